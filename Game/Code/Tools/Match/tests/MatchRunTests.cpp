@@ -3,8 +3,9 @@
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
-// manager's run, a computer team's turns replay like a person's, and the sound output changes no
-// hash.
+// manager's run, a computer team's turns replay like a person's, the sound output changes no
+// hash, the walk from the menus starts the same match in every process, and its save opens the
+// next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
 
@@ -516,6 +517,50 @@ TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(plain.err.find("{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"), std::string::npos) << "the director's class is in the game";
     EXPECT_EQ(plain.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
+}
+
+// The player's road through the menus into a match and back: the match the versus set-up builds
+// from the walk's seed is the same in two processes, with and without the replay check.
+TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
+    const MatchRun plain = folder.Run({script});
+    const MatchRun checked = folder.Run({"--check-replay", script});
+    ASSERT_EQ(plain.status, 0) << LastReport(plain);
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
+    ASSERT_FALSE(TurnLines(plain).empty()) << plain.out;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
+    EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
+}
+
+// Two walks on one data home: the first writes the player's save, the second reads it; a save cut
+// short is refused with a clear report, its previous copy is used, the game still walks the road,
+// and the save is whole again afterwards.
+TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
+    const std::string home = (folder.Path() / "home").string();
+    std::filesystem::create_directories(home);
+    const MatchRun first = folder.Run({"--data-home", home, script});
+    ASSERT_EQ(first.status, 0) << LastReport(first);
+    std::filesystem::path save;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        if (entry.path().filename() == "MainData.dat") save = entry.path();
+    ASSERT_FALSE(save.empty()) << "the walk wrote no save";
+    ASSERT_GT(std::filesystem::file_size(save), 100u);
+
+    const MatchRun second = folder.Run({"--data-home", home, script});
+    EXPECT_EQ(second.status, 0) << LastReport(second);
+    EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
+
+    std::filesystem::resize_file(save, 100);
+    const MatchRun damaged = folder.Run({"--data-home", home, script});
+    EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
+    EXPECT_NE(damaged.err.find("'MainData.dat' is damaged (length 100, no trailer); the previous copy is used"), std::string::npos)
+        << damaged.err.substr(0, 2000);
+    EXPECT_GT(std::filesystem::file_size(save), 100u) << "the walk's own save is whole again";
 }
 
 }  // namespace
