@@ -460,6 +460,24 @@ TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheM
     EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
 }
 
+// The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
+// hot-key) by its button, reached with the navigation keys and pressed with Return, and a delayed
+// item refused; the played turns play back from their replays to the hashes they ended with.
+TEST(MatchRun, ThePanelGivesItemsByHotKeyAndByButtonAndRefusesADelayedOne)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "panel.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "panel.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    EXPECT_NE(lines[0].find("| Bazooka aim "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | JetPack | "), std::string::npos) << lines[1];
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_EQ(LastReport(plain), "salvo_match: turn 3: AirStrike refused: delayed 3 turns");
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(checked.status, 3);
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.

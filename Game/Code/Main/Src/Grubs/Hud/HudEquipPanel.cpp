@@ -19,6 +19,8 @@
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Sound/SoundMan.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -351,7 +353,7 @@ void HudEquipPanel::RunToolTipTimer()
 void HudEquipPanel::FillToolTip(const GadgetButton& button)
 {
     const auto e = static_cast<int32_t>(button.GetEquipment());
-    if (e <= kEquip_Nothing || e >= static_cast<int32_t>(kEquip_Max)) return;
+    if (e <= static_cast<int32_t>(kEquip_Nothing) || e >= static_cast<int32_t>(kEquip_Max)) return;
     const int32_t nAmmo = m_DefaultList.m_Entries[e].m_Ammo;
     const char* pszName = GadgetButton::EquipmentName(static_cast<uint32_t>(e));
     if (const Gui::Ref<Gui::TextItemImpl> name(FindItem(Ids().WeaponName)); name) {
@@ -394,8 +396,39 @@ void HudEquipPanel::SwitchToInventory()
     RefreshInventory();
 }
 
+namespace {
+
+// The channels the open panel keeps from the match, so that the camera stays where it is.
+bool IsPanelChannel(int32_t nChannel)
+{
+    // Looked up each time: the channels are registered when the input starts, after the panel.
+    constexpr const char* kNames[] = {"CameraLeft",    "CameraRight",   "CameraUp",     "CameraDown",
+                                      "CameraZoomIn",  "CameraZoomOut", "CameraAxisX",  "CameraAxisY",
+                                      "PointerDeltaX", "PointerDeltaY", "CameraCentre", "ToggleHealth"};
+    return nChannel >= 0 && std::any_of(std::begin(kNames), std::end(kNames), [nChannel](const char* pszName) {
+               return InputSystem::FindChannel(pszName) == static_cast<uint32_t>(nChannel);
+           });
+}
+
+// An input the panel's screen does not take reaches the match's input chain (the item the user's
+// focus would be on without the panel), so the creature and its gadget go on hearing their keys.
+bool PassOnToTheMatch(Gui::BaseEventImpl& event)
+{
+    const int32_t nUser = FeUserOf(&event, -1);
+    const Gui::Ref<Gui::BaseItemImpl> chain = Linker::GetNodeItem(LogicalGuiInput::kNode_Game);
+    if (nUser < 0 || !chain) return false;
+    Gui::BaseItemImpl* pTarget = Gui::CoreImpl::FindFocusable(nUser, chain.Get());
+    return (pTarget ? pTarget : chain.Get())->HandleEvent(&event);
+}
+
+}  // namespace
+
 bool HudEquipPanel::HandleScreenEvent(Gui::BaseEventImpl& event)
 {
+    if (event.IsKindOf(Gui::InputEventImpl::g_TypeId)) {
+        if (m_bControllable && IsPanelChannel(static_cast<Gui::InputEventImpl&>(event).GetChannel())) return true;
+        return PassOnToTheMatch(event);
+    }
     if (!m_bControllable || !event.IsKindOf(Gui::ItemEventImpl::g_TypeId)) return false;
     Gui::BaseItemImpl* pItem = static_cast<Gui::ItemEventImpl&>(event).GetItem();
     const bool bButton = pItem && pItem->IsKindOf(GadgetButton::g_TypeId);
