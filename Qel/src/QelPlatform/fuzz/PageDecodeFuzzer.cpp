@@ -10,8 +10,7 @@
 #include "QelPlatform/Impl/DataPageImpl.h"
 #include "QelPlatform/Impl/DataSizeImpl.h"
 
-#include "QelScript/Datum.h"
-
+#include "QelPlatform/fuzz/PageFuzzSupport.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -40,33 +39,8 @@ const char* const kFuzzForms = R"(data_forms {
 
 const Handle<DataDictImpl>& FuzzDict()
 {
-    static const Handle<DataDictImpl> s_dict = [] {
-        QelFuzzSilenceChecks();
-        QelScript::Datum::AddPoolRef();
-        const Handle<DataDictImpl> dict = DataDictImpl::Create();
-        {
-            const std::string forms = kFuzzForms;
-            const QelPtr<QelScript::Datum> tree =
-                QelScript::Datum::Parse(forms.c_str(), static_cast<uint32_t>(forms.size()), "fuzz");
-            dict->LoadForms("Matron", *tree);
-        }
-        QelScript::Datum::ReleasePoolRef();
-        return dict;
-    }();
+    static const Handle<DataDictImpl> s_dict = FuzzDictOf(kFuzzForms);
     return s_dict;
-}
-
-std::string EncodeForFuzzing(const Handle<ObjectImpl>& object, bool* pbWritten = nullptr)
-{
-    const Handle<DataSizeImpl> size = DataSizeImpl::Create(Handle<DataDictImpl>());
-    const bool bSized = size->WriteObject(object);
-    std::string bytes(size->GetTotal(), '\0');
-    const Handle<DataBuffImpl> buffer = DataBuffImpl::Create(Handle<DataDictImpl>());
-    uint8_t* pBytes = reinterpret_cast<uint8_t*>(bytes.data());
-    buffer->Reset(pBytes, pBytes + bytes.size(), nullptr, nullptr);
-    const bool bWritten = bSized && buffer->WriteObject(object) && buffer->GetTotal() == bytes.size();
-    if (pbWritten) *pbWritten = bWritten;
-    return bytes;
 }
 
 // Reads one object from the two spans; the bytes taken go to uRead.

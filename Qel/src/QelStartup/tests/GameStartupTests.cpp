@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"PCTextChat", 10, "{6D2B9A41-3E7C-4F15-8A60-C4B1D93E2F07}"},
         {"SaveGameMan", 10, "{6F216E62-FB55-43E6-8E56-9AA474A6EC58}"},
         {"InfluenceWorkGrid", 9, "{5C3E9A71-2D4B-4F8E-A6C0-7B19E2D4F358}"},
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},

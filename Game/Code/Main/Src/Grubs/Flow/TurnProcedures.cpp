@@ -134,10 +134,13 @@ void TurnLogic::PlayDirectorScene(const char* pszScene)
 void TurnLogic::StartPlay()
 {
     // The round's creatures and their names are known now: the plates take them, and the teams'
-    // health, the plates and the creatures' health numbers stay up through the round.
+    // health, the plates and the creatures' health numbers stay up through the round, as do the
+    // arrows to what flies off screen and the labels of collected crates, which show whenever
+    // there is something to point at or tell.
     if (HudMan* pHud = FindTurnHud()) {
         pHud->RebuildNamePlates();
-        for (const uint32_t uComponent : {kHudComponent_TeamHealth, kHudComponent_GrubName, kHudComponent_GrubHealth})
+        for (const uint32_t uComponent : {kHudComponent_TeamHealth, kHudComponent_GrubName, kHudComponent_GrubHealth,
+                                          kHudComponent_TrackerArrows, kHudComponent_CrateCollect})
             pHud->ShowComponent(static_cast<int32_t>(uComponent), true, false);
     }
     SetFlag(kTurnFlag_NoTurnTimer, MatchSpec::GetCurrentRoundTurnTime() == 0);

@@ -263,12 +263,7 @@ bool GrappleRopeGadget::OnShock(StoryReader& reader)
 
 void GrappleRopeGadget::HandleOwnInput(const HelperEvent& event)
 {
-    HelperEvent held = event;
-    if (held.nKind >= 12 && held.nKind <= 17) {
-        if (!QelFinite(held.fValue)) return;
-        held.fValue = std::clamp(held.fValue, -1.0f, 1.0f);
-    }
-    ApplyHelperEvent(m_live.m_Input, RopeChannels(), held);
+    ApplyHeldHelperEvent(m_live.m_Input, RopeChannels(), event);
 }
 
 // ---- The update -----------------------------------------------------------------------------------
@@ -298,7 +293,8 @@ void GrappleRopeGadget::Update(GadgetUpdateRecord& record)
     ProcessContacts();
     if (m_live.m_uNumActive > 0) PlaceHook();
     for (uint32_t* pTimer : {&m_live.m_Timer, &m_live.m_BounceBoostTimer}) *pTimer = *pTimer > 33 ? *pTimer - 33 : 0;
-    TakeChainedPick();
+    int32_t nPicked = kGadget_Max;
+    TakeChainPick(nPicked);
     m_live.m_Flags &= static_cast<uint8_t>(~kSwingInput);
 
     switch (m_live.m_State) {
@@ -673,14 +669,6 @@ void GrappleRopeGadget::CallEquipPanel()
     if ((uState & (kLatch_ReleasedNegative | kLatch_ReleasedPositive)) && pTurn && pTurn->GetTurnFlag(kTurnMark_GadgetUsed) &&
         !IsSimulating())
         OpenChainPanel(m_ChainFilter);
-}
-
-void GrappleRopeGadget::TakeChainedPick()
-{
-    int32_t EquipID = kEquip_Max;
-    if (!m_ChainFilter.TakePending(EquipID)) return;
-    CloseChainPanel();
-    EquipChained(EquipID, ChainedKindOf(GetGadgetData(), EquipID));
 }
 
 // ---- Services -------------------------------------------------------------------------------------

@@ -18,8 +18,7 @@
 // checked (state, count, handles, timers, numbers); one that does not hold is reported and the
 // gadget returns to its reset state.
 
-#include "Grubs/Gadgets/BaseGadget.h"
-#include "Grubs/Gadgets/EquipFilter.h"
+#include "Grubs/Gadgets/ChainHostGadget.h"
 #include "Grubs/Gadgets/GadgetInputLink.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Game/BaseMesh.h"
@@ -97,9 +96,9 @@ static_assert(offsetof(GrappleRopeLive, m_Input) == 4 && offsetof(GrappleRopeLiv
                   offsetof(GrappleRopeLive, m_bInfiniteSwings) == 548 && offsetof(GrappleRopeLive, m_SavedSensor) == 552,
               "the rope's run keeps its field order");
 
-class GrappleRopeGadget : public QelLiveLevel<BaseGadget, GrappleRopeLive, 556>
+class GrappleRopeGadget : public QelLiveLevel<ChainHostGadget, GrappleRopeLive, 556>
 {
-    using LiveLevel = QelLiveLevel<BaseGadget, GrappleRopeLive, 556>;
+    using LiveLevel = QelLiveLevel<ChainHostGadget, GrappleRopeLive, 556>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
@@ -226,7 +225,6 @@ class GrappleRopeGadget : public QelLiveLevel<BaseGadget, GrappleRopeLive, 556>
     GrappleRopeLive& GetRopeLive() { return m_live; }
     uint32_t GetState() const { return m_live.m_State; }
     bool HasRopeFlag(uint8_t uFlag) const { return (m_live.m_Flags & uFlag) != 0; }
-    EquipFilter& GetChainFilter() { return m_ChainFilter; }
     // A segment of the pool (its own handle, never a restored copy).
     const AvatarHandle& GetPoolSegment(uint32_t i) const { return m_OwnSegments[i % kSegments]; }
 
@@ -245,7 +243,6 @@ private:
     void UpdateLaunchPoint();
     void UpdateHolderPose();
     void CallEquipPanel();
-    void TakeChainedPick();
     void LetGo(GadgetUpdateRecord& record);
     // Swings of the round plus the holder's; the sum replaces the count only when it is not 0.
     void RefillSwings();
@@ -279,7 +276,6 @@ private:
 
     AvatarHandle m_OwnSegments[kSegments];
     AvatarHandle m_OwnSpare;
-    EquipFilter m_ChainFilter;
     GadgetInputLink m_InputLink{kInputName};
     QelPtr<BaseMesh> m_pHookMesh;
     QelPtr<BaseMesh> m_pHandMesh;

@@ -20,6 +20,7 @@
 #include "XBase/QelPtr.h"
 #include "XBase/StandardWrappers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class HelperChannels
@@ -75,6 +76,15 @@ void ApplyHelperEvent(PropertyInput<N>& input, HelperChannels& channels, const H
     if (!QelFinite(event.fValue)) return;
     const uint8_t uInput = channels.Find(event.nChannel);
     if (uInput != HelperChannels::kNone) input.Apply(event.nKind, uInput, event.fValue);
+}
+
+// As ApplyHelperEvent, a value kind's value held within -1..1 first (the host kinds' steering).
+template <uint32_t N>
+void ApplyHeldHelperEvent(PropertyInput<N>& input, HelperChannels& channels, const HelperEvent& event)
+{
+    HelperEvent held = event;
+    if (held.nKind >= 12 && held.nKind <= 17 && QelFinite(held.fValue)) held.fValue = std::clamp(held.fValue, -1.0f, 1.0f);
+    ApplyHelperEvent(input, channels, held);
 }
 
 // The handler every helper registers: the item's handler data is the helper, which gets the

@@ -161,12 +161,7 @@ void JetpackGadget::GetFXInfo(GadgetFXInfo& out)
 
 void JetpackGadget::HandleOwnInput(const HelperEvent& event)
 {
-    HelperEvent held = event;
-    if (held.nKind >= 12 && held.nKind <= 17) {
-        if (!QelFinite(held.fValue)) return;
-        held.fValue = std::clamp(held.fValue, -1.0f, 1.0f);
-    }
-    ApplyHelperEvent(m_live.m_Input, JetpackChannels(), held);
+    ApplyHeldHelperEvent(m_live.m_Input, JetpackChannels(), event);
 }
 
 bool JetpackGadget::HasReleased(uint32_t uInput) const
@@ -374,12 +369,8 @@ void JetpackGadget::Thrust(GadgetUpdateRecord& record)
 
 void JetpackGadget::TakeChainedPick()
 {
-    int32_t EquipID = kEquip_Max;
-    if (!m_ChainFilter.TakePending(EquipID)) return;
-    CloseChainPanel();
-    const int32_t nKind = ChainedKindOf(GetGadgetData(), EquipID);
-    m_live.m_bChainedHandOver = (nKind == kGadget_Drill || nKind == kGadget_Parachute) ? 1 : 0;
-    EquipChained(EquipID, nKind);
+    int32_t nKind = kGadget_Max;
+    if (TakeChainPick(nKind)) m_live.m_bChainedHandOver = (nKind == kGadget_Drill || nKind == kGadget_Parachute) ? 1 : 0;
 }
 
 void JetpackGadget::UpdateStopping(GadgetUpdateRecord& record)

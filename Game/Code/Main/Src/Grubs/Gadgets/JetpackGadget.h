@@ -12,8 +12,7 @@
 // sounds stay outside. A restored state outside 0..4, a flag byte other than 0 or 1, or a fuel or
 // thrust that is no finite number is reported and the gadget returns to its reset state.
 
-#include "Grubs/Gadgets/BaseGadget.h"
-#include "Grubs/Gadgets/EquipFilter.h"
+#include "Grubs/Gadgets/ChainHostGadget.h"
 #include "Grubs/Gadgets/GadgetInputLink.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Game/PropertyInput.h"
@@ -49,9 +48,9 @@ static_assert(offsetof(JetpackLive, m_Input) == 4 && offsetof(JetpackLive, m_bDe
                   offsetof(JetpackLive, m_fFuel) == 40 && offsetof(JetpackLive, m_bBoosting) == 52,
               "the jetpack's run keeps its field order");
 
-class JetpackGadget : public QelLiveLevel<BaseGadget, JetpackLive, 56>
+class JetpackGadget : public QelLiveLevel<ChainHostGadget, JetpackLive, 56>
 {
-    using LiveLevel = QelLiveLevel<BaseGadget, JetpackLive, 56>;
+    using LiveLevel = QelLiveLevel<ChainHostGadget, JetpackLive, 56>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
@@ -118,7 +117,6 @@ class JetpackGadget : public QelLiveLevel<BaseGadget, JetpackLive, 56>
 
     uint32_t GetState() const { return m_live.m_State; }
     const JetpackLive& GetJetpackLive() const { return m_live; }
-    EquipFilter& GetChainFilter() { return m_ChainFilter; }
     BaseSound* GetIdleSound() const { return m_pIdleSound; }
     BaseSound* GetLoopSound() const { return m_pLoopSound; }
 
@@ -142,7 +140,6 @@ private:
     void MarkSteered() const;
     bool IsSoundJetpackRun() const;
 
-    EquipFilter m_ChainFilter;
     QelPtr<BaseSound> m_pIdleSound;
     QelPtr<BaseSound> m_pLoopSound;
     GadgetInputLink m_InputLink{kInputName};

@@ -88,5 +88,8 @@ void MagnetTossGadget::ToggleMode()
 {
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->SetModeA(GetMode() ? 1 : 0);
     SetMode(!GetMode());
-    if (HudMan* pHud = FindHud()) pHud->QueueCommentary(GetMode() ? kCaptionAttract : kCaptionRepel, true, false);
+    if (HudMan* pHud = FindHud()) {
+        pHud->SetGadgetIconSecondary(static_cast<uint8_t>(GetMode() ? kAttractIcon : 0));
+        pHud->QueueCommentary(GetMode() ? kCaptionAttract : kCaptionRepel, true, false);
+    }
 }

@@ -19,7 +19,7 @@ void MoleTossGadget::Start()
 void MoleTossGadget::Reset()
 {
     LiveLevel::Reset();
-    ShowWorldText(false);
+    ShowArrow(false);
     m_InputLink.Unlink();
 }
 
@@ -73,7 +73,7 @@ void MoleTossGadget::OnPostRestore()
 
 void MoleTossGadget::BeginToss()
 {
-    ShowWorldText(false);
+    ShowArrow(false);
     MarkUseStarted();
     SetState(kTossing);
 }
@@ -81,8 +81,8 @@ void MoleTossGadget::BeginToss()
 void MoleTossGadget::UpdateReady(GadgetUpdateRecord& record)
 {
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->SetStrikeValue(static_cast<uint32_t>(record.m_Facing));
-    ShowWorldText(!record.m_bFalling && !record.m_bJumping && !record.m_bWalking && record.m_bMayMove &&
-                  record.m_bTouching);
+    ShowArrow(!record.m_bFalling && !record.m_bJumping && !record.m_bWalking && record.m_bMayMove && record.m_bTouching);
+    if (HudMan* pHud = FindHud()) pHud->SetGeneralArrowOffset(kArrowOffsetX, kArrowOffsetY);
     if (CanToss() && IsTossModeReleased(m_live)) {
         m_live.m_Input.ClearStateBits(0, kLatch_ReleasedEither);
         ClearLookOnHolder();
@@ -96,17 +96,20 @@ void MoleTossGadget::UpdateCompleting(GadgetUpdateRecord& /*record*/)
     AdvanceState();
     Complete();
     ShowGadgetIcon(false);
-    ShowWorldText(false);
+    ShowArrow(false);
 }
 
 void MoleTossGadget::ToggleMode()
 {
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->SetModeB(GetMode() ? 1 : 0);
     SetMode(!GetMode());
-    if (HudMan* pHud = FindHud()) pHud->QueueCommentary(GetMode() ? kCaptionLeapUp : kCaptionDigDown, true, false);
+    if (HudMan* pHud = FindHud()) {
+        pHud->SetGeneralArrowAngle(GetMode() ? kArrowLeapUpAngle : 0.0f);
+        pHud->QueueCommentary(GetMode() ? kCaptionLeapUp : kCaptionDigDown, true, false);
+    }
 }
 
-void MoleTossGadget::ShowWorldText(bool bOn)
+void MoleTossGadget::ShowArrow(bool bOn)
 {
-    if (HudMan* pHud = FindHud()) pHud->ShowComponent(kHudComponent_WorldtextItems, bOn, false);
+    if (HudMan* pHud = FindHud()) pHud->ShowComponent(kHudComponent_GeneralArrow, bOn, false);
 }

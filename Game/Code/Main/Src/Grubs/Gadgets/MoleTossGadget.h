@@ -21,6 +21,11 @@ class MoleTossGadget : public QelLiveLevel<TossGadget, TossModeLive, 24>
     static constexpr const char* kInputName = "MoleTossGadget";
     static constexpr const char* kCaptionLeapUp = "Com.MoleMode.LeapUp";
     static constexpr const char* kCaptionDigDown = "Com.MoleMode.DigDown";
+    // The HUD's general arrow beside the holder: its offset, and its turn in leap-up mode (it
+    // points down while digging).
+    static constexpr float kArrowOffsetX = 16.0f;
+    static constexpr float kArrowOffsetY = 12.0f;
+    static constexpr float kArrowLeapUpAngle = 3.1415927f;
 
     // The toss's start, then the handler "MoleTossGadget" registered under the gadget's node id.
     void Start() override;
@@ -39,7 +44,7 @@ class MoleTossGadget : public QelLiveLevel<TossGadget, TossModeLive, 24>
     void OnPostRestore() override;
 
     void BeginToss() override;
-    // The facing kept, the HUD's world text while the holder stands ready, a switch on a release
+    // The facing kept, the HUD's general arrow while the holder stands ready, a switch on a release
     // of "FuseNext", then the toss's ready state.
     void UpdateReady(GadgetUpdateRecord& record) override;
     void UpdateCompleting(GadgetUpdateRecord& record) override;
@@ -50,7 +55,7 @@ class MoleTossGadget : public QelLiveLevel<TossGadget, TossModeLive, 24>
     const TossModeLive& GetModeLive() const { return m_live; }
 
 private:
-    static void ShowWorldText(bool bOn);
+    static void ShowArrow(bool bOn);
 
     GadgetInputLink m_InputLink{kInputName};
 };

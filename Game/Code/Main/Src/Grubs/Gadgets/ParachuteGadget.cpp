@@ -131,12 +131,7 @@ void ParachuteGadget::FillHolderPhysicsData(GrubCollisionResponse& /*record*/)
 
 void ParachuteGadget::HandleOwnInput(const HelperEvent& event)
 {
-    HelperEvent held = event;
-    if (held.nKind >= 12 && held.nKind <= 17) {
-        if (!QelFinite(held.fValue)) return;
-        held.fValue = std::clamp(held.fValue, -1.0f, 1.0f);
-    }
-    ApplyHelperEvent(m_live.m_Input, ParachuteChannels(), held);
+    ApplyHeldHelperEvent(m_live.m_Input, ParachuteChannels(), event);
 }
 
 bool ParachuteGadget::IsPressed(uint32_t uInput) const
@@ -253,12 +248,8 @@ bool ParachuteGadget::MustClose(const GadgetUpdateRecord& record) const
 
 void ParachuteGadget::TakeChainedPick()
 {
-    int32_t EquipID = kEquip_Max;
-    if (!m_ChainFilter.TakePending(EquipID)) return;
-    CloseChainPanel();
-    const int32_t nKind = ChainedKindOf(GetGadgetData(), EquipID);
-    m_live.m_bHandOverOnDeployment = (nKind == kGadget_Drill || nKind == kGadget_JetPack) ? 1 : 0;
-    EquipChained(EquipID, nKind);
+    int32_t nKind = kGadget_Max;
+    if (TakeChainPick(nKind)) m_live.m_bHandOverOnDeployment = (nKind == kGadget_Drill || nKind == kGadget_JetPack) ? 1 : 0;
 }
 
 void ParachuteGadget::Steer(GadgetUpdateRecord& record)

@@ -12,8 +12,7 @@
 // loop sound stay outside. A restored state outside 0..4 or a hand-over byte other than 0 or 1 is
 // reported and the gadget returns to its reset state.
 
-#include "Grubs/Gadgets/BaseGadget.h"
-#include "Grubs/Gadgets/EquipFilter.h"
+#include "Grubs/Gadgets/ChainHostGadget.h"
 #include "Grubs/Gadgets/GadgetInputLink.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Game/PropertyInput.h"
@@ -38,9 +37,9 @@ static_assert(sizeof(ParachuteLive) == 40, "the parachute's run is 40 bytes");
 static_assert(offsetof(ParachuteLive, m_Input) == 4 && offsetof(ParachuteLive, m_bHandOverOnDeployment) == 36,
               "the parachute's run keeps its field order");
 
-class ParachuteGadget : public QelLiveLevel<BaseGadget, ParachuteLive, 40>
+class ParachuteGadget : public QelLiveLevel<ChainHostGadget, ParachuteLive, 40>
 {
-    using LiveLevel = QelLiveLevel<BaseGadget, ParachuteLive, 40>;
+    using LiveLevel = QelLiveLevel<ChainHostGadget, ParachuteLive, 40>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
@@ -99,7 +98,6 @@ class ParachuteGadget : public QelLiveLevel<BaseGadget, ParachuteLive, 40>
 
     uint32_t GetState() const { return m_live.m_State; }
     const ParachuteLive& GetParachuteLive() const { return m_live; }
-    EquipFilter& GetChainFilter() { return m_ChainFilter; }
     BaseSound* GetLoopSound() const { return m_pLoopSound; }
 
 private:
@@ -123,7 +121,6 @@ private:
     static void SetTallyOpen(bool bOpen);
     bool IsSoundParachuteRun() const;
 
-    EquipFilter m_ChainFilter;
     QelPtr<BaseSound> m_pLoopSound;
     GadgetInputLink m_InputLink{kInputName};
 };

@@ -88,6 +88,7 @@
 #include "Grubs/Gadgets/WrenchGadget.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudProxy.h"
+#include "Grubs/Hud/PCTextChat.h"
 #include "Grubs/Flow/BaseBriefLogic.h"
 #include "Grubs/Flow/RoundEndScreenWithTally.h"
 #include "Grubs/Flow/RoundEndScreens.h"
@@ -412,6 +413,8 @@ void RegisterGameClasses()
         &InfluenceWorkGrid::c_class,
         // The save manager behind the game's list.
         &SaveGameMan::c_class,
+        // The text chat service behind the game's list.
+        &PCTextChat::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -22,6 +22,7 @@ void HudGeneralArrow::Initialise()
         m_pColour = HudRender::FindParameter(m_pArrow, "TeamColour3", "TeamcolourNum");
     }
     m_Offset = {0.0f, 0.0f};
+    m_fAngle = 0.0f;
 }
 
 void HudGeneralArrow::Shutdown()
@@ -49,7 +50,9 @@ void HudGeneralArrow::Hide(int32_t /*nPerFrame*/)
 
 void HudGeneralArrow::SetAngle(float fAngle)
 {
-    if (m_pArrow && std::isfinite(fAngle)) m_pArrow->SetRotation(0.0f, 0.0f, fAngle);
+    if (!std::isfinite(fAngle)) return;
+    m_fAngle = fAngle;
+    if (m_pArrow) m_pArrow->SetRotation(0.0f, 0.0f, fAngle);
 }
 
 XVector2f HudGeneralArrow::PlaceBeside(const XVector2f& p, const XVector2f& u, const XVector2f& offset, int32_t nFacing)

@@ -35,6 +35,7 @@ public:
     void SetAngle(float fAngle);
 
     XVector2f GetOffset() const { return m_Offset; }
+    float GetAngle() const { return m_fAngle; }
     IXMeshInstance* GetPlate() const { return m_pPlate; }
     IXMeshInstance* GetArrow() const { return m_pArrow; }
 
@@ -50,4 +51,5 @@ private:
     QelPtr<IXMeshInstance> m_pArrow;
     QelPtr<IXUniformFloat> m_pColour;
     XVector2f m_Offset = {0.0f, 0.0f};
+    float m_fAngle = 0.0f;
 };

@@ -13,10 +13,8 @@
 #include "QelPlatform/Impl/DataBuffImpl.h"
 #include "QelPlatform/Impl/DataDictImpl.h"
 #include "QelPlatform/Impl/DataPageImpl.h"
-#include "QelPlatform/Impl/DataSizeImpl.h"
 
-#include "QelScript/Datum.h"
-
+#include "QelPlatform/fuzz/PageFuzzSupport.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstddef>
@@ -43,17 +41,7 @@ const char* const kAnswerForms = R"(data_forms {
 
 const Handle<DataDictImpl>& AnswerDict()
 {
-    static const Handle<DataDictImpl> s_dict = [] {
-        QelFuzzSilenceChecks();
-        QelScript::Datum::AddPoolRef();
-        const Handle<DataDictImpl> dict = DataDictImpl::Create();
-        const std::string forms = kAnswerForms;
-        const QelPtr<QelScript::Datum> tree =
-            QelScript::Datum::Parse(forms.c_str(), static_cast<uint32_t>(forms.size()), "fuzz");
-        if (tree) dict->LoadForms("Matron", *tree);
-        QelScript::Datum::ReleasePoolRef();
-        return dict;
-    }();
+    static const Handle<DataDictImpl> s_dict = FuzzDictOf(kAnswerForms);
     return s_dict;
 }
 
@@ -99,18 +87,6 @@ Handle<DataPageImpl> Row(uint64_t uCode, const char* pszName, int32_t nTime, boo
     return row;
 }
 
-std::string Encode(const Handle<ObjectImpl>& object)
-{
-    const Handle<DataSizeImpl> size = DataSizeImpl::Create(Handle<DataDictImpl>());
-    size->WriteObject(object);
-    std::string bytes(size->GetTotal(), '\0');
-    const Handle<DataBuffImpl> buffer = DataBuffImpl::Create(Handle<DataDictImpl>());
-    uint8_t* pBytes = reinterpret_cast<uint8_t*>(bytes.data());
-    buffer->Reset(pBytes, pBytes + bytes.size(), nullptr, nullptr);
-    buffer->WriteObject(object);
-    return bytes;
-}
-
 void WriteSeeds()
 {
     const Handle<DataPageImpl> board = AnswerDict()->CreatePage("PortalReadLeaderboardResults");
@@ -118,14 +94,14 @@ void WriteSeeds()
     for (uint32_t r = 0; r < 12; ++r) rows.PushBack(Row(r == 7 ? kPlayer : 100 + r, "Player", 60000 + 250 * static_cast<int32_t>(r), r != 3));
     board->Set("NumRows", uint32_t{14});
     Docket::Write(board, "Rows", rows);
-    QelFuzzWriteSeed("board", Encode(board));
+    QelFuzzWriteSeed("board", EncodeForFuzzing(board));
 
     const Handle<DataPageImpl> single = AnswerDict()->CreatePage("PortalReadLeaderboardResults");
     PageVector one;
     one.PushBack(Row(kPlayer, "Me", 77, true));
     single->Set("NumRows", uint32_t{1});
     Docket::Write(single, "Rows", one);
-    QelFuzzWriteSeed("single", Encode(single));
+    QelFuzzWriteSeed("single", EncodeForFuzzing(single));
 
     const Handle<DataPageImpl> holder = AnswerDict()->CreatePage("Holder");
     PageVector verdicts;
@@ -136,7 +112,7 @@ void WriteSeeds()
         verdicts.PushBack(verdict);
     }
     Docket::Write(holder, "Answer", verdicts);
-    QelFuzzWriteSeed("verdicts", Encode(holder));
+    QelFuzzWriteSeed("verdicts", EncodeForFuzzing(holder));
 }
 
 }  // namespace

@@ -18,31 +18,15 @@
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/InputSystem.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace RoundEndScreenTest {
 namespace {
 
 using GrubsTest::BuildConsistentSpec;
-
-// The run folder the build stages beside the test program.
-std::filesystem::path RunFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-}
-
-std::string ReadRunFile(const char* pszPath)
-{
-    std::ifstream in(RunFolder() / pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t g_uNow = 1000;
 
@@ -53,13 +37,7 @@ protected:
     {
         FrontEndTest::SetUp();
         MatchSpec::Swap(*m_pOutsideSpec);
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
-        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
-        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
-        Gui::TextLibImpl::Init();
-        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
-        FeStartup();
+        ASSERT_NO_FATAL_FAILURE(StartShipped());
         // The screen stays only while the portal runs.
         layer.emplace();
         layer->StartRunning();
@@ -92,7 +70,6 @@ protected:
         BaseRoundLogic::SetRoundVictory(false);
         MatchSpec::Swap(*m_pOutsideSpec);
         FrontEndTest::TearDown();
-        Gui::TextLibImpl::Done();
     }
 
     // Made, started and played up to its opening, as the round logic does.

@@ -208,8 +208,8 @@ TEST_F(TurnMachineTest, TheHotSeatHoldsThePopUpEffectAndItsCardUntilTheTurnStart
     EXPECT_TRUE(hud->IsComponentEnabled(kHudComponent_Timer));
 }
 
-// What the HUD shows through a turn: the teams' health, the name plates and the health numbers
-// from the start of play on; the clock and the wind from the turn's start to its grace period
+// What the HUD shows through a turn: the teams' health, the name plates, the health numbers, the
+// off-screen arrows and the crate labels from the start of play on; the clock and the wind from the turn's start to its grace period
 // (the wind panel takes a new wind only while hidden, so it is off in the hot seat); the creature
 // arrow while the creature is controlled.
 TEST_F(TurnMachineTest, TheHudShowsTheTurnsReadoutsFromItsStartToItsGracePeriod)
@@ -219,7 +219,8 @@ TEST_F(TurnMachineTest, TheHudShowsTheTurnsReadoutsFromItsStartToItsGracePeriod)
     StartLogic();
     StepTo(TL::kMainState_WaitPlay);
     logic->Play();
-    const uint32_t uRound = 1u << kHudComponent_TeamHealth | 1u << kHudComponent_GrubName | 1u << kHudComponent_GrubHealth;
+    const uint32_t uRound = 1u << kHudComponent_TeamHealth | 1u << kHudComponent_GrubName | 1u << kHudComponent_GrubHealth |
+                            1u << kHudComponent_TrackerArrows | 1u << kHudComponent_CrateCollect;
     const uint32_t uTurn = 1u << kHudComponent_Timer | 1u << kHudComponent_Wind;
     const uint32_t uArrow = 1u << kHudComponent_GrubArrow;
     const uint32_t uWatched = uRound | uTurn | uArrow;

@@ -26,6 +26,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Online/Platform.h"
 
 #include "QelScript/Datum.h"
@@ -167,8 +168,15 @@ private:
     }
 };
 
+// A file the content build staged in the run folder; empty when it is missing.
+inline std::string ReadStagedFile(const char* pszPath)
+{
+    std::ifstream in(std::string(SALVO_RUN_DIR "/") + pszPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The GUI, the front end's types and screens, the doubles; Start loads the test's GUI file and
-// starts the front end.
+// starts the front end, StartShipped the staged one.
 class FrontEndTest : public ::testing::Test
 {
 protected:
@@ -208,6 +216,7 @@ protected:
         QelScript::Datum::ReleasePoolRef();
         GetGameHooks() = GameHooks();
         GameState::Get()->Reset();
+        if (m_bShippedTexts) Gui::TextLibImpl::Done();
     }
 
     // The file written so far, then the front end's start (its title opened when the file has
@@ -219,6 +228,20 @@ protected:
         FeStartup();
         asserts.Clear();
         CallLog().clear();
+    }
+
+    // The front end started on the GUI records and English texts the content build staged; the
+    // texts stay until the tear-down. Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+    void StartShipped()
+    {
+        const std::string gui = ReadStagedFile("DataPC/FrontEnd.gui");
+        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
+        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
+        const std::string texts = ReadStagedFile("DataPC/language/AllTextEng.bin");
+        Gui::TextLibImpl::Init();
+        m_bShippedTexts = true;
+        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
+        FeStartup();
     }
 
     // The screens of these table rows log their events.
@@ -334,6 +357,7 @@ private:
     }
 
     bool m_bCameraClass = false;
+    bool m_bShippedTexts = false;
 };
 
 }  // namespace FeTest

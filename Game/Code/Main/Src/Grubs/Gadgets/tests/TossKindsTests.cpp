@@ -8,6 +8,8 @@
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Hud/HudCommentary.h"
+#include "Grubs/Hud/HudGadgetIcon.h"
+#include "Grubs/Hud/HudGeneralArrow.h"
 
 #include <functional>
 #include <string>
@@ -149,6 +151,41 @@ TEST_F(TossKindsTest, TheMoleAndTheMagnetStartInModeZeroAndSwitchOnceARelease)
         auto& magnet = MakeToss<MagnetTossGadget>("", kEquip_Electromagnet, "", kTwoPosers);
         check(magnet, MagnetTossGadget::kCaptionRepel, MagnetTossGadget::kCaptionAttract, &UISettings::GetModeA, true);
         EXPECT_EQ(turn->GetActionFlag(1), 1u) << "a switch is an act";
+    }
+}
+
+// The HUD's indicator of the mode: the mole's general arrow stands beside a holder ready to toss,
+// points down while digging and up for a leap, and goes with the toss; the magnet's gadget icon
+// carries its attract mark.
+TEST_F(TossKindsTest, TheMolesArrowAndTheMagnetsIconShowTheMode)
+{
+    HudMan& hud = UseHud(1u << kHudComponent_GeneralArrow | 1u << kHudComponent_GadgetIcon);
+    const auto* pArrow = dynamic_cast<const HudGeneralArrow*>(hud.GetElement(kHudComponent_GeneralArrow));
+    const auto* pIcon = dynamic_cast<const HudGadgetIcon*>(hud.GetElement(kHudComponent_GadgetIcon));
+    ASSERT_TRUE(pArrow && pIcon);
+    {
+        auto& mole = MakeToss<MoleTossGadget>("", kEquip_Mole, "", kTwoPosers);
+        EXPECT_EQ(pArrow->GetAngle(), 0.0f) << "digging down";
+        Frame(mole);
+        EXPECT_TRUE(hud.IsComponentEnabled(kHudComponent_GeneralArrow)) << "the holder stands ready";
+        EXPECT_EQ(pArrow->GetOffset().x, MoleTossGadget::kArrowOffsetX);
+        EXPECT_EQ(pArrow->GetOffset().y, MoleTossGadget::kArrowOffsetY);
+        ReleaseModeKey(mole);
+        Frame(mole);
+        ASSERT_TRUE(mole.GetMode());
+        EXPECT_EQ(pArrow->GetAngle(), MoleTossGadget::kArrowLeapUpAngle) << "leaping up";
+        PressFire(mole);
+        Frame(mole);
+        Frame(mole);
+        EXPECT_FALSE(hud.IsComponentEnabled(kHudComponent_GeneralArrow)) << "gone with the toss";
+    }
+    {
+        auto& magnet = MakeToss<MagnetTossGadget>("", kEquip_Electromagnet, "", kTwoPosers);
+        EXPECT_EQ(pIcon->GetSecondaryIconNumber(), 0.0f) << "repelling";
+        ReleaseModeKey(magnet);
+        Frame(magnet);
+        ASSERT_TRUE(magnet.GetMode());
+        EXPECT_EQ(pIcon->GetSecondaryIconNumber(), static_cast<float>(MagnetTossGadget::kAttractIcon)) << "attracting";
     }
 }
 

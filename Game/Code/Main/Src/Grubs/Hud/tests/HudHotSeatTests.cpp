@@ -10,25 +10,14 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Hud/HudHotSeat.h"
 #include "Grubs/Match/MatchSpec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-
-std::string ReadRunFile(const char* pszPath)
-{
-    const std::filesystem::path run = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-    std::ifstream in(run / pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(HudHotSeatRules, TheSecondsFacesAndCountdownClipsFollowTheirTables)
 {
@@ -66,13 +55,7 @@ protected:
     {
         FrontEndTest::SetUp();
         MatchSpec::Swap(*m_pOutsideSpec);
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
-        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
-        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
-        Gui::TextLibImpl::Init();
-        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
-        FeStartup();
+        ASSERT_NO_FATAL_FAILURE(StartShipped());
         sound.reset();
         sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{{HudHotSeat::kCountdownSound}});
         GrubsTest::BuildConsistentSpec(2, 1, 1);
@@ -94,7 +77,6 @@ protected:
         turn = nullptr;
         MatchSpec::Swap(*m_pOutsideSpec);
         FrontEndTest::TearDown();
-        Gui::TextLibImpl::Done();
     }
 
     void Frames(int32_t nFrames, bool bShown = true)

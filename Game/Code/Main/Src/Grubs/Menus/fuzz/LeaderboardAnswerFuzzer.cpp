@@ -12,10 +12,8 @@
 #include "QelPlatform/Impl/DataBuffImpl.h"
 #include "QelPlatform/Impl/DataDictImpl.h"
 #include "QelPlatform/Impl/DataPageImpl.h"
-#include "QelPlatform/Impl/DataSizeImpl.h"
 
-#include "QelScript/Datum.h"
-
+#include "QelPlatform/fuzz/PageFuzzSupport.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -43,17 +41,7 @@ const char* const kAnswerForms = R"(data_forms {
 
 const Handle<DataDictImpl>& AnswerDict()
 {
-    static const Handle<DataDictImpl> s_dict = [] {
-        QelFuzzSilenceChecks();
-        QelScript::Datum::AddPoolRef();
-        const Handle<DataDictImpl> dict = DataDictImpl::Create();
-        const std::string forms = kAnswerForms;
-        const QelPtr<QelScript::Datum> tree =
-            QelScript::Datum::Parse(forms.c_str(), static_cast<uint32_t>(forms.size()), "fuzz");
-        if (tree) dict->LoadForms("Matron", *tree);
-        QelScript::Datum::ReleasePoolRef();
-        return dict;
-    }();
+    static const Handle<DataDictImpl> s_dict = FuzzDictOf(kAnswerForms);
     return s_dict;
 }
 
@@ -127,16 +115,10 @@ Handle<DataPageImpl> Row(uint64_t uCode, const char* pszName, uint32_t uRank, in
     return row;
 }
 
+// The operations' count byte and bytes, then the answer's encoding.
 std::string Encode(const Handle<ObjectImpl>& object, const std::string& ops)
 {
-    const Handle<DataSizeImpl> size = DataSizeImpl::Create(Handle<DataDictImpl>());
-    size->WriteObject(object);
-    std::string bytes(size->GetTotal(), '\0');
-    const Handle<DataBuffImpl> buffer = DataBuffImpl::Create(Handle<DataDictImpl>());
-    uint8_t* pBytes = reinterpret_cast<uint8_t*>(bytes.data());
-    buffer->Reset(pBytes, pBytes + bytes.size(), nullptr, nullptr);
-    buffer->WriteObject(object);
-    return std::string(1, static_cast<char>(ops.size())) + ops + bytes;
+    return std::string(1, static_cast<char>(ops.size())) + ops + EncodeForFuzzing(object);
 }
 
 void WriteSeeds()

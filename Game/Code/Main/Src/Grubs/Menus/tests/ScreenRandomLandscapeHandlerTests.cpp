@@ -14,8 +14,8 @@
 #include "Grubs/FrontEnd/FeRandom.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
+#include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeValueMapping.h"
@@ -31,9 +31,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,17 +42,6 @@ namespace RandomLandscapeTest {
 namespace {
 
 using Screen = ScreenRandomLandscapeHandler;
-
-std::filesystem::path RunFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-}
-
-std::string ReadRunFile(const char* pszPath)
-{
-    std::ifstream in(RunFolder() / pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int g_nClosed = 0;
 void* g_pClosedWith = nullptr;
@@ -147,13 +133,7 @@ protected:
     {
         FrontEndTest::SetUp();
         MatchSpec::Swap(*m_pOutsideSpec);
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
-        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
-        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
-        Gui::TextLibImpl::Init();
-        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
-        FeStartup();
+        ASSERT_NO_FATAL_FAILURE(StartShipped());
         world.emplace();
         world->WithoutRenderer();
         // A second theme, so that a theme can be chosen.
@@ -195,7 +175,6 @@ protected:
         g_LandData = nullptr;
         MatchSpec::Swap(*m_pOutsideSpec);
         FrontEndTest::TearDown();
-        Gui::TextLibImpl::Done();
     }
 
     // Made under the GUI root and opened, as the stack opens it; the first preview built.

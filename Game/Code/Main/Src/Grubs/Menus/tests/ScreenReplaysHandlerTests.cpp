@@ -9,33 +9,19 @@
 #include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
+#include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace FeTest {
 // Named: the unity build joins this file with other screens' tests.
 namespace ReplaysScreenTest {
-
-std::filesystem::path RunFolder()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-}
-
-std::string ReadRunFile(const char* pszPath)
-{
-    std::ifstream in(RunFolder() / pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The text a key shows in the loaded table.
 std::string Localised(const char* pszKey)
@@ -79,13 +65,7 @@ protected:
     {
         FrontEndTest::SetUp();
         zone.emplace();
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
-        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
-        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
-        Gui::TextLibImpl::Init();
-        ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
-        FeStartup();
+        ASSERT_NO_FATAL_FAILURE(StartShipped());
         // The replay store's drive, on the test's own folder.
         scripts.MountAlso("root");
         replays = new ReplayMan();
@@ -96,7 +76,6 @@ protected:
     {
         screen = nullptr;
         FrontEndTest::TearDown();
-        Gui::TextLibImpl::Done();
         replays = nullptr;
         zone.reset();
     }

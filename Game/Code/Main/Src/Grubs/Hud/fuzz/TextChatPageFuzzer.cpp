@@ -1,0 +1,241 @@
+// The text chat from any bytes: a run of steps, each one of three kinds chosen by a byte: a page
+// delivered by a player (a player of the match, or any gamer code) decoded over the chat page's
+// dictionary (arbitrary senders, targets, kinds, teams, names and texts of any length and
+// encoding), a line typed here with any kind (commands included), or the clock moved on; after
+// each the service steps. Whatever comes, the service keeps at most its lines, a received line
+// has a kind that shows and its text and name are valid UTF-8 within their limits, and every page
+// it sends comes from this player with a kind others may see and a text. Each input meets a new
+// service.
+// Seeds: pages written by the encoder, and typed commands.
+
+#include "Grubs/Hud/PCTextChat.h"
+#include "Grubs/Online/INetworkMatch.h"
+#include "Grubs/Gui/GuiClock.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "QelPlatform/Gamer.h"
+#include "QelPlatform/Impl/DataBuffImpl.h"
+#include "QelPlatform/Impl/DataDictImpl.h"
+#include "QelPlatform/Impl/DataPageImpl.h"
+
+#include "QelPlatform/fuzz/PageFuzzSupport.h"
+#include "XBase/QelmoImpl.h"
+#include "XBase/fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace QelPlatform;
+
+constexpr size_t kMaxInput = 16 * 1024;
+constexpr size_t kMaxSteps = 64;
+constexpr uint64_t kLocal = 41;
+
+const Handle<DataDictImpl>& ChatDict()
+{
+    static const Handle<DataDictImpl> s_dict = FuzzDictOf(PCTextChat::kPageForms);
+    return s_dict;
+}
+
+uint32_t g_uNow = 0;
+uint32_t FuzzClock()
+{
+    return g_uNow;
+}
+
+class FuzzMatch : public QelObject<INetworkMatch, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(FuzzMatch)
+        QEL_INTERFACE_ENTRY(INetworkMatch)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    bool IsOpen() override { return true; }
+    bool IsOwner() override { return false; }
+    uint64_t GetOwnerCode() override { return 0; }
+    void JoinLandscapeExchange() override {}
+    void LeaveLandscapeExchange() override {}
+    void SendToAll(const char*, const char*, std::span<const uint8_t>) override {}
+    bool TakeMessage(const char*, std::vector<uint8_t>&, uint64_t&) override { return false; }
+    bool HasMessage(const char*) override { return false; }
+
+    bool CollectPlayers(std::vector<NetworkMatchPlayer>& Players) override
+    {
+        Players = players;
+        return true;
+    }
+    DataPage CreatePage(const char* pszKind) override { return DataPage(ChatDict()->CreatePage(pszKind)); }
+    void SendPageToOthers(const DataPage& Page) override { sent.push_back(Page); }
+    bool TakePage(const char*, DataPage& Page, uint64_t& uDelivererCode) override
+    {
+        if (inbox.empty()) return false;
+        Page = inbox.front().first;
+        uDelivererCode = inbox.front().second;
+        inbox.pop_front();
+        return true;
+    }
+
+    std::vector<NetworkMatchPlayer> players = {{kLocal, "Ann", 0}, {42, "Bob", 1}, {43, "Cleo Lee", 1}, {44, "{item X}", 2}};
+    std::vector<DataPage> sent;
+    std::deque<std::pair<DataPage, uint64_t>> inbox;
+};
+
+FuzzMatch* g_pMatch = nullptr;
+PCTextChat* g_pChat = nullptr;
+
+class Bytes
+{
+public:
+    Bytes(const uint8_t* pData, size_t uSize) : m_pData(pData), m_uSize(uSize) {}
+    bool Empty() const { return m_uAt >= m_uSize; }
+    uint8_t Byte() { return Empty() ? 0 : m_pData[m_uAt++]; }
+    uint16_t Short() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
+    std::vector<uint8_t> Take(size_t uCount)
+    {
+        const size_t uTaken = std::min(uCount, m_uSize - std::min(m_uAt, m_uSize));
+        std::vector<uint8_t> out(m_pData + m_uAt, m_pData + m_uAt + uTaken);
+        m_uAt += uTaken;
+        return out;
+    }
+
+private:
+    const uint8_t* m_pData;
+    size_t m_uSize;
+    size_t m_uAt = 0;
+};
+
+bool IsCleanUtf8(const XString& text, uint32_t uMaxChars)
+{
+    return CutChatText(text.CStr(), uMaxChars).Compare(text.CStr()) == 0;
+}
+
+void CheckState()
+{
+    QelFuzzRequire(g_pChat->GetLines().size() <= PCTextChat::kMaxLines, "the lines kept stay within their count");
+    for (const PCTextChat::Line& line : g_pChat->GetLines()) {
+        if (line.uType == PCTextChat::kChatInfo) continue;
+        QelFuzzRequire(line.uType <= PCTextChat::kChatWhisper, "a received line has a kind that shows");
+        QelFuzzRequire(IsCleanUtf8(line.name, PCTextChat::kMaxName + 1), "a sender's name is clean and short");
+        QelFuzzRequire(IsCleanUtf8(line.text, PCTextChat::kMaxText + 64), "a received text is clean and short");
+    }
+    for (const DataPage& page : g_pMatch->sent) {
+        uint64_t uSender = 0;
+        uint32_t uType = PCTextChat::kChatNone;
+        XString text;
+        page.Get("RivalSender", uSender);
+        page.Get("ChatType", uType);
+        page.Get("ChatString", text);
+        QelFuzzRequire(uSender == kLocal, "a page sent comes from this player");
+        QelFuzzRequire(uType <= PCTextChat::kChatWhisper, "a page sent has a kind others may see");
+        QelFuzzRequire(!text.IsEmpty(), "a page sent has a text");
+    }
+}
+
+void Run(Bytes& in)
+{
+    g_pMatch->sent.clear();
+    g_pMatch->inbox.clear();
+    g_uNow = 1000;
+    const size_t uSteps = std::min<size_t>(in.Byte(), kMaxSteps);
+    for (size_t i = 0; i < uSteps && !in.Empty(); ++i) {
+        const uint8_t uKind = in.Byte();
+        switch (uKind % 3) {
+        case 0: {
+            const uint8_t uWho = in.Byte();
+            const uint64_t uDeliverer = uWho & 0x80 ? uWho : g_pMatch->players[uWho % g_pMatch->players.size()].uGamerCode;
+            std::vector<uint8_t> bytes = in.Take(in.Short());
+            const Handle<DataBuffImpl> buffer = DataBuffImpl::Create(ChatDict());
+            buffer->Reset(bytes.data(), bytes.data() + bytes.size(), nullptr, nullptr);
+            Handle<ObjectImpl> object;
+            if (!buffer->ReadObject(object)) break;
+            const DataPage page = DataPage::FromObject(object);
+            if (!page) break;
+            g_pMatch->inbox.emplace_back(page, uDeliverer);
+            break;
+        }
+        case 1: {
+            const uint32_t uType = in.Byte() % 7;
+            const std::vector<uint8_t> text = in.Take(in.Byte());
+            g_pChat->SetPendingLine(uType, 0, std::string(text.begin(), text.end()).c_str());
+            break;
+        }
+        default: g_uNow += in.Short() * 4u; break;
+        }
+        g_pChat->Step();
+        CheckState();
+    }
+}
+
+std::string PageSeed(uint64_t uSender, uint32_t uType, const char* pszText, uint64_t uTarget, uint8_t uWho)
+{
+    const Handle<DataPageImpl> page = ChatDict()->CreatePage(PCTextChat::kPageKind);
+    page->Set("RivalSender", uSender);
+    page->Set("RivalTarget", uTarget);
+    page->Set("ChatType", uType);
+    page->Set("ChatTeam", 1u);
+    page->Set("ChatSender", "Bob");
+    page->Set("ChatString", pszText);
+    const std::string bytes = EncodeForFuzzing(page);
+    std::string step;
+    step += '\0';
+    step += static_cast<char>(uWho);
+    step += static_cast<char>(bytes.size() & 0xFF);
+    step += static_cast<char>(bytes.size() >> 8);
+    return step + bytes;
+}
+
+std::string TypedSeed(uint8_t uType, const std::string& text)
+{
+    return std::string(1, '\x01') + static_cast<char>(uType) + static_cast<char>(text.size()) + text;
+}
+
+void WriteSeeds()
+{
+    QelFuzzWriteSeed("general", std::string(1, '\x02') + PageSeed(42, 0, "hello", 0, 1) + PageSeed(43, 1, "team", 0, 2));
+    QelFuzzWriteSeed("whisper", std::string(1, '\x02') + PageSeed(42, 2, "psst", kLocal, 1) + PageSeed(42, 0, "spoofed", 0, 2));
+    std::string typed(1, '\x08');
+    for (const char* pszLine : {"hi", "/t team", "/w Cleo Lee psst", "/i Bob", "/?", "/? x", "/i Bob", "/"})
+        typed += TypedSeed(0, pszLine);
+    QelFuzzWriteSeed("commands", typed);
+    std::string flood(1, '\x09');
+    for (int i = 0; i < 8; ++i) flood += TypedSeed(0, "spam");
+    flood += std::string("\x02\x10\x27", 3);
+    QelFuzzWriteSeed("flood", flood);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
+{
+    QelFuzzLimitMemory(pArgc, pArgv, 64);
+    ChatDict();
+    Gui::SetEngineClock(&FuzzClock);
+    InputSystem::Initialise();
+    UserMan::Initialise();
+    UserMan::SetPrincipal(UserMan::CreateGamerPeep(Sibling(MakeTestGamer(kLocal, "Ann"), 0)));
+    g_pMatch = new FuzzMatch();
+    Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, g_pMatch);
+    if (QelFuzzSeedsWanted()) WriteSeeds();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
+{
+    if (uSize > kMaxInput) return 0;
+    Bytes in(pData, uSize);
+    // Each input meets a service of its own: no flood guard or ignore list carries over.
+    const QelPtr<PCTextChat> chat = new PCTextChat();
+    g_pChat = chat;
+    Run(in);
+    g_pChat = nullptr;
+    return 0;
+}
