@@ -478,6 +478,14 @@ TEST(MatchRun, ThePanelGivesItemsByHotKeyAndByButtonAndRefusesADelayedOne)
     EXPECT_EQ(checked.status, 3);
 }
 
+// The replays screen is reached from the menus: help and options, its "Replays" entry, and back.
+TEST(MatchRun, TheReplaysScreenOpensFromHelpAndOptions)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({c_fixtures + "replays.match"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.
