@@ -1169,6 +1169,28 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     if (torch.GetAtom()) reader.RemoveSieve(&torch);
 }
 
+// The drill shoves the bodies at its bit with its story's reach as their range: the push must
+// still be there at that range, and the driller's recoil needs a push above 0.
+void CheckDrillRule(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    StoryArchive archive(&lexicon);
+    StoryReader reader(&archive, &grammar);
+    const uint32_t uDrill = archive.EnterAddLeave(StoryArchive::kNone, "Payload PneumaticDrill");
+    float fRange = 0.0f;
+    float fPush = 0.0f;
+    const bool bValues = reader.Lookup(uDrill, "Exp-Range", fRange) && reader.Lookup(uDrill, "Exp-Push", fPush);
+    float fShove = 0.0f;
+    if (bValues && fRange > 0.0f) {
+        const uint32_t uShove = MakePushStory(archive, uDrill, fRange, 1.0f, 0.0f);
+        if (!reader.Lookup(uShove, "Push-Delta-x", fShove)) fShove = 0.0f;
+        archive.Release(uShove);
+    }
+    if (!bValues || !(fRange > 0.0f) || !(fPush > 0.0f) || !(fShove > 0.0f))
+        QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...a 'Payload PneumaticDrill' shove "
+                                 "must push at its bit's reach ('Exp-Range' and 'Exp-Push' above 0)\n");
+    archive.Release(uDrill);
+}
+
 // A creature a poison cloud tells "Poisonous" loses health at every turn's end.
 void CheckPoisonRule(StoryLexicon& lexicon, StoryGrammar& grammar)
 {
@@ -1196,6 +1218,7 @@ void CheckRuleGrammar(const char*)
         CheckPayloadExplosionRules(lexicon, grammar);
         CheckExplosionValues(lexicon, grammar);
         CheckPoisonRule(lexicon, grammar);
+        CheckDrillRule(lexicon, grammar);
     }
 }
 

@@ -823,6 +823,8 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"common/StoryGrammar.txt", "Exp-Range = 40;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload GrubDeathBlast'"},
         {"common/StoryGrammar.txt", "Exp-Range = 6;", "Exp-Range = 0;", "'Exp-Range' of a 'Payload UziRound'"},
         {"common/StoryGrammar.txt", "Poison-Damage = 5;", "Poison-Damage = 0;", "a 'Poisonous' story must give"},
+        {"common/StoryGrammar.txt", "Push-Strength = \"Exp-Push * Water-Factor\";", "",
+         "a 'Payload PneumaticDrill' shove must push at its bit's reach"},
         {"scripts/Scripts/GameOptions.txt", "ScoutCrateSpyDistance = 150.0;", "ScoutCrateSpyDistance = 0.0;",
          "'ScoutCrateSpyDistance' must be above 0"},
         {"scripts/Scripts/GameOptions.txt", "CanDieOfDrowning = false;", "", "'CanDieOfDrowning' is missing"},

@@ -444,16 +444,18 @@ TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
-// The turn and movement utilities in a match: a passed turn, and a surrender that loses the
-// surrendering team the match, each turn played back from its replay to the hash it ended with.
+// The turn and movement utilities in a match: a passed turn, a drill down into the land, another
+// pass, and a surrender that loses the surrendering team the match, each turn played back from its
+// replay to the hash it ended with.
 TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheMatch)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "movement.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "movement.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    ASSERT_EQ(lines.size(), 4u) << plain.err;
     EXPECT_NE(lines[0].find("| PassTurn | hits - |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
     EXPECT_NE(lines.back().find("| RustBuckets 1 Rivet | Surrender | "), std::string::npos) << lines.back();
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;

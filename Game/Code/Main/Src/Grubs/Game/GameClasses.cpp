@@ -55,6 +55,7 @@
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
+#include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -404,6 +405,7 @@ void RegisterGameClasses()
         &SurrenderGadget::c_class,
         &GrubSelectGadget::c_class,
         &JetpackGadget::c_class,
+        &DrillGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -20,6 +20,7 @@
 #include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
+#include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
@@ -322,6 +323,21 @@ void FuzzJetpack(const uint8_t* pData, size_t nSize)
         JetpackGadget::kJetpack_Stopping);
 }
 
+// The drill: its state stays 0..2 and its push and saved cap finite; a reset leaves it ready or
+// done, never drilling.
+void FuzzDrill(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<DrillGadget>(
+        pData, nSize,
+        [](DrillGadget& gadget) {
+            const DrillLive& ld = gadget.GetDrillLive();
+            QelFuzzRequire(ld.m_State < DrillGadget::kDrill_Max, "the drill's state stays 0..2");
+            QelFuzzRequire(std::isfinite(ld.m_vPush[0]) && std::isfinite(ld.m_vPush[1]) && std::isfinite(ld.m_fSavedMaxDrag),
+                           "the drill's push and cap stay finite");
+        },
+        -1);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -472,6 +488,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzTossKinds(pData, nSize);
     FuzzParachute(pData, nSize);
     FuzzJetpack(pData, nSize);
+    FuzzDrill(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

@@ -31,6 +31,7 @@
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
@@ -203,6 +204,30 @@ void JetpackFuzzFrame(JetpackGadget& gadget, uint32_t uTime)
     QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust) &&
                        std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]),
                    "the jetpack's fuel, thrusts and flight stay finite");
+}
+
+// The drill with the tree as its item's data: deployed by whatever the messages hold, its
+// state stays 0..2 and its push, saved cap and the holder's record stay finite.
+QelPtr<DrillGadget> MakeDrillFuzzGadget(const QelScript::Datum* pTree)
+{
+    QelPtr<DrillGadget> pGadget = new DrillGadget();
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_PneumaticDrill, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void DrillFuzzFrame(DrillGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    gadget.Update(record);
+    const DrillLive& ld = gadget.GetDrillLive();
+    QelFuzzRequire(ld.m_State < DrillGadget::kDrill_Max, "the drill's state stays 0..2");
+    QelFuzzRequire(std::isfinite(ld.m_vPush[0]) && std::isfinite(ld.m_vPush[1]) && std::isfinite(ld.m_fSavedMaxDrag),
+                   "the drill's push and cap stay finite");
 }
 
 // The parachute with the tree as its item's data, its input fed with each message: in the air,
@@ -409,6 +434,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     };
     QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
     QelPtr<JetpackGadget> pJetpack = MakeJetpackFuzzGadget(pTree);
+    QelPtr<DrillGadget> pDrill = MakeDrillFuzzGadget(pTree);
     QelPtr<GrappleRopeGadget> pRope = MakeRopeFuzzGadget(pAim, pTree);
     QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
     pLightning->SetAimAngleHelper(pAim);
@@ -454,6 +480,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
         pJetpack->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         JetpackFuzzFrame(*pJetpack, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pDrill->HandleInput(anMessage[0], anMessage[1], fValue);
+        DrillFuzzFrame(*pDrill, static_cast<uint32_t>(33 * (nMessages + 1)));
         pRope->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         RopeFuzzFrame(*pRope, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
@@ -476,6 +504,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pParachute = nullptr;
     pJetpack->Reset();
     pJetpack = nullptr;
+    pDrill->Reset();
+    pDrill = nullptr;
     pRope->Reset();
     pRope = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();

@@ -321,8 +321,9 @@ TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheD
     EXPECT_EQ(TextOf("TextHeader"), "<Gui.DeathMatch.Header>");
     EXPECT_EQ(screen.GetSchemeType(), 0);
     EXPECT_TRUE(screen.IsAnimatingGrubs());
-    EXPECT_GE(screen.GetIdleCountdown(0), 300);
-    EXPECT_LE(screen.GetIdleCountdown(0), 900);
+    // Drawn from 300 to 900 by the first idle pump, which then counts it down once.
+    EXPECT_GE(screen.GetIdleCountdown(0), 299);
+    EXPECT_LE(screen.GetIdleCountdown(0), 899);
     EXPECT_EQ(screen.GetIdleCountdown(1), -1);
     // The preview plays an idle action of the table when its timer runs out.
     const Gui::Ref<FeGrubItemImpl> preview(Screen().FindPath("GrubMesh1"));
