@@ -186,6 +186,15 @@ std::string UserStatRows::Localised(const char* pszKey)
     return pszKey;
 }
 
+// A key the server names shows its text, or "--" when the table has none: the server's own words
+// never reach the screen.
+std::string UserStatRows::KnownText(const char* pszKey)
+{
+    Gui::Text text;
+    if (pszKey && *pszKey && text.SetFromId(Gui::Hash::Of(pszKey)) && text.GetChars()) return text.GetChars();
+    return "--";
+}
+
 int32_t UserStatRows::QueryStat(const Datum* pEntries, int32_t nView, const char* pszGroup, const char* pszSubgroup,
                                 const char* pszStat, int32_t nOp)
 {
@@ -275,11 +284,11 @@ void UserStatRows::BuildGameRows(int32_t nView, const Datum* pPlayerStats)
     const float fPercent = nPlayed > 0 ? static_cast<float>(nWon) / static_cast<float>(nPlayed) * 100.0f : 0.0f;
     m_Game.push_back({Localised("Gui.Battleground.UserStats.OnlineWinsPercent"), Format("%d%%", static_cast<int32_t>(fPercent))});
     const std::string scheme = FindTopStat(pPlayerStats, "SchemesUsed", pszSubgroup);
-    m_Game.push_back({Localised("Gui.Battleground.UserStats.FavOnlineScheme"), scheme.empty() ? "--" : Localised(scheme.c_str())});
+    m_Game.push_back({Localised("Gui.Battleground.UserStats.FavOnlineScheme"), scheme.empty() ? "--" : KnownText(scheme.c_str())});
     const auto landType = [&](const char* pszLabel, const char* pszLandSubgroup) {
         const std::string land = FindTopStat(pPlayerStats, "RandomLand_Mask", pszLandSubgroup);
         const std::string key = "Gui.Battleground.UserStats.LandType." + land;
-        m_Game.push_back({Localised(pszLabel), land.empty() ? "--" : Localised(key.c_str())});
+        m_Game.push_back({Localised(pszLabel), land.empty() ? "--" : KnownText(key.c_str())});
     };
     if (nView == kView_Player) landType("Gui.Battleground.UserStats.MostUsedLandType.Offline", "Offline");
     landType("Gui.Battleground.UserStats.MostUsedLandType.Online", pszSubgroup);

@@ -124,6 +124,8 @@ public:
 
     // The localised text of a key; the key itself when the table has none.
     static std::string Localised(const char* pszKey);
+    // The text of a key the server names (a scheme, a land type); "--" when the table has none.
+    static std::string KnownText(const char* pszKey);
     // A server value: a decimal that fits 32 bits, else none.
     static std::optional<int32_t> ParseValue(const char* pszText);
 

@@ -41,8 +41,8 @@ bool IsShownValue(const StatRow& row)
     if (const size_t uSlash = v.find('/'); uSlash != std::string::npos)
         return IsShownNumber(v.substr(0, uSlash)) && IsShownNumber(v.substr(uSlash + 1));
     if (v.size() >= 7 && v.compare(v.size() - 2, 2, "s ") == 0 && v.find("m ") != std::string::npos) return true;
-    // Localised keys: without a text table a key stands for its text.
-    return v.rfind("Gui.", 0) == 0;
+    // Texts of the rows' own keys: without a text table a key stands for its text.
+    return v.rfind("Gui.", 0) == 0 && v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._") == std::string::npos;
 }
 
 void CheckRows(const UserStatRows& rows)

@@ -145,9 +145,8 @@ TEST_F(UserStatRowsTest, EachViewShowsItsRowsOfTheTablesAndTheComputedRows)
     rows.BuildGameRows(UserStatRows::kView_Player, pEntries);
     const std::vector<StatRow>& game = rows.GetGameRows();
     EXPECT_EQ(ValueOf(game, "Gui.Battleground.UserStats.OnlineWinsPercent"), "37%");
-    EXPECT_EQ(ValueOf(game, "Gui.Battleground.UserStats.FavOnlineScheme"), "Gui.Scheme.Intermediate");
-    EXPECT_EQ(ValueOf(game, "Gui.Battleground.UserStats.MostUsedLandType.Offline"),
-              "Gui.Battleground.UserStats.LandType.Mask_WideCavern");
+    EXPECT_EQ(ValueOf(game, "Gui.Battleground.UserStats.FavOnlineScheme"), "--") << "a key the table lacks never shows";
+    EXPECT_EQ(ValueOf(game, "Gui.Battleground.UserStats.MostUsedLandType.Offline"), "--");
     EXPECT_EQ(ValueOf(game, "Gui.Battleground.UserStats.MostUsedLandType.Online"), "--");
     size_t uPlayerTableRows = 0;
     for (const StatDef& def : UserStatRows::GetGameTable()) uPlayerTableRows += def.View != UserStatRows::kView_Crew;
