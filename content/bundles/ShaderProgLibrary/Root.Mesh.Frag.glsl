@@ -2,7 +2,8 @@
 // vertex colour, tinted by the team colour where the material asks for it, darkened by damage,
 // greened by poison, lit by a key light from the upper left and a soft rim where the material
 // is lit, filled to a strength where the material is a gauge, one cell of its texture where it is
-// an icon sheet (browned and dimmed as the equipment buttons ask), brightened where it is
+// an icon sheet (browned and dimmed as the equipment buttons ask, greyed, and with a second cell
+// as a badge in its lower right quarter as the HUD's gadget icon asks), brightened where it is
 // highlighted, and faded by the mesh's opacity.
 #version 330 compatibility
 
@@ -21,9 +22,17 @@ uniform float Normal_highlightNum; // 0 (plain) to 1 (highlighted)
 uniform float IconnumberNum; // an icon sheet's cell, from the top left row by row; below 0 none
 uniform float BrownNum;      // 1: the icon browned (not usable now)
 uniform float AvailableNum;  // 1: the icon dimmed (an empty slot)
+uniform float SecondaryiconnumberNum; // a second cell shown as a badge over the icon; 0 none
+uniform float GreyscaleNum;  // 1: the icon in greys
 
 // The icon sheets' grid.
 const vec2 kIconCells = vec2(8.0, 9.0);
+
+// Where a cell's corner lies in the sheet: its top row is at the texture's top, v = 1.
+vec2 IconCorner(float cell)
+{
+    return vec2(mod(cell, kIconCells.x), kIconCells.y - 1.0 - floor(cell / kIconCells.x));
+}
 
 in vec3 meshNormal;
 in vec2 meshTexCoord;
@@ -39,10 +48,7 @@ void main()
     bool iconSheet = MeshLook.z > 1.5;
     vec2 uv = meshTexCoord;
     if (iconSheet) {
-        float cell = floor(IconnumberNum + 0.5);
-        // The sheet's top row is at the texture's top, v = 1.
-        vec2 corner = vec2(mod(cell, kIconCells.x), kIconCells.y - 1.0 - floor(cell / kIconCells.x));
-        uv = (corner + clamp(meshTexCoord, 0.0, 1.0)) / kIconCells;
+        uv = (IconCorner(floor(IconnumberNum + 0.5)) + clamp(meshTexCoord, 0.0, 1.0)) / kIconCells;
     }
     vec4 colour = texture(texture0, uv) * colour0 * meshColour;
     if (iconSheet) {
@@ -50,6 +56,13 @@ void main()
         float grey = dot(colour.rgb, vec3(0.3, 0.5, 0.2));
         colour.rgb = mix(colour.rgb, vec3(0.55, 0.38, 0.22) * (0.4 + grey), clamp(BrownNum, 0.0, 1.0) * 0.8);
         colour.a *= 1.0 - 0.65 * clamp(AvailableNum, 0.0, 1.0);
+        float badge = floor(SecondaryiconnumberNum + 0.5);
+        vec2 local = clamp(meshTexCoord, 0.0, 1.0);
+        if (badge > 0.5 && local.x > 0.5 && local.y < 0.5) {
+            vec4 mark = texture(texture0, (IconCorner(badge) + (local - vec2(0.5, 0.0)) * 2.0) / kIconCells);
+            colour = vec4(mix(colour.rgb, mark.rgb, mark.a), max(colour.a, mark.a));
+        }
+        colour.rgb = mix(colour.rgb, vec3(dot(colour.rgb, vec3(0.3, 0.59, 0.11))), clamp(GreyscaleNum, 0.0, 1.0));
     }
     if (MeshLook.y > 0.5) {
         int team = int(TeamcolourNum + 0.5) - (MeshLook.y > 1.5 ? 1 : 0);

@@ -1,6 +1,7 @@
 #include "Grubs/Hud/HudGadgetIcon.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Hud/HudFuseTime.h"
 #include "Grubs/Hud/HudGrubPositions.h"
 #include "Grubs/Hud/HudRender.h"
@@ -12,18 +13,12 @@ namespace {
 
 constexpr const char* kIconMaterial = "FE_IconList";
 
-// The sheet's cell of each equipment id, -1 where the sheet has none.
-constexpr float kIconOfEquip[HudGadgetIcon::kNumEquip] = {
-    -1, 1,  4,  2,  3,  5,  15, 16, 10, 11, 34, 24, 12, 7,  14, 25, 6,  -1, -1, 32, 53, 30, 37, 29,
-    39, 8,  28, 27, 26, 9,  31, 13, 38, 20, 36, 19, 22, 40, 41, 35, 21, 33, 18, 17, 23, -1, -1, -1,
-    55, 49, 42, 43, 44, 45, 46, 47, 48, 50, 51, 52, 54, 65, 56, 57, 58, 59, 60, 61, 62, 63, 64,
-};
-
 }  // namespace
 
+// The equipment buttons' table: the HUD's icon and the panel's buttons show the same cells.
 float HudGadgetIcon::IconNumberOf(int32_t EquipID)
 {
-    return EquipID >= 0 && static_cast<uint32_t>(EquipID) < kNumEquip ? kIconOfEquip[EquipID] : -1.0f;
+    return EquipID >= 0 ? GadgetButton::GetIconNumber(static_cast<uint32_t>(EquipID)) : GadgetButton::kfNullIcon;
 }
 
 void HudGadgetIcon::Initialise()

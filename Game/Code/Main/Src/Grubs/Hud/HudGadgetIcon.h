@@ -19,7 +19,6 @@ class HudGrubPositions;
 class HudGadgetIcon : public HudBase
 {
 public:
-    static constexpr uint32_t kNumEquip = 71;
     static constexpr float kPlateSize = 0.009f;
     static constexpr float kIconScale = 10.0f;
 

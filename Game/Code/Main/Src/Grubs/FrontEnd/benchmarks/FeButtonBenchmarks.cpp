@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -59,25 +58,18 @@ void BM_FeButtonPump(benchmark::State& state)
         FeGetGuiRootGrid().AddChild(form);
         Gui::BaseItemImpl* pMoving = form->GetChild(0);
 
-        double seconds = 0.0;
-        uint64_t nMostAllocations = 0;
-        bool bFirst = true;
+        GuiBenchFrameMeter meter;
         bool bFocused = false;
         for (auto _ : state) {
             bFocused = !bFocused;
             Gui::UserEventImpl focus(bFocused ? Gui::kEvent_FocusGained : Gui::kEvent_FocusLost, pMoving, 0);
             pMoving->HandleEvent(&focus);
-            const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
-            const auto start = std::chrono::steady_clock::now();
-            Gui::CoreImpl::Pump();
-            form->Draw(0, Gui::ChildLayout::Identity());
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
-            if (!bFirst && nAllocations > nMostAllocations) nMostAllocations = nAllocations;
-            bFirst = false;
+            meter.Measure([&] {
+                Gui::CoreImpl::Pump();
+                form->Draw(0, Gui::ChildLayout::Identity());
+            });
         }
-        state.counters["us_per_pump"] = seconds * 1e6 / static_cast<double>(state.iterations());
-        state.counters["allocations_per_pump"] = static_cast<double>(nMostAllocations);
+        meter.Report(state, "us_per_pump", "allocations_per_pump");
         form.QueueKill();
         Gui::CoreImpl::Pump();
     }

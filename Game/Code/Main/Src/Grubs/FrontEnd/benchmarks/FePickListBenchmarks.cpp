@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -81,9 +80,7 @@ void BM_FePickListScroll(benchmark::State& state)
             list->SetSelection(1, nEntry);
             while (pImpl->GetScrollSpeed() != 0.0f) Gui::CoreImpl::Pump();
         }
-        double seconds = 0.0;
-        uint64_t nMostAllocations = 0;
-        bool bFirst = true;
+        GuiBenchFrameMeter meter;
         bool bDown = true;
         for (auto _ : state) {
             if (pImpl->GetScrollSpeed() == 0.0f) {
@@ -91,16 +88,9 @@ void BM_FePickListScroll(benchmark::State& state)
                 list->SetSelection(1, bDown ? kPickBenchEntries - 1 : 0);
                 bDown = !bDown;
             }
-            const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
-            const auto start = std::chrono::steady_clock::now();
-            Gui::CoreImpl::Pump();
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
-            if (!bFirst && nAllocations > nMostAllocations) nMostAllocations = nAllocations;
-            bFirst = false;
+            meter.Measure([&] { Gui::CoreImpl::Pump(); });
         }
-        state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(state.iterations());
-        state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+        meter.Report(state);
         list = nullptr;
         pImpl->GetPopup().QueueKill();
         Gui::CoreImpl::Pump();

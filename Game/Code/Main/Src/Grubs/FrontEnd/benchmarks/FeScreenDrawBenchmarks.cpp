@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -71,22 +70,15 @@ void BM_FeScreenDraw(benchmark::State& state)
             Gui::BaseItem::Create(nullptr, screens[static_cast<size_t>(s)], FeDrawBenchScreenId(s));
             FeGetGuiRootGrid().AddChild(screens[static_cast<size_t>(s)]);
         }
-        double seconds = 0.0;
-        uint64_t nMostAllocations = 0;
-        bool bFirst = true;
+        GuiBenchFrameMeter meter;
         for (auto _ : state) {
-            const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
-            const auto start = std::chrono::steady_clock::now();
-            for (const Gui::Ref<Gui::GridItemImpl>& screen : screens) screen->Draw(0, Gui::ChildLayout::Identity());
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
-            if (!bFirst && nAllocations > nMostAllocations) nMostAllocations = nAllocations;
-            bFirst = false;
+            meter.Measure([&] {
+                for (const Gui::Ref<Gui::GridItemImpl>& screen : screens) screen->Draw(0, Gui::ChildLayout::Identity());
+            });
             // The hit regions go back to their pool as every GUI frame ends.
             Gui::ScreenImpl::RecycleHitRegions();
         }
-        state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(state.iterations());
-        state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+        meter.Report(state);
         for (const Gui::Ref<Gui::GridItemImpl>& screen : screens) screen.QueueKill();
         screens.clear();
         Gui::CoreImpl::Pump();

@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
@@ -84,25 +83,16 @@ void BM_FeScrollParentUpdate(benchmark::State& state)
             for (int32_t nFrame = 0; nFrame < 100 && list->GetCurrentScroll().y != fRow; ++nFrame) Gui::CoreImpl::Pump();
         }
 
-        double seconds = 0.0;
-        uint64_t nMostAllocations = 0;
-        bool bFirst = true;
+        GuiBenchFrameMeter meter;
         bool bDown = false;
         for (auto _ : state) {
             if (list->GetCurrentScroll().y == list->GetTargetScroll().y) {
                 bDown = !bDown;
                 list->MakeCellVisible(0.0f, bDown ? 2.0f : 0.0f);
             }
-            const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
-            const auto start = std::chrono::steady_clock::now();
-            Gui::CoreImpl::Pump();
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
-            if (!bFirst && nAllocations > nMostAllocations) nMostAllocations = nAllocations;
-            bFirst = false;
+            meter.Measure([&] { Gui::CoreImpl::Pump(); });
         }
-        state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(state.iterations());
-        state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+        meter.Report(state);
         list.QueueKill();
         Gui::CoreImpl::Pump();
     }

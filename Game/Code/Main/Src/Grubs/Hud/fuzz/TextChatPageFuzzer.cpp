@@ -9,6 +9,7 @@
 // Seeds: pages written by the encoder, and typed commands.
 
 #include "Grubs/Hud/PCTextChat.h"
+#include "Grubs/Hud/tests/ChatMatchDouble.h"
 #include "Grubs/Online/INetworkMatch.h"
 #include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Users/InputSystem.h"
@@ -26,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,45 +51,7 @@ uint32_t FuzzClock()
     return g_uNow;
 }
 
-class FuzzMatch : public QelObject<INetworkMatch, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FuzzMatch)
-        QEL_INTERFACE_ENTRY(INetworkMatch)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    bool IsOpen() override { return true; }
-    bool IsOwner() override { return false; }
-    uint64_t GetOwnerCode() override { return 0; }
-    void JoinLandscapeExchange() override {}
-    void LeaveLandscapeExchange() override {}
-    void SendToAll(const char*, const char*, std::span<const uint8_t>) override {}
-    bool TakeMessage(const char*, std::vector<uint8_t>&, uint64_t&) override { return false; }
-    bool HasMessage(const char*) override { return false; }
-
-    bool CollectPlayers(std::vector<NetworkMatchPlayer>& Players) override
-    {
-        Players = players;
-        return true;
-    }
-    DataPage CreatePage(const char* pszKind) override { return DataPage(ChatDict()->CreatePage(pszKind)); }
-    void SendPageToOthers(const DataPage& Page) override { sent.push_back(Page); }
-    bool TakePage(const char*, DataPage& Page, uint64_t& uDelivererCode) override
-    {
-        if (inbox.empty()) return false;
-        Page = inbox.front().first;
-        uDelivererCode = inbox.front().second;
-        inbox.pop_front();
-        return true;
-    }
-
-    std::vector<NetworkMatchPlayer> players = {{kLocal, "Ann", 0}, {42, "Bob", 1}, {43, "Cleo Lee", 1}, {44, "{item X}", 2}};
-    std::vector<DataPage> sent;
-    std::deque<std::pair<DataPage, uint64_t>> inbox;
-};
-
-FuzzMatch* g_pMatch = nullptr;
+ChatMatchDouble* g_pMatch = nullptr;
 PCTextChat* g_pChat = nullptr;
 
 class Bytes
@@ -222,7 +184,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
     InputSystem::Initialise();
     UserMan::Initialise();
     UserMan::SetPrincipal(UserMan::CreateGamerPeep(Sibling(MakeTestGamer(kLocal, "Ann"), 0)));
-    g_pMatch = new FuzzMatch();
+    g_pMatch = new ChatMatchDouble(ChatDict());
+    g_pMatch->players = {{kLocal, "Ann", 0}, {42, "Bob", 1}, {43, "Cleo Lee", 1}, {44, "{item X}", 2}};
     Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, g_pMatch);
     if (QelFuzzSeedsWanted()) WriteSeeds();
     return 0;

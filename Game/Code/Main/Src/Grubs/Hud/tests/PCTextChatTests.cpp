@@ -4,6 +4,7 @@
 // show and how, the speakers, and the service going off with the match.
 
 #include "Grubs/Hud/PCTextChat.h"
+#include "Grubs/Hud/tests/ChatMatchDouble.h"
 
 #include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Online/INetworkMatch.h"
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,38 +37,13 @@ uint32_t TestClock()
     return g_uNow;
 }
 
-// The match as this machine sees it: its players, the pages sent, and the pages others deliver.
-class ChatMatch : public QelObject<INetworkMatch, QEL::OnHeap>
+// The match as this machine sees it, with the lines the other players deliver.
+class ChatMatch : public ChatMatchDouble
 {
 public:
-    QEL_BEGIN_INTERFACE_MAP(ChatMatch)
-        QEL_INTERFACE_ENTRY(INetworkMatch)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    bool IsOpen() override { return open; }
-    bool IsOwner() override { return false; }
-    uint64_t GetOwnerCode() override { return 0; }
-    void JoinLandscapeExchange() override {}
-    void LeaveLandscapeExchange() override {}
-    void SendToAll(const char*, const char*, std::span<const uint8_t>) override {}
-    bool TakeMessage(const char*, std::vector<uint8_t>&, uint64_t&) override { return false; }
-    bool HasMessage(const char*) override { return false; }
-
-    bool CollectPlayers(std::vector<NetworkMatchPlayer>& Players) override
+    ChatMatch() : ChatMatchDouble(PlatformTest::DictOf(PCTextChat::kPageForms))
     {
-        Players = players;
-        return true;
-    }
-    QelPlatform::DataPage CreatePage(const char* pszKind) override { return QelPlatform::DataPage(dict->CreatePage(pszKind)); }
-    void SendPageToOthers(const QelPlatform::DataPage& Page) override { sent.push_back(Page); }
-    bool TakePage(const char* pszKind, QelPlatform::DataPage& Page, uint64_t& uDelivererCode) override
-    {
-        if (inbox.empty() || !inbox.front().first.IsKind(pszKind)) return false;
-        Page = inbox.front().first;
-        uDelivererCode = inbox.front().second;
-        inbox.pop_front();
-        return true;
+        players = {{kAnn, "Ann", 0}, {kBob, "Bob", 1}, {kCleo, "Cleo Lee", 1}, {kDan, "Dan", 0}};
     }
 
     // A line of another player, delivered by that player unless another is named.
@@ -84,13 +59,6 @@ public:
         page.Set("ChatString", pszText);
         inbox.emplace_back(page, deliverer.value_or(uSender));
     }
-
-    QelPlatform::Handle<QelPlatform::DataDictImpl> dict = PlatformTest::DictOf(PCTextChat::kPageForms);
-    bool open = true;
-    std::vector<NetworkMatchPlayer> players = {
-        {kAnn, "Ann", 0}, {kBob, "Bob", 1}, {kCleo, "Cleo Lee", 1}, {kDan, "Dan", 0}};
-    std::vector<QelPlatform::DataPage> sent;
-    std::deque<std::pair<QelPlatform::DataPage, uint64_t>> inbox;
 };
 
 template <class T>

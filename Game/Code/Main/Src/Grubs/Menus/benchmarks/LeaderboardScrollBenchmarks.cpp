@@ -26,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -176,21 +175,12 @@ void BM_LeaderboardScroll(benchmark::State& state)
                 step();
                 Gui::CoreImpl::Pump();
             }
-            double seconds = 0.0;
-            uint64_t nMostAllocations = 0;
-            bool bFirst = true;
+            GuiBenchFrameMeter meter;
             for (auto _ : state) {
                 step();
-                const uint64_t nAllocationsBefore = GuiBenchAllocationCount();
-                const auto start = std::chrono::steady_clock::now();
-                Gui::CoreImpl::Pump();
-                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                const uint64_t nAllocations = GuiBenchAllocationCount() - nAllocationsBefore;
-                if (!bFirst && nAllocations > nMostAllocations) nMostAllocations = nAllocations;
-                bFirst = false;
+                meter.Measure([&] { Gui::CoreImpl::Pump(); });
             }
-            state.counters["us_per_frame"] = seconds * 1e6 / static_cast<double>(state.iterations());
-            state.counters["allocations_per_frame"] = static_cast<double>(nMostAllocations);
+            meter.Report(state);
         }
     }
     FeShutdown();
