@@ -73,7 +73,8 @@ MatchTurnPlayer::Result MatchTurnPlayer::Step(IMatchGame& game, MatchKeyboard& k
 MatchTurnPlayer::Result MatchTurnPlayer::StepWaitControl(IMatchGame& game, MatchKeyboard& keys)
 {
     switch (game.GetTurnPhase()) {
-    case MatchTurnPhase::Selecting: return StepSelect(game, keys);
+    // The computer chooses its own creature through its device; the keyboard is the person's.
+    case MatchTurnPhase::Selecting: return IsComputerTurn() ? Result::Playing : StepSelect(game, keys);
     case MatchTurnPhase::Control: break;
     default: return Result::Playing;
     }
@@ -83,6 +84,11 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepWaitControl(IMatchGame& game, Match
                     std::to_string(m_turn.grub));
     m_stage = Stage::Statements;
     return StepStatement(game, keys);
+}
+
+bool MatchTurnPlayer::IsComputerTurn() const
+{
+    return !m_turn.statements.empty() && m_turn.statements.front().action == MatchAction::Think;
 }
 
 // FuseNext until the candidate is the script's creature, a release between two presses; then

@@ -70,6 +70,8 @@ private:
     Result Fail(const std::string& reason);
     Result StepWaitControl(IMatchGame& game, MatchKeyboard& keys);
     Result StepSelect(const IMatchGame& game, MatchKeyboard& keys);
+    // A computer's turn: its single statement is `think`.
+    bool IsComputerTurn() const;
     Result StepStatement(IMatchGame& game, MatchKeyboard& keys);
     // Each answers true when the statement is done.
     bool StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);

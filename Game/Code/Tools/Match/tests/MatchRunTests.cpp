@@ -261,7 +261,8 @@ std::string ReportsOfTheMatch(const MatchRun& run)
 }
 
 // A person's team against the computer's, to the verdict: the computer ends its hot seat, aims,
-// charges and fires through its own input device, and hurts the other team more than its own; its searches leave no body or story behind. The person's turns play
+// charges and fires through its own input device in every turn, and hurts the other team more
+// than its own; its searches leave no body or story behind. The person's turns play
 // back from their replays, and a second process, with the check, prints the same lines.
 TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
 {
@@ -278,6 +279,7 @@ TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
     for (const std::string& line : lines)
         if (line.find("| MudLarks ") != std::string::npos) computers.push_back(line);
     ASSERT_GE(computers.size(), 2u);
+    for (const std::string& line : computers) EXPECT_EQ(line.find("| no shot |"), std::string::npos) << line;
     EXPECT_TRUE(computers[0].find("| hits RustBuckets") != std::string::npos ||
                 computers[1].find("| hits RustBuckets") != std::string::npos);
     std::map<std::string, int> losses = LossesInTurnsOf(lines, "MudLarks");

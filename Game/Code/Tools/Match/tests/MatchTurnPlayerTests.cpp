@@ -298,4 +298,27 @@ TEST(MatchTurnPlayer, TurnEndingBeforeItsStatements)
     }
 }
 
+// While a computer's team chooses its creature, the driver presses nothing (the computer presses
+// through its own device); once it has chosen, its creature is checked as a person's is.
+TEST(MatchTurnPlayer, AComputersTurnPressesNothingWhileItsCreatureIsChosen)
+{
+    const std::string text = "scheme A\nseed 1\nteams RustBuckets MudLarks\ncomputer MudLarks Devourer\ngrubs 4\n"
+                             "turn MudLarks 2\n  think\n";
+    MatchScript script;
+    MatchScriptError error;
+    ASSERT_TRUE(MatchScriptReader::Read(text, script, error)) << error.line << ": " << error.reason;
+    PlayedGame game;
+    game.turnGrub = 1;
+    game.selecting = true;
+    MatchTurnPlayer player(script.turns[0], 3);
+    MatchKeyboard keys;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(player.Step(game, keys), MatchTurnPlayer::Result::Playing) << player.GetMisfit();
+        keys.Feed();
+        game.Pass(keys);
+    }
+    EXPECT_EQ(game.candidate, 0) << "the selection was not moved";
+    EXPECT_EQ(player.GetMisfit(), "");
+}
+
 }  // namespace

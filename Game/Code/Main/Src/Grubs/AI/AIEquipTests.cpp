@@ -47,6 +47,8 @@ constexpr uint32_t kProximityLevel = 2;
 constexpr const char* kProximityClass = "Soldier";
 constexpr uint32_t kProximityFuse = 5000;
 constexpr uint32_t kMaxFuseOptions = 8;
+// The node flags a candidate keeps: the crates on the way there.
+constexpr uint32_t kNodeFlagMask = 0x807;
 
 Grub* TestGrub()
 {
@@ -137,6 +139,8 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_ClusterBomb:
         case kEquip_PodBomb:
         case kEquip_BellCharge: return TestThrownWithFuse(uEquip);
+        case kEquip_Armageddon:
+        case kEquip_PassTurn: return TestNodeUtility(uEquip);
         default: return true;
     }
 }
@@ -207,6 +211,23 @@ bool AIShotMan::TestAimedProjectile(uint32_t uEquip)
         return false;
     }
     return true;
+}
+
+bool AIShotMan::TestNodeUtility(uint32_t uEquip)
+{
+    AINodeMan* pNodes = TestNodes();
+    const Grub* pGrub = TestGrub();
+    if (!pNodes || !pGrub || m_uNodeCounter >= static_cast<uint32_t>(pNodes->GetNumNodes())) return true;
+    const int32_t nNode = static_cast<int32_t>(m_uNodeCounter++);
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = static_cast<uint32_t>(nNode);
+    shot.vSource = pGrub->GetAvatar().GetPosition();
+    shot.vTarget = pNodes->GetNodePosition(nNode);
+    shot.uNodeFlags = pNodes->GetNode(nNode).uFlags & kNodeFlagMask;
+    pNodes->ScoreUtility(shot);
+    ConsiderShot(shot);
+    return false;
 }
 
 bool AIShotMan::TestThrownWithFuse(uint32_t uEquip)

@@ -29,6 +29,7 @@
 
 class AIProcessor;
 class Grub;
+struct ShotRecord;
 
 struct AINode
 {
@@ -171,6 +172,11 @@ public:
     float GetUnderwaterRisk(float x, float y) const;
     // How much land covers (x, y) from above, in [0, 1].
     static float GetOverheadCover(float x, float y);
+    // A utility candidate of the shot search (a place to go to, or the turn passed where the
+    // creature stands): the plain terms at its target, its crates, what using up the equipment
+    // costs, a target that comes into sight, and the equipment's own term, into its total. The
+    // terms of the equipment whose tests have not come yet are left out.
+    void ScoreUtility(ShotRecord& shot);
 
     // ---- The weights of the position scores, by skill level.
 

@@ -7,11 +7,17 @@
 #include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AIMeasures.h"
+#include "Grubs/AI/AIEquipPriorityList.h"
+#include "Grubs/AI/AIShotMan.h"
 #include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/AI/ShotRecord.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -31,6 +37,55 @@ constexpr float kCoverHeight = 5.5f;
 constexpr float kCoverReach = 50.0f;
 // The creature statistic of its height.
 constexpr uint32_t kHeightStat = 16;
+
+// A target this far away in sight counts one weight.
+constexpr float kSightScale = 200.0f;
+
+// The health of the team and of all the others, and the creatures the team began the round with.
+struct TeamStrengths
+{
+    float fTeam = 0.0f;
+    float fOthers = 0.0f;
+    float fStartingGrubs = 0.0f;
+};
+
+TeamStrengths MeasureTeamStrengths(int32_t nTeam)
+{
+    TeamStrengths strengths;
+    const BaseRoundStats* pStats = BaseRoundStats::GetInstance();
+    const uint32_t uTeams = std::min(MatchSpec::GetNumTeams(), static_cast<uint32_t>(kMaxTeamsPerRound));
+    for (uint32_t t = 0; pStats && t < uTeams; ++t)
+        (static_cast<int32_t>(t) == nTeam ? strengths.fTeam : strengths.fOthers) += static_cast<float>(pStats->GetTeamHealth(t));
+    const int32_t nRound = MatchSpec::GetCurrentRoundIndex();
+    if (nRound >= 0 && static_cast<uint32_t>(nRound) < MatchSpec::GetNumRounds() && nTeam >= 0 && static_cast<uint32_t>(nTeam) < uTeams)
+        strengths.fStartingGrubs =
+            static_cast<float>(MatchSpec::GetNumRoundTeamGrubs(static_cast<uint32_t>(nRound), static_cast<uint32_t>(nTeam)));
+    return strengths;
+}
+
+// The share of the shooter's side in play that stands under land.
+float ShareOfAlliesUnderLand(const Grub* pShooter)
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    if (!pShooter || !pGrubs) return 0.0f;
+    const uint32_t uAlliance = MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pShooter->GetTeam()));
+    uint32_t uTotalAllies = 0;
+    uint32_t uCovered = 0;
+    for (uint32_t n = 0; n < pGrubs->GetNumGrubs(); ++n) {
+        const Grub* pGrub = pGrubs->GetGrubByIndex(n);
+        if (!pGrub || !pGrub->IsInPlay() || pGrub->GetHealth() <= 0 || pGrub->GetTeam() < 0) continue;
+        if (MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pGrub->GetTeam())) != uAlliance) continue;
+        ++uTotalAllies;
+        const XVector2f at = pGrub->GetAvatar().GetPosition();
+        if (pLand && pLand->ClearanceAt(at.x, at.y, kCoverReach) > 0.0f) ++uCovered;
+    }
+    if (uTotalAllies == 0) {
+        QelAssertFailed(__FILE__, __LINE__, "uTotalAllies > 0");
+        return 0.0f;
+    }
+    return static_cast<float>(uCovered) / static_cast<float>(uTotalAllies);
+}
 
 // Writes a term into its slot and adds it to the total.
 void SetTerm(float* afTerms, float& fTotal, uint32_t uTerm, float fValue)
@@ -222,4 +277,65 @@ void AINodeMan::ScoreRetreat()
         AddUnderwaterScore(node, w);
     }
     FinishScores();
+}
+
+void AINodeMan::ScoreUtility(ShotRecord& shot)
+{
+    if (shot.fTotalScore != 0.0f) QelAssertFailed(__FILE__, __LINE__, "AINodeMan::ScoreUtility() - fTotalScore not reset!");
+    AIMan* pAI = AIMan::GetInstance();
+    const uint32_t uLevel = pAI ? static_cast<uint32_t>(pAI->GetSkillLevel()) : CpuCharacterFile::kDefaultLevel;
+    shot.uSkillLevel = uLevel;
+    const CpuNodeScore& w = GetCpuScore(uLevel);
+    float afTerms[kNodeScore_Count] = {};
+    float fTotal = 0.0f;
+
+    const XVector2f dest = shot.vTarget;
+    int32_t nTouched = -1;
+    const uint32_t uFlags = ProbeVicinity(dest.x, dest.y, nTouched);
+
+    const Grub* pGrub = CurrentGrub();
+    const int32_t nTeam = pGrub ? pGrub->GetTeam() : -1;
+    const TeamStrengths strengths = MeasureTeamStrengths(nTeam);
+    if (!(strengths.fTeam > 0.0f)) QelAssertFailed(__FILE__, __LINE__, "AINodeMan::ScoreUtility() - Team strength error!");
+    if (!(strengths.fStartingGrubs > 0.0f)) QelAssertFailed(__FILE__, __LINE__, "AINodeMan::ScoreUtility() - Team strength error!");
+
+    const XVector2f at = pGrub ? pGrub->GetAvatar().GetPosition() : dest;
+    const float rc = GetSuddenDeathRisk(at.y);
+    const float rd = GetSuddenDeathRisk(dest.y);
+    const float m = std::max(rc, rd);
+    AddBasicScore(afTerms, w, 0, nTouched, m * m * (rd - rc), uFlags, fTotal);
+    AddCrateScore(afTerms, w, shot.uNodeFlags | uFlags, fTotal);
+
+    // What using up the equipment costs the team.
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const uint32_t uAmmo = pTeams && nTeam >= 0 && shot.EquipID < kEquip_Max ? pTeams->GetAmmo(nTeam, shot.EquipID) : 0;
+    const float fLowAmmo =
+        AIEquipPriorityList::GetLowAmmoPenalty(uAmmo, rd, strengths.fTeam, strengths.fOthers) * w[kNodeScore_LowAmmoPenalty];
+    if (fLowAmmo > 0.0f) QelAssertFailed(__FILE__, __LINE__, "pScore->LowAmmoPenalty <= 0");
+    SetTerm(afTerms, fTotal, kNodeScore_LowAmmoPenalty, fLowAmmo);
+
+    // A target comes into sight from the destination that the node does not see.
+    if (const AIShotMan* pShots = AIShotMan::GetInstance()) {
+        const int32_t nNode = static_cast<int32_t>(shot.uNode);
+        const XVector2f node = nNode >= 0 && nNode < m_NumNodes ? XVector2f{m_Nodes[nNode].x, m_Nodes[nNode].y} : at;
+        float fNodeDistance = 0.0f;
+        float fDistance = 0.0f;
+        if (pShots->FindTargetInSight(node, fNodeDistance) < 0 && pShots->FindTargetInSight(dest, fDistance) >= 0)
+            SetTerm(afTerms, fTotal, kNodeScore_NewVisibleTarget, fDistance / kSightScale * w[kNodeScore_NewVisibleTarget]);
+    }
+
+    switch (shot.EquipID) {
+        case kEquip_PassTurn:
+            SetTerm(afTerms, fTotal, kNodeScore_OverheadCover, w[kNodeScore_OverheadCover] * GetOverheadCover(dest.x, dest.y));
+            break;
+        case kEquip_Armageddon: {
+            const float fCovered = ShareOfAlliesUnderLand(pGrub);
+            if (!(strengths.fTeam > 0.0f)) QelAssertFailed(__FILE__, __LINE__, "fTeamStrength > 0");
+            if (strengths.fTeam > 0.0f)
+                SetTerm(afTerms, fTotal, kNodeScore_Armageddon, strengths.fOthers / strengths.fTeam * fCovered * w[kNodeScore_Armageddon]);
+            break;
+        }
+        default: break;
+    }
+    shot.fTotalScore = fTotal;
 }

@@ -125,8 +125,9 @@ void AIProcessor::Update()
         // The real-time step takes every other category.
         if (uCategory != kAICategory_Think && uCategory != kAICategory_Debug) return;
         m_CurrentCommand = uCode;
-        if (!(uCategory == kAICategory_Think ? RunSimulatedThinkCommand(uCode) : RunThinkCommand(uCode))) return;
+        const bool bRan = uCategory == kAICategory_Think ? RunSimulatedThinkCommand(uCode) : RunThinkCommand(uCode);
         m_PreviousCommand = m_CurrentCommand;
+        if (!bRan) return;
         if (m_Owner.ConsumeStep() || m_Stack.IsEmpty()) return;
     }
 }
@@ -148,13 +149,16 @@ void AIProcessor::RealtimeUpdate()
         AbortTurn();
         return;
     }
-    m_CurrentCommand = m_Stack.Peek(0);
-    const uint32_t uCategory = AICommandCategory(m_CurrentCommand);
-    if (uCategory >= kAICategory_Wait && uCategory <= kAICategory_Shot) {
-        RunActingCommand(m_CurrentCommand);
-    } else {
+    const uint32_t uTop = m_Stack.Peek(0);
+    const uint32_t uCategory = AICommandCategory(uTop);
+    if (uCategory < kAICategory_Wait || uCategory > kAICategory_Shot) {
+        // The think step's command: its first update is the think step's, so the codes are left
+        // to it (seen here, a search would never start afresh).
         SetThinking(!m_bShotPlanned);
+        return;
     }
+    m_CurrentCommand = uTop;
+    RunActingCommand(m_CurrentCommand);
     m_PreviousCommand = m_CurrentCommand;
 }
 

@@ -272,6 +272,9 @@ private:
     // The tests of AIEquipTests.cpp.
     bool TestAimedProjectile(uint32_t uEquip);
     bool TestThrownWithFuse(uint32_t uEquip);
+    // Armageddon and passing: one candidate a node, from where the creature stands, scored by
+    // the movement graph's utility score and filed.
+    bool TestNodeUtility(uint32_t uEquip);
     // The equipment's number of tests from the priority list; the budget is spent once more tests
     // than it are done.
     bool IsBudgetSpent(uint32_t uEquip) const;

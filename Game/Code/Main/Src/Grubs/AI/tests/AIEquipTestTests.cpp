@@ -7,7 +7,9 @@
 #include "Grubs/AI/AIShotMan.h"
 #include "Grubs/AI/tests/AITestSupport.h"
 
+#include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AINodeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
 
@@ -92,6 +94,7 @@ protected:
         asserts.Clear();
         std::erase_if(checks, [](const std::string& c) {
             return c == "pBackgroundMan != 0" || c == "AIShotMan::ScoreWeapon() - Team strength error!" ||
+                   c == "AINodeMan::ScoreUtility() - Team strength error!" ||
                    c == "m_SimData.m_pBlastedGrub!=0";
         });
         return checks;
@@ -178,6 +181,68 @@ TEST_F(AIEquipTestTest, AnEquipmentOutsideTheTableOrWithoutATestHasNoCandidate)
         EXPECT_TRUE(Shots().BeginTest(c.uEquip, 0));
         EXPECT_EQ(TakeChecks(), c.checks);
     }
+}
+
+// Passing is tried from where the creature stands, once for each node; the pass goes into the
+// good shots' first slot and is chosen when nothing else was found, so a turn without any other
+// candidate still deploys something (the pass) instead of leaving the plan without a shot.
+TEST_F(AIEquipTestTest, PassingIsTriedOnceANodeFromTheCreaturesPlaceAndIsChosenWhenNothingElseIs)
+{
+    AINodeMan& nodes = Processor().GetNodeMan();
+    nodes.AddNode(50.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(-50.0f, 0.0f, 0, kAIMove_WalkLeft, 0, 0, 0, 0);
+    Shots().ResetShotTables();
+    const std::vector<ShotRecord> made = Candidates(kEquip_PassTurn);
+    ASSERT_EQ(made.size(), 3u);
+    for (uint32_t n = 0; n < made.size(); ++n) {
+        EXPECT_EQ(made[n].uNode, n);
+        EXPECT_EQ(made[n].vSource.x, 0.0f) << "from where the creature stands";
+        EXPECT_EQ(made[n].vTarget.x, nodes.GetNodePosition(static_cast<int32_t>(n)).x);
+        EXPECT_TRUE(std::isfinite(made[n].fTotalScore));
+    }
+    EXPECT_EQ(Shots().GetTestsDone(), 3u);
+    ASSERT_EQ(Shots().GetNumGoodShots(), 1u);
+    Shots().ChooseShot(0);
+    ASSERT_NE(Shots().GetSelectedShot(), nullptr);
+    EXPECT_EQ(Shots().GetSelectedShot()->EquipID, kEquip_PassTurn);
+    for (const std::string& c : TakeChecks()) ADD_FAILURE() << c;
+}
+
+// A utility candidate's score: the crates on the way to its node count (a health crate with
+// what the creature lacks of full health), and a candidate must come with its total cleared.
+TEST_F(AIEquipTestTest, AUtilityCandidateCountsTheCratesOnItsWayAndMustComeCleared)
+{
+    AINodeMan& nodes = Processor().GetNodeMan();
+    const auto Score = [&](uint32_t uNodeFlags, float fStart = 0.0f) {
+        ShotRecord shot;
+        shot.EquipID = kEquip_PassTurn;
+        shot.vTarget = {0.0f, 0.0f};
+        shot.uNodeFlags = uNodeFlags;
+        shot.fTotalScore = fStart;
+        nodes.ScoreUtility(shot);
+        return shot.fTotalScore;
+    };
+    const float fPlain = Score(0);
+    EXPECT_TRUE(std::isfinite(fPlain));
+    const struct
+    {
+        uint32_t uFlags;
+        int32_t nHealth;
+        float fGain;
+    } cases[] = {
+        {0x2, 100, 30.0f},                  // a weapon crate
+        {0x800, 100, 10.0f},                // a coin crate
+        {0x1, 100, 40.0f},                  // a health crate at full health
+        {0x1, 40, 100.0f},                  // ... and with 60 to gain
+        {0x2 | 0x4, 100, 50.0f},            // a weapon and a utility crate
+    };
+    for (const auto& c : cases) {
+        Current().SetHealth(c.nHealth);
+        EXPECT_FLOAT_EQ(Score(c.uFlags) - fPlain, c.fGain) << c.uFlags << " " << c.nHealth;
+    }
+    TakeChecks();
+    Score(0, 5.0f);
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{"AINodeMan::ScoreUtility() - fTotalScore not reset!"});
 }
 
 TEST_F(AIEquipTestTest, BeginningAnEquipmentsTestsClearsTheCountersAndNotesTheStart)

@@ -7,6 +7,8 @@
 
 #include "Grubs/AI/AICommands.h"
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AIShotMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/UISettings.h"
@@ -223,6 +225,31 @@ TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsForTheTurnsTimeAGoodShotOrAnEmpt
         EXPECT_EQ(Stack().Peek(0), c.bStays ? kAICommand_Think_PickEquip : kAICommand_Wait_GadgetResponded);
         EXPECT_FLOAT_EQ(Processor().GetThinkBudget(), 10.0f);
     }
+}
+
+// The real-time step runs in the same passes as the think step and sees a think command on top
+// before the think step has run it (after a replan's wait, between two units of work): that must
+// not use up the command's first update. Seen, a search after a replan walked the old graph from
+// a place the creature had left, and an equipment's tests ran on the last one's counters.
+TEST_F(AITurnCommandsTest, AThinkCommandTheRealTimeStepSawOnTopStillBeginsAfreshInTheThinkStep)
+{
+    MatchSpec::SetTurnTime(0, 60);
+    AINodeMan& nodes = Processor().GetNodeMan();
+    nodes.AddSingleNode(-300.0f, 0.0f);
+    Stack().Push(kAICommand_Think_Search);
+    Act();
+    Think();
+    EXPECT_EQ(nodes.GetNodePosition(0).x, Current().GetAvatar().GetPosition().x) << "the search starts where the creature is";
+
+    AIShotMan& shots = Processor().GetShotMan();
+    shots.BeginTest(kEquip_PassTurn, 0);
+    Stack().Clear();
+    Act(3);
+    PushAll({kEquip_Bazooka, kAICommand_Think_TestEquip});
+    Act();
+    Think();
+    EXPECT_EQ(shots.GetCurrentTestEquip(), kEquip_Bazooka);
+    EXPECT_EQ(shots.GetTestStartTime(), Processor().GetTurnClock()) << "begun when the think step first ran it";
 }
 
 // ---- Move ----------------------------------------------------------------------------------------
