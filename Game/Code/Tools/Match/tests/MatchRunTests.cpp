@@ -485,6 +485,32 @@ TEST(MatchRun, TheTeleportTakesItsHolderToTheChosenPointAndReplaysAsItWasPlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 2: the match outlasted the script");
 }
 
+// The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
+// hot-key) by its button, reached with the navigation keys and pressed with Return, and a delayed
+// item refused; the played turns play back from their replays to the hashes they ended with.
+TEST(MatchRun, ThePanelGivesItemsByHotKeyAndByButtonAndRefusesADelayedOne)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "panel.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "panel.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    EXPECT_NE(lines[0].find("| Bazooka aim "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | JetPack | "), std::string::npos) << lines[1];
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_EQ(LastReport(plain), "salvo_match: turn 3: AirStrike refused: delayed 3 turns");
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(checked.status, 3);
+}
+
+// The replays screen is reached from the menus: help and options, its "Replays" entry, and back.
+TEST(MatchRun, TheReplaysScreenOpensFromHelpAndOptions)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({c_fixtures + "replays.match"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.
