@@ -1,11 +1,14 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
+#include "Grubs/FrontEnd/FeAudioButton.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeGrubOpButtonImpl.h"
+#include "Grubs/FrontEnd/FeItemButton.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeReplayButton.h"
@@ -20,6 +23,7 @@
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
+#include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
@@ -80,7 +84,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenControlsGamePad", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "GamePad"}},
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
-    {"ScreenHowToPlay", "ScreenHowToPlayHandler", nullptr, {}},
+    {"ScreenHowToPlay", "ScreenHowToPlayHandler", &ScreenHowToPlayHandler::Create, {}},
     {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", nullptr, {}},
     {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
     {"ScreenMouse", "ScreenMouseHandler", nullptr, {}},
@@ -120,7 +124,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeWeaponPanelScreen", &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", &FeMultiStateButton::Factory},
-    {"FeItemButton", nullptr},
+    {"FeItemButton", &FeItemButton::Factory},
     {"FeScrollParent", &FeScrollParent::Factory},
     {"GadgetButton", &GadgetButton::Factory},
     {"FeReplayButton", &FeReplayButton::Factory},
@@ -130,11 +134,11 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
     {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
-    {"FeAudioButton", nullptr},
+    {"FeAudioButton", &FeAudioButton::Factory},
     {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
     {"FeCredits", &FeCredits::Factory},
     {"FECrewInsigniaItem", nullptr},
-    {"FeGrubOpButtonImpl", nullptr},
+    {"FeGrubOpButtonImpl", &FeGrubOpButtonImpl::Factory},
 };
 static_assert(std::size(kItemTypeRows) == FeScreenFactory::kItemTypeRowCount);
 

@@ -20,4 +20,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenVideoSettings",     // the video settings screen
     "ScreenControls",          // the keyboard's controls
     "ScreenControlsGamePad",   // the pad's controls
+    "ScreenHowToPlay",         // the help topics
+    "ScreenHowToPlayTemplate", // a help topic's page
+    "ScreenHTPWeaponPanel",    // the weapons topic
 };
