@@ -1,11 +1,14 @@
 #include "app/QelConfigStore.h"
 
 #include "XBase/IXStorage.h"
-#include "XBase/IXStream.h"
-#include "XBase/QelPtr.h"
 #include "XBase/XFileSystemStorage.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 QelConfigEntry QelConfigEntry::Parse(const char* pszText)
 {
@@ -56,20 +59,35 @@ bool QelConfigStore::Add(const QelConfigEntry& entry)
 
 HRESULT QelConfigStore::Write() const
 {
-    QelPtr<IXStream> pStream;
-    IXStream* pOpened = nullptr;
-    const HRESULT hr = GetDefaultFileSystemStorage()->OpenStream(m_ConfigFile.CStr(),
-                                                                 kStorageMode_Write | kStorageMode_Flag4, &pOpened);
-    pStream.Attach(pOpened);
-    if (XFAILED(hr)) return hr;
-    if (!pStream) return E_FAIL;
+    // The file is written whole beside the old one, synced, then renamed over it: an interruption
+    // leaves the old file or the new one, never a start-up file cut short.
+    // A drive name is resolved to its host file; a plain name is a host file already.
+    XString path;
+    if (XFAILED(GetDefaultFileSystemStorage()->ResolvePath(m_ConfigFile.CStr(), &path, nullptr))) {
+        if (m_ConfigFile.Find(':') >= 0) return E_FAIL;
+        path = m_ConfigFile;
+    }
+    if (path.IsEmpty()) return E_FAIL;
+    std::string text;
     for (uint32_t i = 0; i < m_uNumUsedLines; ++i) {
-        XString line = m_aLines[i].FormatLine();
-        line.Append("\r\n");
-        uint32_t uWritten = 0;
-        const HRESULT hrWrite = pStream->Write(line.CStr(), line.GetLength(), &uWritten);
-        if (XFAILED(hrWrite)) return hrWrite;
-        if (uWritten != line.GetLength()) return E_FAIL;
+        text += m_aLines[i].FormatLine().CStr();
+        text += "\r\n";
+    }
+    const std::string tempPath = std::string(path.CStr()) + ".tmp";
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return E_FAIL;
+    size_t uDone = 0;
+    while (uDone < text.size()) {
+        const ssize_t nWritten = ::write(fd, text.data() + uDone, text.size() - uDone);
+        if (nWritten < 0 && errno == EINTR) continue;
+        if (nWritten <= 0) break;
+        uDone += static_cast<size_t>(nWritten);
+    }
+    const bool bSynced = uDone == text.size() && ::fsync(fd) == 0;
+    const bool bClosed = ::close(fd) == 0;
+    if (!bSynced || !bClosed || std::rename(tempPath.c_str(), path.CStr()) != 0) {
+        std::remove(tempPath.c_str());
+        return E_FAIL;
     }
     return S_OK;
 }

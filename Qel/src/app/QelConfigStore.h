@@ -45,8 +45,9 @@ public:
     uint32_t GetCount() const { return m_uNumUsedLines; }
     const QelConfigEntry& GetEntry(uint32_t uIndex) const { return m_aLines[uIndex]; }
 
-    // Writes every entry's line and "\r\n" to the file through the default storage (write and
-    // create). The open's error when it fails, E_FAIL when a line is not fully written, else S_OK.
+    // Writes every entry's line and "\r\n" into a file beside it (its name and ".tmp"; a drive
+    // name is resolved through the default storage), syncs it and renames it over the file, so
+    // the file is always whole. E_FAIL, the old file kept, when any step fails; else S_OK.
     HRESULT Write() const;
 
 private:

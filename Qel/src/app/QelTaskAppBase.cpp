@@ -271,8 +271,37 @@ HRESULT QelTaskAppBase::SetOption(const char* pszKey, const char* pszValue)
     } else {
         QelConfigEntry entry = QelConfigEntry::Parse(pszKey);
         entry.value = pszValue;
-        if (!m_config.Add(entry)) QelAssertFailed(__FILE__, __LINE__, "m_uNumUsedLines < kMaxConfigLines-1");
+        if (!m_config.Add(entry)) {
+            // A key that does not fit is answered, never passed off as written.
+            QelAssertFailed(__FILE__, __LINE__, "m_uNumUsedLines < kMaxConfigLines-1");
+            return E_OUTOFMEMORY;
+        }
     }
+    return WriteOptions();
+}
+
+HRESULT QelTaskAppBase::WriteOptions()
+{
+    if (m_uOptionHolds > 0) {
+        m_bOptionsChanged = true;
+        return S_OK;
+    }
+    return m_config.Write();
+}
+
+void QelTaskAppBase::HoldOptionWrites()
+{
+    ++m_uOptionHolds;
+}
+
+HRESULT QelTaskAppBase::ReleaseOptionWrites()
+{
+    if (m_uOptionHolds == 0) {
+        QelAssertFailed(__FILE__, __LINE__, "m_uOptionHolds > 0");
+        return E_FAIL;
+    }
+    if (--m_uOptionHolds > 0 || !m_bOptionsChanged) return S_OK;
+    m_bOptionsChanged = false;
     return m_config.Write();
 }
 
@@ -286,7 +315,7 @@ HRESULT QelTaskAppBase::DisableOption(const char* pszKey)
     QelConfigEntry* pEntry = m_config.Find(pszKey);
     if (!pEntry || pEntry->disabled) return 1;
     pEntry->disabled = true;
-    return m_config.Write();
+    return WriteOptions();
 }
 
 void QelTaskAppBase::OnGraphicsLost()

@@ -69,6 +69,11 @@ class QelTaskAppBase : public Qel3dAppBase
     // Switches an enabled entry off and writes the file; 1, writing nothing, for a missing or
     // switched-off entry.
     virtual HRESULT DisableOption(const char* pszKey);
+    // Between a hold and its release the changes stay in the store and the release writes the
+    // file once (when anything changed) and answers that write; holds nest. A release without a
+    // hold is reported and answers E_FAIL. A key that does not fit answers E_OUTOFMEMORY.
+    void HoldOptionWrites();
+    HRESULT ReleaseOptionWrites();
 
     // The graphics context was lost or is back: the OpenGL resource manager is told, and the
     // input service lets its device manager go or makes a new one.
@@ -127,6 +132,8 @@ class QelTaskAppBase : public Qel3dAppBase
     const QelConfigStore& GetConfigStore() const { return m_config; }
 
 private:
+    // The file now, or at the release of the hold.
+    HRESULT WriteOptions();
     void CompleteClassSetUp();
     void CreateRenderEventHandler();
     void CreateTaskManager(uint32_t uSplitUpdate);
@@ -153,6 +160,8 @@ private:
     uint32_t m_uAppTime = 0;
     uint32_t m_uPausedTime = 0;
     QelConfigStore m_config;
+    uint32_t m_uOptionHolds = 0;
+    bool m_bOptionsChanged = false;
 };
 
 }  // namespace QelHelp

@@ -1656,6 +1656,45 @@ void CheckControlTextHelper(const char*)
     InputSystem::Shutdown();
 }
 
+// The control remapping rules: the two not-remappable lists and at least one group of shareable
+// controls, each naming only the user manager's channels (the lists by value, the groups by name).
+void CheckControlRemapEntries(const Datum& rules)
+{
+    const auto Check = [](const char* pszChannel, const char* pszWhere) {
+        if (InputSystem::FindChannel(pszChannel) == InputSystem::kNoChannel)
+            QelScript::ReportFailure("ContentCheck::ControlRemap : *** FAILURE ***\n\t...'%s' of '%s' is no channel\n",
+                                     pszChannel, pszWhere);
+    };
+    for (const char* pszList : {"KeyboardNotRemappableList", "GamePadNotRemappableList"}) {
+        const Datum* pList = rules.FindNext(pszList);
+        if (!pList)
+            QelScript::ReportFailure("ContentCheck::ControlRemap : *** FAILURE ***\n\t...'%s' is missing\n", pszList);
+        for (uint32_t i = 0; pList && i < pList->GetCount(); ++i) Check(pList->GetAt(i)->GetValue().CStr(), pszList);
+    }
+    uint32_t uCursor = 0;
+    uint32_t uGroups = 0;
+    while (const Datum* pGroup = rules.FindNext("ControlActionShareable", &uCursor)) {
+        ++uGroups;
+        for (uint32_t i = 0; i < pGroup->GetCount(); ++i) Check(pGroup->GetAt(i)->GetName().CStr(), "ControlActionShareable");
+    }
+    if (uGroups == 0)
+        QelScript::ReportFailure("ContentCheck::ControlRemap : *** FAILURE ***\n\t...no 'ControlActionShareable' group\n");
+}
+
+void CheckControlRemap(const char* pszFile)
+{
+    InputSystem::Initialise();
+    {
+        const QelPtr<Datum> pRules = Datum::Load(pszFile);
+        if (!pRules) QelScript::ReportFailure("ContentCheck::ControlRemap : *** FAILURE ***\n\t...'%s' does not load\n", pszFile);
+        const QelPtr<RawInputTranslator> pTranslator = new RawInputTranslator();
+        UserMan::Initialise();
+        if (pRules) CheckControlRemapEntries(*pRules);
+        UserMan::Shutdown();
+    }
+    InputSystem::Shutdown();
+}
+
 // The render-pass script parses at 1280 x 720 with the game's callbacks registered (as no-ops),
 // holds every pass, canvas and layer the game's code finds by name, and at most 80 layers (the
 // resource manager sets up two cull bins per layer, 161 in all).
@@ -1777,6 +1816,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GraveStones.txt", CheckGravestones},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/PCControlTextHelper.txt", CheckControlTextHelper},
+    {"commondata/Scripts/ControlRemap.txt", CheckControlRemap},
     {"commondata/InitSave.txt", CheckInitialSave},
     {"commondata/Scripts/ProgressLocks.txt", CheckProgressLocks},
     {"commondata/Scripts/FeToys.txt", CheckToyFile},

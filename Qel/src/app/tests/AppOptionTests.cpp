@@ -5,6 +5,8 @@
 
 #include "XBase/QelAssertCapture.h"
 
+#include <filesystem>
+
 namespace QelTest {
 namespace {
 
@@ -165,7 +167,7 @@ TEST_F(AppTest, TheStoreKeepsNineteenOptionsAndAWriteFailureIsAnswered)
         testApp.LoadConfigFile("Many.cfg");
         for (int i = 0; i < 19; ++i) EXPECT_EQ(testApp.SetOptionInt(("/K" + std::to_string(i)).c_str(), i), S_OK);
         QelAssertCapture capture;
-        EXPECT_EQ(testApp.SetOptionInt("/K19", 19), S_OK);
+        EXPECT_EQ(testApp.SetOptionInt("/K19", 19), E_OUTOFMEMORY) << "the key that did not fit is answered";
         EXPECT_TRUE(capture.Saw("m_uNumUsedLines < kMaxConfigLines-1"));
         EXPECT_EQ(testApp.GetConfigStore().GetCount(), 19u);
         const std::string text = ReadHostFile("Many.cfg");
@@ -176,6 +178,35 @@ TEST_F(AppTest, TheStoreKeepsNineteenOptionsAndAWriteFailureIsAnswered)
     TestApp unwritable;
     unwritable.LoadConfigFile("NoSuchFolder/Options.cfg");
     EXPECT_LT(unwritable.SetOptionInt("/W", 1), 0);
+}
+
+// A held store writes the file once at the release; a write that cannot finish keeps the old file
+// whole and answers the failure.
+TEST_F(AppTest, HeldOptionChangesAreWrittenOnceAndAFailedWriteKeepsTheOldFile)
+{
+    TestApp testApp;
+    testApp.LoadConfigFile("Held.cfg");
+    ASSERT_EQ(testApp.SetOptionInt("/W", 800), S_OK);
+    testApp.HoldOptionWrites();
+    EXPECT_EQ(testApp.SetOptionInt("/W", 1920), S_OK);
+    EXPECT_EQ(testApp.SetOptionInt("/H", 1080), S_OK);
+    testApp.HoldOptionWrites();
+    EXPECT_EQ(testApp.DisableOption("/W"), S_OK);
+    EXPECT_EQ(testApp.ReleaseOptionWrites(), S_OK);
+    EXPECT_EQ(ReadHostFile("Held.cfg"), "/W:800\r\n") << "nothing is written while a hold is left";
+    EXPECT_EQ(testApp.ReleaseOptionWrites(), S_OK);
+    EXPECT_EQ(ReadHostFile("Held.cfg"), "//W:1920\r\n/H:1080\r\n");
+    EXPECT_FALSE(std::filesystem::exists("Held.cfg.tmp"));
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(testApp.ReleaseOptionWrites(), E_FAIL);
+        EXPECT_TRUE(capture.Saw("m_uOptionHolds > 0"));
+    }
+
+    // The file beside it cannot be made: the old file stays as it was.
+    std::filesystem::create_directory("Held.cfg.tmp");
+    EXPECT_LT(testApp.SetOptionInt("/H", 720), 0);
+    EXPECT_EQ(ReadHostFile("Held.cfg"), "//W:1920\r\n/H:1080\r\n");
 }
 
 }  // namespace

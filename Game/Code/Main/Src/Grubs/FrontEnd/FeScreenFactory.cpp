@@ -18,11 +18,13 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
+#include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
+#include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
@@ -68,12 +70,12 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenLeaderboardsALT", "ScreenLeaderboardsHandler", &ScreenLeaderboardsHandler::Create, {}},
     {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
     {"ScreenAudioSettings", "ScreenAudioSettingsHandler", nullptr, {}},
-    {"ScreenVideoSettings", "ScreenVideoSettingsHandler", nullptr, {}},
+    {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
     {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
     {"ScreenScheme", "ScreenSchemeHandler", nullptr, {}},
-    {"ScreenControls", "ScreenControlsHandler", nullptr, {0, 0, "Keyboard"}},
-    {"ScreenControlsGamePad", "ScreenControlsHandler", nullptr, {0, 0, "GamePad"}},
+    {"ScreenControls", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "Keyboard"}},
+    {"ScreenControlsGamePad", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "GamePad"}},
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
     {"ScreenHowToPlay", "ScreenHowToPlayHandler", nullptr, {}},

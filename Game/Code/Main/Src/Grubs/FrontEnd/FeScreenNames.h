@@ -13,4 +13,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenNetworkGameLobby",  // the local versus screen's layout
     "ScreenReplays",           // the replays screen
     "ReplayPopup1",            // the replays screen's pop-up of one replay
+    "ScreenVideoSettings",     // the video settings screen
+    "ScreenControls",          // the keyboard's controls
+    "ScreenControlsGamePad",   // the pad's controls
 };
