@@ -45,6 +45,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
+        {"TeleportGadget", 9, "{BD0FCF47-BF57-413C-A431-5A7B71C21720}"},
+        {"KamikazeGadget", 9, "{31D965D8-80C0-4827-A3A0-98F13D2DE486}"},
         {"DrillGadget", 9, "{288B7438-4FD6-48F7-B4FD-F81173A64D6E}"},
         {"JetpackGadget", 9, "{3DB3ECF1-0F9D-4E48-8B67-132AE127CC9D}"},
         {"GrubSelectGadget", 9, "{5033AC94-4ABD-49F8-B5F9-D821F6BBB0DB}"},

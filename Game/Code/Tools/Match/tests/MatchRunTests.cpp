@@ -446,22 +446,42 @@ TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
-// The turn and movement utilities in a match: a passed turn, a drill down into the land, another
-// pass, and a surrender that loses the surrendering team the match, each turn played back from its
-// replay to the hash it ended with.
-TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheMatch)
+// The turn and movement utilities in a match: a passed turn, a drill down into the land, a
+// kamikaze's flight and blast, and a surrender that loses the surrendering team the round, each
+// turn played back from its replay to the hash it ended with.
+TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeAndTheSurrenderPlayAndTheSurrenderLosesTheRound)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "movement.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "movement.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 4u) << plain.err;
-    EXPECT_NE(lines[0].find("| PassTurn | hits - |"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
-    EXPECT_NE(lines.back().find("| RustBuckets 1 Rivet | Surrender | "), std::string::npos) << lines.back();
-    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
+    EXPECT_NE(lines[0].find("| PassTurn | "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Kamikaze aim "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| deaths MudLarks2 |"), std::string::npos) << lines[2];
+    EXPECT_NE(lines.back().find("| RustBuckets 2 Anvil | Surrender | "), std::string::npos) << lines.back();
+    EXPECT_NE(plain.out.find("round 1: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("round 1: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+}
+
+// The targeted utilities in a match: a teleport to a free point high above the land, which
+// completes its use, played back from its replay to the hash it ended with.
+TEST(MatchRun, TheTeleportTakesItsHolderToTheChosenPointAndReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "utilities.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 1u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | hits "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("| deaths - |"), std::string::npos) << lines[0];
+    // The use completed: the retreat time followed it.
+    EXPECT_EQ(lines[0].find("| retreat 0.00 |"), std::string::npos) << lines[0];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 2: the match outlasted the script");
 }
 
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the

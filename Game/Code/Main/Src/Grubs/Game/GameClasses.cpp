@@ -64,6 +64,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
@@ -81,6 +82,7 @@
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -406,6 +408,8 @@ void RegisterGameClasses()
         &GrubSelectGadget::c_class,
         &JetpackGadget::c_class,
         &DrillGadget::c_class,
+        &KamikazeGadget::c_class,
+        &TeleportGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,
