@@ -1,7 +1,7 @@
 #pragma once
 // QelPlatform::Osk: the public handle of an on-screen keyboard (Impl/OskImpl.h). A screen opens
 // one for a gamer (or on the bridge), polls its result (kResult_Running while the keyboard is up),
-// takes the typed text once with TakeInput, sends a refused text back with Deny, and kills the
+// takes the typed text once with TakeInput (or the answer, empty or not, with TakeAnswer), sends a refused text back with Deny, and kills the
 // keyboard or drops its handle when it has its text. A null keyboard takes and sends nothing.
 // Game thread only.
 
@@ -24,6 +24,8 @@ public:
     static Osk Open(const Bridge& bridge, const Texts& texts) { return Osk(OskImpl::Open(bridge.GetImpl(), texts)); }
 
     XString TakeInput() const { return m_Impl ? m_Impl->TakeInput() : XString(); }
+    // False while no answer has come (and for a null keyboard).
+    bool TakeAnswer(XString& text) const { return m_Impl && m_Impl->TakeAnswer(text); }
     void Deny(const XString& text) const
     {
         if (m_Impl) m_Impl->Deny(text);

@@ -1161,7 +1161,7 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     // blasts are no payload kinds of their own. The bazooka's comes first: the lint keeps the
     // first reports of a kind, and a grammar that fails every explosion names the bazooka's.
     for (const char* pszStory : {"BazookaRound", "BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound",
-                                 "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "BlowTorchRound", "GrubDeathBlast",
+                                 "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "BlowTorchRound", "KamikazeRound", "GrubDeathBlast",
                                  "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())

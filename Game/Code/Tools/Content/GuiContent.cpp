@@ -17,6 +17,9 @@
 #include "Grubs/FrontEnd/FeScrollParent.h"
 #include "Grubs/FrontEnd/FeScrollUniformItem.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
+#include "Grubs/FrontEnd/FeAudioButton.h"
+#include "Grubs/FrontEnd/FeGrubOpButtonImpl.h"
+#include "Grubs/FrontEnd/FeItemButton.h"
 #include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/FrontEnd/FeTextButton.h"
@@ -258,6 +261,8 @@ constexpr GuiField kGuiGadgetButtonFields[] = {
     {"Silent", GuiFieldKind::kByte},
     {nullptr, GuiFieldKind::kUnusedWord},
 };
+// An item button: the grid's children, then the item value the screens read.
+constexpr GuiField kGuiFeItemButtonFields[] = {{"ItemValue", GuiFieldKind::kWord}};
 // A front-end scroll list: the form's navigation, then the list's own fields. Its children come
 // from code; the entries' classes read a grid's fields only.
 constexpr GuiField kGuiFeScrollParentFields[] = {
@@ -293,6 +298,9 @@ constexpr GuiClassRow kGuiClassRows[] = {
     {"FeTextButton", GuiRecordKind::kList, kGuiFeTextButtonFields, &FeTextButton::Factory},
     {"FeReplayButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeReplayButton::Factory},
     {"GadgetButton", GuiRecordKind::kList, kGuiGadgetButtonFields, &GadgetButton::Factory},
+    {"FeItemButton", GuiRecordKind::kList, kGuiFeItemButtonFields, &FeItemButton::Factory},
+    {"FeAudioButton", GuiRecordKind::kList, kGuiFeButtonFields, &FeAudioButton::Factory},
+    {"FeGrubOpButtonImpl", GuiRecordKind::kList, {}, &FeGrubOpButtonImpl::Factory},
     {"FeAnimMeshImpl", GuiRecordKind::kItem, kGuiFeAnimMeshFields, &FeAnimMeshImpl::Factory},
     {"FeGrubItemImpl", GuiRecordKind::kItem, kGuiFeGrubFields, &FeGrubItemImpl::Factory},
     {"FeCredits", GuiRecordKind::kItem, kGuiFeCreditsFields, &FeCredits::Factory},

@@ -120,10 +120,9 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
             Fail(kMatchExit_ScriptMisfit, "the match outlasted " + std::to_string(m_options.maxGameMinutes) + " game minutes");
         break;
     case Stage::Exiting:
-        if (std::chrono::steady_clock::now() - m_exitStart > kExitLimit) {
-            std::fputs("salvo_match: the game did not stop within 60 s of the exit request\n", stderr);
-            m_bQuit = true;
-        }
+        // Mended: a game that does not stop is a failed run, whatever it reached before.
+        if (std::chrono::steady_clock::now() - m_exitStart > kExitLimit)
+            Fail(kMatchExit_NoGame, "the game did not stop within 60 s of the exit request");
         break;
     case Stage::Failed: m_bQuit = true; break;
     }

@@ -89,9 +89,27 @@ std::string MatchFrontEndReader::GetTopName() const
     return uTop == 0 ? std::string() : NameScreen(uTop);
 }
 
+namespace {
+
+// The player's focus is on an item of the top (or on none): after a match the focus stays on
+// the match's input chain under the GUI root until the round's teardown has removed it, and the
+// screen on top takes no key before.
+bool IsFocusInTop(const std::string& top)
+{
+    const Gui::Ref<Gui::BaseItemImpl> focus = Gui::CoreImpl::GetFocusItem(PlayerGuiUser());
+    if (!focus || top.empty()) return true;
+    const uint32_t uTop = Gui::Hash::Of(top.c_str());
+    for (const Gui::TreeItemImpl* pItem = focus.Get(); pItem; pItem = pItem->GetParent())
+        if (pItem->IsKindOf(Gui::BaseItemImpl::g_TypeId) && static_cast<const Gui::BaseItemImpl*>(pItem)->GetId() == uTop)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool MatchFrontEndReader::IsSettled() const
 {
-    if (FeIsTransitioning() || Platform::IsUiLocked()) return false;
+    if (FeIsTransitioning() || Platform::IsUiLocked() || !IsFocusInTop(GetTopName())) return false;
     // The title takes its press only once the platform has let it wait for one, the players are
     // being discovered and the game state has told the front end it stands.
     const int32_t nDepth = FeGetScreenDepth();

@@ -23,6 +23,19 @@ struct MatchEquipAnswer
     std::string reason;  // why not, when refused ("no ammunition", "delayed 2 turns")
 };
 
+// The way from the focus on the open equipment panel to an equipment's button: on it, or the
+// navigation key to press first; none without a way (no screen, no button, no focus on the
+// panel).
+enum class MatchPanelWay : uint8_t
+{
+    None,
+    There,
+    Up,
+    Down,
+    Left,
+    Right,
+};
+
 class IMatchGame
 {
 public:
@@ -41,6 +54,9 @@ public:
     virtual MatchEquipAnswer CheckEquip(int32_t nEquip) const = 0;
     // The panel's hot-key row (0 to 11) that holds the equipment; -1 none.
     virtual int32_t GetEquipRow(int32_t nEquip) const = 0;
+    // The way along the panel screen's navigation map from the focused button to the
+    // equipment's.
+    virtual MatchPanelWay GetPanelWay(int32_t nEquip) const = 0;
     // The held gadget's aim in degrees above the horizontal; none without an aiming helper.
     virtual std::optional<float> GetAimDegrees() const = 0;
     // The held gadget's charge from 0 to 1; none for a gadget that is not charged.

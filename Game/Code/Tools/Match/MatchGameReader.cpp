@@ -11,6 +11,7 @@
 #include "Grubs/Flow/DataSnapshot.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/TurnLogic.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
@@ -20,6 +21,8 @@
 #include "Grubs/Gadgets/UnpoweredProjectileGadget.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Landscape/LandscapeMan.h"
@@ -27,6 +30,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Sound/SoundResourceMan.h"
+#include "Grubs/Users/UserMan.h"
 #include "Grubs/World/ExplosionMan.h"
 
 #include "QelScript/Datum.h"
@@ -38,8 +42,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -146,6 +153,37 @@ int32_t MatchGameReader::GetEquipRow(int32_t nEquip) const
 {
     HudEquipPanel* pPanel = FindEquipPanel();
     return pPanel ? pPanel->FindToggleRow(nEquip) : -1;
+}
+
+// The focus is the panel user's (the current team's GUI user, else the first user's); the way is
+// the shortest along the screen's links, the first key of it, the links tried in the order up,
+// down, left, right.
+MatchPanelWay MatchGameReader::GetPanelWay(int32_t nEquip) const
+{
+    const HudEquipPanel* pPanel = FindEquipPanel();
+    Gui::BaseItemImpl* pScreen = pPanel ? pPanel->GetScreen() : nullptr;
+    const Gui::BaseItemImpl* pButton = pScreen ? pPanel->FindEquipButton(nEquip) : nullptr;
+    if (!pButton || !pScreen->IsKindOf(Gui::FormItemImpl::g_TypeId)) return MatchPanelWay::None;
+    const int32_t nTeam = static_cast<int32_t>(GetTurnTeam());
+    const int32_t nGuiUser = nTeam >= 0 ? UserMan::TeamToGuiUser(nTeam) : -1;
+    const Gui::BaseItemImpl* pFocus = Gui::CoreImpl::GetFocusItem(nGuiUser >= 0 ? nGuiUser : 0).Get();
+    if (!pFocus || pFocus->GetParent() != pScreen) return MatchPanelWay::None;
+    if (pFocus == pButton) return MatchPanelWay::There;
+    const Gui::FormNavMap& links = static_cast<const Gui::FormItemImpl*>(pScreen)->GetNavMap();
+    constexpr Gui::NavLink kLinks[] = {Gui::kNavLink_Up, Gui::kNavLink_Down, Gui::kNavLink_Left, Gui::kNavLink_Right};
+    constexpr MatchPanelWay kWays[] = {MatchPanelWay::Up, MatchPanelWay::Down, MatchPanelWay::Left, MatchPanelWay::Right};
+    // Breadth first from the focus; each item reached keeps the first key of its way.
+    std::vector<std::pair<uint32_t, MatchPanelWay>> reached = {{pFocus->GetId(), MatchPanelWay::There}};
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (size_t k = 0; k < std::size(kLinks); ++k) {
+            const uint32_t uNext = links.GetLink(kLinks[k], reached[i].first);
+            if (uNext == 0 || std::any_of(reached.begin(), reached.end(), [uNext](const auto& r) { return r.first == uNext; }))
+                continue;
+            const MatchPanelWay way = i == 0 ? kWays[k] : reached[i].second;
+            if (uNext == pButton->GetId()) return way;
+            reached.emplace_back(uNext, way);
+        }
+    return MatchPanelWay::None;
 }
 
 std::optional<float> MatchGameReader::GetAimDegrees() const

@@ -23,6 +23,7 @@ public:
     bool IsEquipPanelOpen() const override;
     MatchEquipAnswer CheckEquip(int32_t nEquip) const override;
     int32_t GetEquipRow(int32_t nEquip) const override;
+    MatchPanelWay GetPanelWay(int32_t nEquip) const override;
     std::optional<float> GetAimDegrees() const override;
     std::optional<float> GetCharge() const override;
     std::optional<std::pair<float, float>> GetTargetCursor() const override;

@@ -84,6 +84,8 @@ void MatchMenuPlayer::Next()
     m_uDirection = 0;
     m_uChoosePresses = 0;
     m_lastFocus.clear();
+    m_steadyFocus.clear();
+    m_uFocusSteady = 0;
     m_moves.clear();
     m_tried.clear();
     m_bSelecting = false;
@@ -166,19 +168,20 @@ bool MatchMenuPlayer::StepType(const MatchStatement& statement, MatchKeyboard& k
 bool MatchMenuPlayer::StepChoose(const MatchStatement& statement, const IMatchFrontEnd& frontEnd, MatchKeyboard&)
 {
     if (m_bSelecting) return true;
-    if (frontEnd.IsFocusOn(statement.text)) {
-        m_press = MatchKey::Return;
-        m_bSelecting = true;
-        return false;
-    }
-    // The focus waits for the screen after each move (a move may start a change).
-    if (!frontEnd.IsSettled()) {
+    // The focus is judged once the screen is still after the last move (a move may start a
+    // change) and the focus has followed it.
+    const std::string focus = frontEnd.DescribeFocus();
+    if (!frontEnd.IsSettled() || !IsFocusSteady(focus)) {
         if (IsOutOfTime(kMaxSettlePasses))
             Fail(statement, "the screen did not settle within " + std::to_string(kMaxSettlePasses) + " passes", frontEnd);
         return false;
     }
     m_uPasses = 0;
-    const std::string focus = frontEnd.DescribeFocus();
+    if (frontEnd.IsFocusOn(statement.text)) {
+        m_press = MatchKey::Return;
+        m_bSelecting = true;
+        return false;
+    }
     if (m_uChoosePresses > 0) {
         m_moves[{m_lastFocus, m_uDirection}] = focus;
         m_tried[m_lastFocus] |= 1u << m_uDirection;
@@ -198,7 +201,17 @@ bool MatchMenuPlayer::StepChoose(const MatchStatement& statement, const IMatchFr
     m_uDirection = *direction;
     ++m_uChoosePresses;
     m_press = c_aSweepKeys[m_uDirection];
+    m_uFocusSteady = 0;
     return false;
+}
+
+bool MatchMenuPlayer::IsFocusSteady(const std::string& focus)
+{
+    if (focus != m_steadyFocus) {
+        m_steadyFocus = focus;
+        m_uFocusSteady = 0;
+    }
+    return ++m_uFocusSteady >= kFocusSteadyPasses;
 }
 
 // The first key not yet tried from the item; else the first step of the shortest known road to

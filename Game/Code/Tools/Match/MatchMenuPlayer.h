@@ -9,7 +9,8 @@
 //   press    waits until the top is settled, then one press of the channel's key;
 //   type     waits until the top is settled, then one press per character;
 //   choose   waits until the top is settled, then moves the focus by the arrow keys until the
-//            named item has it, and presses Select: it explores where the keys lead, trying
+//            named item has it, and presses Select: after each key it waits for the focus to
+//            follow, and it explores where the keys lead, trying
 //            each key (Down, Right, Up, Left) once from each item it reaches and going back
 //            over the moves it has seen to the nearest item with a key left to try;
 //   wait     passes of no keys;
@@ -40,6 +41,10 @@ public:
     static constexpr uint32_t kMaxExpectPasses = 600;
     static constexpr uint32_t kMaxSettlePasses = 600;
     static constexpr uint32_t kMaxChoosePresses = 96;
+    // choose: passes in a row the focus must read the same before it counts. The game's keys
+    // reach its GUI in the pass after they are fed, and the focus follows the move the pump
+    // after that: read at once, the focus is the one before the move.
+    static constexpr uint32_t kFocusSteadyPasses = 3;
 
     enum class Result : uint8_t
     {
@@ -74,6 +79,8 @@ private:
     bool Settled(const MatchStatement& statement, const IMatchFrontEnd& frontEnd);
     // choose: the key to press next from the focus; none when nothing is left to try.
     std::optional<size_t> NextDirection(const std::string& focus) const;
+    // Counts the passes in a row the focus has read the same; true from kFocusSteadyPasses on.
+    bool IsFocusSteady(const std::string& focus);
     // Counts a pass of the running statement's wait; true once it is past the bound and the
     // least wall time.
     bool IsOutOfTime(uint32_t uMaxPasses);
@@ -97,6 +104,8 @@ private:
     size_t m_uDirection = 0;
     uint32_t m_uChoosePresses = 0;
     std::string m_lastFocus;
+    std::string m_steadyFocus;  // the focus read in the last passes, and how many in a row
+    uint32_t m_uFocusSteady = 0;
     std::map<std::pair<std::string, size_t>, std::string> m_moves;
     std::map<std::string, uint32_t> m_tried;
     bool m_bSelecting = false;

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -175,14 +177,25 @@ void MatchTurnPlayer::NextStatement()
 // The panel key opens the HUD's equipment panel; the item's row hot-key is pressed until the
 // creature holds it: each press chooses the next usable item of the row after the held one, the
 // choice goes to the panel's filters, which close the panel, and the creature equips by its own
-// rules.
+// rules. A creature that holds the item already has nothing to choose: the panel stays shut (an
+// open one is shut with its key), since its buttons would take the turn's keys.
 bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
 {
     const std::string name = EquipTable::GetName(statement.value);
     switch (m_uGadgetStep) {
     case 0:
+        if (game.GetHeldEquip() == statement.value) {
+            if (!game.IsEquipPanelOpen()) return true;
+            keys.Hold(MatchKey::EquipPanel);
+            m_uGadgetStep = 7;
+            return false;
+        }
         if (!game.IsEquipPanelOpen()) keys.Hold(MatchKey::EquipPanel);
         m_uGadgetStep = 1;
+        return false;
+    case 7:
+        if (!game.IsEquipPanelOpen()) return true;
+        if (++m_uPasses > kMaxPanelPasses) Fail("the equipment panel did not close for " + name);
         return false;
     case 1: {
         if (!game.IsEquipPanelOpen()) {
@@ -196,8 +209,11 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGa
         }
         m_nGadgetRow = game.GetEquipRow(statement.value);
         if (m_nGadgetRow < 0) {
-            Fail(name + " has no hot-key row on the equipment panel");
-            return false;
+            m_uGadgetStep = 4;
+            m_uPasses = 0;
+            m_uPanelMoves = 0;
+            m_bPanelMoved = false;
+            return StepPanelButton(statement, game, keys);
         }
         m_uGadgetStep = 2;
         m_uRowPresses = 0;
@@ -215,6 +231,9 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGa
         m_uGadgetStep = 3;
         m_uPasses = 0;
         return false;
+    case 4:
+    case 5:
+    case 6: return StepPanelButton(statement, game, keys);
     default:
         // A pass without keys follows the press, then the creature takes up the choice.
         if (game.GetHeldEquip() == statement.value) return true;
@@ -225,6 +244,45 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGa
         if (++m_uPasses > kMaxEquipPasses) Fail("the creature did not take up " + name);
         return false;
     }
+}
+
+// The panel's navigation keys (the arrows) bring the focus to the item's button along the
+// screen's links, a press and a pass of no keys at a time; Return, down a pass and up the next,
+// presses the button, and the creature then takes up the choice. The arrows reach the match too
+// (the panel passes on what it does not take), as a player's would.
+bool MatchTurnPlayer::StepPanelButton(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
+{
+    const std::string name = EquipTable::GetName(statement.value);
+    if (m_uGadgetStep == 5) {
+        m_uGadgetStep = 6;
+        m_uPasses = 0;
+        return false;
+    }
+    if (m_uGadgetStep == 6) {
+        if (game.GetHeldEquip() == statement.value) return true;
+        if (++m_uPasses > kMaxEquipPasses) Fail("the creature did not take up " + name + " from its button");
+        return false;
+    }
+    if (std::exchange(m_bPanelMoved, false)) return false;
+    const MatchPanelWay way = game.GetPanelWay(statement.value);
+    if (way == MatchPanelWay::None) {
+        if (++m_uPasses > kMaxPanelPasses) Fail(name + " cannot be reached on the equipment panel's screen");
+        return false;
+    }
+    if (way == MatchPanelWay::There) {
+        keys.Hold(MatchKey::Return);
+        m_uGadgetStep = 5;
+        return false;
+    }
+    if (m_uPanelMoves == kMaxPanelMoves) {
+        Fail("the panel's focus did not reach the button of " + name + " in " + std::to_string(kMaxPanelMoves) + " presses");
+        return false;
+    }
+    constexpr MatchKey kKeys[] = {MatchKey::Up, MatchKey::Down, MatchKey::Left, MatchKey::Right};
+    keys.Hold(kKeys[static_cast<size_t>(way) - static_cast<size_t>(MatchPanelWay::Up)]);
+    ++m_uPanelMoves;
+    m_bPanelMoved = true;
+    return false;
 }
 
 // Up or Down, chosen at the start, tapped (a pass down, a pass up) until the aim reaches the

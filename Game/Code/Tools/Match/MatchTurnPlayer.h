@@ -25,6 +25,9 @@ public:
     static constexpr uint32_t kMaxChargePasses = 600;
     static constexpr uint32_t kMaxPanelPasses = 30;
     static constexpr uint32_t kMaxEquipPasses = 30;
+    // Navigation presses from the panel's focus to an item's button (a 13-row panel is crossed
+    // in 16).
+    static constexpr uint32_t kMaxPanelMoves = 40;
     // A row holds 9 items: one press past them all.
     static constexpr uint32_t kMaxRowPresses = 10;
     static constexpr uint32_t kMaxSelectPresses = 32;
@@ -72,6 +75,8 @@ private:
     Result StepStatement(IMatchGame& game, MatchKeyboard& keys);
     // Each answers true when the statement is done.
     bool StepGadget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
+    // Steps 4 to 6 of a gadget statement: its button on the panel, reached by the navigation keys.
+    bool StepPanelButton(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepPower(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepTarget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
@@ -92,11 +97,16 @@ private:
     bool m_bSelectPressed = false;
     // Gadget: 0 press the panel key, 1 wait for the panel, 2 press the item's row hot-key, 3 wait
     // for the creature to take up the choice; the row, its presses so far and the item held at
-    // the last press.
+    // the last press. An item on no row: 4 move the panel's focus to its button (an arrow a pass,
+    // a pass of no keys after it) and press Return on it, 5 release Return, 6 wait for the
+    // creature to take the item up. Held already: 7 wait for the open panel to shut.
     uint8_t m_uGadgetStep = 0;
     int32_t m_nGadgetRow = -1;
     uint32_t m_uRowPresses = 0;
     int32_t m_nHeldBefore = -1;
+    // The navigation presses so far, and whether the last pass pressed one.
+    uint32_t m_uPanelMoves = 0;
+    bool m_bPanelMoved = false;
     // Aim: the key chosen at the start, Up or Down.
     bool m_bAimUp = false;
     // Power: the charge after the last pass that held Fire.

@@ -157,6 +157,7 @@ bool OskImpl::HandlePage(const Handle<DataPageImpl>& page)
     } else if (uKind == m_DataSynCode && m_DataSynCode != 0) {
         // The newest text replaces the last, also one taken and not yet denied.
         page->CheckedGet("Input", m_Input);
+        m_bAnswered = true;
     } else if (uKind == m_KillAckCode && m_KillAckCode != 0) {
         EndTickerWithAnswer(m_KillReqCode, page);
     } else {
@@ -171,7 +172,18 @@ XString OskImpl::TakeInput()
     XString input = m_Input;
     m_Input = XString();
     m_InputTaken = !input.IsEmpty();
+    m_bAnswered = false;
     return input;
+}
+
+bool OskImpl::TakeAnswer(XString& text)
+{
+    if (!m_bAnswered) return false;
+    m_bAnswered = false;
+    text = m_Input;
+    m_Input = XString();
+    m_InputTaken = !text.IsEmpty();
+    return true;
 }
 
 void OskImpl::Deny(const XString& text)

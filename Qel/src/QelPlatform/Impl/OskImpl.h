@@ -10,17 +10,13 @@
 
 #include "QelPlatform/Handle.h"
 #include "QelPlatform/Impl/MethodImpl.h"
+#include "QelPlatform/Impl/PortalImpl.h"
 
 #include "XBase/XString.h"
 
 #include <cstdint>
 
 namespace QelPlatform {
-
-class BridgeImpl;
-class GamerImpl;
-class MatronImpl;
-class PortalImpl;
 
 class OskImpl : public MethodImpl
 {
@@ -53,6 +49,9 @@ public:
     XString TakeInput();
     // Refuses the taken text: sends it back, and the next text can be taken.
     void Deny(const XString& text);
+    // The answer received since the last take, once, empty texts too (a cancelled keyboard
+    // answers the empty text): false while none has come.
+    bool TakeAnswer(XString& text);
 
 private:
     using Step = void (OskImpl::*)();
@@ -80,6 +79,7 @@ private:
     uint32_t m_DataSynCode = 0;
     XString m_Input;
     bool m_InputTaken = false;
+    bool m_bAnswered = false;
 };
 
 }  // namespace QelPlatform

@@ -121,6 +121,22 @@ TEST_F(OskTest, ATextIsTakenOnceUntilItIsDenied)
     EXPECT_EQ(KindsFrom(uBefore), std::vector<uint32_t>{CodeOf("OskDataDen")}) << "one denial a take";
 }
 
+TEST_F(OskTest, AnAnswerIsTakenOnceAndAnEmptyOneTellsACancelFromNoAnswerYet)
+{
+    const Osk osk = OpenAnswered(kResult_Running);
+    XString text("unchanged");
+    EXPECT_FALSE(osk.TakeAnswer(text)) << "nothing has come";
+    EXPECT_EQ(Text(text), "unchanged");
+    Typed("");
+    ASSERT_TRUE(osk.TakeAnswer(text)) << "a cancel is an answer";
+    EXPECT_EQ(Text(text), "");
+    EXPECT_FALSE(osk.TakeAnswer(text)) << "taken once";
+    Typed("Name");
+    ASSERT_TRUE(osk.TakeAnswer(text));
+    EXPECT_EQ(Text(text), "Name");
+    EXPECT_FALSE(Osk().TakeAnswer(text)) << "a null keyboard never answers";
+}
+
 TEST_F(OskTest, AKeyboardThatCameUpIsClosedAndOneThatDidNotIsNot)
 {
     // Up: the kill asks the target to close it, and finishes with the answer.

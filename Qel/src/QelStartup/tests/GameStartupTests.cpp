@@ -48,6 +48,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"RandomStrikeGadget", 9, "{86DFB607-055D-4DB6-AA22-49076A46885C}"},
         {"TeleSwapGadget", 9, "{C8E40419-EB87-4D45-9550-86DDC5F9A85B}"},
         {"TeleShieldGadget", 9, "{41725090-AE62-4CBE-980B-AA3C1361FAD3}"},
+        {"TeleportGadget", 9, "{BD0FCF47-BF57-413C-A431-5A7B71C21720}"},
+        {"KamikazeGadget", 9, "{31D965D8-80C0-4827-A3A0-98F13D2DE486}"},
         {"DrillGadget", 9, "{288B7438-4FD6-48F7-B4FD-F81173A64D6E}"},
         {"JetpackGadget", 9, "{3DB3ECF1-0F9D-4E48-8B67-132AE127CC9D}"},
         {"GrubSelectGadget", 9, "{5033AC94-4ABD-49F8-B5F9-D821F6BBB0DB}"},

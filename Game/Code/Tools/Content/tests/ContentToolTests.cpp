@@ -975,8 +975,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", kLegalText, Button("Target = BACK;", "MeshItemImpl", "IconItemImpl"),
          "'Back' has a TextDescriptive that is no TextItemImpl"},
         {"data/FrontEnd.gui.txt", "    StdPara\n",
-         "    Item { Type = Raw; Bytes { Hash = FeItemButton; U32 = 5381; Hash = Item; U32 = 3; } }\n    StdPara\n",
-         "'Item' is of the front end's type FeItemButton, which this build does not make"},
+         "    Item { Type = Raw; Bytes { Hash = FECrewInsigniaItem; U32 = 5381; Hash = Item; U32 = 3; } }\n    StdPara\n",
+         "'Item' is of the front end's type FECrewInsigniaItem, which this build does not make"},
         // A button cut inside its own fields.
         {"data/FrontEnd.gui.txt", "    StdPara\n",
          "    Stub { Type = Raw; Bytes { Hash = FeButtonItemImpl; U32 = 5381; Hash = Stub; U32 = 3; U8 = 255; U8 = 255;"

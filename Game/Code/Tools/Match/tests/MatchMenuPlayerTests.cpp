@@ -24,7 +24,10 @@ public:
     std::vector<std::pair<uint32_t, std::string>> screens = {{0, "ScreenMain"}};
     uint32_t unsettledPasses = 0;
     std::map<std::pair<std::string, MatchKey>, std::string> links;
-    std::string focus = "LocalPlayButton";
+    std::string focus = "LocalPlayButton";  // where the keys act
+    // Passes the shown focus follows the keys by (the game's keys reach its GUI a pass after
+    // they are fed, and its focus follows the lists' selection in the pump after that).
+    uint32_t focusLag = 0;
 
     // What the keys did.
     std::vector<std::string> selected;  // the focus at each press of Return
@@ -41,8 +44,8 @@ public:
         return top;
     }
     bool IsSettled() const override { return m_uPass >= unsettledPasses; }
-    bool IsFocusOn(const std::string& item) const override { return focus == item; }
-    std::string DescribeFocus() const override { return focus; }
+    bool IsFocusOn(const std::string& item) const override { return ShownFocus() == item; }
+    std::string DescribeFocus() const override { return ShownFocus(); }
 
     void Pass(const MatchKeyboard& keys)
     {
@@ -65,9 +68,17 @@ public:
         if (keys.IsScanCodeHeld(uSpace) && !m_last.IsScanCodeHeld(uSpace)) typed += ' ';
         m_last = keys;
         ++m_uPass;
+        m_focusAfter.push_back(focus);
     }
 
 private:
+    std::string ShownFocus() const
+    {
+        if (m_focusAfter.size() > focusLag) return m_focusAfter[m_focusAfter.size() - 1 - focusLag];
+        return m_focusAfter.empty() ? focus : m_focusAfter.front();
+    }
+
+    std::vector<std::string> m_focusAfter;  // the focus after each pass
     uint32_t m_uPass = 0;
     MatchKeyboard m_last;
 };
@@ -172,6 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const PlayedFrontEnd& frontEnd, uint32_t, const std::vector<std::string>&) {
                         EXPECT_EQ(frontEnd.selected, (std::vector<std::string>{"Start"}));
                         EXPECT_LE(frontEnd.moves, 8u) << "down the column, then right";
+                    }},
+        PlayedMenus{"ChooseWaitsForTheFocusToFollowTheKeys", "choose HelpButton\n",
+                    [](PlayedFrontEnd& frontEnd) {
+                        LinkTheMenu(frontEnd);
+                        frontEnd.focusLag = 2;
+                    },
+                    MatchMenuPlayer::Result::Finished, "",
+                    [](const PlayedFrontEnd& frontEnd, uint32_t, const std::vector<std::string>&) {
+                        EXPECT_EQ(frontEnd.selected, (std::vector<std::string>{"HelpButton"}));
+                        EXPECT_EQ(frontEnd.moves, 2u) << "down the column: the moves it saw are those the keys made";
                     }},
         PlayedMenus{"ChooseTheFocusedItemPressesAtOnce", "choose LocalPlayButton\n", &LinkTheMenu,
                     MatchMenuPlayer::Result::Finished, "",

@@ -3,8 +3,9 @@
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
-// manager's run, a computer team's turns replay like a person's, and the sound output changes no
-// hash.
+// manager's run, a computer team's turns replay like a person's, the sound output changes no
+// hash, the walk from the menus starts the same match in every process, and its save opens the
+// next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
 
@@ -446,22 +447,68 @@ TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
-// The turn and movement utilities in a match: a passed turn, a drill down into the land, another
-// pass, and a surrender that loses the surrendering team the match, each turn played back from its
-// replay to the hash it ended with.
-TEST(MatchRun, ThePassedTurnAndTheSurrenderEndTheirTurnsAndTheSurrenderLosesTheMatch)
+// The turn and movement utilities in a match: a passed turn, a drill down into the land, a
+// kamikaze's flight and blast, and a surrender that loses the surrendering team the round, each
+// turn played back from its replay to the hash it ended with.
+TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeAndTheSurrenderPlayAndTheSurrenderLosesTheRound)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "movement.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "movement.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 4u) << plain.err;
-    EXPECT_NE(lines[0].find("| PassTurn | hits - |"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
-    EXPECT_NE(lines.back().find("| RustBuckets 1 Rivet | Surrender | "), std::string::npos) << lines.back();
-    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
+    EXPECT_NE(lines[0].find("| PassTurn | "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Kamikaze aim "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| deaths MudLarks2 |"), std::string::npos) << lines[2];
+    EXPECT_NE(lines.back().find("| RustBuckets 2 Anvil | Surrender | "), std::string::npos) << lines.back();
+    EXPECT_NE(plain.out.find("round 1: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("round 1: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+}
+
+// The targeted utilities in a match: a teleport to a free point high above the land, which
+// completes its use, played back from its replay to the hash it ended with.
+TEST(MatchRun, TheTeleportTakesItsHolderToTheChosenPointAndReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "utilities.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 1u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | hits "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("| deaths - |"), std::string::npos) << lines[0];
+    // The use completed: the retreat time followed it.
+    EXPECT_EQ(lines[0].find("| retreat 0.00 |"), std::string::npos) << lines[0];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 2: the match outlasted the script");
+}
+
+// The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
+// hot-key) by its button, reached with the navigation keys and pressed with Return, and a delayed
+// item refused; the played turns play back from their replays to the hashes they ended with.
+TEST(MatchRun, ThePanelGivesItemsByHotKeyAndByButtonAndRefusesADelayedOne)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "panel.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "panel.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    EXPECT_NE(lines[0].find("| Bazooka aim "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | JetPack | "), std::string::npos) << lines[1];
+    EXPECT_EQ(plain.status, 3);
+    EXPECT_EQ(LastReport(plain), "salvo_match: turn 3: AirStrike refused: delayed 3 turns");
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(checked.status, 3);
+}
+
+// The replays screen is reached from the menus: help and options, its "Replays" entry, and back.
+TEST(MatchRun, TheReplaysScreenOpensFromHelpAndOptions)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({c_fixtures + "replays.match"});
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 // The showpieces in a match: a tele-swap and a tele-shield turn, a bazooka by the shielded
@@ -517,6 +564,50 @@ TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(plain.err.find("{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"), std::string::npos) << "the director's class is in the game";
     EXPECT_EQ(plain.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
+}
+
+// The player's road through the menus into a match and back: the match the versus set-up builds
+// from the walk's seed is the same in two processes, with and without the replay check.
+TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
+    const MatchRun plain = folder.Run({script});
+    const MatchRun checked = folder.Run({"--check-replay", script});
+    ASSERT_EQ(plain.status, 0) << LastReport(plain);
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
+    ASSERT_FALSE(TurnLines(plain).empty()) << plain.out;
+    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
+    EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
+}
+
+// Two walks on one data home: the first writes the player's save, the second reads it; a save cut
+// short is refused with a clear report, its previous copy is used, the game still walks the road,
+// and the save is whole again afterwards.
+TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
+    const std::string home = (folder.Path() / "home").string();
+    std::filesystem::create_directories(home);
+    const MatchRun first = folder.Run({"--data-home", home, script});
+    ASSERT_EQ(first.status, 0) << LastReport(first);
+    std::filesystem::path save;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        if (entry.path().filename() == "MainData.dat") save = entry.path();
+    ASSERT_FALSE(save.empty()) << "the walk wrote no save";
+    ASSERT_GT(std::filesystem::file_size(save), 100u);
+
+    const MatchRun second = folder.Run({"--data-home", home, script});
+    EXPECT_EQ(second.status, 0) << LastReport(second);
+    EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
+
+    std::filesystem::resize_file(save, 100);
+    const MatchRun damaged = folder.Run({"--data-home", home, script});
+    EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
+    EXPECT_NE(damaged.err.find("'MainData.dat' is damaged (length 100, no trailer); the previous copy is used"), std::string::npos)
+        << damaged.err.substr(0, 2000);
+    EXPECT_GT(std::filesystem::file_size(save), 100u) << "the walk's own save is whole again";
 }
 
 }  // namespace

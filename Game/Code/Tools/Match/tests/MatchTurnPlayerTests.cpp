@@ -52,6 +52,12 @@ public:
     uint32_t upPasses = 0;
     uint32_t downPasses = 0;
     uint32_t rowPresses = 0;
+    uint32_t panelPresses = 0;
+    // The panel's buttons of items on no row, a row of them whose focus the arrows move (none:
+    // the screen takes no focus), the focus's column, and the buttons' presses.
+    std::vector<int32_t> buttons = {kEquip_UFO, kEquip_Telekinesis, kEquip_JetPack};
+    int32_t focus = 0;
+    uint32_t clicks = 0;
 
     MatchTurnPhase GetTurnPhase() const override
     {
@@ -70,6 +76,13 @@ public:
     {
         return std::find(row.begin(), row.end(), nEquip) != row.end() ? 2 : -1;
     }
+    MatchPanelWay GetPanelWay(int32_t nEquip) const override
+    {
+        const auto at = std::find(buttons.begin(), buttons.end(), nEquip);
+        if (!m_bPanelOpen || at == buttons.end() || focus < 0) return MatchPanelWay::None;
+        const auto column = static_cast<int32_t>(at - buttons.begin());
+        return column == focus ? MatchPanelWay::There : column < focus ? MatchPanelWay::Left : MatchPanelWay::Right;
+    }
     std::optional<float> GetAimDegrees() const override { return aims ? std::optional<float>(angle) : std::nullopt; }
     std::optional<float> GetCharge() const override { return charged ? std::optional<float>(charge) : std::nullopt; }
     std::optional<std::pair<float, float>> GetTargetCursor() const override
@@ -83,12 +96,21 @@ public:
         const auto down = [&](MatchKey key) { return keys.IsHeld(key); };
         const auto pressed = [&](MatchKey key) { return down(key) && !m_last.IsHeld(key); };
         if (m_nPending >= 0) held = m_nPending, m_nPending = -1;
-        if (pressed(MatchKey::EquipPanel)) m_bPanelOpen = true;
+        if (pressed(MatchKey::EquipPanel)) m_bPanelOpen = !m_bPanelOpen, ++panelPresses;
         if (pressed(MatchKey::Row3)) {
             const auto at = std::find(row.begin(), row.end(), held);
             m_nPending = row[at == row.end() ? 0 : static_cast<size_t>(at - row.begin() + 1) % row.size()];
             m_bPanelOpen = false;
             ++rowPresses;
+        }
+        if (m_bPanelOpen && focus >= 0) {
+            if (pressed(MatchKey::Left)) focus = std::max(focus - 1, 0);
+            if (pressed(MatchKey::Right)) focus = std::min(focus + 1, static_cast<int32_t>(buttons.size()) - 1);
+            if (!down(MatchKey::Return) && m_last.IsHeld(MatchKey::Return)) {
+                m_nPending = buttons[static_cast<size_t>(focus)];
+                m_bPanelOpen = false;
+                ++clicks;
+            }
         }
         if (GetTurnPhase() == MatchTurnPhase::Selecting) {
             if (pressed(MatchKey::FuseNext)) candidate = (candidate + 1) % 4;
@@ -225,8 +247,24 @@ INSTANTIATE_TEST_SUITE_P(
                    MatchTurnPlayer::Result::Misfit, "turn 7: 'power' on Shotgun, which is not charged", nullptr},
         PlayedTurn{"RefusedEquipment", "gadget Bazooka\n", [](PlayedGame& game) { game.refusal = "delayed 2 turns"; },
                    MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka refused: delayed 2 turns", nullptr},
-        PlayedTurn{"NoRowOnThePanel", "gadget Bazooka\n", [](PlayedGame& game) { game.row = {kEquip_Shotgun}; },
-                   MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka has no hot-key row on the equipment panel", nullptr},
+        PlayedTurn{"AnItemOnNoRowIsChosenOnThePanelByItsButton", "gadget JetPack\n", nullptr, MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.held, kEquip_JetPack);
+                       EXPECT_EQ(game.clicks, 1u);
+                       EXPECT_EQ(game.rightPasses, 2u) << "two columns, a pass each";
+                       EXPECT_EQ(game.rowPresses, 0u);
+                   }},
+        PlayedTurn{"AnItemHeldAlreadyLeavesThePanelShut", "gadget Bazooka\nfire\n", [](PlayedGame& game) { game.held = kEquip_Bazooka; },
+                   MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.panelPresses, 0u);
+                       EXPECT_EQ(game.shots.size(), 1u);
+                   }},
+        PlayedTurn{"NoButtonOnThePanel", "gadget Bazooka\n", [](PlayedGame& game) { game.row = {kEquip_Shotgun}; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: Bazooka cannot be reached on the equipment panel's screen", nullptr},
+        PlayedTurn{"APanelWithoutFocus", "gadget JetPack\n", [](PlayedGame& game) { game.focus = -1; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: JetPack cannot be reached on the equipment panel's screen",
+                   [](const PlayedGame& game) { EXPECT_EQ(game.clicks, 0u); }},
         PlayedTurn{"OtherCreature", "jump\n", [](PlayedGame& game) { game.turnGrub = 3; },
                    MatchTurnPlayer::Result::Misfit, "turn 7: the game plays MudLarks 4, the script MudLarks 2",
                    [](const PlayedGame& game) { EXPECT_EQ(game.jumps, 0u); }}),

@@ -166,6 +166,16 @@ float GrubStats::GetStat(int32_t n, uint32_t k) const
     return m_live.m_Stats[int64_t{k} * kGrubs + n];
 }
 
+void GrubStats::SetStat(int32_t n, uint32_t k, float fValue)
+{
+    if (!GrubStatsIsGrubIndex(n)) return;
+    if (k >= kGrubStatCount) {
+        QelAssertFailed(__FILE__, __LINE__, "k < kGrubStatCount");
+        return;
+    }
+    m_live.m_Stats[int64_t{k} * kGrubs + n] = fValue;
+}
+
 int32_t GrubStats::GetWord(int32_t n, uint32_t i) const
 {
     if (!GrubStatsIsGrubIndex(n)) return Dictionary::kNoText;

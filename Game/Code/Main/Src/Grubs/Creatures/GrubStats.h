@@ -90,6 +90,7 @@ enum eGrubStat : uint32_t
     kGrubStat_SlidingDrag = 61,
     kGrubStat_SlidingMass = 62,
     kGrubStat_SlidingFrictionRampUpTime = 63,
+    kGrubStat_GrubAngle = 64,
     kGrubStat_WalkAnimSpeedTweak = 65,
     kGrubStat_WalkAnimThrustTweak = 66,
     kGrubStat_CrushThreshold = 67,
@@ -141,6 +142,9 @@ class GrubStats : public QelLiveLevel<BaseEntity, GrubStatsLive, 5312>
     // on the creature's story.
     void BindStoryKeywords(int32_t n, uint32_t uGrubStory);
     float GetStat(int32_t n, uint32_t k) const;
+    // For the statistics the game changes during a turn (the kamikaze's "GrubAngle"). A creature
+    // or kind outside the table is reported and changes nothing.
+    void SetStat(int32_t n, uint32_t k, float fValue);
 
     // The launch point of a gadget for creature n: mirrored in x for facing 0, as given for facing
     // 1, zero for any other facing, and zero for a class the cache does not know.

@@ -33,6 +33,7 @@
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/BackgroundMan.h"
@@ -487,6 +488,9 @@ void BaseRoundLogic::Update_WaitDead3()
     if (pTasks) pTasks->KillChildren(this);
     // The fireworks went with the subtree.
     Fanfare::Release();
+    // The input chain's items stand under the GUI root: left there, the front end's default
+    // focus would fall on them and the menus after the match would take no key.
+    Linker::RemoveNodes();
 
     if (m_bThemeLoaded == 1) {
         LogGameInfo("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() start\n");

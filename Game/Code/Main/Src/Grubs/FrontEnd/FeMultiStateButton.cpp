@@ -11,7 +11,9 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -126,15 +128,7 @@ void FeMultiStateButton::ShowValue()
     if (const uint32_t uIcon = m_pMap->GetIcon(m_uEntry); uIcon != 0) {
         m_ValueNumber = static_cast<float>(uIcon);
         SetFlags(kMultiStateFlag_Number, 0);
-    } else if (const Gui::Ref<Gui::TextItemImpl> text(FindById(kMultiStateTextId)); text) {
-        // The units text takes the label as a token, never as a format.
-        Gui::Text shown = MultiStateLocalised(pszLabel);
-        if (const char* pszUnits = m_pMap->GetUnits()) {
-            Gui::Text units = MultiStateLocalised(pszUnits);
-            units.ReplaceToken("Value", shown.GetChars());
-            shown = units;
-        }
-        text->SetText(shown);
+    } else if (ShowValueText(MultiStateLocalised(pszLabel))) {
     } else if (FindById(kMultiStateBoxId)) {
         m_pszValueItem = "BoxValue";
         const uint32_t uAlliance = m_uEntry & 0xFF;
@@ -157,6 +151,37 @@ void FeMultiStateButton::ShowValue()
             QelAssertFailed(__FILE__, __LINE__, "index < kColourTableSize");
         SetFlags(kMultiStateFlag_Colour, 0);
     }
+}
+
+bool FeMultiStateButton::ShowValueText(const Gui::Text& value)
+{
+    const Gui::Ref<Gui::TextItemImpl> text(FindById(kMultiStateTextId));
+    if (!text) return false;
+    // The units text takes the value as a token, never as a format.
+    Gui::Text shown = value;
+    if (const char* pszUnits = m_pMap->GetUnits()) {
+        shown = MultiStateLocalised(pszUnits);
+        shown.ReplaceToken("Value", value.GetChars());
+    }
+    text->SetText(shown);
+    return true;
+}
+
+// The entry as words: its label, or else its word ("Gui.Common." and the word capitalised when
+// the text table has that key: "on" reads "On").
+Gui::Text FeMultiStateButton::EntryText() const
+{
+    const char* pszLabel = m_pMap->GetLabel(m_uEntry);
+    if (*pszLabel) return MultiStateLocalised(pszLabel);
+    std::string word = m_pMap->GetWord(m_uEntry);
+    Gui::Text text;
+    if (!word.empty()) {
+        std::string key = "Gui.Common." + word;
+        key[11] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[11])));
+        if (text.SetFromId(Gui::Hash::Of(key.c_str()))) return text;
+    }
+    text.FromString(word.c_str());
+    return text;
 }
 
 void FeMultiStateButton::FlashText()
@@ -216,7 +241,9 @@ void FeMultiStateButton::ApplyNumber()
     if (!pInstance) return;
     IXUniformFloat* pNumber = nullptr;
     if (XFAILED(pInstance->FindShaderFloat(kMultiStateNumberMaterial, kMultiStateNumberUniform, &pNumber)) || !pNumber) {
-        QelAssertFailed(__FILE__, __LINE__, "pButtonShader");
+        // Mended: a button whose mesh has no number icons shows the value in words instead of
+        // nothing.
+        if (!m_pMap || !ShowValueText(EntryText())) QelAssertFailed(__FILE__, __LINE__, "pButtonShader");
     } else {
         pNumber->SetValue(m_ValueNumber);
         pNumber->Release();

@@ -63,6 +63,9 @@ public:
 
 private:
     void ShowValue();
+    // Shows the value in the "TextValue" child, through the table's units; false without one.
+    bool ShowValueText(const Gui::Text& value);
+    Gui::Text EntryText() const;
     void FlashText();
     void ApplyColour();
     void ApplyIcon();

@@ -1,11 +1,14 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 
 #include "Grubs/FrontEnd/FeAnimMeshImpl.h"
+#include "Grubs/FrontEnd/FeAudioButton.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
+#include "Grubs/FrontEnd/FeGrubOpButtonImpl.h"
+#include "Grubs/FrontEnd/FeItemButton.h"
 #include "Grubs/FrontEnd/FeMenuUniformItem.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeReplayButton.h"
@@ -19,10 +22,13 @@
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
+#include "Grubs/Menus/ScreenCustomiseHandler.h"
+#include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
+#include "Grubs/Menus/ScreenSchemeHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 #include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
@@ -46,7 +52,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
     {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
     {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
-    {"ScreenCustomise", "ScreenCustomiseHandler", nullptr, {}},
+    {"ScreenCustomise", "ScreenCustomiseHandler", &ScreenCustomiseHandler::Create, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
     {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
@@ -73,12 +79,12 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
     {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
-    {"ScreenScheme", "ScreenSchemeHandler", nullptr, {}},
+    {"ScreenScheme", "ScreenSchemeHandler", &ScreenSchemeHandler::Create, {}},
     {"ScreenControls", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "Keyboard"}},
     {"ScreenControlsGamePad", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "GamePad"}},
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
-    {"ScreenHowToPlay", "ScreenHowToPlayHandler", nullptr, {}},
+    {"ScreenHowToPlay", "ScreenHowToPlayHandler", &ScreenHowToPlayHandler::Create, {}},
     {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", nullptr, {}},
     {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
     {"ScreenMouse", "ScreenMouseHandler", nullptr, {}},
@@ -118,7 +124,7 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeWeaponPanelScreen", &FeWeaponPanelScreen::Factory},
     {"FeButtonItemImpl", &FeButtonItemImpl::Factory},
     {"FeMultiStateButton", &FeMultiStateButton::Factory},
-    {"FeItemButton", nullptr},
+    {"FeItemButton", &FeItemButton::Factory},
     {"FeScrollParent", &FeScrollParent::Factory},
     {"GadgetButton", &GadgetButton::Factory},
     {"FeReplayButton", &FeReplayButton::Factory},
@@ -128,11 +134,11 @@ constexpr FeItemTypeRow kItemTypeRows[] = {
     {"FeScrollUniformItem", &FeScrollUniformItem::Factory},
     {"FeMenuUniformItem", &FeMenuUniformItem::Factory},
     {"FeScrollSpeechbankItem", &FeScrollSpeechbankItem::Factory},
-    {"FeAudioButton", nullptr},
+    {"FeAudioButton", &FeAudioButton::Factory},
     {"FeGrubItemImpl", &FeGrubItemImpl::Factory},
     {"FeCredits", &FeCredits::Factory},
     {"FECrewInsigniaItem", nullptr},
-    {"FeGrubOpButtonImpl", nullptr},
+    {"FeGrubOpButtonImpl", &FeGrubOpButtonImpl::Factory},
 };
 static_assert(std::size(kItemTypeRows) == FeScreenFactory::kItemTypeRowCount);
 

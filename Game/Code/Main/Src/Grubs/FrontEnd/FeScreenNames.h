@@ -13,7 +13,14 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenNetworkGameLobby",  // the local versus screen's layout
     "ScreenReplays",           // the replays screen
     "ReplayPopup1",            // the replays screen's pop-up of one replay
+    "ScreenCustomise",         // the main menu's customise hub
+    "ScreenScheme",            // the scheme editor
+    "ScreenSchemeGameOptions",    // the scheme editor's game and object option pages
+    "ScreenSchemeWeaponOptions",  // the scheme editor's weapon page
     "ScreenVideoSettings",     // the video settings screen
     "ScreenControls",          // the keyboard's controls
     "ScreenControlsGamePad",   // the pad's controls
+    "ScreenHowToPlay",         // the help topics
+    "ScreenHowToPlayTemplate", // a help topic's page
+    "ScreenHTPWeaponPanel",    // the weapons topic
 };

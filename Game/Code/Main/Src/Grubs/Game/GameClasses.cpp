@@ -64,6 +64,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
@@ -84,6 +85,7 @@
 #include "Grubs/Gadgets/ProjectileGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -409,6 +411,8 @@ void RegisterGameClasses()
         &GrubSelectGadget::c_class,
         &JetpackGadget::c_class,
         &DrillGadget::c_class,
+        &KamikazeGadget::c_class,
+        &TeleportGadget::c_class,
         &TeleShieldGadget::c_class,
         &TeleSwapGadget::c_class,
         &RandomStrikeGadget::c_class,

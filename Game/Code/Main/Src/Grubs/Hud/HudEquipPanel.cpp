@@ -1,13 +1,26 @@
 #include "Grubs/Hud/HudEquipPanel.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gadgets/EquipFilter.h"
 #include "Grubs/Game/GameHooks.h"
+#include "Grubs/Gui/GuiBaseItem.h"
+#include "Grubs/Gui/GuiChatImpl.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Hud/HudRender.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Sound/SoundMan.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
@@ -16,7 +29,62 @@
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <iterator>
+
+namespace {
+
+// The items of the panel's screens, by name hash.
+struct PanelItemIds
+{
+    uint32_t ArrowLeft = Gui::Hash::Of("ArrowLeft");
+    uint32_t ArrowRight = Gui::Hash::Of("ArrowRight");
+    uint32_t ToolTip = Gui::Hash::Of("ToolTip");
+    uint32_t WeaponName = Gui::Hash::Of("WeaponName");
+    uint32_t CoinCost = Gui::Hash::Of("CoinCost");
+    uint32_t Ammo = Gui::Hash::Of("Ammo");
+    uint32_t Purchase = Gui::Hash::Of("Purchase");
+    uint32_t CoinAmount = Gui::Hash::Of("CoinAmount");
+    uint32_t TextInventory = Gui::Hash::Of("TextInventory");
+    uint32_t TextShop = Gui::Hash::Of("TextShop");
+    uint32_t ShoulderL = Gui::Hash::Of("ShoulderL");
+    uint32_t ShoulderR = Gui::Hash::Of("ShoulderR");
+};
+
+const PanelItemIds& Ids()
+{
+    static const PanelItemIds ids;
+    return ids;
+}
+
+// "WeaponButton00" ... "WeaponButton64".
+uint32_t ButtonId(int32_t nSlot)
+{
+    static const auto ids = [] {
+        std::array<uint32_t, HudEquipPanel::kButtonCount> out{};
+        for (uint32_t s = 0; s < out.size(); ++s) {
+            char name[24];
+            std::snprintf(name, sizeof name, "WeaponButton%02u", s);
+            out[s] = Gui::Hash::Of(name);
+        }
+        return out;
+    }();
+    return nSlot >= 0 && nSlot < static_cast<int32_t>(ids.size()) ? ids[static_cast<size_t>(nSlot)] : 0;
+}
+
+constexpr Gui::Colour kTabNormal = Gui::Colour::FromArgb(255, 255, 255, 255);
+constexpr Gui::Colour kTabHighlight = Gui::Colour::FromArgb(255, 255, 214, 90);
+constexpr uint32_t kToolTipLayout = 0;
+
+bool OnPanelScreenEvent(Gui::BaseItemImpl* pScreen, Gui::BaseEventImpl* pEvent)
+{
+    if (!pScreen || !pEvent) return false;
+    auto* pPanel = reinterpret_cast<HudEquipPanel*>(pScreen->GetHandlerData());
+    return pPanel && pPanel->GetScreen() == pScreen && pPanel->HandleScreenEvent(*pEvent);
+}
+
+}  // namespace
 
 HudEquipPanel::HudEquipPanel()
 {
@@ -42,6 +110,13 @@ void HudEquipPanel::Initialise()
     m_bShopAvailable = false;
     m_bCloseRequested = false;
     m_nGridLayout = 2;
+    m_bShopActive = false;
+    m_bRebuildWanted = false;
+    m_uListRevision = m_DefaultList.m_ChangeCount - 1;
+    m_uFilterRevision = ~0u;
+    m_pRevisedFilter = nullptr;
+    m_uToolTipShowTime = 0;
+    m_uToolTipHideTime = 0;
     Listen();
 }
 
@@ -75,9 +150,16 @@ void HudEquipPanel::LoadSettings(const QelScript::Datum& settings)
         QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result) && \"ToolTipHideDelay missing in HUD.txt\"");
 }
 
+// The users of this machine are its peeps: in a network match a team without one is played on
+// another machine, whose player the blank screen stands for here, and the panel cannot be steered.
+// Offline every team is (a computer's team has no user).
 void HudEquipPanel::Show(int32_t /*nPerFrame*/)
 {
+    if (m_bOpen) return;
     m_bOpen = true;
+    const int32_t nTeam = HudRender::CurrentTeam();
+    m_bControllable = nTeam < 0 || !MatchSpec::GetIsNetworkGame() || UserMan::TeamToPeepIndex(nTeam) != kInvalidPeep;
+    OpenScreen();
 }
 
 void HudEquipPanel::Hide(int32_t /*nPerFrame*/)
@@ -86,6 +168,297 @@ void HudEquipPanel::Hide(int32_t /*nPerFrame*/)
     m_bOpen = false;
     m_bShopAvailable = false;
     m_bControllable = true;
+    CloseScreen();
+}
+
+// ---- The screen ---------------------------------------------------------------------------------
+
+void HudEquipPanel::OpenScreen()
+{
+    // Without a GUI holding the front end's records (a program without a front end) the panel has
+    // no screen.
+    const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+    if (m_Screen || !root || !Gui::DataLibImpl::HasBody()) return;
+    m_nScreenLayout = m_bControllable ? (GetLayout() == 1 ? 1 : 0) : 2;
+    const char* pszScreen = m_nScreenLayout == 1   ? "ScreenWeaponsPanelALT"
+                            : m_nScreenLayout == 0 ? "ScreenWeaponsPanelBattlegrounds"
+                                                   : "BlankScreen";
+    Gui::BaseItem::Create(&OnPanelScreenEvent, m_Screen, Gui::Hash::Of(pszScreen), reinterpret_cast<uintptr_t>(this));
+    if (!m_Screen) return;
+    m_Screen.SetUserData(reinterpret_cast<uintptr_t>(this));
+    root.AddChild(m_Screen);
+    const int32_t nTeam = HudRender::CurrentTeam();
+    const int32_t nUser = nTeam >= 0 ? UserMan::TeamToGuiUser(nTeam) : -1;
+    m_bShopActive = false;
+    if (m_bControllable) {
+        // A team without a GUI user of its own is steered by any user of this machine.
+        if (nUser >= 0 && nUser < 8) m_Screen.SetUserMask(1u << nUser);
+        Rebuild();
+        SwitchToInventory();
+        if (nUser >= 0 && m_nHeldEquip != kNoSelection)
+            if (GadgetButton* pHeld = FindEquipButton(m_nHeldEquip)) Gui::CoreImpl::SetFocus(nUser, pHeld);
+    } else {
+        m_Screen.SetUserMask(0);
+    }
+    ShowItem(Ids().ArrowRight, m_bShopAvailable);
+    ShowItem(Ids().ArrowLeft, false);
+    ShowItem(Ids().ShoulderL, false);
+    ShowItem(Ids().ShoulderR, false);
+    ShowItem(Ids().ToolTip, false);
+    Gui::ItemEventImpl created(kGuiEvent_ScreenCreated, m_Screen.Get());
+    Gui::ChatImpl::Send(kFeScreenManagementTopic, &created);
+    m_Screen.Get()->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active | Gui::kBaseFlag_Focusable, 0);
+}
+
+void HudEquipPanel::CloseScreen()
+{
+    m_bShopActive = false;
+    m_uToolTipShowTime = 0;
+    m_uToolTipHideTime = 0;
+    if (!m_Screen) return;
+    Gui::ItemEventImpl destroyed(kGuiEvent_ScreenDestroyed, m_Screen.Get());
+    Gui::ChatImpl::Send(kFeScreenManagementTopic, &destroyed);
+    m_Screen.Get()->SetFlags(0, Gui::kBaseFlag_Shown);
+    if (const Gui::Ref<Gui::GridItemImpl> parent(m_Screen.GetParent().Get()); parent) parent.RemoveChild(m_Screen);
+    m_Screen.Kill();
+}
+
+Gui::BaseItemImpl* HudEquipPanel::FindItem(uint32_t uId) const
+{
+    const Gui::Ref<Gui::GridItemImpl> screen(m_Screen.Get());
+    return screen ? screen.GetChildById(uId).Get() : nullptr;
+}
+
+void HudEquipPanel::ShowItem(uint32_t uId, bool bShown) const
+{
+    if (Gui::BaseItemImpl* pItem = FindItem(uId)) {
+        if (bShown) pItem->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
+        else pItem->SetFlags(0, Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active);
+    }
+}
+
+GadgetButton* HudEquipPanel::FindButton(int32_t nSlot) const
+{
+    if (!m_Screen || m_nScreenLayout == 2) return nullptr;
+    Gui::BaseItemImpl* pItem = FindItem(ButtonId(nSlot));
+    if (pItem && pItem->IsKindOf(GadgetButton::g_TypeId)) return static_cast<GadgetButton*>(pItem);
+    QelAssertFailed(__FILE__, __LINE__, "false && \"couldn't find desired panel button - mismatch between code and gui data\"");
+    return nullptr;
+}
+
+GadgetButton* HudEquipPanel::FindEquipButton(int32_t EquipID) const
+{
+    if (EquipID < 0 || EquipID >= static_cast<int32_t>(kEquip_Max)) return nullptr;
+    const int32_t nSlot = m_Mapping.GetEntry(m_nScreenLayout == 1 ? 1 : 0, EquipID).Slot;
+    return nSlot >= 0 ? FindButton(nSlot) : nullptr;
+}
+
+void HudEquipPanel::GraphicalUpdate(uint32_t uClock)
+{
+    m_uToolTipClock = uClock;
+    const EquipFilter* pTop = m_nTop >= 0 ? m_apFilters[m_nTop] : nullptr;
+    if (pTop && (m_DefaultList.m_ChangeCount != m_uListRevision || pTop != m_pRevisedFilter ||
+                 pTop->GetChangeCount() != m_uFilterRevision))
+        m_bRebuildWanted = true;
+    if (m_nScreenLayout == static_cast<int32_t>(kToolTipLayout) && (m_uToolTipShowTime != 0 || m_uToolTipHideTime != 0))
+        m_bRebuildWanted = true;
+    if (m_bRebuildWanted && m_Screen) Rebuild();
+}
+
+void HudEquipPanel::Rebuild()
+{
+    m_bRebuildWanted = false;
+    if (!m_Screen || m_nScreenLayout == 2) return;
+    m_uListRevision = m_DefaultList.m_ChangeCount;
+    m_pRevisedFilter = m_nTop >= 0 ? m_apFilters[m_nTop] : nullptr;
+    m_uFilterRevision = m_pRevisedFilter ? m_pRevisedFilter->GetChangeCount() : ~0u;
+    if (!m_Screen.IsShown()) return;
+    if (m_bShopActive) RefreshShop();
+    else RefreshInventory();
+    RefreshCoins();
+    RunToolTipTimer();
+}
+
+void HudEquipPanel::RefreshInventory()
+{
+    const int32_t nTable = m_nScreenLayout == 1 ? 1 : 0;
+    for (int32_t e = 1; e < static_cast<int32_t>(kEquip_Max); ++e) {
+        const int32_t nSlot = m_Mapping.GetEntry(nTable, e).Slot;
+        if (nSlot < 0) continue;
+        GadgetButton* pButton = FindButton(nSlot);
+        if (!pButton) continue;
+        const EquipPanelCell::Entry& entry = m_DefaultList.m_Entries[e];
+        const uint32_t uDelay = entry.m_Delay >= 0 && entry.m_Delay < static_cast<int32_t>(GadgetButton::kNoDelayText)
+                                    ? static_cast<uint32_t>(entry.m_Delay)
+                                    : GadgetButton::kNoDelayText;
+        pButton->SetEquipment(false, static_cast<uint32_t>(e), static_cast<uint32_t>(std::max(entry.m_Ammo, 0)), uDelay);
+    }
+    for (int32_t s = 0; s < static_cast<int32_t>(kButtonCount); ++s) {
+        GadgetButton* pButton = FindButton(s);
+        if (!pButton) continue;
+        const auto e = static_cast<int32_t>(pButton->GetEquipment());
+        pButton->SetViewMode(e == kEquip_Nothing ? kView_Empty : GetEquipState(e), false);
+    }
+}
+
+void HudEquipPanel::RefreshShop()
+{
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const int32_t nTeam = HudRender::CurrentTeam();
+    const int32_t nCoins = pTeams && nTeam >= 0 ? pTeams->GetCoins(nTeam) : 0;
+    const int32_t nTable = m_nScreenLayout == 1 ? 1 : 0;
+    for (int32_t e = 1; e < static_cast<int32_t>(kEquip_Max); ++e) {
+        const HudEquipMappingRow& row = m_Mapping.GetEntry(nTable, e);
+        if (row.Slot < 0) continue;
+        GadgetButton* pButton = FindButton(row.Slot);
+        if (!pButton) continue;
+        if (!IsForSale(e)) {
+            pButton->SetEquipment(true, kEquip_Nothing, 0, GadgetButton::kNoDelayText);
+            pButton->SetViewMode(kView_Empty, false);
+            continue;
+        }
+        const EquipPanelCell::Entry& entry = m_DefaultList.m_Entries[e];
+        pButton->SetEquipment(false, static_cast<uint32_t>(e), static_cast<uint32_t>(std::max(entry.m_Ammo, 0)),
+                              GadgetButton::kNoDelayText);
+        if (row.Cost > nCoins) {
+            pButton->SetViewMode(kView_Blocked, false);
+        } else {
+            pButton->SetViewMode(kView_Usable, false);
+            pButton->SetAmmoText(true);
+        }
+    }
+}
+
+void HudEquipPanel::RefreshCoins()
+{
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    const int32_t nTeam = HudRender::CurrentTeam();
+    if (!pTeams || nTeam < 0) return;
+    const Gui::Ref<Gui::TextItemImpl> coins(FindItem(Ids().CoinAmount));
+    if (coins) coins.SetTextF("%d", pTeams->GetCoins(nTeam));
+}
+
+void HudEquipPanel::RunToolTipTimer()
+{
+    if (m_nScreenLayout != static_cast<int32_t>(kToolTipLayout)) return;
+    if (m_uToolTipShowTime != 0 && m_uToolTipClock >= m_uToolTipShowTime) {
+        m_uToolTipShowTime = 0;
+        ShowItem(Ids().ToolTip, true);
+    } else if (m_uToolTipHideTime != 0 && m_uToolTipClock >= m_uToolTipHideTime) {
+        m_uToolTipHideTime = 0;
+        ShowItem(Ids().ToolTip, false);
+    }
+}
+
+void HudEquipPanel::FillToolTip(const GadgetButton& button)
+{
+    const auto e = static_cast<int32_t>(button.GetEquipment());
+    if (e <= static_cast<int32_t>(kEquip_Nothing) || e >= static_cast<int32_t>(kEquip_Max)) return;
+    const int32_t nAmmo = m_DefaultList.m_Entries[e].m_Ammo;
+    const char* pszName = GadgetButton::EquipmentName(static_cast<uint32_t>(e));
+    if (const Gui::Ref<Gui::TextItemImpl> name(FindItem(Ids().WeaponName)); name) {
+        if (m_nScreenLayout != static_cast<int32_t>(kToolTipLayout) && nAmmo != 0) name.SetTextF("%s(%d)", pszName, nAmmo);
+        else name.SetTextString(pszName);
+    }
+    if (const Gui::Ref<Gui::TextItemImpl> cost(FindItem(Ids().CoinCost)); cost) cost.SetTextF("%d", m_Mapping.GetEntry(m_nScreenLayout == 1 ? 1 : 0, e).Cost);
+    if (const Gui::Ref<Gui::TextItemImpl> ammo(FindItem(Ids().Ammo)); ammo) {
+        ammo.SetTextF("%d", nAmmo);
+        ShowItem(Ids().Ammo, nAmmo != static_cast<int32_t>(kAmmoUnlimited));
+    }
+    if (const Gui::Ref<Gui::TextItemImpl> purchase(FindItem(Ids().Purchase)); purchase)
+        purchase.SetTextId(Gui::Hash::Of("Gui.WeaponsPanel.Purchase"));
+    m_uToolTipShowTime = m_uToolTipClock + m_uToolTipShowDelay;
+    m_uToolTipHideTime = m_uToolTipShowTime + m_uToolTipHideDelay;
+}
+
+void HudEquipPanel::SwitchToShop()
+{
+    if (m_bShopActive || !m_bShopAvailable) return;
+    SoundMan::PlayAtTurnPosition(kOpenSound);
+    if (const Gui::Ref<Gui::TextItemImpl> tab(FindItem(Ids().TextInventory)); tab) tab.SetColour(kTabNormal);
+    if (const Gui::Ref<Gui::TextItemImpl> tab(FindItem(Ids().TextShop)); tab) tab.SetColour(kTabHighlight);
+    ShowItem(Ids().ArrowLeft, true);
+    ShowItem(Ids().ArrowRight, false);
+    m_bShopActive = true;
+    RefreshShop();
+}
+
+void HudEquipPanel::SwitchToInventory()
+{
+    if (m_bShopActive) {
+        SoundMan::PlayAtTurnPosition(kOpenSound);
+        ShowItem(Ids().ArrowLeft, false);
+        ShowItem(Ids().ArrowRight, m_bShopAvailable);
+    }
+    if (const Gui::Ref<Gui::TextItemImpl> tab(FindItem(Ids().TextInventory)); tab) tab.SetColour(kTabHighlight);
+    if (const Gui::Ref<Gui::TextItemImpl> tab(FindItem(Ids().TextShop)); tab) tab.SetColour(kTabNormal);
+    m_bShopActive = false;
+    RefreshInventory();
+}
+
+namespace {
+
+// The channels the open panel keeps from the match, so that the camera stays where it is.
+bool IsPanelChannel(int32_t nChannel)
+{
+    // Looked up each time: the channels are registered when the input starts, after the panel.
+    constexpr const char* kNames[] = {"CameraLeft",    "CameraRight",   "CameraUp",     "CameraDown",
+                                      "CameraZoomIn",  "CameraZoomOut", "CameraAxisX",  "CameraAxisY",
+                                      "PointerDeltaX", "PointerDeltaY", "CameraCentre", "ToggleHealth"};
+    return nChannel >= 0 && std::any_of(std::begin(kNames), std::end(kNames), [nChannel](const char* pszName) {
+               return InputSystem::FindChannel(pszName) == static_cast<uint32_t>(nChannel);
+           });
+}
+
+// An input the panel's screen does not take reaches the match's input chain (the item the user's
+// focus would be on without the panel), so the creature and its gadget go on hearing their keys.
+bool PassOnToTheMatch(Gui::BaseEventImpl& event)
+{
+    const int32_t nUser = FeUserOf(&event, -1);
+    const Gui::Ref<Gui::BaseItemImpl> chain = Linker::GetNodeItem(LogicalGuiInput::kNode_Game);
+    if (nUser < 0 || !chain) return false;
+    Gui::BaseItemImpl* pTarget = Gui::CoreImpl::FindFocusable(nUser, chain.Get());
+    return (pTarget ? pTarget : chain.Get())->HandleEvent(&event);
+}
+
+}  // namespace
+
+bool HudEquipPanel::HandleScreenEvent(Gui::BaseEventImpl& event)
+{
+    if (event.IsKindOf(Gui::InputEventImpl::g_TypeId)) {
+        if (m_bControllable && IsPanelChannel(static_cast<Gui::InputEventImpl&>(event).GetChannel())) return true;
+        return PassOnToTheMatch(event);
+    }
+    if (!m_bControllable || !event.IsKindOf(Gui::ItemEventImpl::g_TypeId)) return false;
+    Gui::BaseItemImpl* pItem = static_cast<Gui::ItemEventImpl&>(event).GetItem();
+    const bool bButton = pItem && pItem->IsKindOf(GadgetButton::g_TypeId);
+    switch (event.GetKind()) {
+    case kGuiEvent_Activated:
+        if (bButton) {
+            const auto e = static_cast<int32_t>(static_cast<GadgetButton*>(pItem)->GetEquipment());
+            if (m_bShopActive) {
+                if (Buy(e)) RefreshShop();
+                RefreshCoins();
+            } else {
+                Choose(e);
+            }
+            return true;
+        }
+        if (pItem && pItem->GetId() == Ids().ArrowRight) {
+            SwitchToShop();
+            return true;
+        }
+        if (pItem && pItem->GetId() == Ids().ArrowLeft) {
+            SwitchToInventory();
+            return true;
+        }
+        return false;
+    case Gui::kEvent_FocusGained:
+        if (bButton) FillToolTip(*static_cast<GadgetButton*>(pItem));
+        return false;
+    case kGuiEvent_BackActivated: RequestClose(); return true;
+    default: return false;
+    }
 }
 
 // ---- Filters ------------------------------------------------------------------------------------

@@ -19,10 +19,14 @@
 // choices are taken only from the gamer playing the current team, purchases likewise (a buyer's
 // own echo comes from that gamer too); an id outside the tables is dropped.
 //
-// The panel's GUI screens (65 gadget buttons, tooltip, coin counter, shop view) are not in the
-// game yet: Show and Hide open and close the panel's state without a screen.
+// The panel's GUI screen ("ScreenWeaponsPanelBattlegrounds" for layout 0, "ScreenWeaponsPanelALT"
+// for layout 1; "BlankScreen" while another machine plays the team) is made under the GUI root
+// when the panel opens and let go when it closes; without a running front end the panel keeps its
+// state without a screen. The screen is drawing and input only: its button presses leave a choice
+// pending like the row hot-keys, and nothing of it is part of the match's state.
 
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Hud/HudBase.h"
 #include "Grubs/Hud/HudEquipMapping.h"
 #include "Grubs/Match/EquipTable.h"
@@ -30,6 +34,7 @@
 #include <cstdint>
 
 class EquipFilter;
+class GadgetButton;
 
 class HudEquipPanel : public HudBase
 {
@@ -41,6 +46,8 @@ public:
     static constexpr int32_t kState_TakesChoice = 3;
     static constexpr uint32_t kStepMs = 33;
     static constexpr const char* kCloseSound = "Fracas/HUD/WP_Close";
+    static constexpr const char* kOpenSound = "Fracas/HUD/WP_Open";
+    static constexpr uint32_t kButtonCount = 65;
     static constexpr const char* kPurchaseSound = "Fracas/Frontend/FE_Purchase";
 
     // The buttons' looks (GetEquipState).
@@ -61,6 +68,7 @@ public:
     void Hide(int32_t nPerFrame) override;
     void LoadSettings(const QelScript::Datum& settings) override;
     void LogicalUpdate(uint32_t uGameTime) override;
+    void GraphicalUpdate(uint32_t uClock) override;
 
     // ---- The filter stack. A filter already on it moves to the top; a fifth is reported and
     // refused.
@@ -77,6 +85,14 @@ public:
     void SetHeldEquip(int32_t EquipID);
     bool IsControllable() const { return m_bControllable; }
     bool IsOpen() const { return m_bOpen; }
+    // The open panel's screen; null while closed or without a front end.
+    Gui::BaseItemImpl* GetScreen() const { return m_Screen.Get(); }
+    // The screen's button "WeaponButton%02d" of the slot; null without one (a missing one of a
+    // panel screen is reported).
+    GadgetButton* FindButton(int32_t nSlot) const;
+    // The button of the equipment in the current layout; null when it has no slot.
+    GadgetButton* FindEquipButton(int32_t EquipID) const;
+    bool IsShopActive() const { return m_bShopActive; }
     void EnableShop() { m_bShopAvailable = true; }
     bool IsShopAvailable() const { return m_bShopAvailable; }
 
@@ -123,8 +139,25 @@ public:
     uint32_t GetToolTipShowDelay() const { return m_uToolTipShowDelay; }
     uint32_t GetToolTipHideDelay() const { return m_uToolTipHideDelay; }
 
+    // The screen's events: a weapon button pressed chooses (inventory) or buys (shop), the arrows
+    // switch views, a focused button fills the tooltip, the GUI's back closes.
+    bool HandleScreenEvent(Gui::BaseEventImpl& event);
+    // Redraws the open screen's buttons and texts from the list and the filters.
+    void Rebuild();
+
 private:
     void BuildToggleGrid(int32_t nLayout);
+    void OpenScreen();
+    void CloseScreen();
+    void RefreshInventory();
+    void RefreshShop();
+    void RefreshCoins();
+    void RunToolTipTimer();
+    void FillToolTip(const GadgetButton& button);
+    void SwitchToShop();
+    void SwitchToInventory();
+    void ShowItem(uint32_t uId, bool bShown) const;
+    Gui::BaseItemImpl* FindItem(uint32_t uId) const;
     // The toggle grid is rebuilt when the current team's layout differs from the grid's.
     void FollowLayout();
     void HandOver(int32_t EquipID);
@@ -145,6 +178,17 @@ private:
     int32_t m_GadgetToggleArray[kMaxEquipToggleRows][kMaxEquipToggleColumns] = {};
     uint32_t m_uToolTipShowDelay = 0;
     uint32_t m_uToolTipHideDelay = 0;
+    uint32_t m_uToolTipClock = 0;
+    uint32_t m_uToolTipShowTime = 0;
+    uint32_t m_uToolTipHideTime = 0;
+    bool m_bShopActive = false;
+    bool m_bRebuildWanted = false;
+    // The layout the screen was made for (2: none, the blank screen).
+    int32_t m_nScreenLayout = 2;
+    uint32_t m_uListRevision = 0;
+    uint32_t m_uFilterRevision = 0;
+    const EquipFilter* m_pRevisedFilter = nullptr;
+    Gui::Ref<Gui::BaseItemImpl> m_Screen;
     HudEquipMapping m_Mapping;
     // The team logic the list is registered with (compared, never followed).
     const TeamLogic* m_pListenedTeams = nullptr;

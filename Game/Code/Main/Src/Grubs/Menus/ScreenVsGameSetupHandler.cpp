@@ -5,6 +5,7 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeRandom.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -135,6 +136,8 @@ ScreenVsGameSetupHandler::ScreenVsGameSetupHandler(const Gui::Ref<Gui::GridItemI
 
 ScreenVsGameSetupHandler::~ScreenVsGameSetupHandler()
 {
+    // The scheme editor must not answer a screen that has gone.
+    ScreenSchemeHandler::RemoveObserver(&SchemeEditScreenClosed, this);
     if (ScreenRandomLandscapeHandler::GetCloseCallback() == &OnLandscapeScreenLeft)
         ScreenRandomLandscapeHandler::SetCloseCallback(nullptr, nullptr);
     // The item may still be queued for a pump: it must not reach this handler any more.
@@ -466,7 +469,7 @@ void ScreenVsGameSetupHandler::ShowPickList(FePickListImpl::Observer pfnObserver
         Gui::Text label;
         label.FromString(row.Label.CStr());
         if (row.bHeading) m_PickList->AddHeading(label);
-        else m_PickList->AddItem(label, Gui::Text(), row.nKey, 0);
+        else m_PickList->AddItem(label, Gui::Text(), row.nKey, row.nSecond, row.nSecond == 0);
     }
     m_PickList->AddObserver(pfnObserver, this);
     m_PickList->Show();
@@ -488,6 +491,9 @@ void ScreenVsGameSetupHandler::BuildSchemeList()
     m_SchemeSelection = -1;
     if (m_SchemeType < 0 || m_SchemeType >= static_cast<int32_t>(kRoundTypeMax)) return;
     const uint32_t uType = static_cast<uint32_t>(m_SchemeType);
+    const uint32_t uPeep = UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser));
+    m_PickRows.push_back({false, XString(kCreateSchemeText), kCreateSchemeKey,
+                          SchemeMan::CanAddUserScheme(uPeep) ? 0 : kCreateSchemeFull});
     const XString current = Ump::GetScheme().GetName();
     for (const bool bEditable : {false, true}) {
         for (uint32_t i = 0; i < SchemeMan::GetNumSchemes(uType); ++i) {
@@ -499,11 +505,24 @@ void ScreenVsGameSetupHandler::BuildSchemeList()
     }
 }
 
-void ScreenVsGameSetupHandler::OnSchemePicked(int32_t nKey, int32_t, int32_t nResult)
+void ScreenVsGameSetupHandler::OnSchemePicked(int32_t nKey, int32_t nValue, int32_t nResult)
 {
     if (nResult == kPickNone) return;
-    // The list offers neither the creation nor the editing of a scheme.
-    if (nResult != kPickLeft || nKey < 0) {
+    if (nResult != kPickLeft) {
+        QelAssertFailed(__FILE__, __LINE__, "Result == FePickList::kButtonLeft");
+        return;
+    }
+    if (nKey == kCreateSchemeKey) {
+        if (nValue == kCreateSchemeFull) {
+            ShowWarning("Gui.Common.Warning", "Gui.CreateScheme.Error");
+            return;
+        }
+        ScreenSchemeHandler::CreateNewScheme(static_cast<uint32_t>(m_SchemeType));
+        ScreenSchemeHandler::AddObserver(&SchemeEditScreenClosed, this);
+        InstallStep(&ScreenVsGameSetupHandler::WaitToOpenSchemeEditor);
+        return;
+    }
+    if (nKey < 0) {
         QelAssertFailed(__FILE__, __LINE__, "Result == FePickList::kButtonLeft");
         return;
     }
@@ -512,6 +531,47 @@ void ScreenVsGameSetupHandler::OnSchemePicked(int32_t nKey, int32_t, int32_t nRe
     if (!scheme.IsValid()) return;
     Ump::SetScheme(scheme);
     RefreshSchemeButtons();
+}
+
+void ScreenVsGameSetupHandler::WaitToOpenSchemeEditor()
+{
+    if (FeGetTopScreenId() == Gui::Hash::Of(kPickListScreen)) {
+        m_Screen.QueuePump();
+        return;
+    }
+    m_Pump = nullptr;
+    FeGoToScreen(Gui::Hash::Of(ScreenSchemeHandler::kScreenName), VsSetup::kChangeSeconds, m_GuiUser);
+}
+
+void ScreenVsGameSetupHandler::SchemeEditScreenClosed(const Scheme& TheScheme, ScreenSchemeHandler::eAction eAction,
+                                                     void* pContext)
+{
+    auto* pScreen = static_cast<ScreenVsGameSetupHandler*>(pContext);
+    if (!pScreen || pScreen->m_SchemeType < 0 || pScreen->m_SchemeType >= static_cast<int32_t>(kRoundTypeMax)) return;
+    const auto uType = static_cast<uint32_t>(pScreen->m_SchemeType);
+    // The index of the listed scheme of the type with the name; -1 when none has it.
+    const auto findListed = [uType](const XString& name) {
+        for (uint32_t i = 0; i < SchemeMan::GetNumSchemes(uType); ++i)
+            if (std::string_view(SchemeMan::GetSchemeName(uType, i).CStr()) == name.CStr()) return static_cast<int32_t>(i);
+        return -1;
+    };
+    if (eAction == ScreenSchemeHandler::kAction_Saved) {
+        if (!TheScheme.IsValid()) {
+            QelAssertFailed(__FILE__, __LINE__, "TheScheme.IsValid()");
+            return;
+        }
+        // The saved scheme's own copy: the quick settings never change the player's stored scheme.
+        const int32_t nIndex = findListed(TheScheme.GetName());
+        const Scheme current = nIndex >= 0 ? SchemeMan::CloneScheme(uType, static_cast<uint32_t>(nIndex)) : TheScheme;
+        Ump::SetScheme(current.IsValid() ? current : TheScheme);
+    } else if (eAction == ScreenSchemeHandler::kAction_Deleted) {
+        if (findListed(Ump::GetScheme().GetName()) >= 0) return;
+        const int32_t nDefault = SchemeMan::FindDefaultSchemeIndex(uType);
+        if (nDefault >= 0) Ump::SetScheme(SchemeMan::CloneScheme(uType, static_cast<uint32_t>(nDefault)));
+    } else {
+        return;
+    }
+    pScreen->RefreshSchemeButtons();
 }
 
 // ---- Creature previews --------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Match/MatchSpecTypes.h"
 #include "Grubs/Match/UserTeamData.h"
+#include "Grubs/Menus/ScreenSchemeHandler.h"
 #include "Grubs/Users/Sibling.h"
 
 #include "XBase/QelPtr.h"
@@ -99,18 +100,30 @@ public:
         bool bHeading;
         XString Label;
         int32_t nKey;
+        // The row's second value; a row with one is shown disabled (the scheme list's create
+        // choice while the player has no room for another scheme).
+        int32_t nSecond = 0;
     };
     static constexpr uint32_t kSiblingMask = 0x800;
     // The pick list's results: backed out, or the row (its left button) chosen.
     static constexpr int32_t kPickNone = FePickList::kButtonNone;
     static constexpr int32_t kPickLeft = FePickList::kButtonLeft;
     static constexpr const char* kPickListScreen = "ScreenPickListNew";
+    // The scheme list's create choice: its key, and its second value while there is no room.
+    static constexpr const char* kCreateSchemeText = "Gui.Scheme.CreateScheme";
+    static constexpr int32_t kCreateSchemeKey = -1;
+    static constexpr int32_t kCreateSchemeFull = 1;
 
-    // The schemes of the screen's round type, the built-in ones first, the current one chosen.
+    // The create choice (key -1; second value 1 while the player owns 20 schemes), then the
+    // schemes of the screen's round type, the built-in ones first, the current one chosen.
     void OpenSchemePickList();
     void BuildSchemeList();
-    // The scheme list's observer: the chosen scheme, copied, becomes current.
+    // The scheme list's observer: the chosen scheme, copied, becomes current; the create choice
+    // opens the scheme editor on a new scheme of the round type (or warns when there is no room).
     void OnSchemePicked(int32_t nKey, int32_t nValue, int32_t nResult);
+    // The scheme editor's answer: a saved scheme becomes current; after a deletion a current
+    // scheme no longer listed gives way to the round type's default.
+    static void SchemeEditScreenClosed(const Scheme& TheScheme, ScreenSchemeHandler::eAction eAction, void* pContext);
     // The scheme list's choice to select as it opens; -1 for none.
     int32_t GetSchemeSelection() const { return m_SchemeSelection; }
 
@@ -167,6 +180,7 @@ private:
 
     void InstallStep(Step pfnStep);
     void OnRemovePlayerAnswer();
+    void WaitToOpenSchemeEditor();
 
     void ShowWarning(const char* pszTitle, const char* pszBody);
     // The dialog's body again, with the token replaced.

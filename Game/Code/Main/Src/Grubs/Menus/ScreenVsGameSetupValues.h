@@ -17,6 +17,8 @@ inline constexpr uint32_t kPresenceLocalFortMatch = 7;
 inline constexpr uint32_t kFrontEndGeneral = 0;
 inline constexpr uint32_t kFrontEndVersusMenu = 5;
 inline constexpr uint32_t kStatusDrawing = 1;
+// Screen changes take this long.
+inline constexpr float kChangeSeconds = 0.3f;
 
 inline Gui::Text TextOf(const char* pszKey)
 {

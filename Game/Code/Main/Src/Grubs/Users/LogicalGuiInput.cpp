@@ -272,6 +272,11 @@ void Linker::Setup(Gui::BaseItemImpl* pRoot)
     }
 }
 
+void Linker::RemoveNodes()
+{
+    ClearLinkNodes();
+}
+
 void Linker::Clear()
 {
     ClearLinkNodes();

@@ -86,9 +86,11 @@ public:
 
     // Builds the node items from the GUI record "BlankScreen" under the root (by default the
     // front end's root grid), keeping the registrations; the next tick goes whatever its time.
-    // Clear drops the items and the registrations.
+    // RemoveNodes drops the items (killed at the GUI's next frame) and their links, keeping the
+    // registrations; Clear drops the items and the registrations.
     static void Setup();
     static void Setup(Gui::BaseItemImpl* pRoot);
+    static void RemoveNodes();
     static void Clear();
 
     static void SetUserMask(uint32_t uNode, uint32_t uMask);

@@ -22,6 +22,8 @@ uint32_t MultiStateClock()
 // The tables the cases show.
 constexpr ValueMapEntry<int32_t> kThree[] = {{0, "Gui.A", "a", 0}, {0, "Gui.B", "b", 1}, {0, "Gui.C", "c", 2}};
 constexpr ValueMapEntry<int32_t> kNumbered[] = {{3, "Gui.A", "a", 0}, {0, "Gui.B", "b", 1}};
+constexpr ValueMapEntry<int32_t> kIconNumbers[] = {{23, "", "5", 5}, {24, "", "10", 10}};
+constexpr ValueMapEntry<int32_t> kIconSwitch[] = {{11, "", "on", 1}, {12, "", "off", 0}};
 constexpr ValueMapEntry<int32_t> kColours[] = {{0, "Light Grey", "l", 0}, {0, "light grey", "x", 1}};
 
 // A value child: "TextValue" a text, "IconValue" an icon, any other name a mesh "FE_Value".
@@ -52,6 +54,7 @@ protected:
         m_pfnOldClock = Gui::SetEngineClock(&MultiStateClock);
         grm->resources["FE_Button"] = {};
         grm->resources["FE_Value"] = {};
+        grm->resources["FE_PlainButton"] = {};  // a button mesh without the number icons
         grm->meshUniforms = {"FE_Button.Normal_highlightNum"};
         grm->prepare = [](const std::string& name, GrubsTest::FakeMeshInstance& instance) {
             if (name == "FE_Value") instance.vectorUniforms["FE_Recolour.ButtoncolourColor"] = new GrubsTest::FakeUniformVector;
@@ -68,7 +71,7 @@ protected:
 
     // A panel holding the button "Button" with its "BoxButton", "TextDescriptive" and the value
     // children.
-    void AddPanel(const std::string& name, const std::vector<std::string>& values)
+    void AddPanel(const std::string& name, const std::vector<std::string>& values, const char* pszBox = "FE_Button")
     {
         Gui::DataFileWriter::Record& record = writer.AddItem(H(name.c_str()), Gui::GridItemImpl::g_TypeId);
         WriteItemBase(record, name.c_str());
@@ -78,7 +81,7 @@ protected:
         record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
         WriteItemBase(record, "BoxButton", 0x3);
         record.Float(1.0f).Float(1.0f);
-        WriteLength(record, "FE_Button");
+        WriteLength(record, pszBox);
         WriteLength(record, "");
         WriteTextItem(record, "TextDescriptive");
         for (const std::string& value : values) WriteValueChild(record, value);
@@ -91,7 +94,8 @@ protected:
     {
         StartWithDialogs({});
         Gui::TextTableWriter texts;
-        for (const char* pszKey : {"Gui.A", "Gui.B", "Gui.C"}) texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
+        for (const char* pszKey : {"Gui.A", "Gui.B", "Gui.C", "Gui.Common.On"})
+            texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
         texts.Add("Gui.Units", "%s%n at #Value#");
         const std::string table = texts.Write();
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(table.data()), table.size()));
@@ -187,6 +191,41 @@ TEST_F(FeMultiStateButtonTest, ActivationStepsThroughTheTableAndTheFirstChildTha
         EXPECT_EQ(Sounds(), c.bForward ? std::vector<std::string>{"Fracas/Frontend/FE_Select"} : std::vector<std::string>{});
         EXPECT_FALSE(button->AreAnyFlags(kMultiStateFlag_Icon)) << "the text wins over the icon";
         EXPECT_EQ(TakeConditions(), std::vector<std::string>{});
+    }
+}
+
+// A number icon the button's mesh cannot show reads in words in the value text, through the
+// table's units, a word the text table knows as "Gui.Common.<Word>" by its text; without a value
+// text the missing icons are reported.
+TEST_F(FeMultiStateButtonTest, AButtonWithoutNumberIconsShowsTheValueInWords)
+{
+    const ValueMap<int32_t> minutes(kIconNumbers, "Gui.Units");
+    const ValueMap<int32_t> onOff(kIconSwitch);
+    const struct
+    {
+        const char* pszName;
+        std::vector<std::string> children;
+        const ValueMapBase* pMap;
+        uint32_t uEntry;
+        std::string text;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {"through the units", {"TextValue"}, &minutes, 1, "%s%n at 10", {}},
+        {"a known word by its text", {"TextValue"}, &onOff, 0, "<Gui.Common.On>", {}},
+        {"a word the table lacks", {"TextValue"}, &onOff, 1, "off", {}},
+        {"nowhere to show it", {}, &minutes, 0, "-" /* no value text */, {"pButtonShader"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) AddPanel("Plain" + std::to_string(i), cases[i].children, "FE_PlainButton");
+    StartPanels();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.pszName);
+        Open("Plain" + std::to_string(i));
+        button->SetMap(c.pMap, c.uEntry);
+        Draw();
+        Draw();
+        EXPECT_EQ(ValueText(), c.text);
+        EXPECT_EQ(TakeConditions(), c.reports) << "reported once, at the first draw";
     }
 }
 

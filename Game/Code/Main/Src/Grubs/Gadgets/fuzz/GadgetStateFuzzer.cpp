@@ -30,6 +30,7 @@
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
@@ -45,6 +46,7 @@
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
@@ -341,6 +343,34 @@ void FuzzDrill(const uint8_t* pData, size_t nSize)
         -1);
 }
 
+// The kamikaze: its state stays 0..3 and its flight finite.
+void FuzzKamikaze(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<KamikazeGadget>(
+        pData, nSize,
+        [](KamikazeGadget& gadget) {
+            const KamikazeLive& ld = gadget.GetKamikazeLive();
+            QelFuzzRequire(ld.m_State < KamikazeGadget::kKamikaze_Max, "the kamikaze's state stays 0..3");
+            QelFuzzRequire(std::isfinite(ld.m_fLaunchAngle) && std::isfinite(ld.m_fStep) && std::isfinite(ld.m_Position.x) &&
+                               std::isfinite(ld.m_Position.y),
+                           "the kamikaze's flight stays finite");
+        },
+        -1);
+}
+
+// The teleport: its state stays 0..4 and its target finite; a reset cancels it.
+void FuzzTeleport(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<TeleportGadget>(
+        pData, nSize,
+        [](TeleportGadget& gadget) {
+            const TeleportLive& ld = gadget.GetTeleportLive();
+            QelFuzzRequire(ld.m_State < TeleportGadget::kTeleport_Max, "the teleport's state stays 0..4");
+            QelFuzzRequire(std::isfinite(ld.m_Target.x) && std::isfinite(ld.m_Target.y), "the teleport's target stays finite");
+        },
+        TeleportGadget::kTeleport_Done);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -561,6 +591,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzParachute(pData, nSize);
     FuzzJetpack(pData, nSize);
     FuzzDrill(pData, nSize);
+    FuzzKamikaze(pData, nSize);
+    FuzzTeleport(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

@@ -31,6 +31,8 @@
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
+#include "Grubs/Gadgets/KamikazeGadget.h"
+#include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
@@ -293,6 +295,33 @@ void UtilityFuzzFrame(T& gadget, uint32_t uTime, uint32_t uStates)
     QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "a team utility's position is finite");
 }
 
+// The kamikaze with the tree as its item's data and the shared aim helper: fired by whatever the
+// messages hold, its state stays 0..3 and its flight and what it asks of the holder stay finite.
+QelPtr<KamikazeGadget> MakeKamikazeFuzzGadget(AimAngleHelper* pAim, const QelScript::Datum* pTree)
+{
+    QelPtr<KamikazeGadget> pGadget = new KamikazeGadget();
+    pGadget->SetAimAngleHelper(pAim);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Kamikaze, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void KamikazeFuzzFrame(KamikazeGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    record.m_Facing = static_cast<int32_t>((uTime / 33) % 3);
+    gadget.Update(record);
+    const KamikazeLive& ld = gadget.GetKamikazeLive();
+    QelFuzzRequire(ld.m_State < KamikazeGadget::kKamikaze_Max, "the kamikaze's state stays 0..3");
+    QelFuzzRequire(std::isfinite(ld.m_fLaunchAngle) && std::isfinite(ld.m_fStep) && std::isfinite(ld.m_Position.x) &&
+                       std::isfinite(ld.m_Position.y) && std::isfinite(gadget.TunnelRadius(ld.m_fLaunchAngle)),
+                   "the kamikaze's flight stays finite");
+}
+
 // The parachute with the tree as its item's data, its input fed with each message: in the air,
 // falling fast every other frame, its state stays 0..4 and what it asks of the holder's flight
 // stays finite.
@@ -405,6 +434,30 @@ QelPtr<ExplosionToolGadget> MakeToolFuzzGadget(TargetHelper* pTarget, const QelS
     return pGadget;
 }
 
+// The teleport with the tree as its item's data and the shared target helper, which the
+// messages drive: its state stays 0..4 and its target finite.
+QelPtr<TeleportGadget> MakeTeleportFuzzGadget(TargetHelper* pTarget, const QelScript::Datum* pTree)
+{
+    QelPtr<TeleportGadget> pGadget = new TeleportGadget();
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    pGadget->LoadTweaks(kEquip_Teleport, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->ReleaseControls();
+    return pGadget;
+}
+
+void TeleportFuzzFrame(TeleportGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    gadget.Update(record);
+    const TeleportLive& ld = gadget.GetTeleportLive();
+    QelFuzzRequire(ld.m_State < TeleportGadget::kTeleport_Max, "the teleport's state stays 0..4");
+    QelFuzzRequire(std::isfinite(ld.m_Target.x) && std::isfinite(ld.m_Target.y), "the teleport's target stays finite");
+}
+
 void RopeFuzzFrame(GrappleRopeGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -498,6 +551,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
     QelPtr<JetpackGadget> pJetpack = MakeJetpackFuzzGadget(pTree);
     QelPtr<DrillGadget> pDrill = MakeDrillFuzzGadget(pTree);
+    QelPtr<KamikazeGadget> pKamikaze = MakeKamikazeFuzzGadget(pAim, pTree);
     QelPtr<GrappleRopeGadget> pRope = MakeRopeFuzzGadget(pAim, pTree);
     QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
     pLightning->SetAimAngleHelper(pAim);
@@ -511,6 +565,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     };
     QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
     QelPtr<ExplosionToolGadget> pTool = MakeToolFuzzGadget(pTarget, pTree);
+    QelPtr<TeleportGadget> pTeleport = MakeTeleportFuzzGadget(pTarget, pTree);
     QelPtr<RandomStrikeGadget> pStrike = MakeStrikeFuzzGadget(pFuse, pTree);
     QelPtr<TeleShieldGadget> pShield = MakeUtilityFuzzGadget<TeleShieldGadget>(kEquip_Teleshield, pTree);
     QelPtr<TeleSwapGadget> pSwap = MakeUtilityFuzzGadget<TeleSwapGadget>(kEquip_Teleswap, pTree);
@@ -548,6 +603,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         JetpackFuzzFrame(*pJetpack, static_cast<uint32_t>(33 * (nMessages + 1)));
         pDrill->HandleInput(anMessage[0], anMessage[1], fValue);
         DrillFuzzFrame(*pDrill, static_cast<uint32_t>(33 * (nMessages + 1)));
+        pKamikaze->HandleInput(anMessage[0], anMessage[1], fValue);
+        KamikazeFuzzFrame(*pKamikaze, static_cast<uint32_t>(33 * (nMessages + 1)));
         pRope->HandleOwnInput({anMessage[0], anMessage[1], fValue});
         RopeFuzzFrame(*pRope, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
@@ -559,6 +616,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         pTool->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         ToolFuzzFrame(*pTool, static_cast<uint32_t>(33 * (nMessages + 1)));
+        TeleportFuzzFrame(*pTeleport, static_cast<uint32_t>(33 * (nMessages + 1)));
         pStrike->HandleInput(anMessage[0], anMessage[1], fValue);
         StrikeFuzzFrame(*pStrike, static_cast<uint32_t>(33 * (nMessages + 1)));
         pShield->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
@@ -578,6 +636,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pJetpack = nullptr;
     pDrill->Reset();
     pDrill = nullptr;
+    pKamikaze->Reset();
+    pKamikaze = nullptr;
     pRope->Reset();
     pRope = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
@@ -588,6 +648,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pSecondaryDrop = nullptr;
     pTool->Reset();
     pTool = nullptr;
+    pTeleport->Reset();
+    pTeleport = nullptr;
     pStrike->Reset();
     QelFuzzRequire(pStrike->GetState() == RandomStrikeGadget::kStrike_Ready && pStrike->GetStrikeLive().m_CamReqId == -1,
                    "a reset shower is ready and holds no camera request");

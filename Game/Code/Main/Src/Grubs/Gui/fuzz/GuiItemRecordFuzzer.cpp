@@ -20,6 +20,9 @@
 #include "Grubs/FrontEnd/FeReplayButton.h"
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/FrontEnd/FeTextButton.h"
+#include "Grubs/FrontEnd/FeAudioButton.h"
+#include "Grubs/FrontEnd/FeGrubOpButtonImpl.h"
+#include "Grubs/FrontEnd/FeItemButton.h"
 #include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
@@ -104,6 +107,9 @@ const GuiFuzzClass kGuiFuzzClasses[] = {
     {FeTextButton::g_TypeId, &GuiFuzzChecked<&FeTextButton::Factory>},
     {FeReplayButton::g_TypeId, &GuiFuzzChecked<&FeReplayButton::Factory>},
     {GadgetButton::g_TypeId, &GuiFuzzChecked<&GadgetButton::Factory>},
+    {Gui::Hash::Of("FeItemButton"), &GuiFuzzChecked<&FeItemButton::Factory>},
+    {FeAudioButton::g_TypeId, &GuiFuzzChecked<&FeAudioButton::Factory>},
+    {FeGrubOpButtonImpl::g_TypeId, &GuiFuzzChecked<&FeGrubOpButtonImpl::Factory>},
 };
 constexpr size_t kGuiFuzzClassCount = sizeof(kGuiFuzzClasses) / sizeof(kGuiFuzzClasses[0]);
 
@@ -302,6 +308,25 @@ void GuiFuzzWriteButtonSeeds()
         .U32(4).Bytes("Font", 4).TextId("Gui.Prompt").Byte(15).Colour(255, 1, 2, 3).Colour(255, 4, 5, 6).Colour(255, 7, 8, 9).U32(0);
     text.U32(0).U32(99);
     QelFuzzWriteSeed("textbutton", GuiFuzzSeed(GuiFuzzSelector(FeTextButton::g_TypeId, std::endian::little), text));
+    Gui::DataFileWriter::Record& audio = GuiFuzzBase(writer.AddRecord(20), "Button", 0x7).U32(11);
+    for (int32_t i = 0; i <= 10; ++i) {
+        const std::string name = i < 10 ? "BoxMusicSegment" + std::to_string(i) : std::string("BoxMusicMute");
+        GuiFuzzBase(audio.U32(kMesh).U32(5381), name.c_str(), 0x3).Float(1.0f).Float(1.0f).U32(4).Bytes("Mesh", 4).U32(0);
+    }
+    audio.U32(0).U32(5381).Byte(0).U32(5381).Byte(0);
+    QelFuzzWriteSeed("audiobutton", GuiFuzzSeed(GuiFuzzSelector(FeAudioButton::g_TypeId, std::endian::little), audio));
+    Gui::DataFileWriter::Record& op = GuiFuzzBase(writer.AddRecord(21), "Button", 0x7).U32(2);
+    for (const char* pszEntry : {"Entry0", "Entry3"}) {
+        GuiFuzzBase(op.U32(Gui::GridItemImpl::g_TypeId).U32(5381), pszEntry, 0x3).U32(1);
+        GuiFuzzBase(op.U32(kMesh).U32(5381), "BoxButton", 0x3).Float(1.0f).Float(1.0f).U32(14).Bytes("FE_Arrow_Small", 14).U32(0);
+        op.U32(0);
+    }
+    op.U32(0);
+    QelFuzzWriteSeed("grubopbutton", GuiFuzzSeed(GuiFuzzSelector(FeGrubOpButtonImpl::g_TypeId, std::endian::little), op));
+    Gui::DataFileWriter::Record& item = GuiFuzzBase(writer.AddRecord(22), "Button", 0x7).U32(1);
+    GuiFuzzBase(item.U32(kMesh).U32(5381), "Item", 0x3).Float(1.0f).Float(1.0f).U32(4).Bytes("Item", 4).U32(0);
+    item.U32(0).U32(42);
+    QelFuzzWriteSeed("itembutton", GuiFuzzSeed(GuiFuzzSelector(Gui::Hash::Of("FeItemButton"), std::endian::little), item));
     Gui::DataFileWriter::Record& replay = GuiFuzzButton(writer.AddRecord(13), kMesh, kText);
     replay.U32(5381).Byte(0).U32(5381).Byte(0);
     QelFuzzWriteSeed("replaybutton", GuiFuzzSeed(GuiFuzzSelector(FeReplayButton::g_TypeId, std::endian::little), replay));
@@ -457,6 +482,17 @@ void GuiFuzzDriveButtons(Gui::BaseItemImpl* Item, size_t nSize)
         pButton->RestoreDescription();
     } else if (Item->IsKindOf(FeTextButton::g_TypeId)) {
         static_cast<FeTextButton*>(Item)->HighlightTitle();
+    } else if (Item->IsKindOf(FeAudioButton::g_TypeId)) {
+        auto* pButton = static_cast<FeAudioButton*>(Item);
+        pButton->SetLevel(static_cast<uint32_t>(nSize % 16));
+        pButton->SetLevel(0);
+        QelFuzzRequire(pButton->GetLevel() <= FeAudioButton::kMaxLevel, "the level is one the segments show");
+    } else if (Item->IsKindOf(FeGrubOpButtonImpl::g_TypeId)) {
+        auto* pButton = static_cast<FeGrubOpButtonImpl*>(Item);
+        pButton->ShowFocused(0);
+        pButton->ShowUnfocused(0);
+        pButton->Refresh();
+        pButton->ApplyVisualState();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
+#include "Grubs/Menus/ScreenSchemeHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/InputSystem.h"
@@ -695,7 +696,8 @@ TEST_F(ScreenVsGameSetupTest, TheSchemeListOffersTheBuiltInSchemesFirstAndAChoic
     std::vector<std::string> rows;
     for (const ScreenVsGameSetupHandler::PickRow& row : pScreen->GetPickRows())
         rows.push_back(std::string(row.Label.CStr()) + " " + std::to_string(row.nKey));
-    EXPECT_EQ(rows, (std::vector<std::string>{"Scheme.Deathmatch.Beginner 0", "Scheme.Deathmatch.Pro 1"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"Gui.Scheme.CreateScheme -1", "Scheme.Deathmatch.Beginner 0",
+                                              "Scheme.Deathmatch.Pro 1"}));
     EXPECT_EQ(pScreen->GetSchemeSelection(), 1);
 
     pScreen->OnSchemePicked(-1, -1, ScreenVsGameSetupHandler::kPickNone);
@@ -705,6 +707,26 @@ TEST_F(ScreenVsGameSetupTest, TheSchemeListOffersTheBuiltInSchemesFirstAndAChoic
     EXPECT_TRUE(Ump::GetScheme().IsEditable());  // a copy: the quick settings never change the listed scheme
     EXPECT_EQ(Button("Button3")->GetEntry(), 0u);  // 20 seconds
     EXPECT_EQ(Button("Button4")->GetEntry(), 2u);  // 3 rounds
+
+    // The create choice makes a new scheme for the editor and listens for its answer: a saved
+    // scheme becomes current as a copy of the player's stored one; a deleted current scheme gives
+    // way to the type's default.
+    pScreen->OnSchemePicked(ScreenVsGameSetupHandler::kCreateSchemeKey, 0, ScreenVsGameSetupHandler::kPickLeft);
+    EXPECT_TRUE(ScreenSchemeHandler::IsEditSchemeNew());
+    EXPECT_EQ(ScreenSchemeHandler::GetObserverCount(), 1u);
+    // As the editor saves it (this list has no default scheme to copy).
+    Scheme saved = SchemeMan::CloneScheme(kRoundType_Deathmatch, 0);
+    saved.SetName("Mine");
+    saved.SetTurnTime(90);
+    SchemeMan::UpdateUserScheme(ownerPeep, saved);
+    ScreenVsGameSetupHandler::SchemeEditScreenClosed(saved, ScreenSchemeHandler::kAction_Saved, pScreen);
+    EXPECT_STREQ(Ump::GetScheme().GetName().CStr(), "Mine");
+    EXPECT_EQ(Ump::GetScheme().GetSource(), Scheme::kSource_Copy) << "never the stored scheme itself";
+    EXPECT_EQ(Button("Button3")->GetEntry(), 4u);  // 90 seconds
+    SchemeMan::DeleteUserScheme(ownerPeep, SchemeMan::CloneScheme(kRoundType_Deathmatch, 2));
+    ScreenVsGameSetupHandler::SchemeEditScreenClosed(Scheme(), ScreenSchemeHandler::kAction_Deleted, pScreen);
+    EXPECT_STREQ(Ump::GetScheme().GetName().CStr(), "Scheme.Deathmatch.Beginner");
+    ScreenSchemeHandler::RemoveObserver(&ScreenVsGameSetupHandler::SchemeEditScreenClosed, pScreen);
 }
 
 

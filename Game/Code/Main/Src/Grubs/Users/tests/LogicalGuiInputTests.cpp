@@ -113,6 +113,23 @@ TEST_F(LinkerTest, SetupChainsTheNodeItemsUnderTheRoot)
     EXPECT_EQ(Item(kNode_AimAid), nullptr);
 }
 
+TEST_F(LinkerTest, RemovedNodesLeaveTheRootAndKeepTheRegistrations)
+{
+    LinkLogger("Kept", kNode_Game, 0, 1);
+    const Gui::Ref<Gui::BaseItemImpl> game = Linker::GetNodeItem(kNode_Game);
+    Linker::RemoveNodes();
+    EXPECT_TRUE(game->AreAnyFlags(Gui::kBaseFlag_KillPending)) << "the chain goes with the GUI's next frame";
+    for (uint32_t uNode = 0; uNode < kNode_Count; ++uNode) {
+        EXPECT_EQ(Item(uNode), nullptr) << uNode;
+        EXPECT_FALSE(Linker::IsNodeEnabled(uNode)) << uNode;
+        EXPECT_EQ(Linker::GetLinkCount(uNode), 0u) << uNode;
+    }
+    EXPECT_TRUE(Linker::IsRegistered("Kept", 0));
+    Linker::Setup(root.Get());
+    Linker::Link("Kept", kNode_Game, 0);
+    EXPECT_EQ(Linker::GetLinkCount(kNode_Game), 1u) << "the next round links the registration again";
+}
+
 TEST_F(LinkerTest, EventsReachTheLastLinkedHandlerFirstAndClimbTheChain)
 {
     LinkLogger("Grub", kNode_Grub, 0, 101);

@@ -1,0 +1,251 @@
+// The equipment panel on its shipped screens (the staged "FrontEnd.gui"): the layout's screen made
+// under the GUI root when the panel opens and let go when it closes, each button showing its
+// equipment with the look the list and filters give it, a press leaving the choice pending for the
+// logical update, the shop view's looks and purchases, and the blank screen of a team another
+// machine plays.
+
+#include "HudElementTestSupport.h"
+
+#include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/FrontEnd/GadgetButton.h"
+#include "Grubs/Gadgets/EquipFilter.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/Hud/HudEquipPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using HudTest::HudElementTest;
+using View = HudEquipPanel::eViewMode;
+
+constexpr const char* kScreenPanelSettings = "EquipToolTipShowDelay = 0.5; EquipToolTipHideDelay = 2.25;";
+
+std::string ReadStagedGui()
+{
+    std::ifstream in(SALVO_RUN_DIR "/DataPC/FrontEnd.gui", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HudEquipPanelScreenTest : public HudElementTest
+{
+protected:
+    void SetUp() override
+    {
+        HudElementTest::SetUp();
+        Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+        for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::CoreImpl::Enable(u, true);
+        FeScreenFactory::RegisterItemTypes();
+        const std::string gui = ReadStagedGui();
+        ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
+        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
+        pPanel = Make<HudEquipPanel>(kScreenPanelSettings);
+        pPanel->PushFilter(creature);
+        asserts.Clear();
+    }
+    void TearDown() override
+    {
+        pPanel->Shutdown();
+        pPanel.reset();
+        Gui::CoreImpl::Pump();
+        FeScreenFactory::UnregisterItemTypes();
+        Gui::Done();
+        HudElementTest::TearDown();
+    }
+    void MakeAllUsable()
+    {
+        for (uint32_t e = 1; e < kEquip_Max; ++e) {
+            teams->SetAmmo(0, e, 3);
+            teams->SetDelay(0, e, 0);
+        }
+    }
+    // The panel's screen, when it is a child of the GUI root.
+    Gui::BaseItemImpl* RootScreen() const
+    {
+        const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+        Gui::BaseItemImpl* pScreen = pPanel->GetScreen();
+        return pScreen && root->IndexOf(pScreen) >= 0 ? pScreen : nullptr;
+    }
+    std::string Text(const char* pszItem) const
+    {
+        const Gui::Ref<Gui::GridItemImpl> screen(pPanel->GetScreen());
+        const Gui::Ref<Gui::TextItemImpl> text(screen.GetChildById(Gui::Hash::Of(pszItem)).Get());
+        return text ? std::string(text.GetText().GetChars()) : std::string("<none>");
+    }
+    void Press(GadgetButton& button) { button.Activate(0); }
+
+    std::unique_ptr<HudEquipPanel> pPanel;
+    EquipFilter creature;
+};
+
+// Every equipment with a slot in the layout has its button on the layout's screen, showing its
+// ammunition and the look GetEquipState gives it; closing lets the screen go.
+TEST_F(HudEquipPanelScreenTest, EachLayoutsScreenShowsEveryEquipmentOnItsButton)
+{
+    MakeAllUsable();
+    teams->SetAmmo(0, kEquip_Grenade, 0);
+    teams->SetDelay(0, kEquip_Uzi, 2);
+    teams->SetAmmo(0, kEquip_Bazooka, 255);
+    creature.Set(kEquip_Shotgun, EquipFilter::kState_Refused);
+    const struct
+    {
+        int32_t layout;
+        uint32_t screen;
+    } layouts[] = {{0, Gui::Hash::Of("ScreenWeaponsPanelBattlegrounds")}, {1, Gui::Hash::Of("ScreenWeaponsPanelALT")}};
+    for (const auto& l : layouts) {
+        teams->SetEquipPanelType(0, l.layout);
+        pPanel->Show(0);
+        ASSERT_NE(RootScreen(), nullptr) << l.layout;
+        EXPECT_EQ(RootScreen()->GetId(), l.screen);
+        uint32_t uPlaced = 0;
+        for (int32_t e = 1; e < static_cast<int32_t>(kEquip_Max); ++e) {
+            const int32_t nSlot = pPanel->GetMapping(e).Slot;
+            if (nSlot < 0) continue;
+            ++uPlaced;
+            GadgetButton* pButton = pPanel->FindButton(nSlot);
+            ASSERT_NE(pButton, nullptr) << l.layout << " slot " << nSlot;
+            EXPECT_EQ(pButton, pPanel->FindEquipButton(e));
+            EXPECT_EQ(pButton->GetEquipment(), static_cast<uint32_t>(e));
+            EXPECT_EQ(pButton->GetAmmo(), static_cast<uint32_t>(teams->GetAmmo(0, static_cast<uint32_t>(e))));
+            EXPECT_EQ(pButton->GetViewMode(), pPanel->GetEquipState(e)) << l.layout << " equipment " << e;
+        }
+        EXPECT_EQ(uPlaced, HudEquipPanel::kButtonCount);
+        EXPECT_EQ(pPanel->FindEquipButton(kEquip_Grenade)->GetViewMode(), View::kView_Empty);
+        EXPECT_EQ(pPanel->FindEquipButton(kEquip_Uzi)->GetViewMode(), View::kView_Delayed);
+        EXPECT_EQ(pPanel->FindEquipButton(kEquip_Uzi)->GetDelay(), 2u);
+        EXPECT_EQ(pPanel->FindEquipButton(kEquip_Shotgun)->GetViewMode(), View::kView_Blocked);
+        EXPECT_EQ(pPanel->FindEquipButton(kEquip_Bazooka)->GetViewMode(), View::kView_Usable);
+        EXPECT_EQ(pPanel->FindEquipButton(kEquip_Hammer), nullptr) << "no slot";
+        pPanel->Hide(0);
+        EXPECT_EQ(pPanel->GetScreen(), nullptr);
+        EXPECT_EQ(FeGetGuiRootGrid()->GetCount(), 0);
+    }
+    EXPECT_TRUE(asserts.Entries().empty()) << asserts.Entries().front().condition;
+}
+
+// A filter's change while the panel is open shows at the next frame; the first frame after the
+// open keeps what the open drew.
+TEST_F(HudEquipPanelScreenTest, AFilterChangeRedrawsTheButtonsAtTheNextFrame)
+{
+    MakeAllUsable();
+    pPanel->Show(0);
+    GadgetButton* pGirder = pPanel->FindEquipButton(kEquip_Girder);
+    ASSERT_NE(pGirder, nullptr);
+    EXPECT_EQ(pGirder->GetViewMode(), View::kView_Usable);
+    creature.Set(kEquip_Girder, EquipFilter::kState_Refused);
+    EXPECT_EQ(pGirder->GetViewMode(), View::kView_Usable) << "not before the frame";
+    pPanel->GraphicalUpdate(0);
+    EXPECT_EQ(pGirder->GetViewMode(), View::kView_Blocked);
+    teams->SetAmmo(0, kEquip_Girder, 0);
+    pPanel->GraphicalUpdate(0);
+    EXPECT_EQ(pGirder->GetViewMode(), View::kView_Empty) << "the list's change too";
+}
+
+// A press on a usable button leaves the choice pending; the logical update hands it to the filter
+// and closes the panel. A press on a delayed one chooses nothing.
+TEST_F(HudEquipPanelScreenTest, APressedButtonIsTheChoiceOfTheNextLogicalUpdate)
+{
+    MakeAllUsable();
+    teams->SetDelay(0, kEquip_Grenade, 1);
+    teams->SetEquipPanelType(0, 1);
+    pPanel->Show(0);
+    Press(*pPanel->FindEquipButton(kEquip_Grenade));
+    EXPECT_EQ(pPanel->GetPendingSelection(), HudEquipPanel::kNoSelection) << "delayed";
+    GadgetButton* pJetPack = pPanel->FindEquipButton(kEquip_JetPack);
+    ASSERT_NE(pJetPack, nullptr);
+    // The focus on a button fills the tooltip's texts.
+    teams->SetAmmo(0, kEquip_JetPack, 2);
+    pPanel->GraphicalUpdate(0);
+    Gui::CoreImpl::SetFocus(0, pJetPack);
+    ASSERT_EQ(Gui::CoreImpl::GetFocusItem(0).Get(), pJetPack);
+    EXPECT_TRUE(Text("WeaponName").ends_with("(2)")) << Text("WeaponName");
+    EXPECT_EQ(Text("CoinCost"), "40");
+    EXPECT_EQ(Text("Ammo"), "2");
+    EXPECT_EQ(pPanel->GetMapping(kEquip_JetPack).Slot, 0) << "the top row, which has no hot-key";
+    Press(*pJetPack);
+    EXPECT_EQ(pPanel->GetPendingSelection(), kEquip_JetPack);
+    int32_t nTaken = 0;
+    EXPECT_FALSE(creature.TakePending(nTaken));
+    pPanel->LogicalUpdate(0);
+    ASSERT_TRUE(creature.TakePending(nTaken));
+    EXPECT_EQ(nTaken, kEquip_JetPack);
+    EXPECT_FALSE(pPanel->IsOpen());
+    EXPECT_EQ(pPanel->GetScreen(), nullptr);
+}
+
+// The shop: the arrow opens it when the match allows it; what is not for sale is an empty button,
+// what costs more than the coins is blocked, a press buys one more.
+TEST_F(HudEquipPanelScreenTest, TheShopViewShowsWhatIsForSaleAndAPressBuysIt)
+{
+    MakeAllUsable();
+    teams->SetCoins(0, 30);
+    teams->SetAmmo(0, kEquip_Grenade, 9);
+    pPanel->Show(0);
+    const Gui::Ref<Gui::GridItemImpl> screen(pPanel->GetScreen());
+    Gui::BaseItemImpl* pArrowRight = screen.GetChildById(Gui::Hash::Of("ArrowRight")).Get();
+    ASSERT_NE(pArrowRight, nullptr);
+    EXPECT_FALSE(pArrowRight->AreAnyFlags(Gui::kBaseFlag_Shown)) << "no shop in this match";
+    EXPECT_EQ(Text("CoinAmount"), "30");
+    pPanel->Hide(0);
+
+    pPanel->EnableShop();
+    pPanel->Show(0);
+    const Gui::Ref<Gui::GridItemImpl> shop(pPanel->GetScreen());
+    FeButtonItemImpl* pArrow = static_cast<FeButtonItemImpl*>(shop.GetChildById(Gui::Hash::Of("ArrowRight")).Get());
+    ASSERT_TRUE(pArrow && pArrow->AreAnyFlags(Gui::kBaseFlag_Shown));
+    Gui::UserEventImpl activated(kGuiEvent_Activated, pArrow, 0);
+    pArrow->HandleEvent(&activated);
+    ASSERT_TRUE(pPanel->IsShopActive());
+    const struct
+    {
+        int32_t e;
+        int32_t view;
+        const char* why;
+    } looks[] = {
+        {kEquip_Bazooka, View::kView_Usable, "20 coins"},
+        {kEquip_Armageddon, View::kView_Blocked, "80 coins"},
+        {kEquip_Grenade, View::kView_Empty, "full"},
+        {kEquip_PassTurn, View::kView_Empty, "free"},
+    };
+    for (const auto& l : looks) {
+        GadgetButton* pButton = pPanel->FindButton(pPanel->GetMapping(l.e).Slot);
+        ASSERT_NE(pButton, nullptr) << l.why;
+        EXPECT_EQ(pButton->GetViewMode(), l.view) << l.why;
+    }
+    Press(*pPanel->FindEquipButton(kEquip_Bazooka));
+    EXPECT_EQ(teams->GetAmmo(0, kEquip_Bazooka), 4);
+    EXPECT_EQ(teams->GetCoins(0), 10);
+    EXPECT_EQ(Text("CoinAmount"), "10");
+    EXPECT_EQ(pPanel->FindEquipButton(kEquip_Bazooka)->GetViewMode(), View::kView_Blocked) << "10 coins left";
+    EXPECT_EQ(pPanel->GetPendingSelection(), HudEquipPanel::kNoSelection) << "the shop chooses nothing";
+}
+
+// A team another machine plays (in a network match, a team without a user here): the blank
+// screen, which takes no input, and a panel that refuses choices and closes.
+TEST_F(HudEquipPanelScreenTest, ATeamPlayedElsewhereSeesTheBlankScreen)
+{
+    MakeAllUsable();
+    MatchSpec::SetIsNetworkGame(true);
+    pPanel->Show(0);
+    ASSERT_NE(RootScreen(), nullptr);
+    EXPECT_EQ(RootScreen()->GetId(), Gui::Hash::Of("BlankScreen"));
+    EXPECT_FALSE(pPanel->IsControllable());
+    EXPECT_EQ(pPanel->GetScreen()->GetUserMask(), 0u);
+    EXPECT_EQ(pPanel->FindButton(0), nullptr);
+    EXPECT_FALSE(pPanel->Choose(kEquip_Bazooka));
+    EXPECT_FALSE(pPanel->RequestClose());
+    pPanel->Hide(0);
+    EXPECT_TRUE(pPanel->IsControllable());
+    MatchSpec::SetIsNetworkGame(false);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "Grubs/Menus/ScreenHowToPlayHandler.h"
+
+#include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/Game/GameRenderAccess.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiHash.h"
+
+#include "XRm/SceneScript.h"
+
+#include "XBase/QelAssert.h"
+
+#include <cstring>
+#include <string>
+
+char g_HowToPlayTopicText[256] = {};
+int32_t g_HowToPlayTopicId = 0;
+
+const ScreenHowToPlayHandler::Topic ScreenHowToPlayHandler::kTopics[kTopicCount] = {
+    {"Gui.HowToPlay.WhatsNew", "Gui.HowToPlay.WhatsNew.Header", 0},
+    {"Gui.HowToPlay.TheBasics", "Gui.HowToPlay.TheBasics.Header", 1},
+    {"Gui.HowToPlay.TheEnvironment", "Gui.HowToPlay.TheEnvironment.Header", 2},
+    {"Gui.HowToPlay.TheGrubs", "Gui.HowToPlay.TheGrubs.Header", 3},
+    {"Gui.HowToPlay.TheWeapons", "Gui.HowToPlay.TheWeapons.Header", kWeaponsTopic},
+    {"Gui.HowToPlay.LocalPlay", "Gui.HowToPlay.LocalPlay.Header", 4},
+    {"Gui.HowToPlay.Salvo", "Gui.HowToPlay.Salvo.Header", 5},
+    {"Gui.HowToPlay.Network", "Gui.HowToPlay.Network.Header", 6},
+    {"Gui.Customisation", "Gui.Customisation.Header", 7},
+};
+
+const char* const ScreenHowToPlayHandler::kRenderPasses[kRenderPassCount] = {
+    "ForegroundShadow", "Main",         "BackgroundShadow", "MainBack",      "MainBackWater",
+    "MainBack2",        "RenderWater",  "BlurWaterH",       "BlurWaterV",    "BlurDownSample",
+    "VerticalBlur",     "HorizontalBlur", "VerticalBlur2",  "HorizontalBlur2"};
+
+ScreenHowToPlayHandler::ScreenHowToPlayHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
+    : FeBaseScreenHandler(Parent, uName),
+      FeListControl(Gui::Ref<Gui::ListItemImpl>(m_Screen), kVisibleRows, Gui::Hash::Of("ArrowUp"), Gui::Hash::Of("ArrowDown"),
+                    Gui::Hash::Of("WhatsNewButton"), Gui::Hash::kSeed)
+{
+    uint32_t aButtons[kVisibleRows + 1] = {};
+    for (int32_t i = 0; i <= kVisibleRows; ++i) {
+        const std::string name = "Button" + std::to_string(i);
+        aButtons[i] = Gui::Hash::Of(name.c_str());
+        m_Buttons[i] = m_Screen.FindPath(name.c_str());
+        if (m_Screen && !m_Buttons[i]) QelAssertFailed(__FILE__, __LINE__, "button.IsValid()");
+    }
+    BuildButtons(aButtons);
+    Clear();
+    for (uint32_t uTopic = 1; uTopic < kTopicCount; ++uTopic) {
+        Gui::Text text;
+        text.SetFromId(Gui::Hash::Of(kTopics[uTopic].TextId));
+        AddItem(text, &OnTopicChosen, reinterpret_cast<uintptr_t>(this), uTopic);
+    }
+    Lock();
+    m_ChangeUser = -1;
+    const GameState* pState = GameState::Get();
+    if (pState && pState->GetState() != GameState::kGameState_FrontEnd) SwitchRenderPasses(false);
+}
+
+ScreenHowToPlayHandler::~ScreenHowToPlayHandler()
+{
+    SwitchRenderPasses(true);
+}
+
+FeBaseScreenHandler* ScreenHowToPlayHandler::Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName,
+                                                    const FeScreenArgs&)
+{
+    return new ScreenHowToPlayHandler(Parent, uName);
+}
+
+void ScreenHowToPlayHandler::OnTopicChosen(uintptr_t pHandler, uintptr_t uTopic)
+{
+    auto* pScreen = reinterpret_cast<ScreenHowToPlayHandler*>(pHandler);
+    if (!pScreen) {
+        QelAssertFailed(__FILE__, __LINE__, "Context");
+        return;
+    }
+    pScreen->OpenTopic(static_cast<uint32_t>(uTopic), pScreen->m_ChangeUser);
+}
+
+void ScreenHowToPlayHandler::OpenTopic(uint32_t uTopic, int32_t nUser)
+{
+    if (uTopic == 0 || uTopic >= kTopicCount) {
+        QelAssertFailed(__FILE__, __LINE__, "ScreenHowToPlay: no such topic");
+        return;
+    }
+    const Topic& topic = kTopics[uTopic];
+    const uint32_t uUser = static_cast<uint32_t>(nUser);
+    if (topic.TopicId == kWeaponsTopic) {
+        FeGoToScreen(Gui::Hash::Of(kWeaponPanelScreen), kChangeSeconds, uUser);
+        return;
+    }
+    std::strncpy(g_HowToPlayTopicText, topic.HeaderTextId, sizeof(g_HowToPlayTopicText) - 1);
+    g_HowToPlayTopicText[sizeof(g_HowToPlayTopicText) - 1] = '\0';
+    g_HowToPlayTopicId = topic.TopicId;
+    FeGoToScreen(Gui::Hash::Of(kTemplateScreen), kChangeSeconds, uUser);
+}
+
+void ScreenHowToPlayHandler::SwitchRenderPasses(bool bOn)
+{
+    if (bOn && m_uSwitchedOff == 0) return;
+    SceneScript* pScript = GameRender::GetSceneScript();
+    if (!pScript) {
+        if (!bOn) ReportAppOnce("ScreenHowToPlay: there is no render-pass script; no pass is switched off");
+        m_uSwitchedOff = 0;
+        return;
+    }
+    for (uint32_t i = 0; i < kRenderPassCount; ++i) {
+        // On again only what this screen switched off: a pass off before it stays off.
+        const uint32_t uBit = 1u << i;
+        if (bOn && !(m_uSwitchedOff & uBit)) continue;
+        ScenePass* pPass = pScript->FindPass(kRenderPasses[i]);
+        if (!pPass || (!bOn && !pPass->IsEnabled())) continue;
+        pPass->SetEnabled(bOn);
+        if (bOn) m_uSwitchedOff &= ~uBit;
+        else m_uSwitchedOff |= uBit;
+    }
+    if (bOn) m_uSwitchedOff = 0;
+}

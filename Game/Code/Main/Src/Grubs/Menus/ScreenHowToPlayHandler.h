@@ -1,0 +1,66 @@
+#pragma once
+// The how-to-play screen ("ScreenHowToPlay"): the index of the help topics, a list of eight topic
+// buttons ("Button0" to "Button5", five shown at a time) under "ArrowUp" and "ArrowDown", and the
+// what's-new button "WhatsNewButton". A topic opens "ScreenHowToPlayTemplate" with its header,
+// handed over in g_HowToPlayTopicText and g_HowToPlayTopicId; the weapons topic (id 666) opens
+// "ScreenHTPWeaponPanel" instead. Opened during a match the screen switches the match scene's
+// render passes off while it exists.
+//
+// This class holds the construction, the topic table and the topics' opening; the screen's event
+// function, its opening and the what's-new button are the event half that comes with the help
+// and options screens, in the same files. Until then the screen's events go to the base handler.
+// Main thread only.
+
+#include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeListControl.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+
+#include <cstdint>
+
+// The topic the template screen shows: its header's text id and its topic id.
+extern char g_HowToPlayTopicText[256];
+extern int32_t g_HowToPlayTopicId;
+
+class ScreenHowToPlayHandler : public FeBaseScreenHandler, public FeListControl
+{
+public:
+    static constexpr int32_t kVisibleRows = 5;
+    static constexpr int32_t kWeaponsTopic = 666;
+    static constexpr uint32_t kTopicCount = 9;
+    static constexpr uint32_t kRenderPassCount = 14;
+    static constexpr float kChangeSeconds = 0.3f;
+    static constexpr const char* kTemplateScreen = "ScreenHowToPlayTemplate";
+    static constexpr const char* kWeaponPanelScreen = "ScreenHTPWeaponPanel";
+
+    struct Topic
+    {
+        char TextId[256];
+        char HeaderTextId[256];
+        int32_t TopicId;
+    };
+    // Record 0 is the what's-new topic; 1 to 8 the list's, in list order.
+    static const Topic kTopics[kTopicCount];
+    // The match scene's passes the screen switches off in a match, in this order.
+    static const char* const kRenderPasses[kRenderPassCount];
+
+    ScreenHowToPlayHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName);
+    // Switches back on the passes it switched off.
+    ~ScreenHowToPlayHandler() override;
+
+    static FeBaseScreenHandler* Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName, const FeScreenArgs&);
+
+    // Opens topic 1 to 8 of the table for the user; another index is reported and opens nothing.
+    void OpenTopic(uint32_t uTopic, int32_t nUser);
+    uint32_t GetSwitchedOffPasses() const { return m_uSwitchedOff; }
+    int32_t GetChangeUser() const { return m_ChangeUser; }
+
+private:
+    static void OnTopicChosen(uintptr_t pHandler, uintptr_t uTopic);
+    void SwitchRenderPasses(bool bOn);
+
+    Gui::Ref<Gui::BaseItemImpl> m_Buttons[kVisibleRows + 1];
+    // The GUI user screen changes are made for; -1 until the event half sets it.
+    int32_t m_ChangeUser = -1;
+    // Bit i: pass i of kRenderPasses was switched off here.
+    uint32_t m_uSwitchedOff = 0;
+};
