@@ -89,6 +89,15 @@ void FeBaseButtonImpl::GetTypeId(uint32_t& TypeId) const
     TypeId = g_TypeId;
 }
 
+bool FeBaseButtonImpl::IsShownUpToRoot() const
+{
+    for (const Gui::TreeItemImpl* pItem = this; pItem; pItem = pItem->GetParent()) {
+        if (!pItem->IsKindOf(Gui::BaseItemImpl::g_TypeId)) return false;
+        if (!static_cast<const Gui::BaseItemImpl*>(pItem)->AreAnyFlags(Gui::kBaseFlag_Shown)) return false;
+    }
+    return true;
+}
+
 uint8_t FeBaseButtonImpl::UserBit(int32_t User)
 {
     return User >= 0 && User < Gui::kMaxUsers ? static_cast<uint8_t>(1u << User) : 0;

@@ -82,6 +82,9 @@ protected:
     bool SendOwnEvent(int32_t Kind, int32_t User);
     // The user's bit; 0 for a user who is none of the five.
     static uint8_t UserBit(int32_t User);
+    // True while this button and every item above it are shown: a hidden screen's buttons
+    // neither animate nor ask for a layout.
+    bool IsShownUpToRoot() const;
 
     int32_t m_PulseFrames = 0;
     uint8_t m_bNoNavigate = 0;

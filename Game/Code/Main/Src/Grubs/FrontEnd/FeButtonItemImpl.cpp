@@ -317,14 +317,6 @@ void FeButtonItemImpl::RefreshState()
     FeBaseButtonImpl::RefreshState();
 }
 
-bool FeButtonItemImpl::IsShownUpToRoot() const
-{
-    for (const Gui::TreeItemImpl* pItem = this; pItem; pItem = pItem->GetParent()) {
-        if (!pItem->IsKindOf(Gui::BaseItemImpl::g_TypeId)) return false;
-        if (!static_cast<const Gui::BaseItemImpl*>(pItem)->AreAnyFlags(Gui::kBaseFlag_Shown)) return false;
-    }
-    return true;
-}
 
 void FeButtonItemImpl::Pump()
 {

@@ -147,7 +147,6 @@ private:
     bool IsAnimActive() const;
     // The button command of kinds 55 to 58; false for another kind.
     bool DoCommand(int32_t Kind);
-    bool IsShownUpToRoot() const;
     void DrawChildren(int32_t& Order, const Gui::ChildLayout& Transform);
 
     uint32_t m_TargetScreen = 0;

@@ -184,14 +184,6 @@ void FeGrubOpButtonImpl::RefreshState()
     FeBaseButtonImpl::RefreshState();
 }
 
-bool FeGrubOpButtonImpl::IsShownUpToRoot() const
-{
-    for (const Gui::TreeItemImpl* pItem = this; pItem; pItem = pItem->GetParent()) {
-        if (!pItem->IsKindOf(Gui::BaseItemImpl::g_TypeId)) return false;
-        if (!static_cast<const Gui::BaseItemImpl*>(pItem)->AreAnyFlags(Gui::kBaseFlag_Shown)) return false;
-    }
-    return true;
-}
 
 void FeGrubOpButtonImpl::Pump()
 {

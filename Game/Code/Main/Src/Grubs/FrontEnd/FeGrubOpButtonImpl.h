@@ -86,7 +86,6 @@ public:
 
 private:
     bool GetLocatorMatrix();
-    bool IsShownUpToRoot() const;
     bool HasLoadedBox() const;
     Gui::BaseItemImpl* FindEntryBox(uint32_t uIndex) const;
 
