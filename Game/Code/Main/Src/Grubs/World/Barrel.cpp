@@ -5,6 +5,7 @@
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr float kBlastHeight = 2.75f;
 constexpr float kDropHeight = 5.0f;
 constexpr float kFireSpreadDegrees = 120.0f;
+// The barrel sensor's four codes: gravestone, obstacle, payload, destroy.
+constexpr uint32_t kBarrelCollideBits = 0x0F;
+constexpr float kRestThreshold = 0.003f;
 
 void AddBarrelWords(StoryHelper& context, const char* pszWords)
 {
@@ -98,6 +102,12 @@ bool Barrel::Launch(const PayloadParams& record)
     avatar.SetVelocity({0.0f, 0.0f});
     avatar.SetSpin(0.0f);
     avatar.SetWorkInertia(-1.0f);
+    // Barrels answer contacts through their own sensor (what hit them, whether it destroys
+    // them) and settle like physics objects. Their tag in the data ("<Barrel>") makes them a
+    // barrel to the other bodies' sensors: a creature that lands on one stands on it.
+    avatar.SetSensor(g_uBarrelSensor);
+    avatar.SetCollideBits(kBarrelCollideBits);
+    avatar.SetRestThreshold(kRestThreshold);
     // A resting barrel keeps no turn waiting.
     if (payload.m_ActivityId != -1) {
         if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(payload.m_ActivityId);

@@ -376,4 +376,30 @@ TEST_F(GrubContactTest, TheKillAnswerLeavesADeadCreatureWithNothingPending)
     EXPECT_EQ(grub.GetPendingDamage(false), 0);
 }
 
+// What the creature falls onto decides whether it lands: a barrel is ground to stand on (a
+// creature that came to rest on one once fell for ever, and the world never settled).
+TEST_F(GrubContactTest, ACreatureFallingOntoABarrelLandsOnIt)
+{
+    Grub& grub = InPlay(0, 100.0f, 80.0f);
+    grub.ChangeState(kGrubState_Falling);
+    bodies.emplace_back();
+    AvatarHandle& barrel = bodies.back();
+    barrel.Create(kAS_Box, -1);
+    barrel.SetHalfSize(2.0f, 2.5f);
+    barrel.SetPosition({100.0f, 80.0f - 5.0f - 2.5f - 0.5f});
+    barrel.SetMass(-1.0f);
+    barrel.SetSensor(g_uBarrelSensor);
+    barrel.SetCollideBits(0x0F);
+    Postmaster::SetupAvatarSensors("<Barrel>", barrel);
+    barrel.SetUpdateFlag();
+    for (int i = 0; i < 30 && grub.IsInState(kGrubState_Falling); ++i) {
+        grub.GetAvatar().SetVelocity({0.0f, -1.0f});
+        physics->RebuildOverlapSpans();
+        physics->Step();
+        grub.ProcessInteractions();
+    }
+    EXPECT_TRUE(grub.IsInState(kGrubState_Stable));
+    EXPECT_TRUE(grub.HasFlag(kGF_OnWalkable));
+}
+
 }  // namespace
