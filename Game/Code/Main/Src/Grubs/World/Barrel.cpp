@@ -143,6 +143,13 @@ void Barrel::Detonate()
                              kFireSpreadDegrees, -1, false);
 }
 
+void Barrel::OnInteraction(const Interaction& interaction)
+{
+    BarrelSensorMask eResponse = kBarrel_Gravestone;
+    if (GetAvatar().GetSensorResponse(interaction.m_Second.GetIdent(), eResponse) != kBarrel_Obstacle) return;
+    if (!HasFlag2(kFlag2_SpeechPreEmpted)) PreEmptSpeech();
+}
+
 void Barrel::PreEmptSpeech()
 {
     PlayMeshAnim("Idle", true);

@@ -54,6 +54,11 @@ class Barrel : public QelLiveLevel<BasePayload, BarrelLive, 8>
     void Detonate() override;
     // The barrel's idle loop; a barrel says nothing.
     void PreEmptSpeech() override;
+    // Its body answers through the barrel sensor, so what it met is read with that sensor's
+    // codes: ground or an obstacle pre-empts its speech once. What hits or destroys it is the
+    // destruction bot's and the sound bot's, through the sensor's handlers; it has no flight of
+    // its own to change.
+    void OnInteraction(const Interaction& interaction) override;
 
     // Lights the barrel: it explodes 2500 ms from now (the AI's clock while it simulates). A lit
     // barrel keeps its first time.
