@@ -86,6 +86,7 @@ void AIProcessor::StartTurn()
     m_TurnPhase = 0;
     m_bGrubSwitched = 0;
     m_bCrateWalkFailed = 0;
+    m_bSearchedAgain = 0;
     m_uMoveUpdates = 0;
     m_uIdleUpdates = 0;
     m_bMemoryToAge = 1;
@@ -204,9 +205,10 @@ void AIProcessor::Replan()
     switch (m_TurnPhase) {
         case 0:
             m_Stack.Push(kAICommand_Shot_TakeShot);
-            // RedoFindBestShot, for a place the shot search has searched out, comes with the shot
-            // search; until then no place has been searched.
-            m_Stack.Push(kAICommand_Think_FindBestShot);
+            // The later replans of a turn shoot from where the creature stands: walks to the shots
+            // of one new search after another kept failing, and the turn ran out with nothing fired.
+            m_Stack.Push(m_bSearchedAgain ? kAICommand_Think_RedoFindBestShot : kAICommand_Think_FindBestShot);
+            m_bSearchedAgain = 1;
             m_Stack.Push(kAICommand_Wait_GrubIdle);
             break;
         case 1:

@@ -103,7 +103,9 @@ public:
     // the current creature stops thinking.
     void AbortTurn();
     // Throws the rest of the plan away and, while the turn is on, thinks again from the turn
-    // phase.
+    // phase. Before the shot, the first replan of a turn searches the graph again; every later
+    // one tests the shots from where the creature stands, so a turn whose walks keep failing
+    // still ends in a shot.
     void Replan();
     // The Move commands that walk the graph's path from the root to the node, first step on top;
     // a parachute is put on before the move into a node that needs it. The movement counters
@@ -252,6 +254,8 @@ private:
     uint8_t m_bShotPlanned = 0;
     uint8_t m_bGrubSwitched = 0;
     uint8_t m_bCrateWalkFailed = 0;
+    // A replan before the shot has searched the graph again this turn.
+    uint8_t m_bSearchedAgain = 0;
     // The movement counters: the updates of the current move, and the consecutive ones in which
     // the creature stood idle and still; the position at the last update.
     uint32_t m_uMoveUpdates = 0;

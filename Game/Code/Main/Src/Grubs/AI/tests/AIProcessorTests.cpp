@@ -364,6 +364,20 @@ TEST_F(AIProcessorTest, AReplanAbortsAndThinksAgainFromTheTurnPhaseWhileTheTurnI
         EXPECT_FLOAT_EQ(Processor().GetThinkBudget(), c.bInTurn ? 0.0f : 15.0f);
         Processor().AbortTurn();
     }
+
+    // Before the shot only the turn's first replan searches the graph again; the later ones test
+    // the shots from where the creature stands, until the next turn.
+    const Codes kFromHere = {kAICommand_Wait_GrubIdle, kAICommand_Think_RedoFindBestShot, kAICommand_Shot_TakeShot};
+    Processor().StartTurn();
+    Processor().SetInTurn(true);
+    for (const Codes& plan : {cases[1].plan, kFromHere, kFromHere}) {
+        Processor().Replan();
+        EXPECT_EQ(Commands(), plan);
+    }
+    Processor().StartTurn();
+    Processor().SetInTurn(true);
+    Processor().Replan();
+    EXPECT_EQ(Commands(), cases[1].plan);
 }
 
 // A restore takes the world to another moment than the plan was made for: the plan, its
