@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # A fixture in which the computer plays, to its verdict: the match ends with exit 0 and a winner,
-# every turn of a computer's team deploys a gadget (no "no shot"; --idle-turns-allowed leaves
-# that out), and the match repeats: a second run, in its own process, prints the same turn lines
-# (shots, hits, deaths, both hashes). With --check-replay the second run also plays every
-# person's turn back from its replay.
-# Usage: RunComputer.sh <salvo_match> <fixture.match> [--idle-turns-allowed] [--check-replay]
+# every turn of a computer's team deploys a gadget (no "no shot"), and the match repeats: a second
+# run, in its own process, prints the same turn lines (shots, hits, deaths, both hashes). With
+# --check-replay the second run also plays every person's turn back from its replay.
+# Usage: RunComputer.sh <salvo_match> <fixture.match> [--check-replay]
 set -euo pipefail
 program=$1 script=$2
 shift 2
-idle=no
-if [[ ${1:-} == --idle-turns-allowed ]]; then idle=yes; shift; fi
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 mkdir -m 0700 "$run/runtime"
@@ -32,7 +29,7 @@ computers=$(sed -n 's/^computer \([A-Za-z0-9]*\) .*/\1/p' "$script")
 for team in $computers; do
   turns=$(grep -c "^turn [0-9]* | $team " "$run/out1" || true)
   [[ $turns -gt 0 ]] || fail "$team played no turn" 1
-  if [[ $idle == no ]] && grep "^turn [0-9]* | $team " "$run/out1" | grep -q "| no shot |"; then
+  if grep "^turn [0-9]* | $team " "$run/out1" | grep -q "| no shot |"; then
     fail "a turn of $team deployed nothing" 1
   fi
 done
