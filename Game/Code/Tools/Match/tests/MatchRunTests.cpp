@@ -385,11 +385,12 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     EXPECT_NE(lines[2].find("| hits RustBuckets2 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("| WaterBomb aim 30 power"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("| hits - |"), std::string::npos) << "the water bomb spills, it does not explode";
-    // The blast and the poison's 5 at the turn's end: the thrower stands in its own bomb's blast.
+    // The poison's 5 at the turn's end on the two creatures its clouds reach, the thrower one of
+    // them (its blast reaches nobody, and sets off no barrel).
     EXPECT_NE(lines[4].find("| PoisonBomb aim 45 power"), std::string::npos) << lines[4];
-    EXPECT_NE(lines[4].find("| hits RustBuckets2 -5 MudLarks1 -17 |"), std::string::npos) << lines[4];
-    // The poisoned thrower's 5 again, and the flames' burns on its neighbour.
-    EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[4].find("| hits RustBuckets2 -5 MudLarks1 -5 |"), std::string::npos) << lines[4];
+    // The poisoned pair's 5 again, and the flames' burns on the flame thrower's neighbour.
+    EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits RustBuckets2 -5 MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find("| Monolith |"), std::string::npos) << lines[6];
     EXPECT_NE(plain.out.find("explosion 5 at"), std::string::npos) << "four impacts and the last blast";
     EXPECT_EQ(plain.out.find("explosion 6 at"), std::string::npos);
