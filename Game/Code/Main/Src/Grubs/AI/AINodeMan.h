@@ -152,6 +152,7 @@ public:
     const AIQueue& GetFlips() const { return m_Flips; }
     // Set from outside while the test runs: the creature opened its parachute.
     void SetTestNeedsParachute() { m_Test.bNeedsParachute = 1; }
+    bool GetTestNeedsParachute() const { return m_Test.bNeedsParachute != 0; }
     // The interactions the world simulation saw during the test (crate contacts).
     void AddTestInteractionFlags(uint32_t uFlags) { m_Test.uInteractionFlags |= uFlags; }
 

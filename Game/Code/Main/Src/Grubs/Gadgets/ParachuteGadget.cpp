@@ -1,5 +1,7 @@
 #include "Grubs/Gadgets/ParachuteGadget.h"
 
+#include "Grubs/AI/AIMan.h"
+#include "Grubs/AI/AIProcessor.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -196,6 +198,11 @@ void ParachuteGadget::UpdateOpening(GadgetUpdateRecord& record)
 
 void ParachuteGadget::DeployCanopy(GadgetUpdateRecord& record)
 {
+    // A jump the computer's movement graph tests that ends under the canopy gives a node the
+    // creature reaches only with the parachute: the path selects it before that move.
+    if (IsSimulating()) {
+        if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().GetNodeMan().SetTestNeedsParachute();
+    }
     m_live.m_State = kParachute_Open;
     // The canopy cuts the speed to a quarter and takes away any upward speed.
     const AvatarHandle& holder = GetHolderAvatar();

@@ -6,6 +6,8 @@
 
 #include "AngledGadgetTestSupport.h"
 
+#include "Grubs/AI/AIMan.h"
+#include "Grubs/AI/AIProcessor.h"
 #include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Users/tests/InputTestSupport.h"
@@ -119,6 +121,23 @@ TEST_F(ParachuteTest, OpensInTheAirOnFireOrByItselfWhenFallingFast)
         const bool bOpened = c.state == ParachuteGadget::kParachute_Opening;
         EXPECT_EQ(gadget.GetDeploymentCount(), bOpened ? 1u : 0u) << c.what;
         EXPECT_EQ(record.m_bTakesFallDamage, bOpened ? 0 : 1) << c.what;
+        gadget.Reset();
+    }
+}
+
+// The computer's movement graph plays its jumps with the parachute held: a jump that ends under
+// the canopy gives a node reached only with it, so the test it runs hears of the opening.
+TEST_F(ParachuteTest, InTheComputersSimulationTheOpeningMarksTheGraphsTest)
+{
+    QelPtr<AIMan> ai = new AIMan();
+    AINodeMan& graph = ai->GetProcessor().GetNodeMan();
+    for (const bool bSimulating : {false, true}) {
+        graph.BeginTest();
+        ParachuteGadget& gadget = MakeParachute();
+        g_SimulationMode = bSimulating ? 1 : 0;
+        Open(gadget);
+        g_SimulationMode = 0;
+        EXPECT_EQ(graph.GetTestNeedsParachute(), bSimulating);
         gadget.Reset();
     }
 }
