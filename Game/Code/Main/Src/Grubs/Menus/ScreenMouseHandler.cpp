@@ -134,10 +134,18 @@ bool ScreenMouseHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl
     const int32_t nUser = FeUserOf(pEvent, -1);
     switch (nKind) {
     case Gui::kEvent_InputPressReleased:
+        // Only the two steps are the bar's: "Cancel" and the rest go on (taking every input on the
+        // bar would leave the player no Back while the bar has the focus).
         if (!bOnBar) break;
-        if (IsChannel(pEvent, "Prior")) Decrease();
-        else if (IsChannel(pEvent, "Next")) Increase();
-        return true;
+        if (IsChannel(pEvent, "Prior")) {
+            Decrease();
+            return true;
+        }
+        if (IsChannel(pEvent, "Next")) {
+            Increase();
+            return true;
+        }
+        break;
     case Gui::kEvent_InputPressed:
         if (!bOnBar || !IsChannel(pEvent, "Select")) break;
         m_Dragging = true;

@@ -4,14 +4,17 @@
 // count, and the pad button of the controls menu.
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
+#include "Grubs/tests/AnalyticsDoubles.h"
 #include "Grubs/tests/SaveTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/FrontEnd/FeAudioButton.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Menus/ScreenAudioSettingsHandler.h"
+#include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenMouseHandler.h"
 #include "Grubs/Menus/ScreenPCControlsHandler.h"
 #include "Grubs/Menus/SettingsScreens.h"
@@ -21,6 +24,11 @@
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/UserMan.h"
+
+#include "XBase/QelClassManager.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <optional>
 #include <string>
@@ -46,7 +54,9 @@ protected:
         UserMan::Initialise();
         saves.emplace();
         saves->AddGamer(gamer, {"Owners"});
-        peep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
+        // A PC player (the keyboard and a pad) signed in as the gamer, as the title makes one.
+        peep = UserMan::CreatePcPeep();
+        UserMan::GiveGamer(peep, gamer);
         nGuiUser = UserMan::MapUserToGui(peep);
         uCodaAtStart = Platform::GetInviteCodaCount();
         asserts.Clear();
@@ -216,6 +226,7 @@ TEST_F(SettingsScreens, TheMouseBarOpensAtTheSavedLevelAppliesAtOnceAndSavesACha
     EXPECT_TRUE(TakeConditions().empty());
 }
 
+// Left unchanged (stepped and stepped back), the screen goes back at once and writes nothing.
 TEST_F(SettingsScreens, TheMouseScreenLeftUnchangedWritesNothing)
 {
     Store("MouseSensitivity = 1.2;");
@@ -350,6 +361,45 @@ TEST_F(SettingsScreens, ThePadButtonIsHiddenWhenTheMenuOpensWithoutAPad)
     Open<ScreenPCControlsHandler>("ScreenPCControls");
     EXPECT_FALSE(Item("ControlsPad")->AreAnyFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active));
     EXPECT_EQ(Gui::Ref<Gui::FormItemImpl>(screen->GetScreen()).GetLink(Gui::kNavLink_Down, H("Controls")), H("MouseSensitivity"));
+}
+
+// Leaving the controls screen reports each changed control's new input to the analytics manager
+// and the count of changed controls once; the saved bindings come back at the next opening, and
+// the same count is not reported again.
+TEST_F(SettingsScreens, TheControlsScreenReportsTheChangedControlsAndTheirCountOnce)
+{
+    GameApp app;
+    QelClassManager::RegisterClass(&GrubsTest::FakeAnalytics::c_class);
+    QelClassManager::RegisterStaticClasses();
+    std::ifstream shipped(QEL_CONTENT_DIR "/scripts/Scripts/ControlRemap.txt", std::ios::binary);
+    scripts.Write("scripts/ControlRemap.txt", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    const std::string code = std::to_string(gamer.GetGamerCode());
+
+    for (int nVisit = 0; nVisit < 2; ++nVisit) {
+        SCOPED_TRACE(nVisit);
+        ScreenControlsHandler& controls = Open<ScreenControlsHandler>("ScreenControls");
+        ASSERT_NE(controls.GetWorkingBinder(), nullptr);
+        QelScript::Datum* pJump = const_cast<QelScript::Datum*>(controls.GetWorkingBinder())->FindNext("Jump");
+        ASSERT_NE(pJump, nullptr) << controls.GetWorkingBinder()->GetCount();
+        QelScript::Datum* pKey = ScreenControlsHandler::FindActionForDevice(pJump, "Keyboard");
+        ASSERT_NE(pKey, nullptr);
+        EXPECT_STREQ(pKey->GetValue().CStr(), nVisit == 0 ? "Lshift" : "Home") << "the saved bindings come back";
+        pKey->SetValue("Home");
+        CallLog().clear();
+        EXPECT_TRUE(Back());
+        std::vector<std::string> expected = {"metric " + code + " Jump_remapped_to_Home KeyboardControls 1 0"};
+        if (nVisit == 0) expected.push_back("metric " + code + " 1_ControlsReconfigured ReconfiguredControls 1 0");
+        EXPECT_EQ(Logged("metric"), expected);
+        EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamer, "NumReconfigControls"), 1);
+        EXPECT_TRUE(LeftScreen(H("ScreenControls")));
+        // The item goes at the GUI's next kill step.
+        for (int i = 0; i < 3; ++i) {
+            Update();
+            Gui::CoreImpl::Pump();
+        }
+    }
+    Qelmo::Get()->UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
+    QelClassManager::UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
 }
 
 }  // namespace SettingsScreensTest
