@@ -45,6 +45,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
+        {"GirderGadget", 9, "{425C829E-F302-4910-A896-96A3A72D19DB}"},
         {"RandomStrikeGadget", 9, "{86DFB607-055D-4DB6-AA22-49076A46885C}"},
         {"TeleSwapGadget", 9, "{C8E40419-EB87-4D45-9550-86DDC5F9A85B}"},
         {"TeleShieldGadget", 9, "{41725090-AE62-4CBE-980B-AA3C1361FAD3}"},

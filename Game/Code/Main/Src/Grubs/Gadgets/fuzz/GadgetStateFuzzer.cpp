@@ -47,6 +47,7 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
@@ -371,6 +372,22 @@ void FuzzTeleport(const uint8_t* pData, size_t nSize)
         TeleportGadget::kTeleport_Done);
 }
 
+// The girder: its state stays 0..2, its index -1..15, its step 0..27 and its place finite; a
+// reset leaves it holding no girder.
+void FuzzGirder(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<GirderGadget>(
+        pData, nSize,
+        [](GirderGadget& gadget) {
+            const GirderGadgetLive& ld = gadget.GetGirderLive();
+            QelFuzzRequire(ld.m_State < GirderGadget::kGirder_Max, "the girder's state stays 0..2");
+            QelFuzzRequire(ld.m_Girder >= -1 && ld.m_Girder < 16 && ld.m_RotationStep < GirderGadget::kSteps,
+                           "the girder's index stays -1..15 and its step 0..27");
+            QelFuzzRequire(std::isfinite(ld.m_Position.x) && std::isfinite(ld.m_Position.y), "the girder's place is finite");
+        },
+        -1);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -593,6 +610,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzDrill(pData, nSize);
     FuzzKamikaze(pData, nSize);
     FuzzTeleport(pData, nSize);
+    FuzzGirder(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

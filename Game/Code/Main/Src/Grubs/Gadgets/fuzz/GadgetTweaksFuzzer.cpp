@@ -33,6 +33,7 @@
 #include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
@@ -273,9 +274,10 @@ void StrikeFuzzFrame(RandomStrikeGadget& gadget, uint32_t uTime)
 
 // A team utility with the tree as its item's data, its own record fed with each message.
 template <class T>
-QelPtr<T> MakeUtilityFuzzGadget(int32_t nEquip, const QelScript::Datum* pTree)
+QelPtr<T> MakeUtilityFuzzGadget(int32_t nEquip, const QelScript::Datum* pTree, TargetHelper* pTarget = nullptr)
 {
     QelPtr<T> pGadget = new T();
+    pGadget->SetTargetHelper(pTarget);
     pGadget->Start();
     pGadget->LoadTweaks(nEquip, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
     pGadget->ReleaseControls();
@@ -293,6 +295,15 @@ void UtilityFuzzFrame(T& gadget, uint32_t uTime, uint32_t uStates)
     QelFuzzRequire(gadget.GetState() < uStates, "a team utility's state stays in its table");
     const XVector3f position = gadget.GetPosition3();
     QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "a team utility's position is finite");
+}
+
+// The girder holds no index outside the pool and turns in 28 steps from a finite place.
+void RequireSoundGirder(const GirderGadget& gadget)
+{
+    const GirderGadgetLive& ld = gadget.GetGirderLive();
+    QelFuzzRequire(ld.m_Girder >= -1 && ld.m_Girder < 16 && ld.m_RotationStep < GirderGadget::kSteps,
+                   "the girder's index stays -1..15 and its step 0..27");
+    QelFuzzRequire(std::isfinite(ld.m_Position.x) && std::isfinite(ld.m_Position.y), "the girder's place is finite");
 }
 
 // The kamikaze with the tree as its item's data and the shared aim helper: fired by whatever the
@@ -491,7 +502,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
                                    "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "EquipPanel", "NavigateUp",
-                                   "NavigateDown", "NavigateLeft", "NavigateRight", "WalkLeftRight"})
+                                   "NavigateDown", "NavigateLeft", "NavigateRight", "WalkLeftRight", "RotateCW"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -569,6 +580,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelPtr<RandomStrikeGadget> pStrike = MakeStrikeFuzzGadget(pFuse, pTree);
     QelPtr<TeleShieldGadget> pShield = MakeUtilityFuzzGadget<TeleShieldGadget>(kEquip_Teleshield, pTree);
     QelPtr<TeleSwapGadget> pSwap = MakeUtilityFuzzGadget<TeleSwapGadget>(kEquip_Teleswap, pTree);
+    QelPtr<GirderGadget> pGirder = MakeUtilityFuzzGadget<GirderGadget>(kEquip_Girder, pTree, pTarget);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -623,6 +635,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         UtilityFuzzFrame(*pShield, static_cast<uint32_t>(33 * (nMessages + 1)), TeleShieldGadget::kTeleShield_Max);
         pSwap->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         UtilityFuzzFrame(*pSwap, static_cast<uint32_t>(33 * (nMessages + 1)), TeleSwapGadget::kTeleSwap_Max);
+        pGirder->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        UtilityFuzzFrame(*pGirder, static_cast<uint32_t>(33 * (nMessages + 1)), GirderGadget::kGirder_Max);
+        RequireSoundGirder(*pGirder);
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -659,6 +674,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pSwap->Reset();
     QelFuzzRequire(pSwap->GetTeleSwapLive().m_CamReqId == -1, "a reset tele-swap holds no camera request");
     pSwap = nullptr;
+    pGirder->Reset();
+    RequireSoundGirder(*pGirder);
+    pGirder = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;
