@@ -45,6 +45,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"HudProxy", 9, "{F255EB3C-8F5B-4990-8247-A12CC457B63B}"},
         {"EffectsHelper", 10, "{FE2F336D-199F-4BEF-A3E8-200051F24BE5}"},
         {"ShadowMan", 10, "{E1CB5F5C-BC86-4E16-9D07-E305260883D0}"},
+        {"UFOGadget", 9, "{24F884C1-85E0-42CE-8CE1-011B8966B0B8}"},
+        {"TelekinesisGadget", 9, "{CAA51362-EE8F-4C8C-82F6-4740EA35D4C5}"},
         {"GirderGadget", 9, "{425C829E-F302-4910-A896-96A3A72D19DB}"},
         {"RandomStrikeGadget", 9, "{86DFB607-055D-4DB6-AA22-49076A46885C}"},
         {"TeleSwapGadget", 9, "{C8E40419-EB87-4D45-9550-86DDC5F9A85B}"},

@@ -87,6 +87,8 @@
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
+#include "Grubs/Gadgets/TelekinesisGadget.h"
+#include "Grubs/Gadgets/UFOGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -418,6 +420,8 @@ void RegisterGameClasses()
         &TeleSwapGadget::c_class,
         &RandomStrikeGadget::c_class,
         &GirderGadget::c_class,
+        &TelekinesisGadget::c_class,
+        &UFOGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -2,11 +2,9 @@
 // its turns, the placement and the counters it adds, the ways a placement ends unplaced, and the
 // restored block.
 
-#include "MeleeTestSupport.h"
+#include "UtilityTestSupport.h"
 
 #include "Grubs/Gadgets/GirderGadget.h"
-#include "Grubs/Physics/tests/CompiledShapeSupport.h"
-#include "Grubs/Users/tests/InputTestSupport.h"
 #include "Grubs/World/Girder.h"
 #include "Grubs/World/GirderMan.h"
 
@@ -18,7 +16,7 @@ namespace {
 
 using namespace GadgetTest;
 
-class GirderGadgetTest : public MeleeTestBase
+class GirderGadgetTest : public UtilityTestBase
 {
 protected:
     // Free air well above the land (its top is at 14).
@@ -26,18 +24,7 @@ protected:
 
     void SetUp() override
     {
-        MeleeTestBase::SetUp();
-        InputTest::RegisterChannels({"RotateCW"});
-        HelperChannels::ForgetAll();
-        turn->SetTurnTime(30000);
-        turn->SetWaterLevel(-100.0f);
-        // The girder templates, a box 6 by 1 units, on the "root" drive the physics reads.
-        scripts.MountAlso("root");
-        AvatarDescriptor shape;
-        ASSERT_EQ(shape.Build(PhysicsTest::BoxImage(16, 6.0f, 1.0f).View(), 1), S_OK);
-        scripts.Write("Spans/GirderShape.pob", PhysicsTest::PobBytes(shape));
-        for (const char* pszName : {"Girder", "Girder2"})
-            man->AddDescriptor(PhysicsTest::ParseTemplate(PhysicsTest::ShapeTemplateText(pszName, "GirderShape", 5.0f)));
+        UtilityTestBase::SetUp();
         girders = new GirderMan();
         girders->Start();
     }
@@ -46,7 +33,7 @@ protected:
     {
         gadgets.clear();
         girders = nullptr;
-        MeleeTestBase::TearDown();
+        UtilityTestBase::TearDown();
     }
 
     GirderGadget& MakeGirder()
@@ -59,13 +46,13 @@ protected:
     {
         const int32_t nGirder = gadget.GetGirderLive().m_Girder;
         if (nGirder >= 0) girders->GetGirder(static_cast<uint32_t>(nGirder))->LogicalUpdate(taskMan->GetGameClock());
-        Frame(gadget);
+        Step(gadget);
     }
 
     // The preview shown, moved to the point and confirmed.
     void ConfirmAt(GirderGadget& gadget, const XVector2f& point)
     {
-        Frame(gadget);
+        Step(gadget);
         ASSERT_EQ(gadget.GetState(), GirderGadget::kGirder_Placing);
         target->SetTargetAndCursor(point);
         target->SetState(TargetHelper::kState_Track);
@@ -73,8 +60,6 @@ protected:
         target->SetState(TargetHelper::kState_Finished);
         GirderFrame(gadget);
     }
-
-    void PressRotate(GirderGadget& gadget) { gadget.HandleOwnInput({15, Channel("RotateCW"), 1.0f}); }
 
     Girder& GirderAt(uint32_t n) { return *girders->GetGirder(n); }
 
@@ -85,9 +70,9 @@ TEST_F(GirderGadgetTest, TheBlockIs257BytesAndASavedPlacementRestoresToTheSameBy
 {
     auto& gadget = MakeGirder();
     EXPECT_EQ(gadget.GetDataSize(), 257u);
-    Frame(gadget);
+    Step(gadget);
     PressRotate(gadget);
-    Frame(gadget);
+    Step(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
     ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
     asserts.Clear();
@@ -113,7 +98,7 @@ TEST_F(GirderGadgetTest, ThePreviewStartsFifteenAboveTheHolderOrItsRememberedPla
         settings->ClearTargetPosition();
         if (c.remembered) settings->SetTargetPosition(90.0f, 35.0f);
         auto& gadget = MakeGirder();
-        Frame(gadget);
+        Step(gadget);
         EXPECT_EQ(gadget.GetState(), GirderGadget::kGirder_Placing) << c.what;
         EXPECT_EQ(gadget.GetGirderLive().m_Girder, 0) << c.what;
         EXPECT_FLOAT_EQ(gadget.GetGirderLive().m_Position.x, c.start.x) << c.what;
@@ -128,16 +113,16 @@ TEST_F(GirderGadgetTest, ThePreviewStartsFifteenAboveTheHolderOrItsRememberedPla
 TEST_F(GirderGadgetTest, TheGirderFollowsTheTargetAndTurnsIn28StepsThatWrap)
 {
     auto& gadget = MakeGirder();
-    Frame(gadget);
+    Step(gadget);
     target->SetTargetAndCursor(kFreeAir);
     target->SetState(TargetHelper::kState_Track);
     for (uint32_t uPress = 1; uPress <= 29; ++uPress) {
         PressRotate(gadget);
-        Frame(gadget);
+        Step(gadget);
         EXPECT_EQ(gadget.GetGirderLive().m_RotationStep, uPress % 28) << uPress;
     }
     // The girder shows the step of the frame before the press, at minus the angle (its own rule).
-    Frame(gadget);
+    Step(gadget);
     EXPECT_FLOAT_EQ(GirderAt(0).GetAvatar().GetAngle(), -1.0f * 0.22439948f);
     EXPECT_FLOAT_EQ(GirderAt(0).GetAvatar().GetPosition().x, kFreeAir.x);
     EXPECT_FLOAT_EQ(GirderAt(0).GetAvatar().GetPosition().y, kFreeAir.y);
@@ -147,7 +132,7 @@ TEST_F(GirderGadgetTest, ACallbackAcceptsOnlyAHeldGirderInAValidPlace)
 {
     auto& gadget = MakeGirder();
     EXPECT_FALSE(gadget.GetTargetCallback().IsValidTarget(kFreeAir)) << "no girder held";
-    Frame(gadget);
+    Step(gadget);
     const struct
     {
         const char* what;
@@ -182,7 +167,7 @@ TEST_F(GirderGadgetTest, AConfirmedPlaceFixesTheGirderCountsTheUseAndIsRemembere
     EXPECT_FLOAT_EQ(settings->GetTargetPosition().x, kFreeAir.x);
     // The next placement takes the next free girder, above the remembered place.
     gadget.ReleaseControls();
-    Frame(gadget);
+    Step(gadget);
     EXPECT_EQ(gadget.GetGirderLive().m_Girder, 1);
     EXPECT_FLOAT_EQ(gadget.GetGirderLive().m_Position.y, kFreeAir.y + 15.0f);
 }
@@ -201,7 +186,7 @@ TEST_F(GirderGadgetTest, APlacementEndsUnplacedWithoutAFreeGirderOnTheHelpersRes
         }
         auto& gadget = MakeGirder();
         asserts.Clear();
-        Frame(gadget);
+        Step(gadget);
         if (c.cut == 0) {
             EXPECT_TRUE(asserts.Saw("0 && \"No free girders left\"")) << c.what;
         } else {
@@ -230,7 +215,7 @@ TEST_F(GirderGadgetTest, APlacementEndsUnplacedWithoutAFreeGirderOnTheHelpersRes
 TEST_F(GirderGadgetTest, ARestoredBlockThatDoesNotHoldIsReportedAndThePlacementCancelled)
 {
     auto& gadget = MakeGirder();
-    Frame(gadget);
+    Step(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
     const struct
     {
