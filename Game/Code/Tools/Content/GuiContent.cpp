@@ -1639,6 +1639,18 @@ void CheckGuiSlotButtonBlock(const QelScript::Datum& block, std::string_view typ
     }
 }
 
+// A multi-state button shows its value through a child made for it; no button mesh has the
+// number icons, so one without such a child shows its title alone (and reports at every change).
+void CheckGuiMultiStateBlock(const QelScript::Datum& block)
+{
+    const QelScript::Datum* pChildren = block.FindNext("Children");
+    for (const char* pszChild : {"TextValue", "BoxValue", "IconValue", "ColourValue"})
+        if (FindGuiBlockExactly(pChildren, pszChild)) return;
+    ReportFrontEndGui(std::string(GuiNameOf(block)),
+                      "shows no value: it has none of TextValue, BoxValue, IconValue and ColourValue, and no button "
+                      "mesh has the number icons");
+}
+
 // Every button of the file, at any depth of children.
 void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& blocks, uint32_t uDepth = 0)
 {
@@ -1648,6 +1660,7 @@ void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& block
         const QelScript::Datum* pType = block.FindNext("Type");
         const std::string_view type = pType ? GuiValueOf(*pType) : std::string_view();
         if (type == "FeButtonItemImpl") CheckGuiButtonBlock(tree, block);
+        if (type == "FeMultiStateButton") CheckGuiMultiStateBlock(block);
         if (type == "GadgetButton" || type == "FeReplayButton") {
             CheckGuiButtonBlock(tree, block);
             CheckGuiSlotButtonBlock(block, type);

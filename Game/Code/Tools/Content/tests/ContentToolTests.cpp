@@ -969,6 +969,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
          "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 105;",
          "'ScreenNetworkGameLobby.Button1.TextValue' reaches 390 from the screen's middle"},
+        {"data/FrontEnd.gui.txt", "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
+         "Shown { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
+         "'Button1' shows no value: it has none of TextValue, BoxValue, IconValue and ColourValue"},
         {"data/FrontEnd.gui.txt", "    StdPara\n",
          "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
