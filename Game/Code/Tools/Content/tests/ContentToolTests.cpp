@@ -964,7 +964,7 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
          "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
         // A 4:3 display shows the menus' middle 768 across: an item past it, or one of a button's.
-        {"data/FrontEnd.gui.txt", "Width = 80; Height = 80; X = -330; Y = 145;", "Width = 80; Height = 80; X = -440; Y = 145;",
+        {"data/FrontEnd.gui.txt", "Width = 80; Height = 80; X = -326; Y = 145;", "Width = 80; Height = 80; X = -440; Y = 145;",
          "'ScreenNetworkGameLobby.GrubBacker1' reaches 480 from the screen's middle, past the 384 a 4:3 display shows"},
         {"data/FrontEnd.gui.txt", "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
          "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 105;",
