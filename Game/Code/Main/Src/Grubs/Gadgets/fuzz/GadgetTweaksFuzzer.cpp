@@ -63,6 +63,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -188,18 +189,61 @@ void TossFuzzFrame(TossGadget& gadget, uint32_t uTime)
                    "a toss launches from a finite point with a finite velocity");
 }
 
-// The jetpack with the tree as its item's data, its input fed with each message: deployed and
-// steered by whatever the messages hold, its state stays 0..4 and its fuel, thrusts and the
-// flight it asks of the holder stay finite.
-QelPtr<JetpackGadget> MakeJetpackFuzzGadget(const QelScript::Datum* pTree)
+// The shared helpers a gadget is given; a null one is not given.
+struct FuzzHelpers
 {
-    QelPtr<JetpackGadget> pGadget = new JetpackGadget();
+    AimAngleHelper* pAim = nullptr;
+    FuseTimeHelper* pFuse = nullptr;
+    TargetHelper* pTarget = nullptr;
+};
+
+// Which handler a gadget's messages go to: its own record's, the base's, or none.
+enum class FuzzFeed
+{
+    kOwn,
+    kBase,
+    kNone
+};
+
+// One gadget of its kind with the tree as its item's data and its helpers: fed each message,
+// framed with its checks, and checked once it is reset.
+struct TweakFuzzRow
+{
+    QelPtr<BaseGadget> pGadget;
+    std::function<void(const HelperEvent&)> feed;
+    std::function<void(uint32_t)> frame;
+    std::function<void()> checkReset;
+};
+
+template <class T, class Frame>
+TweakFuzzRow MakeFuzzRow(int32_t nEquip, const QelScript::Datum* pTree, const FuzzHelpers& helpers, FuzzFeed eFeed,
+                         Frame frame, std::function<void(const T&)> checkReset = nullptr)
+{
+    QelPtr<T> pGadget = new T();
+    if (helpers.pAim) pGadget->SetAimAngleHelper(helpers.pAim);
+    if (helpers.pFuse) pGadget->SetFuseTimeHelper(helpers.pFuse);
+    if (helpers.pTarget) pGadget->SetTargetHelper(helpers.pTarget);
     pGadget->Start();
-    pGadget->LoadTweaks(kEquip_JetPack, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
+    pGadget->LoadTweaks(nEquip, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
     pGadget->ReleaseControls();
-    return pGadget;
+    T* pRaw = pGadget.operator->();
+    TweakFuzzRow row;
+    row.pGadget = pRaw;
+    row.feed = [pRaw, eFeed](const HelperEvent& event) {
+        if constexpr (requires { pRaw->HandleOwnInput(event); }) {
+            if (eFeed == FuzzFeed::kOwn) pRaw->HandleOwnInput(event);
+        }
+        if (eFeed == FuzzFeed::kBase) pRaw->HandleInput(event.nKind, event.nChannel, event.fValue);
+    };
+    row.frame = [pRaw, frame](uint32_t uTime) { frame(*pRaw, uTime); };
+    row.checkReset = [pRaw, checkReset] {
+        if (checkReset) checkReset(*pRaw);
+    };
+    return row;
 }
 
+// The jetpack, deployed and steered by whatever the messages hold: its state stays 0..4 and its
+// fuel, thrusts and the flight it asks of the holder stay finite.
 void JetpackFuzzFrame(JetpackGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -214,17 +258,8 @@ void JetpackFuzzFrame(JetpackGadget& gadget, uint32_t uTime)
                    "the jetpack's fuel, thrusts and flight stay finite");
 }
 
-// The drill with the tree as its item's data: deployed by whatever the messages hold, its
-// state stays 0..2 and its push, saved cap and the holder's record stay finite.
-QelPtr<DrillGadget> MakeDrillFuzzGadget(const QelScript::Datum* pTree)
-{
-    QelPtr<DrillGadget> pGadget = new DrillGadget();
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_PneumaticDrill, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
+// The drill, deployed by whatever the messages hold: its state stays 0..2 and its push, saved cap
+// and the holder's record stay finite.
 void DrillFuzzFrame(DrillGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -238,19 +273,9 @@ void DrillFuzzFrame(DrillGadget& gadget, uint32_t uTime)
                    "the drill's push and cap stay finite");
 }
 
-// The meteor shower with the tree as its item's data, fired by whatever the messages hold: its
+// The meteor shower, fired by whatever the messages hold: its
 // state stays 0..4, its counts within the tables, every launch and fake order entry inside them,
 // and the meteors' and fake meteors' vectors finite.
-QelPtr<RandomStrikeGadget> MakeStrikeFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
-{
-    QelPtr<RandomStrikeGadget> pGadget = new RandomStrikeGadget();
-    pGadget->SetFuseTimeHelper(pFuse);
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_Armageddon, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
 void StrikeFuzzFrame(RandomStrikeGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -274,20 +299,7 @@ void StrikeFuzzFrame(RandomStrikeGadget& gadget, uint32_t uTime)
     }
 }
 
-// A team utility with the tree as its item's data, its own record fed with each message.
-template <class T>
-QelPtr<T> MakeUtilityFuzzGadget(int32_t nEquip, const QelScript::Datum* pTree, TargetHelper* pTarget = nullptr,
-                                 AimAngleHelper* pAim = nullptr)
-{
-    QelPtr<T> pGadget = new T();
-    pGadget->SetTargetHelper(pTarget);
-    pGadget->SetAimAngleHelper(pAim);
-    pGadget->Start();
-    pGadget->LoadTweaks(nEquip, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
+// A utility that stands ready: its state stays in its table and its position finite.
 template <class T>
 void UtilityFuzzFrame(T& gadget, uint32_t uTime, uint32_t uStates)
 {
@@ -333,18 +345,7 @@ void RequireSoundTelekinesis(const TelekinesisGadget& gadget)
     QelFuzzRequire(gadget.GetBeam() >= -1 && gadget.GetBeam() < 48, "the beam is a handle of the effects table or none");
 }
 
-// The kamikaze with the tree as its item's data and the shared aim helper: fired by whatever the
-// messages hold, its state stays 0..3 and its flight and what it asks of the holder stay finite.
-QelPtr<KamikazeGadget> MakeKamikazeFuzzGadget(AimAngleHelper* pAim, const QelScript::Datum* pTree)
-{
-    QelPtr<KamikazeGadget> pGadget = new KamikazeGadget();
-    pGadget->SetAimAngleHelper(pAim);
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_Kamikaze, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
+// The kamikaze, fired by whatever the messages hold, its state stays 0..3 and its flight and what it asks of the holder stay finite.
 void KamikazeFuzzFrame(KamikazeGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -360,18 +361,8 @@ void KamikazeFuzzFrame(KamikazeGadget& gadget, uint32_t uTime)
                    "the kamikaze's flight stays finite");
 }
 
-// The parachute with the tree as its item's data, its input fed with each message: in the air,
-// falling fast every other frame, its state stays 0..4 and what it asks of the holder's flight
+// The parachute in the air, falling fast every other frame, its state stays 0..4 and what it asks of the holder's flight
 // stays finite.
-QelPtr<ParachuteGadget> MakeParachuteFuzzGadget(const QelScript::Datum* pTree)
-{
-    QelPtr<ParachuteGadget> pGadget = new ParachuteGadget();
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_Parachute, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
 void ParachuteFuzzFrame(ParachuteGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -428,16 +419,7 @@ void LightningFuzzFrame(LightningStrikeGadget& gadget, uint32_t uTime)
                    "the strike point is a number");
 }
 
-QelPtr<SecondaryDropGadget> MakeSecondaryDropFuzzGadget(FuseTimeHelper* pFuse, const QelScript::Datum* pTree)
-{
-    QelPtr<SecondaryDropGadget> pGadget = new SecondaryDropGadget();
-    pGadget->SetFuseTimeHelper(pFuse);
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
+// The secondary drop: its state stays 0..3 and its launch record holds a finite point and velocity.
 void SecondaryDropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record = TurningFuzzRecord(uTime);
@@ -450,40 +432,8 @@ void SecondaryDropFuzzFrame(SecondaryDropGadget& gadget, uint32_t uTime)
                    "a drop launches from a finite point with a finite velocity");
 }
 
-// The rope with the tree as its item's data, its input fed with each message: its state stays 0..6,
-// its count inside the pool and its numbers finite.
-QelPtr<GrappleRopeGadget> MakeRopeFuzzGadget(AimAngleHelper* pAim, const QelScript::Datum* pTree)
-{
-    QelPtr<GrappleRopeGadget> pGadget = new GrappleRopeGadget();
-    pGadget->SetAimAngleHelper(pAim);
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_GrappleRope, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
-QelPtr<ExplosionToolGadget> MakeToolFuzzGadget(TargetHelper* pTarget, const QelScript::Datum* pTree)
-{
-    QelPtr<ExplosionToolGadget> pGadget = new ExplosionToolGadget();
-    pGadget->SetTargetHelper(pTarget);
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_Dynamite, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
-// The teleport with the tree as its item's data and the shared target helper, which the
-// messages drive: its state stays 0..4 and its target finite.
-QelPtr<TeleportGadget> MakeTeleportFuzzGadget(TargetHelper* pTarget, const QelScript::Datum* pTree)
-{
-    QelPtr<TeleportGadget> pGadget = new TeleportGadget();
-    pGadget->SetTargetHelper(pTarget);
-    pGadget->Start();
-    pGadget->LoadTweaks(kEquip_Teleport, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pGadget->ReleaseControls();
-    return pGadget;
-}
-
+// The teleport, which the messages drive through the shared target helper: its state stays 0..4
+// and its target finite.
 void TeleportFuzzFrame(TeleportGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -496,6 +446,7 @@ void TeleportFuzzFrame(TeleportGadget& gadget, uint32_t uTime)
     QelFuzzRequire(std::isfinite(ld.m_Target.x) && std::isfinite(ld.m_Target.y), "the teleport's target stays finite");
 }
 
+// The rope: its state stays 0..6, its count inside the pool and its numbers finite.
 void RopeFuzzFrame(GrappleRopeGadget& gadget, uint32_t uTime)
 {
     GadgetUpdateRecord record;
@@ -586,30 +537,66 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
     };
-    QelPtr<ParachuteGadget> pParachute = MakeParachuteFuzzGadget(pTree);
-    QelPtr<JetpackGadget> pJetpack = MakeJetpackFuzzGadget(pTree);
-    QelPtr<DrillGadget> pDrill = MakeDrillFuzzGadget(pTree);
-    QelPtr<KamikazeGadget> pKamikaze = MakeKamikazeFuzzGadget(pAim, pTree);
-    QelPtr<GrappleRopeGadget> pRope = MakeRopeFuzzGadget(pAim, pTree);
-    QelPtr<LightningStrikeGadget> pLightning = new LightningStrikeGadget();
-    pLightning->SetAimAngleHelper(pAim);
-    pLightning->SetTargetHelper(pTarget);
-    pLightning->Start();
-    pLightning->LoadTweaks(kEquip_LightningStrike, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
-    pLightning->ReleaseControls();
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
         MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
-    QelPtr<SecondaryDropGadget> pSecondaryDrop = MakeSecondaryDropFuzzGadget(pFuse, pTree);
-    QelPtr<ExplosionToolGadget> pTool = MakeToolFuzzGadget(pTarget, pTree);
-    QelPtr<TeleportGadget> pTeleport = MakeTeleportFuzzGadget(pTarget, pTree);
-    QelPtr<RandomStrikeGadget> pStrike = MakeStrikeFuzzGadget(pFuse, pTree);
-    QelPtr<TeleShieldGadget> pShield = MakeUtilityFuzzGadget<TeleShieldGadget>(kEquip_Teleshield, pTree);
-    QelPtr<TeleSwapGadget> pSwap = MakeUtilityFuzzGadget<TeleSwapGadget>(kEquip_Teleswap, pTree);
-    QelPtr<GirderGadget> pGirder = MakeUtilityFuzzGadget<GirderGadget>(kEquip_Girder, pTree, pTarget);
-    QelPtr<UFOGadget> pUFO = MakeUtilityFuzzGadget<UFOGadget>(kEquip_UFO, pTree, pTarget);
-    QelPtr<TelekinesisGadget> pTelekinesis = MakeUtilityFuzzGadget<TelekinesisGadget>(kEquip_Telekinesis, pTree, pTarget, pAim);
+    const FuzzHelpers none;
+    const FuzzHelpers aim{pAim, nullptr, nullptr};
+    const FuzzHelpers fuse{nullptr, pFuse, nullptr};
+    const FuzzHelpers target{nullptr, nullptr, pTarget};
+    const FuzzHelpers aimAndTarget{pAim, nullptr, pTarget};
+    const auto utility = [](uint32_t uStates) {
+        return [uStates](auto& gadget, uint32_t uTime) { UtilityFuzzFrame(gadget, uTime, uStates); };
+    };
+    std::vector<TweakFuzzRow> rows;
+    rows.push_back(MakeFuzzRow<ParachuteGadget>(kEquip_Parachute, pTree, none, FuzzFeed::kOwn, &ParachuteFuzzFrame));
+    rows.push_back(MakeFuzzRow<JetpackGadget>(kEquip_JetPack, pTree, none, FuzzFeed::kOwn, &JetpackFuzzFrame));
+    rows.push_back(MakeFuzzRow<DrillGadget>(kEquip_PneumaticDrill, pTree, none, FuzzFeed::kBase, &DrillFuzzFrame));
+    rows.push_back(MakeFuzzRow<KamikazeGadget>(kEquip_Kamikaze, pTree, aim, FuzzFeed::kBase, &KamikazeFuzzFrame));
+    rows.push_back(MakeFuzzRow<GrappleRopeGadget>(kEquip_GrappleRope, pTree, aim, FuzzFeed::kOwn, &RopeFuzzFrame));
+    rows.push_back(MakeFuzzRow<LightningStrikeGadget>(kEquip_LightningStrike, pTree, aimAndTarget, FuzzFeed::kNone,
+                                                      &LightningFuzzFrame));
+    rows.push_back(MakeFuzzRow<SecondaryDropGadget>(kEquip_Dynamite, pTree, fuse, FuzzFeed::kOwn, &SecondaryDropFuzzFrame));
+    rows.push_back(MakeFuzzRow<ExplosionToolGadget>(kEquip_Dynamite, pTree, target, FuzzFeed::kOwn, &ToolFuzzFrame));
+    rows.push_back(MakeFuzzRow<TeleportGadget>(kEquip_Teleport, pTree, target, FuzzFeed::kNone, &TeleportFuzzFrame));
+    rows.push_back(MakeFuzzRow<RandomStrikeGadget>(kEquip_Armageddon, pTree, fuse, FuzzFeed::kBase, &StrikeFuzzFrame,
+                                                   std::function<void(const RandomStrikeGadget&)>([](const RandomStrikeGadget& g) {
+                                                       QelFuzzRequire(g.GetState() == RandomStrikeGadget::kStrike_Ready &&
+                                                                          g.GetStrikeLive().m_CamReqId == -1,
+                                                                      "a reset shower is ready and holds no camera request");
+                                                   })));
+    rows.push_back(MakeFuzzRow<TeleShieldGadget>(kEquip_Teleshield, pTree, none, FuzzFeed::kOwn,
+                                                 utility(TeleShieldGadget::kTeleShield_Max)));
+    rows.push_back(MakeFuzzRow<TeleSwapGadget>(kEquip_Teleswap, pTree, none, FuzzFeed::kOwn, utility(TeleSwapGadget::kTeleSwap_Max),
+                                               std::function<void(const TeleSwapGadget&)>([](const TeleSwapGadget& g) {
+                                                   QelFuzzRequire(g.GetTeleSwapLive().m_CamReqId == -1,
+                                                                  "a reset tele-swap holds no camera request");
+                                               })));
+    rows.push_back(MakeFuzzRow<GirderGadget>(
+        kEquip_Girder, pTree, target, FuzzFeed::kOwn,
+        [](GirderGadget& g, uint32_t uTime) {
+            UtilityFuzzFrame(g, uTime, GirderGadget::kGirder_Max);
+            RequireSoundGirder(g);
+        },
+        std::function<void(const GirderGadget&)>(&RequireSoundGirder)));
+    rows.push_back(MakeFuzzRow<UFOGadget>(
+        kEquip_UFO, pTree, target, FuzzFeed::kOwn,
+        [](UFOGadget& g, uint32_t uTime) {
+            UtilityFuzzFrame(g, uTime, UFOGadget::kUFO_Max);
+            RequireSoundUFO(g);
+        },
+        std::function<void(const UFOGadget&)>(&RequireSoundUFO)));
+    rows.push_back(MakeFuzzRow<TelekinesisGadget>(
+        kEquip_Telekinesis, pTree, aimAndTarget, FuzzFeed::kOwn,
+        [](TelekinesisGadget& g, uint32_t uTime) {
+            UtilityFuzzFrame(g, uTime, TelekinesisGadget::kTelekinesis_Max);
+            RequireSoundTelekinesis(g);
+        },
+        std::function<void(const TelekinesisGadget&)>([](const TelekinesisGadget& g) {
+            RequireSoundTelekinesis(g);
+            QelFuzzRequire(g.GetBeam() == -1, "a reset telekinesis holds no beam");
+        })));
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -638,41 +625,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             pToss->HandleInput(anMessage[0], anMessage[1], fValue);
             TossFuzzFrame(*pToss, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
-        pParachute->HandleOwnInput({anMessage[0], anMessage[1], fValue});
-        ParachuteFuzzFrame(*pParachute, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pJetpack->HandleOwnInput({anMessage[0], anMessage[1], fValue});
-        JetpackFuzzFrame(*pJetpack, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pDrill->HandleInput(anMessage[0], anMessage[1], fValue);
-        DrillFuzzFrame(*pDrill, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pKamikaze->HandleInput(anMessage[0], anMessage[1], fValue);
-        KamikazeFuzzFrame(*pKamikaze, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pRope->HandleOwnInput({anMessage[0], anMessage[1], fValue});
-        RopeFuzzFrame(*pRope, static_cast<uint32_t>(33 * (nMessages + 1)));
         for (const QelPtr<BombDropGadget>& pDrop : drops) {
             pDrop->HandleInput(anMessage[0], anMessage[1], fValue);
             DropFuzzFrame(*pDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
         }
-        LightningFuzzFrame(*pLightning, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pSecondaryDrop->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        SecondaryDropFuzzFrame(*pSecondaryDrop, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pTool->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        ToolFuzzFrame(*pTool, static_cast<uint32_t>(33 * (nMessages + 1)));
-        TeleportFuzzFrame(*pTeleport, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pStrike->HandleInput(anMessage[0], anMessage[1], fValue);
-        StrikeFuzzFrame(*pStrike, static_cast<uint32_t>(33 * (nMessages + 1)));
-        pShield->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        UtilityFuzzFrame(*pShield, static_cast<uint32_t>(33 * (nMessages + 1)), TeleShieldGadget::kTeleShield_Max);
-        pSwap->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        UtilityFuzzFrame(*pSwap, static_cast<uint32_t>(33 * (nMessages + 1)), TeleSwapGadget::kTeleSwap_Max);
-        pGirder->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        UtilityFuzzFrame(*pGirder, static_cast<uint32_t>(33 * (nMessages + 1)), GirderGadget::kGirder_Max);
-        RequireSoundGirder(*pGirder);
-        pUFO->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        UtilityFuzzFrame(*pUFO, static_cast<uint32_t>(33 * (nMessages + 1)), UFOGadget::kUFO_Max);
-        RequireSoundUFO(*pUFO);
-        pTelekinesis->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
-        UtilityFuzzFrame(*pTelekinesis, static_cast<uint32_t>(33 * (nMessages + 1)), TelekinesisGadget::kTelekinesis_Max);
-        RequireSoundTelekinesis(*pTelekinesis);
+        for (const TweakFuzzRow& row : rows) {
+            row.feed(HelperEvent{anMessage[0], anMessage[1], fValue});
+            row.frame(static_cast<uint32_t>(33 * (nMessages + 1)));
+        }
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -680,45 +640,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     melee.clear();
     for (const QelPtr<TossGadget>& pToss : tosses) pToss->Reset();
     tosses.clear();
-    pParachute->Reset();
-    pParachute = nullptr;
-    pJetpack->Reset();
-    pJetpack = nullptr;
-    pDrill->Reset();
-    pDrill = nullptr;
-    pKamikaze->Reset();
-    pKamikaze = nullptr;
-    pRope->Reset();
-    pRope = nullptr;
     for (const QelPtr<BombDropGadget>& pDrop : drops) pDrop->Reset();
     drops.clear();
-    pLightning->Reset();
-    pLightning = nullptr;
-    pSecondaryDrop->Reset();
-    pSecondaryDrop = nullptr;
-    pTool->Reset();
-    pTool = nullptr;
-    pTeleport->Reset();
-    pTeleport = nullptr;
-    pStrike->Reset();
-    QelFuzzRequire(pStrike->GetState() == RandomStrikeGadget::kStrike_Ready && pStrike->GetStrikeLive().m_CamReqId == -1,
-                   "a reset shower is ready and holds no camera request");
-    pStrike = nullptr;
-    pShield->Reset();
-    pShield = nullptr;
-    pSwap->Reset();
-    QelFuzzRequire(pSwap->GetTeleSwapLive().m_CamReqId == -1, "a reset tele-swap holds no camera request");
-    pSwap = nullptr;
-    pGirder->Reset();
-    RequireSoundGirder(*pGirder);
-    pGirder = nullptr;
-    pUFO->Reset();
-    RequireSoundUFO(*pUFO);
-    pUFO = nullptr;
-    pTelekinesis->Reset();
-    RequireSoundTelekinesis(*pTelekinesis);
-    QelFuzzRequire(pTelekinesis->GetBeam() == -1, "a reset telekinesis holds no beam");
-    pTelekinesis = nullptr;
+    for (const TweakFuzzRow& row : rows) {
+        row.pGadget->Reset();
+        row.checkReset();
+    }
+    rows.clear();
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

@@ -36,13 +36,7 @@ protected:
     void SetUp() override
     {
         MeleeTestBase::SetUp();
-        Build(kDrillRule);
-        StoryHelper::GetInstance().Set(&Archive(), &Reader());
-        UseSound({{DrillGadget::kLoopSound}});
-        turn->SetWaterLevel(-100.0f);
-        SetStat(kGrubStat_GrubScale, 0, 1.0f);
-        SetStat(kGrubStat_CollisionBoxWidth, 0, 2.0f);
-        SetStat(kGrubStat_CollisionBoxHeight, 0, kHalfHeight);
+        SetUpCarver(kDrillRule, DrillGadget::kLoopSound, 2.0f, kHalfHeight);
         SetStat(kGrubStat_DrillDurationMultiplier, 0, 1.5f);
         SetStat(kGrubStat_Elasticity, 0, 0.2f);
         holder.SetMaxDrag(0.8f);
@@ -62,8 +56,6 @@ protected:
         ReleaseFire(gadget);
         ASSERT_EQ(gadget.GetState(), DrillGadget::kDrill_Drilling);
     }
-
-    static uint32_t Gouges() { return BaseLandscape::GetInstance()->m_GougeCount; }
 };
 
 TEST_F(DrillTest, TheBlockIs253BytesAndASavedDrillRestoresToTheSameBytes)

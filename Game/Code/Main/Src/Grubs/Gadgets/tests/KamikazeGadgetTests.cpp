@@ -36,14 +36,8 @@ protected:
     void SetUp() override
     {
         MeleeTestBase::SetUp();
-        Build(kKamikazeRule);
-        StoryHelper::GetInstance().Set(&Archive(), &Reader());
-        UseSound({{KamikazeGadget::kFlightSound}});
-        turn->SetWaterLevel(-100.0f);
         // A box diagonal of 1 (0.6 by 0.8).
-        SetStat(kGrubStat_GrubScale, 0, 1.0f);
-        SetStat(kGrubStat_CollisionBoxWidth, 0, 0.6f);
-        SetStat(kGrubStat_CollisionBoxHeight, 0, 0.8f);
+        SetUpCarver(kKamikazeRule, KamikazeGadget::kFlightSound, 0.6f, 0.8f);
     }
 
     KamikazeGadget& MakeKamikaze(const std::string& tweaks = "")
@@ -73,7 +67,6 @@ protected:
     }
 
     float Stat(uint32_t uKind) const { return stats->GetStat(0, uKind); }
-    static uint32_t Gouges() { return BaseLandscape::GetInstance()->m_GougeCount; }
 };
 
 TEST_F(KamikazeTest, TheBlockIs373BytesAndASavedFlightRestoresToTheSameBytes)

@@ -14,6 +14,7 @@
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 
+#include "Landscape/BaseLandscape.h"
 #include "QelScript/StoryReader.h"
 
 #include <initializer_list>
@@ -116,6 +117,23 @@ protected:
         for (StoryProbe* pBody : touched) Touch(gadget, *pBody);
         FramesIn(gadget, MeleeGadget::kMelee_Swing);
     }
+
+    // The world of a gadget whose own body carves the land and shoves what it meets (the drill,
+    // the kamikaze): its story rule in force, its loop sound known, the water far below and the
+    // holder's collision box at scale 1.
+    void SetUpCarver(const char* pszRule, const char* pszSound, float fBoxWidth, float fBoxHeight)
+    {
+        Build(pszRule);
+        StoryHelper::GetInstance().Set(&Archive(), &Reader());
+        UseSound({{pszSound}});
+        turn->SetWaterLevel(-100.0f);
+        SetStat(kGrubStat_GrubScale, 0, 1.0f);
+        SetStat(kGrubStat_CollisionBoxWidth, 0, fBoxWidth);
+        SetStat(kGrubStat_CollisionBoxHeight, 0, fBoxHeight);
+    }
+
+    // The landscape's count of gouges so far.
+    static uint32_t Gouges() { return BaseLandscape::GetInstance()->m_GougeCount; }
 
     std::vector<QelPtr<StoryProbe>> probes;
 };
