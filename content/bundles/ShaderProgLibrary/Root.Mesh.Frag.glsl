@@ -18,7 +18,7 @@ uniform float DamageNum;     // 0 (unhurt) to 10
 uniform float PoisonNum;     // 1 while poisoned
 uniform float StrengthNum;   // a gauge's fill, 0 to 1 along its texture's u
 uniform float SelfharmNum;   // 1 while the gauge warns
-uniform float Normal_highlightNum; // 0 (plain) to 1 (highlighted)
+uniform float Normal_highlightNum; // 0 (plain) to 1 (highlighted); 2 unusable (disabled)
 uniform float IconnumberNum; // an icon sheet's cell, from the top left row by row; below 0 none
 uniform float BrownNum;      // 1: the icon browned (not usable now)
 uniform float AvailableNum;  // 1: the icon dimmed (an empty slot)
@@ -75,8 +75,14 @@ void main()
         if (meshTexCoord.x > clamp(StrengthNum, 0.0, 1.0)) colour.a *= 0.25;
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.12, 0.08), clamp(SelfharmNum, 0.0, 1.0));
     }
-    if (MeshLook.w > 0.5)
-        colour.rgb = mix(colour.rgb, min(colour.rgb * 1.6 + vec3(0.18), vec3(1.0)), clamp(Normal_highlightNum, 0.0, 1.0));
+    if (MeshLook.w > 0.5) {
+        // Past 1 the look turns from highlighted to unusable (2, a disabled button): greyed and
+        // darkened, so that a button that cannot be chosen never looks like the focused one.
+        float unusable = clamp(Normal_highlightNum - 1.0, 0.0, 1.0);
+        float lit = clamp(Normal_highlightNum, 0.0, 1.0) - unusable;
+        colour.rgb = mix(colour.rgb, min(colour.rgb * 1.6 + vec3(0.18), vec3(1.0)), lit);
+        colour.rgb = mix(colour.rgb, vec3(dot(colour.rgb, vec3(0.3, 0.59, 0.11))) * 0.6, unusable * 0.85);
+    }
     if (MeshLook.x > 0.5) {
         vec3 n = normalize(meshNormal);
         if (!gl_FrontFacing) n = -n;

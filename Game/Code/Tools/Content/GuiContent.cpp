@@ -1401,6 +1401,55 @@ void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
     }
 }
 
+// How far from a screen's middle a 4:3 display (the program's default window, 1024 x 768) shows
+// the screens' plane: it is filled from top to bottom, so of the 1024 x 576 layout only the middle
+// 768 across are seen.
+constexpr float kGuiShownHalfWidth = 384.0f;
+
+// The items of the blocks (a screen's children, their children ...) that reach past the shown
+// width, placed from their list's middle by X and spanning Width. What is drawn are the items
+// without children: a list only places what it holds (a screen-wide group is no fault).
+void CheckGuiShownWidth(const std::string& path, const QelScript::Datum& blocks, float fParentX, uint32_t uDepth = 0)
+{
+    if (uDepth > kGuiMaxDepth) return;
+    const auto numberOf = [](const QelScript::Datum& block, const char* pszField) {
+        const QelScript::Datum* pField = block.FindNext(pszField);
+        return pField ? std::strtof(pField->GetValue().CStr(), nullptr) : 0.0f;
+    };
+    for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
+        const QelScript::Datum& block = *blocks.GetAt(i);
+        const float fX = fParentX + numberOf(block, "X");
+        const std::string name = path + "." + std::string(GuiNameOf(block));
+        if (const QelScript::Datum* pChildren = block.FindNext("Children")) {
+            CheckGuiShownWidth(name, *pChildren, fX, uDepth + 1);
+            continue;
+        }
+        const float fReach = std::fabs(fX) + numberOf(block, "Width") * 0.5f;
+        if (fReach > kGuiShownHalfWidth + 0.5f) {
+            char szReach[32];
+            std::snprintf(szReach, sizeof szReach, "%.0f", fReach);
+            ReportFrontEndGui(name, std::string("reaches ") + szReach +
+                                        " from the screen's middle, past the 384 a 4:3 display shows");
+        }
+    }
+}
+
+// The front end's menus (the factory's screens and those the code opens by name) lie inside the
+// width every display shows. The screens of a match stand elsewhere and are not held to it.
+void CheckGuiMenuWidths(const QelScript::Datum& tree)
+{
+    std::vector<std::string> names(std::begin(kFeScreensOpenedByName), std::end(kFeScreensOpenedByName));
+    for (const FeScreenRow& row : FeScreenFactory::GetScreenRows()) names.emplace_back(row.pszScreen);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) {
+        const QelScript::Datum* pRecord = FindGuiBlockExactly(&tree, name);
+        const QelScript::Datum* pType = pRecord ? pRecord->FindNext("Type") : nullptr;
+        if (!pType || GuiValueOf(*pType) != "FeBaseScreen") continue;
+        if (const QelScript::Datum* pChildren = pRecord->FindNext("Children")) CheckGuiShownWidth(name, *pChildren, 0.0f);
+    }
+}
+
 // The standard dialog's layouts: screens holding the items the dialog binds by name, with as many
 // buttons as the layout's number, each with its text.
 void CheckGuiDialogLayouts(const QelScript::Datum& tree)
@@ -1590,6 +1639,18 @@ void CheckGuiSlotButtonBlock(const QelScript::Datum& block, std::string_view typ
     }
 }
 
+// A multi-state button shows its value through a child made for it; no button mesh has the
+// number icons, so one without such a child shows its title alone (and reports at every change).
+void CheckGuiMultiStateBlock(const QelScript::Datum& block)
+{
+    const QelScript::Datum* pChildren = block.FindNext("Children");
+    for (const char* pszChild : {"TextValue", "BoxValue", "IconValue", "ColourValue"})
+        if (FindGuiBlockExactly(pChildren, pszChild)) return;
+    ReportFrontEndGui(std::string(GuiNameOf(block)),
+                      "shows no value: it has none of TextValue, BoxValue, IconValue and ColourValue, and no button "
+                      "mesh has the number icons");
+}
+
 // Every button of the file, at any depth of children.
 void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& blocks, uint32_t uDepth = 0)
 {
@@ -1599,6 +1660,7 @@ void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& block
         const QelScript::Datum* pType = block.FindNext("Type");
         const std::string_view type = pType ? GuiValueOf(*pType) : std::string_view();
         if (type == "FeButtonItemImpl") CheckGuiButtonBlock(tree, block);
+        if (type == "FeMultiStateButton") CheckGuiMultiStateBlock(block);
         if (type == "GadgetButton" || type == "FeReplayButton") {
             CheckGuiButtonBlock(tree, block);
             CheckGuiSlotButtonBlock(block, type);
@@ -1681,6 +1743,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiFlowScreens(*tree.Get());
             CheckGuiRoundEndScreens(*tree.Get());
             CheckGuiFrontEndScreens(*tree.Get());
+            CheckGuiMenuWidths(*tree.Get());
             CheckGuiButtons(*tree.Get(), *tree.Get());
             CheckGuiFocusSearch(*tree.Get(), "");
             CheckGuiDialogLayouts(*tree.Get());

@@ -261,6 +261,63 @@ TEST_F(FrontEndFramePixelCheck, TheLegalAndTitleScreensDrawTheirTextsInsideTheir
     }
 }
 
+// The mean colour of a rectangle of the frame.
+std::array<float, 3> MeanColour(const Frame& frame, const FrameRect& r)
+{
+    std::array<float, 3> sum{};
+    uint32_t n = 0;
+    frame.Count(r, [&](const Rgb& c) {
+        for (int i = 0; i < 3; ++i) sum[i] += static_cast<float>(c[i]);
+        ++n;
+        return true;
+    });
+    for (float& v : sum) v /= static_cast<float>(std::max(n, 1u));
+    return sum;
+}
+
+float Brightness(const std::array<float, 3>& c)
+{
+    return 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+}
+
+float Colourfulness(const std::array<float, 3>& c)
+{
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+}
+
+TEST_F(FrontEndFramePixelCheck, ADisabledButtonIsDarkerAndGreyerThanAPlainOne)
+{
+    // The main menu's column, the third entry unusable. The focused look brightens a button, so a
+    // disabled one that brightened too would look like a second focus.
+    Gui::Ref<Gui::ListItemImpl> screen;
+    Gui::BaseItem::Create(nullptr, screen, Gui::Hash::Of("ScreenMain"));
+    ASSERT_TRUE(screen);
+    FeGetGuiRootGrid().AddChild(screen);
+    screen->SetFlags(Gui::kBaseFlag_Shown, 0);
+    Gui::ChildLayout plainPlace, disabledPlace;
+    const Gui::BaseItemImpl* pPlain = FindChild(*screen.Get(), "CustomisationButton", plainPlace);
+    Gui::BaseItemImpl* pDisabled =
+        const_cast<Gui::BaseItemImpl*>(FindChild(*screen.Get(), "OnlineMultiplayerButton", disabledPlace));
+    ASSERT_TRUE(pPlain && pDisabled);
+    pDisabled->SetFlags(0, Gui::kBaseFlag_Active);
+    for (int i = 0; i < 5; ++i) {
+        Gui::CoreImpl::Pump();
+        ASSERT_NE(DrawFrame(), nullptr);
+    }
+    const QelPtr<XImage> pImage = DrawFrame();
+    ASSERT_NE(pImage, nullptr);
+    const Frame frame(*pImage);
+    ASSERT_TRUE(frame.IsRead());
+    // The slab's middle band, clear of the text.
+    const auto slab = [](const FrameRect& r) { return FrameRect{r.x0 + 2, r.y0 + 2, r.x0 + (r.x1 - r.x0) / 5, r.y1 - 2}; };
+    const std::array<float, 3> plain = MeanColour(frame, slab(RectOf(plainPlace, *pPlain)));
+    const std::array<float, 3> disabled = MeanColour(frame, slab(RectOf(disabledPlace, *pDisabled)));
+    EXPECT_LT(Brightness(disabled), Brightness(plain) - 10.0f) << "the disabled button is not darkened";
+    EXPECT_LT(Colourfulness(disabled), Colourfulness(plain) * 0.5f) << "the disabled button is not greyed";
+    screen.Kill();
+    Gui::CoreImpl::KillQueued();
+}
+
 TEST_F(FrontEndFramePixelCheck, ADialogFliesInAndStandsOnItsPanelWithItsTitleAndButtons)
 {
     FeStandardDialog dialog;

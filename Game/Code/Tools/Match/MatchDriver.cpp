@@ -96,6 +96,7 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
 {
     const uint32_t uStep = uRunClock - m_uLastClock;
     m_uLastClock = uRunClock;
+    ++m_uAllPasses;
     switch (m_stage) {
     case Stage::Boot:
     case Stage::FrontEnd: AfterBoot(); break;
@@ -162,7 +163,13 @@ void MatchDriver::StartMenus(const std::vector<MatchStatement>& statements)
 void MatchDriver::StepMenus()
 {
     const MatchMenuPlayer::Result result = m_menus->Step(m_frontEnd, m_keys);
-    if (std::optional<std::string> met = m_menus->TakeMetExpect()) m_expectFrame = std::move(met);
+    if (std::optional<std::string> met = m_menus->TakeMetExpect()) {
+        m_expectFrame = std::move(met);
+        if (m_uFirstScreenPasses == 0) {
+            m_uFirstScreenPasses = m_uAllPasses;
+            m_fFirstScreenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        }
+    }
     if (m_menus->TakeClose()) port::RequestQuit();
     if (result == MatchMenuPlayer::Result::Misfit) {
         Fail(kMatchExit_ScriptMisfit, m_menus->GetMisfit());

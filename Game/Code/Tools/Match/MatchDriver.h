@@ -71,7 +71,10 @@ public:
     bool WalksMenus() const { return m_script.menus; }
     uint32_t GetSeed() const { return m_script.seed; }
     // The turns printed and the match's passes so far.
-    MatchRunFigures GetFigures() const { return {m_uTurnLines, m_uPasses, m_uGameMs, m_fPassSeconds}; }
+    MatchRunFigures GetFigures() const
+    {
+        return {m_uTurnLines, m_uPasses, m_uGameMs, m_fPassSeconds, m_uFirstScreenPasses, m_fFirstScreenSeconds};
+    }
 
 private:
     enum class Stage : uint8_t
@@ -157,6 +160,10 @@ private:
     std::optional<std::string> m_expectFrame;
     uint32_t m_uExpectsMet = 0;
     uint32_t m_uQuitPasses = 0;
+    // Every pass from the start, and when the walk's first 'expect' was met.
+    uint32_t m_uAllPasses = 0;
+    uint32_t m_uFirstScreenPasses = 0;
+    double m_fFirstScreenSeconds = 0.0;
 
     // The match's passes, the run clock's steps in them and their wall time.
     uint32_t m_uPasses = 0;

@@ -53,6 +53,8 @@ struct MatchOptions
     std::vector<std::string> unbind;
     // Releases the recorded "Fire" early in the first playback that holds it (tests of the check).
     bool corruptReplay = false;
+    // The boot movies play (the boot's benchmark; the tool itself always leaves them out).
+    bool movies = false;
     // Draws every pass as the program does, headless, at width x height.
     bool render = false;
     uint32_t width = kDefaultWidth;

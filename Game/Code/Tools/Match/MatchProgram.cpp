@@ -92,6 +92,7 @@ bool WasMixedInto(const std::string& path)
 std::vector<std::string> MatchGameWords(const MatchOptions& options, const std::string& dataHome)
 {
     std::vector<std::string> words = {"salvo_match", "/NOMOVIES", "/NOSOUND", "/NOMUSIC", "/WIN"};
+    if (options.movies) words.erase(words.begin() + 1);
     if (!options.render) {
         words.insert(words.begin() + 1, "/NORENDER");
     } else {

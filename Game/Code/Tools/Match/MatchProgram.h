@@ -22,9 +22,13 @@ struct MatchRunFigures
     uint32_t passes = 0;
     uint64_t gameMs = 0;       // the run clock's steps in them
     double wallSeconds = 0.0;  // the wall time of their passes
+    // A walk through the menus: the passes and wall seconds from the start until its first
+    // 'expect' was met (0 when none was).
+    uint32_t firstScreenPasses = 0;
+    double firstScreenSeconds = 0.0;
 };
 
-// The game's command line: /NOMOVIES /NOSOUND /NOMUSIC /WIN, and /NORENDER unless the match is
+// The game's command line: /NOMOVIES (unless the options let the boot movies play) /NOSOUND /NOMUSIC /WIN, and /NORENDER unless the match is
 // drawn, which then asks for the window's size (/W: /H:); a walk through the menus names the
 // folder of the player's files (-datahome).
 std::vector<std::string> MatchGameWords(const MatchOptions& options, const std::string& dataHome = {});

@@ -963,6 +963,15 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'ScreenMain' holds 'ScreenMain.LocalPlayButton', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
          "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
+        // A 4:3 display shows the menus' middle 768 across: an item past it, or one of a button's.
+        {"data/FrontEnd.gui.txt", "Width = 80; Height = 80; X = -326; Y = 145;", "Width = 80; Height = 80; X = -440; Y = 145;",
+         "'ScreenNetworkGameLobby.GrubBacker1' reaches 480 from the screen's middle, past the 384 a 4:3 display shows"},
+        {"data/FrontEnd.gui.txt", "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
+         "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 105;",
+         "'ScreenNetworkGameLobby.Button1.TextValue' reaches 390 from the screen's middle"},
+        {"data/FrontEnd.gui.txt", "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
+         "Shown { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",
+         "'Button1' shows no value: it has none of TextValue, BoxValue, IconValue and ColourValue"},
         {"data/FrontEnd.gui.txt", "    StdPara\n",
          "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",

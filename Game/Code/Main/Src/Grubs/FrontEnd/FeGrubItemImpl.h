@@ -62,8 +62,10 @@ public:
     static constexpr const char* kVitalAttachment = "Vital01";
     // The victory dance of a team record whose dance is not found.
     static constexpr const char* kDefaultVictoryDance = "Victory1";
-    // How far in front of the item's plane the creature stands.
-    static constexpr float kDepth = 35.0f;
+    // How far in front of the item's plane the creature stands: towards the GUI cameras, which
+    // look along +Z, so that it is drawn over the backing behind it (the renderer tests depth
+    // across a layer's meshes, so a creature behind the plane would be hidden by that backing).
+    static constexpr float kDepth = -35.0f;
 
     FeGrubItemImpl() = default;
     explicit FeGrubItemImpl(Gui::DataCursor& Cursor);

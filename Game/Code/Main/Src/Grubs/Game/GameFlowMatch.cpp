@@ -32,6 +32,20 @@ bool IsLogicDead(const BaseFlowLogic* pLogic)
     return !pLogic || pLogic->IsSignalled(kSignal_Dead);
 }
 
+// The game is leaving (the window closed, the quit message, a quit signal, the crash audit): the
+// match ends now. Its logic would end only through play or its results, which wait for a player.
+bool IsGameLeavingMatch()
+{
+    const GameState* pState = GameState::Get();
+    return !pState || pState->IsState(GameState::kGameState_Exit);
+}
+
+// The match is over for the flow: its logic has died, or the game is leaving.
+bool IsMatchOver(const BaseFlowLogic* pLogic)
+{
+    return IsLogicDead(pLogic) || IsGameLeavingMatch();
+}
+
 // Whether the platform says the match must end now: its portal stopped, or an online match's
 // session check failed. Never without the platform layer.
 bool IsMatchCutOff()
@@ -60,7 +74,7 @@ void GameFlow::CreateFlowLogic()
 
 void GameFlow::StepInMatch()
 {
-    if (IsLogicDead(m_FlowLogic)) {
+    if (IsMatchOver(m_FlowLogic)) {
         m_Step = &GameFlow::StepMatchReturn;
         return;
     }
@@ -78,14 +92,14 @@ void GameFlow::StepMatchEnding()
     if (Audit::IsStopRequested() && pState) pState->Set(GameState::kGameState_Exit);
     if (BaseTurnEnder* pTurnEnder = BaseTurnEnder::GetInstance(); pTurnEnder && IsMatchCutOff())
         pTurnEnder->Signal(kSignal_Abort);
-    if (!IsLogicDead(m_FlowLogic)) return;
+    if (!IsMatchOver(m_FlowLogic)) return;
     Platform::EndInviteCoda();
     m_Step = &GameFlow::StepMatchReturn;
 }
 
 void GameFlow::StepMatchReturn()
 {
-    if (!IsLogicDead(m_FlowLogic)) return;
+    if (!IsMatchOver(m_FlowLogic)) return;
     // The campaign's next mission, which would ask for the match again, comes with the campaign
     // screens; until then every match leads back to the front end (or on to the exit).
     GameState* pState = GameState::Get();

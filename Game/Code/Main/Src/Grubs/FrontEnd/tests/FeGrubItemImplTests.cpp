@@ -1,5 +1,6 @@
 #include "Grubs/Creatures/tests/PoserTestSupport.h"
 
+#include "Grubs/FrontEnd/FeCamera.h"
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeRandom.h"
 
@@ -10,6 +11,8 @@
 #include "Grubs/Match/UserTeamData.h"
 
 #include "Grubs/tests/CallLog.h"
+
+#include "XS/XCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +228,23 @@ TEST_F(FeGrubItemTest, TheClassSetsTheOffsetAndAnotherClassKeepsTheLastOne)
         EXPECT_FLOAT_EQ(Matrix.m[3][1], s.offset);
         EXPECT_FLOAT_EQ(Matrix.m[3][2], FeGrubItemImpl::kDepth);
     }
+}
+
+TEST_F(FeGrubItemTest, TheCreatureStandsBetweenTheGuiCameraAndItsItem)
+{
+    // The renderer tests depth across a layer's meshes: a creature behind its item's plane would
+    // be hidden by the backing drawn before it.
+    QelPtr<XCamera> Camera = new XCamera;
+    FeCamera::Update(1024, 768, Camera, Camera);
+    const XVector3f From = Camera->GetPosition();
+    const XVector3f To = Camera->GetTarget();
+    Gui::Ref<FeGrubItemImpl> Item = MakeItem();
+    Item->SetAppearance("Heavy", "", "", "", "");
+    Draw(*Item.Get());
+    const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;
+    const float fTowardsPlane = Matrix.m[3][0] * (To.x - From.x) + Matrix.m[3][1] * (To.y - From.y) +
+                                Matrix.m[3][2] * (To.z - From.z);
+    EXPECT_LT(fTowardsPlane, 0.0f);
 }
 
 TEST_F(FeGrubItemTest, ACustomTransformReplacesThePlacement)

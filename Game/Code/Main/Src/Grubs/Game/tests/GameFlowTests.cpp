@@ -649,12 +649,48 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
     EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_Exit));
 
     pLogic->SetSignal(kSignal_Dead);
-    EXPECT_EQ(RunTo(&GameFlow::StepShutdown),
-              (std::vector<std::string>{"StepMatchEnding", "StepMatchReturn", "StepShutdown"}));
+    EXPECT_EQ(RunTo(&GameFlow::StepShutdown), (std::vector<std::string>{"StepMatchReturn", "StepShutdown"}));
     EXPECT_EQ(Platform::GetInviteCodaCount(), 0u);
     EXPECT_EQ(flow->GetFlowLogic(), nullptr);
     EXPECT_EQ(flow->GetFirstChild(), nullptr);
     MatchSpec::Swap(*outside);
+}
+
+// The window's close during a match, or on its results (which wait for a player), ends the match
+// there: the flow does not wait for its logic to die and goes on to its shutdown.
+TEST_F(GameFlowTest, LeavingTheGameEndsAMatchWhoseLogicLivesOn)
+{
+    for (const bool bPlaying : {false, true}) {
+        SCOPED_TRACE(bPlaying ? "playing" : "preparing");
+        TearDown();
+        SetUp();
+        const auto outside = std::make_unique<MatchSpecImage>();
+        MatchSpec::Swap(*outside);
+        ProvideClass(&FlowTestMatchLogic::c_class);
+        ProvideClass(&FlowTestMatchEnder::c_class);
+        FlowTestApp app;
+        PlatformTest::PlatformLayerScope layer;
+        layer.StartRunning();
+        MatchSpec::SetFlowLogicClass(CLSID_FlowTestMatchLogic);
+        MatchSpec::SetFlowEnderClass(CLSID_FlowTestMatchEnder);
+        flow->SetStep(&GameFlow::CreateFlowLogic);
+        GameState::Get()->Set(GameState::kGameState_InMatch);
+        Update();
+        ASSERT_NE(flow->GetFlowLogic(), nullptr);
+        if (bPlaying) {
+            flow->GetFlowLogic()->LogicalUpdate(0);
+            Update();
+            ASSERT_EQ(flow->GetStep(), &GameFlow::StepMatchEnding);
+        }
+        app.RequestExit();
+        const std::vector<std::string> steps = RunTo(&GameFlow::StepIdle);
+        EXPECT_NE(std::find(steps.begin(), steps.end(), "StepMatchReturn"), steps.end());
+        EXPECT_EQ(flow->GetFlowLogic(), nullptr);
+        EXPECT_EQ(flow->GetFirstChild(), nullptr);
+        EXPECT_EQ(Platform::GetInviteCodaCount(), 0u);
+        EXPECT_FALSE(app.IsRunning());
+        MatchSpec::Swap(*outside);
+    }
 }
 
 TEST_F(GameFlowTest, AMatchWithoutItsLogicClassEndsAtOnceAndTheMatchDrivesAreLetGo)
