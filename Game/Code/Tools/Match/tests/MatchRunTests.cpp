@@ -4,8 +4,8 @@
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
 // manager's run, a computer team's turns replay like a person's, the sound output changes no
-// hash, the walk from the menus starts the same match in every process, and its save opens the
-// next walk, a damaged one giving way to its previous copy.
+// hash, a dropped crate is collected, the walk from the menus starts the same match in every
+// process, and its save opens the next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
 
@@ -549,6 +549,25 @@ TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
     EXPECT_NE(plain.out.find("explosion 2 at "), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+}
+
+// A crate dropped at a turn's start is collected by the creature that walks into it in the next:
+// its health rises by the crate's, and only then; the turn plays back from its replay with the
+// crate's run and its collection in the snapshots. Without the crates' shape no drop was placed.
+TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "crates.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "crates.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[0].find("| gains - |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| no shot | hits - | deaths - | gains RustBuckets1 health +100 |"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| gains - |"), std::string::npos) << lines[2];
+    EXPECT_EQ(plain.err.find("no 'Crate' shape"), std::string::npos) << "the drops have their shape";
+    EXPECT_EQ(plain.err.find("Boxes should have moment of inertai set to -1"), std::string::npos) << "a crate never turns";
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
