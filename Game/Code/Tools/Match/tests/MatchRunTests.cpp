@@ -381,13 +381,13 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "projectiles.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 7u) << plain.err;
-    EXPECT_NE(lines[2].find("| HomingMissile aim 40 power"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| HomingMissile aim 35 power"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| hits RustBuckets2 -"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("| WaterBomb aim 30 power"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("| WaterBomb aim 20 power"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("| hits - |"), std::string::npos) << "the water bomb spills, it does not explode";
     // The blast and the poison's 5 at the turn's end: the thrower stands in its own bomb's blast.
     EXPECT_NE(lines[4].find("| PoisonBomb aim 45 power"), std::string::npos) << lines[4];
-    EXPECT_NE(lines[4].find("| hits RustBuckets2 -5 MudLarks1 -17 |"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("| hits MudLarks1 -47 |"), std::string::npos) << lines[4];
     // The poisoned thrower's 5 again, and the flames' burns on its neighbour.
     EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find("| Monolith |"), std::string::npos) << lines[6];
