@@ -511,6 +511,15 @@ TEST(MatchRun, TheReplaysScreenOpensFromHelpAndOptions)
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+// The settings screens are reached from the menus: help and options, the controls menu, the
+// keyboard's controls, the mouse and audio settings each changed and saved, and back.
+TEST(MatchRun, TheSettingsScreensOpenFromHelpAndOptionsAndSaveAChange)
+{
+    const RunFolder folder;
+    const MatchRun run = folder.Run({c_fixtures + "settings.match"});
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // The showpieces in a match: a tele-swap and a tele-shield turn, a bazooka by the shielded
 // creature, which loses no health, and the meteor shower, whose blasts hurt; each turn plays back
 // from its replay to the hash it ended with.

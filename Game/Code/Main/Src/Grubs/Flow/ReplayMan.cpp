@@ -55,8 +55,10 @@ bool SameReplayValue(float a, float b)
 
 ReplayMan::ReplayMan()
 {
+    // A second manager is reported and leaves the first the instance (taking it over would leave
+    // none once the second went while the first still ran).
     QELASSERT(c_pTheInstance == 0);
-    c_pTheInstance = this;
+    if (!c_pTheInstance) c_pTheInstance = this;
     QelPtr<InputDevice> pDevice = MakeReplayDevice();
     m_Source = new ReplayLocalSource("ReplayMan", pDevice);
     m_Target = new ReplayLocalTarget(this);

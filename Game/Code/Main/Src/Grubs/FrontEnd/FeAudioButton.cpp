@@ -6,10 +6,15 @@
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace FeAudio {
 
 constexpr uint32_t kMuteId = Gui::Hash::Of("BoxMusicMute");
+constexpr uint32_t kMinusId = Gui::Hash::Of("BoxMusicMinus");
+constexpr uint32_t kPlusId = Gui::Hash::Of("BoxMusicPlus");
+// The parts that are not segments, by part number (minus, plus, mute).
+constexpr uint32_t kEndIds[] = {kMinusId, kPlusId, kMuteId};
 
 uint32_t SegmentId(uint32_t i)
 {
@@ -44,9 +49,9 @@ void FeAudioButton::Refresh()
 {
     FeButtonItemImpl::Refresh();
     m_Level = kMaxLevel;
-    for (uint32_t i = 0; i <= kSegments; ++i) {
-        // The segments, then the mute child.
-        Gui::BaseItemImpl* pPart = FindById(i < kSegments ? FeAudio::SegmentId(i) : FeAudio::kMuteId);
+    for (uint32_t i = 0; i < kSegments + std::size(FeAudio::kEndIds); ++i) {
+        // The segments, then the minus, plus and mute children.
+        Gui::BaseItemImpl* pPart = FindById(i < kSegments ? FeAudio::SegmentId(i) : FeAudio::kEndIds[i - kSegments]);
         if (!pPart) continue;
         pPart->SetHandler(&PartHandler);
         pPart->SetHandlerData(reinterpret_cast<uintptr_t>(this));
@@ -74,7 +79,8 @@ int32_t FeAudioButton::GetHoverPart(int32_t nUser) const
 
 int32_t FeAudioButton::PartOf(uint32_t uId)
 {
-    if (uId == FeAudio::kMuteId) return kPart_Mute;
+    for (int32_t nPart = kPart_Minus; nPart <= kPart_Mute; ++nPart)
+        if (uId == FeAudio::kEndIds[nPart]) return nPart;
     for (uint32_t i = 0; i < kSegments; ++i)
         if (uId == FeAudio::SegmentId(i)) return kPart_FirstSegment + static_cast<int32_t>(i);
     return kPart_None;

@@ -1,9 +1,10 @@
 #pragma once
 // The volume control of the audio settings screen: a data-driven button with ten segment children
-// "BoxMusicSegment0" to "BoxMusicSegment9" and a mute child "BoxMusicMute". It shows a level from 0
-// to 10 by the segments' meshes ("FE_VolumeSegment" within the level, "FE_VolumeSegment_Red" above
-// it) and keeps, per GUI user, the part the user's pointer is over (kPart_Mute, kPart_FirstSegment
-// + i for segment i, kPart_None), which the screen reads when it handles a click.
+// "BoxMusicSegment0" to "BoxMusicSegment9", a mute child "BoxMusicMute" and the step-down and
+// step-up children "BoxMusicMinus" and "BoxMusicPlus". It shows a level from 0 to 10 by the
+// segments' meshes ("FE_VolumeSegment" within the level, "FE_VolumeSegment_Red" above it) and
+// keeps, per GUI user, the part the user's pointer is over (kPart_Minus, kPart_Plus, kPart_Mute,
+// kPart_FirstSegment + i for segment i, kPart_None), which the screen reads when it handles a click.
 //
 // Type tree: FeAudioButton, FeButtonItemImpl, ... Registered as the GUI item type
 // "FeAudioButton"; its record is FeButtonItemImpl's. Main thread only.
@@ -18,6 +19,8 @@ public:
     static constexpr uint32_t g_TypeId = Gui::Hash::Of("FeAudioButton");
     static constexpr uint32_t kSegments = 10;
     static constexpr uint32_t kMaxLevel = 10;
+    static constexpr int32_t kPart_Minus = 0;
+    static constexpr int32_t kPart_Plus = 1;
     static constexpr int32_t kPart_Mute = 2;
     static constexpr int32_t kPart_FirstSegment = 3;
     static constexpr int32_t kPart_None = 13;

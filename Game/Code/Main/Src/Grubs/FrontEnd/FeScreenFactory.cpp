@@ -20,12 +20,15 @@
 #include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Menus/ScreenAudioSettingsHandler.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
+#include "Grubs/Menus/ScreenMouseHandler.h"
+#include "Grubs/Menus/ScreenPCControlsHandler.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSchemeHandler.h"
@@ -75,7 +78,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCreatePlayerCrewMatch", "ScreenCreateMatchHandler", nullptr, {1, 4}},
     {"ScreenLeaderboardsALT", "ScreenLeaderboardsHandler", &ScreenLeaderboardsHandler::Create, {}},
     {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
-    {"ScreenAudioSettings", "ScreenAudioSettingsHandler", nullptr, {}},
+    {"ScreenAudioSettings", "ScreenAudioSettingsHandler", &ScreenAudioSettingsHandler::Create, {}},
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
     {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
@@ -87,8 +90,8 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenHowToPlay", "ScreenHowToPlayHandler", &ScreenHowToPlayHandler::Create, {}},
     {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", nullptr, {}},
     {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
-    {"ScreenMouse", "ScreenMouseHandler", nullptr, {}},
-    {"ScreenPCControls", "ScreenPCControlsHandler", nullptr, {}},
+    {"ScreenMouse", "ScreenMouseHandler", &ScreenMouseHandler::Create, {}},
+    {"ScreenPCControls", "ScreenPCControlsHandler", &ScreenPCControlsHandler::Create, {}},
     {"ScreenMuteList", "ScreenMuteListHandler", nullptr, {}},
     {"ScreenVideoSelectOptions", "ScreenVideoSelectHandler", nullptr, {}},
     {"ScreenCrewsTest", "ScreenCrewsTestHandler", nullptr, {}},

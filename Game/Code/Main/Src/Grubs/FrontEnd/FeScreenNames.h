@@ -23,4 +23,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenHowToPlay",         // the help topics
     "ScreenHowToPlayTemplate", // a help topic's page
     "ScreenHTPWeaponPanel",    // the weapons topic
+    "ScreenPCControls",        // the controls menu
+    "ScreenMouse",             // the mouse sensitivity
+    "ScreenAudioSettings",     // the audio settings
 };

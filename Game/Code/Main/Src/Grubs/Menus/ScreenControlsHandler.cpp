@@ -7,12 +7,19 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiItemRefs.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeSoundCues.h"
+#include "Grubs/Menus/SettingsScreens.h"
 #include "Grubs/Users/InputBinder.h"
 #include "Grubs/Users/InputSource.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/PCControlTextHelper.h"
 #include "Grubs/Users/SaveGameHelper.h"
+#include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
+
+#include "app/IXOnlineManagers.h"
+#include "app/QelTaskAppBase.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -115,6 +122,7 @@ using namespace ControlsScreen;
 ScreenControlsHandler::ScreenControlsHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName, const char* pszDevice)
     : FeBaseScreenHandler(Parent, uName), m_Device(pszDevice ? pszDevice : "")
 {
+    if (m_Screen) m_Screen->SetHandler(&EventFunction);
 }
 
 ScreenControlsHandler::~ScreenControlsHandler()
@@ -140,21 +148,27 @@ void ScreenControlsHandler::Initialise()
     const std::string listName = std::string(m_Device.CStr()) + "NotRemappableList";
     m_NotRemappableList = m_pHelperScriptDatum ? m_pHelperScriptDatum->FindNext(listName.c_str()) : nullptr;
     for (int32_t& slot : m_SlotEntries) slot = kNoEntry;
-    m_WorkingBinder = LoadWorkingBinder();
+    m_WorkingBinder = LoadBinder();
     CountRemappable();
     RefreshRows();
     UpdateArrows();
 }
 
-QelPtr<Datum> ScreenControlsHandler::LoadWorkingBinder() const
+QelPtr<Datum> ScreenControlsHandler::LoadBinder() const
 {
     const int32_t nUser = static_cast<int32_t>(m_GuiUser);
     const Sibling sibling = UserMan::GuiUserToSibling(nUser);
     if (sibling.GetGamer()) {
+        // A deep copy: the saved tree is not edited in place.
         QelPtr<Datum> saved = SaveGameHelper::GetBinderData(sibling);
         if (saved && saved->GetCount() > 0) return saved;
     }
-    const QelPtr<InputBinder> defaults = UserMan::CreateDefaultBinder(UserMan::GuiUserToPeepIndex(nUser));
+    return ExportDefaults();
+}
+
+QelPtr<Datum> ScreenControlsHandler::ExportDefaults() const
+{
+    const QelPtr<InputBinder> defaults = UserMan::CreateDefaultBinder(UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser)));
     return defaults ? InputSystem::ExportBinders(defaults) : QelPtr<Datum>();
 }
 
@@ -367,9 +381,7 @@ void ScreenControlsHandler::ScrollToEntry(uint32_t uIndex)
 
 void ScreenControlsHandler::ResetToDefaults()
 {
-    const QelPtr<InputBinder> binder = UserMan::CreateDefaultBinder(UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser)));
-    const QelPtr<Datum> defaults = binder ? InputSystem::ExportBinders(binder) : QelPtr<Datum>();
-    ResetFrom(defaults);
+    ResetFrom(ExportDefaults());
 }
 
 void ScreenControlsHandler::ResetFrom(const Datum* defaults)
@@ -490,7 +502,8 @@ void ScreenControlsHandler::ApplyCapture(const char* pszAction, float fValue)
         }
         break;
     case kStage_PadPositiveOrAxis:
-        nSlot = bAxis ? 2 : 0;
+        // Without a full-range binding a stick takes the half binding, by its direction.
+        nSlot = bAxis && m_pPendingDataToChange[2] ? 2 : 0;
         bAsAxis = bAxis;
         m_Stage = kStage_Idle;
         break;
@@ -787,6 +800,44 @@ const Datum* FindMapPath(const Datum* pNode, const Accept& accept, std::string& 
     }
 }
 
+// A saved tree may nest without end: deeper nodes are skipped, reported once per walk.
+Datum* FindActionByOutputAt(Datum* pNode, const char* pszDevice, float fOmin, float fOmax, uint32_t uDepth)
+{
+    if (uDepth > kMaxDepth) {
+        QelAssertFailed(__FILE__, __LINE__, "Controls screen: a binding nests beyond the depth limit");
+        return nullptr;
+    }
+    switch (ScreenControlsHandler::TypeOf(pNode)) {
+    case ScreenControlsHandler::kMapper_Get: return SourceHas(pNode, pszDevice) ? Child(pNode, "Action") : nullptr;
+    case ScreenControlsHandler::kMapper_Xor:
+        for (uint32_t i = 0; i < pNode->GetCount(); ++i)
+            if (Datum* pFound = FindActionByOutputAt(pNode->GetAt(i), pszDevice, fOmin, fOmax, uDepth + 1)) return pFound;
+        return nullptr;
+    case ScreenControlsHandler::kMapper_Map:
+        if (!IsWholeMap(pNode) || NumberAt(pNode, kOmin) != fOmin || NumberAt(pNode, kOmax) != fOmax) return nullptr;
+        return FindActionIn(pNode->GetAt(kInner), pszDevice, uDepth + 1);
+    default: return nullptr;
+    }
+}
+
+bool UsesStickAt(const Datum* pNode, const char* pszDevice, uint32_t uDepth)
+{
+    if (uDepth > kMaxDepth) return false;
+    switch (ScreenControlsHandler::TypeOf(pNode)) {
+    case ScreenControlsHandler::kMapper_Get: {
+        const char* pszInput = ActionOf(pNode);
+        return SourceHas(pNode, pszDevice) &&
+               (std::strcmp(pszInput, "LeftX") == 0 || ScreenControlsHandler::IsSecondaryAxis(pszInput));
+    }
+    case ScreenControlsHandler::kMapper_Xor:
+        for (uint32_t i = 0; i < pNode->GetCount(); ++i)
+            if (UsesStickAt(pNode->GetAt(i), pszDevice, uDepth + 1)) return true;
+        return false;
+    case ScreenControlsHandler::kMapper_Map: return IsWholeMap(pNode) && UsesStickAt(pNode->GetAt(kInner), pszDevice, uDepth + 1);
+    default: return false;
+    }
+}
+
 }  // namespace ControlsScreen
 
 void ScreenControlsHandler::CollectChangedActions(const char* pszDevice, const Datum* pCurrent, const Datum* pDefault,
@@ -819,17 +870,7 @@ Datum* ScreenControlsHandler::FindMapByInput(Datum* pNode, float fMin, float fMa
 
 Datum* ScreenControlsHandler::FindActionByOutput(Datum* pNode, const char* pszDevice, float fOmin, float fOmax)
 {
-    switch (TypeOf(pNode)) {
-    case kMapper_Get: return SourceHas(pNode, pszDevice) ? Child(pNode, "Action") : nullptr;
-    case kMapper_Xor:
-        for (uint32_t i = 0; i < pNode->GetCount(); ++i)
-            if (Datum* pFound = FindActionByOutput(pNode->GetAt(i), pszDevice, fOmin, fOmax)) return pFound;
-        return nullptr;
-    case kMapper_Map:
-        if (!IsWholeMap(pNode) || NumberAt(pNode, kOmin) != fOmin || NumberAt(pNode, kOmax) != fOmax) return nullptr;
-        return FindActionIn(pNode->GetAt(kInner), pszDevice, 0);
-    default: return nullptr;
-    }
+    return FindActionByOutputAt(pNode, pszDevice, fOmin, fOmax, 0);
 }
 
 bool ScreenControlsHandler::FindMapPathByInput(const Datum* pNode, float fMin, float fMax, std::string& path)
@@ -848,4 +889,386 @@ bool ScreenControlsHandler::FindAnalogMapPath(const Datum* pNode, const char* ps
 {
     const auto accept = [&](const Datum* pMap) { return HasAxisFor(pMap->GetAt(kInner), pszDevice, 0); };
     return FindMapPath(pNode, accept, path, 0) != nullptr;
+}
+
+// ---- Events and leaving -------------------------------------------------------------------
+
+namespace ControlsScreen {
+
+constexpr uint32_t kArrowUpId = Gui::Hash::Of("ArrowUp");
+constexpr uint32_t kArrowDownId = Gui::Hash::Of("ArrowDown");
+constexpr uint32_t kResetId = Gui::Hash::Of("PCReset");
+
+// The row of a "PCMapped%.2dLeft" item; -1 for another item.
+int32_t RowOfItem(uint32_t uId)
+{
+    for (uint32_t r = 0; r < ScreenControlsHandler::kNumVisibleSlots; ++r) {
+        char szName[32];
+        std::snprintf(szName, sizeof(szName), "PCMapped%.2uLeft", r);
+        if (Gui::Hash::Of(szName) == uId) return static_cast<int32_t>(r);
+    }
+    return -1;
+}
+
+// The first whole Map of the device's binding (depth first through Xor nodes) whose input or
+// output range reads from and to, with its dotted path below the entry.
+bool FindDeviceMapPath(const Datum* pNode, const char* pszDevice, bool bInput, float fFrom, float fTo, std::string& path)
+{
+    const uint32_t uFirst = bInput ? kImin : kOmin;
+    const auto accept = [&](const Datum* pMap) {
+        return NumberAt(pMap, uFirst) == fFrom && NumberAt(pMap, uFirst + 1) == fTo &&
+               FindActionIn(pMap->GetAt(kInner), pszDevice, 0) != nullptr;
+    };
+    return FindMapPath(pNode, accept, path, 0) != nullptr;
+}
+
+// The working entry's node at a path found in the default's entry; null when the working tree
+// has none there.
+Datum* NodeAtPath(Datum* pEntry, const std::string& path)
+{
+    if (!pEntry) return nullptr;
+    Datum* pNode = path.empty() ? pEntry : pEntry->FindPath(path.c_str());
+    return ScreenControlsHandler::TypeOf(pNode) == ScreenControlsHandler::kMapper_Map && IsWholeMap(pNode) ? pNode : nullptr;
+}
+
+// A copy of the binding without what lost its input (a key cleared by a conflict, a pad input
+// marked "DUPLICATE"): the input system refuses a whole channel for one unknown input, which
+// would throw away the channel's other bindings. Null when nothing of the binding is left.
+QelPtr<Datum> WithoutLostInputs(const Datum* pNode, uint32_t uDepth)
+{
+    if (!pNode || uDepth > kMaxDepth) return nullptr;
+    switch (ScreenControlsHandler::TypeOf(pNode)) {
+    case ScreenControlsHandler::kMapper_Get: {
+        const char* pszAction = ActionOf(pNode);
+        const bool bLost = *ValueOf(Child(pNode, "Source")) != '\0' &&
+                           (*pszAction == '\0' || std::strcmp(pszAction, ScreenControlsHandler::kDuplicate) == 0);
+        return bLost ? QelPtr<Datum>() : pNode->Clone();
+    }
+    case ScreenControlsHandler::kMapper_Xor: {
+        const Datum* pA = Child(pNode, "MapperA");
+        const Datum* pB = Child(pNode, "MapperB");
+        QelPtr<Datum> a = WithoutLostInputs(pA, uDepth + 1);
+        QelPtr<Datum> b = WithoutLostInputs(pB, uDepth + 1);
+        if (!a || !b) {
+            // One side left stands for the pair.
+            QelPtr<Datum> side = a ? a : b;
+            if (side) side->SetName(pNode->GetName());
+            return side;
+        }
+        QelPtr<Datum> copy = pNode->Clone();
+        copy->ReplaceChild(copy->GetChild("MapperA"), a);
+        copy->ReplaceChild(copy->GetChild("MapperB"), b);
+        return copy;
+    }
+    case ScreenControlsHandler::kMapper_Map: {
+        if (!IsWholeMap(pNode)) return pNode->Clone();
+        QelPtr<Datum> inner = WithoutLostInputs(pNode->GetAt(kInner), uDepth + 1);
+        if (!inner) return nullptr;
+        QelPtr<Datum> copy = pNode->Clone();
+        copy->ReplaceChild(copy->GetAt(kInner), inner);
+        return copy;
+    }
+    default: return pNode->Clone();
+    }
+}
+
+// Cut at the statistic's name length; names are data, never formats.
+std::string StatName(const char* pszName)
+{
+    const std::string name = pszName ? pszName : "";
+    return name.substr(0, ScreenControlsHandler::kMaxStatName);
+}
+
+}  // namespace ControlsScreen
+
+bool ScreenControlsHandler::IsSecondaryAxis(const char* pszInput)
+{
+    static constexpr const char* kAxes[] = {"LeftY", "RightX", "RightY", "ZAxis", "RZAxis"};
+    for (const char* pszAxis : kAxes)
+        if (pszInput && std::strcmp(pszInput, pszAxis) == 0) return true;
+    return false;
+}
+
+bool ScreenControlsHandler::UsesStickAxis(const Datum* pNode, const char* pszDevice)
+{
+    return UsesStickAt(pNode, pszDevice, 0);
+}
+
+void ScreenControlsHandler::StartRemap(int32_t nEntry)
+{
+    if (nEntry < 0 || static_cast<uint32_t>(nEntry) >= EntryCount() || !IsRemappable(static_cast<uint32_t>(nEntry))) return;
+    Datum* pEntry = m_WorkingBinder->GetAt(static_cast<uint32_t>(nEntry));
+    const char* pszDevice = m_Device.CStr();
+    const bool bUp = std::strstr(pEntry->GetName().CStr(), "Up") != nullptr;
+    Datum* apSlots[3] = {nullptr, nullptr, nullptr};
+    int32_t nStage = kStage_Idle;
+    bool bInvert = false;
+    if (HasMapForDevice(pEntry, pszDevice) && !IsKeyboardPage()) {
+        // The default's Maps say which inputs the control takes; the working entry's nodes at
+        // the same paths are the ones the capture changes.
+        const QelPtr<Datum> defaults = ExportDefaults();
+        const Datum* pDefault = defaults ? defaults->FindNext(pEntry->GetName().CStr()) : nullptr;
+        std::string halfPath;
+        std::string fullPath;
+        const bool bHalf = FindDeviceMapPath(pDefault, pszDevice, true, 0.0f, 1.0f, halfPath);
+        const bool bFull = FindDeviceMapPath(pDefault, pszDevice, true, -1.0f, 1.0f, fullPath);
+        if (bHalf) nStage = UsesStickAxis(pDefault, pszDevice) ? kStage_PadPositiveOrAxis : kStage_PadPositive;
+        if (bFull) nStage = nStage == kStage_PadPositiveOrAxis ? kStage_PadRangeAndHalves : kStage_PadFullRange;
+        std::string path;
+        switch (nStage) {
+        case kStage_PadFullRange: apSlots[2] = NodeAtPath(pEntry, fullPath); break;
+        case kStage_PadRangeAndHalves:
+            if (FindDeviceMapPath(pDefault, pszDevice, false, 0.0f, bUp ? -1.0f : 1.0f, path)) apSlots[0] = NodeAtPath(pEntry, path);
+            if (FindDeviceMapPath(pDefault, pszDevice, false, 0.0f, bUp ? 1.0f : -1.0f, path)) apSlots[1] = NodeAtPath(pEntry, path);
+            apSlots[2] = NodeAtPath(pEntry, fullPath);
+            bInvert = std::strcmp(pEntry->GetName().CStr(), "AimUpDown") == 0 ||
+                      std::strcmp(pEntry->GetName().CStr(), "TargetUpDown") == 0;
+            break;
+        case kStage_PadPositiveOrAxis:
+        case kStage_PadPositive: apSlots[0] = NodeAtPath(pEntry, halfPath); break;
+        default: break;
+        }
+    } else if (IsKeyboardPage() && HasMapForDevice(pEntry, pszDevice)) {
+        apSlots[0] = FindActionByOutput(pEntry, pszDevice, 0.0f, bUp ? -1.0f : 1.0f);
+        apSlots[1] = FindActionByOutput(pEntry, pszDevice, 0.0f, bUp ? 1.0f : -1.0f);
+        nStage = kStage_KeyboardTwoKeys;
+    }
+    // A keyboard control without its two keys, or any other, takes one input.
+    if (nStage == kStage_Idle || (nStage == kStage_KeyboardTwoKeys && (!apSlots[0] || !apSlots[1]))) {
+        nStage = kStage_Single;
+        apSlots[0] = FindActionForDevice(pEntry, pszDevice);
+        apSlots[1] = nullptr;
+        // On the pad page a button is written through its Map.
+        if (!IsKeyboardPage()) apSlots[0] = nullptr;
+    }
+    // A stage whose bindings the working tree does not have starts nothing.
+    const bool bReady = nStage == kStage_PadFullRange || nStage == kStage_PadRangeAndHalves ? apSlots[2] != nullptr
+                                                                                             : apSlots[0] != nullptr;
+    if (!bReady) return;
+    StartCapture(nStage, nEntry, apSlots[0], apSlots[1], apSlots[2], bInvert);
+}
+
+int32_t ScreenControlsHandler::FindInvalidEntry() const
+{
+    for (uint32_t i = 0; i < EntryCount(); ++i)
+        if (IsRemappable(i) && IsEntryInvalid(m_WorkingBinder->GetAt(i), m_Device.CStr())) return static_cast<int32_t>(i);
+    return kNoEntry;
+}
+
+void ScreenControlsHandler::SelectAction(uint32_t uEntry)
+{
+    ScrollToEntry(uEntry);
+    UpdateArrows();
+    for (uint32_t r = 0; r < kNumVisibleSlots; ++r) {
+        if (m_SlotEntries[r] != static_cast<int32_t>(uEntry)) continue;
+        if (m_GuiUser < static_cast<uint32_t>(Gui::kMaxUsers))
+            m_Screen.SelectChild(static_cast<int32_t>(m_GuiUser), RowItem(m_Screen, "PCMapped%.2uLeft", r));
+        return;
+    }
+}
+
+void ScreenControlsHandler::ShowInvalidControls()
+{
+    const auto text = [](const char* pszKey) {
+        Gui::Text key;
+        key.FromString(pszKey);
+        return key;
+    };
+    const uint32_t uMask = m_GuiUser < static_cast<uint32_t>(Gui::kMaxUsers) ? 1u << m_GuiUser : 0xFFu;
+    m_Dialog.Show(FeGetGuiRootGrid(), uMask, text("Gui.InvalidControls.Title"), text("Gui.InvalidControls.Body"),
+                  text("Gui.Common.Accept"), Gui::Text(), Gui::Text(), true, FeStandardDialog::kHighlight_Default);
+    m_pfnPending = &ScreenControlsHandler::WaitForDialog;
+    m_Screen.QueuePump();
+}
+
+void ScreenControlsHandler::WaitForDialog()
+{
+    if (m_Dialog.IsActive()) {
+        m_Screen.QueuePump();
+        return;
+    }
+    m_pfnPending = nullptr;
+}
+
+bool ScreenControlsHandler::ApplyBinder()
+{
+    const uint32_t uPeep = UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser));
+    if (!(uPeep < kMaxPeeps)) {
+        QelAssertFailed(__FILE__, __LINE__, "uPeepIndex < kMaxPeeps");
+        return false;
+    }
+    InputBinder* pBinder = UserMan::GetBinder(uPeep);
+    if (!pBinder || !m_WorkingBinder) return false;
+    QelPtr<Datum> tree = Datum::AllocNode();
+    tree->SetName(m_WorkingBinder->GetName());
+    const int32_t nPad = UserMan::GetPadIndex(uPeep);
+    for (uint32_t i = 0; i < EntryCount(); ++i) {
+        const Datum* pEntry = m_WorkingBinder->GetAt(i);
+        QelPtr<Datum> binding = WithoutLostInputs(pEntry, 0);
+        if (!binding) {
+            // Nothing left: the channel is unbound.
+            binding = Datum::AllocNode();
+            binding->SetName(pEntry->GetName());
+            binding->SetValue("Get");
+            binding->InsertChild("Source", "");
+        }
+        if (nPad >= 0) SaveGameMan::RetargetPadSources(binding, "GamePad", static_cast<uint32_t>(nPad));
+        tree->AppendChild(binding);
+    }
+    // The player's own source is in no registry.
+    InputSource* pOwn = UserMan::GetAnyInput(uPeep);
+    const auto resolve = [pOwn](const char* pszName) {
+        return pOwn && std::strcmp(pszName, pOwn->GetNameText()) == 0 ? pOwn : InputSystem::FindSource(pszName);
+    };
+    // Tried on a scratch binder first: a refused tree leaves the player's bindings as they were.
+    const QelPtr<InputBinder> trial = new InputBinder();
+    if (XFAILED(InputSystem::ImportBinders(trial, tree, resolve))) {
+        QelAssertFailed(__FILE__, __LINE__, "Controls screen: the input system refused the edited bindings");
+        return false;
+    }
+    InputSystem::ImportBinders(pBinder, tree, resolve);
+    const Sibling sibling = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser));
+    if (sibling.GetGamer()) SaveGameHelper::SetBinder(sibling, m_WorkingBinder);
+    return true;
+}
+
+std::vector<std::string> ScreenControlsHandler::RemapStatistics(const char* pszAction, const std::vector<XString>& inputs)
+{
+    const std::string stem = StatName(pszAction) + "_remapped_to_";
+    std::vector<std::string> stats;
+    if (inputs.size() == 1) {
+        stats.push_back(stem + StatName(inputs[0].CStr()));
+        return stats;
+    }
+    // Sticks each their own; the other inputs in pairs, a third one added to the pair's text.
+    std::string paired;
+    for (const XString& input : inputs) {
+        const char* pszInput = input.CStr();
+        if (std::strcmp(pszInput, "LeftX") == 0 || IsSecondaryAxis(pszInput)) {
+            stats.push_back(stem + StatName(pszInput));
+        } else if (paired.empty()) {
+            paired = stem + StatName(pszInput) + "_and_";
+        } else {
+            paired += StatName(pszInput);
+            stats.push_back(paired);
+        }
+    }
+    return stats;
+}
+
+void ScreenControlsHandler::ReportRemappedControls()
+{
+    const QelPlatform::Gamer gamer = UserMan::GuiUserToGamer(static_cast<int32_t>(m_GuiUser));
+    IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager();
+    const QelPtr<Datum> defaults = ExportDefaults();
+    if (!gamer || !pAnalytics || !defaults || !m_WorkingBinder) return;
+    const std::string group = std::string(m_Device.CStr()) + "Controls";
+    uint32_t uChanged = 0;
+    for (uint32_t i = 0; i < EntryCount(); ++i) {
+        const Datum* pEntry = m_WorkingBinder->GetAt(i);
+        const Datum* pDefault = i < defaults->GetCount() ? defaults->GetAt(i) : nullptr;
+        if (!pDefault || std::strcmp(pDefault->GetName().CStr(), pEntry->GetName().CStr()) != 0)
+            pDefault = defaults->FindNext(pEntry->GetName().CStr());
+        if (!pDefault || pEntry->GetDigest().Compare(pDefault->GetDigest().CStr()) == 0) continue;
+        ++uChanged;
+        std::vector<XString> inputs;
+        CollectChangedActions(m_Device.CStr(), pEntry, pDefault, inputs);
+        for (const std::string& stat : RemapStatistics(pEntry->GetName().CStr(), inputs))
+            pAnalytics->Metric(gamer.GetGamerCode(), stat.c_str(), group.c_str(), 1, IXAnalyticsManager::kStorage_Increment);
+    }
+    if (uChanged == 0) return;
+    uint32_t uStored = 0;
+    const bool bStored = XSUCCEEDED(SaveGameHelper::ReadStatistic(gamer, "NumReconfigControls", uStored));
+    if (bStored && uStored == uChanged) return;
+    const std::string stat = std::to_string(uChanged) + "_ControlsReconfigured";
+    pAnalytics->Metric(gamer.GetGamerCode(), stat.c_str(), "ReconfiguredControls", 1, IXAnalyticsManager::kStorage_Increment);
+    SaveGameHelper::SetNumReconfigControls(gamer, uChanged);
+}
+
+void ScreenControlsHandler::SaveAndExit()
+{
+    SaveGameMan* pSaves = SaveGameMan::GetInstance();
+    if (pSaves && !pSaves->IsIdle()) return;
+    if (!ApplyBinder()) {
+        // The old bindings stay; the player is told and stays on the screen.
+        ShowInvalidControls();
+        return;
+    }
+    ReportRemappedControls();
+    m_bExitPending = true;
+    if (pSaves) pSaves->SyncGamerList();
+    m_Screen.QueuePump();
+}
+
+bool ScreenControlsHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+{
+    auto* pBase = pItem ? reinterpret_cast<FeBaseScreenHandler*>(pItem->GetHandlerData()) : nullptr;
+    if (!pBase) return FeBaseScreenHandler::OnGuiEvent(nullptr, pItem, pEvent);
+    return static_cast<ScreenControlsHandler*>(pBase)->OnGuiEvent(pItem, pEvent);
+}
+
+bool ScreenControlsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+{
+    const int32_t nKind = pEvent->GetKind();
+    if (nKind == Gui::kEvent_Pump) {
+        if (m_pfnPending) (this->*m_pfnPending)();
+        if (!m_bExitPending) {
+            m_Screen.QueuePump();
+            return true;
+        }
+        const SaveGameMan* pSaves = SaveGameMan::GetInstance();
+        if (pSaves && !pSaves->IsIdle()) {
+            m_Screen.QueuePump();
+        } else {
+            m_bExitPending = false;
+            FeGoBack(0.3f, m_GuiUser);
+        }
+        return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);
+    }
+    // The item's own life events still reach the base, which deletes the handler with its item.
+    if (m_bExitPending && nKind != Gui::kEvent_Kill && nKind != Gui::kEvent_KillFinal) return true;
+    switch (nKind) {
+    case kGuiEvent_Activated: {
+        const uint32_t uId = SettingsScreens::ItemIdOf(pEvent);
+        if (uId == kArrowUpId || uId == kArrowDownId) {
+            if (uId == kArrowUpId ? ScrollUp() : ScrollDown()) UpdateArrows();
+            else FePlaySoundCue(kFeCue_Reject);
+            return true;
+        }
+        if (uId == kResetId) {
+            ResetToDefaults();
+            return true;
+        }
+        const int32_t nRow = RowOfItem(uId);
+        if (nRow < 0) break;
+        // A row without an entry, or a press while a capture or the message runs, starts nothing.
+        if (!m_pfnPending) StartRemap(m_SlotEntries[nRow]);
+        return true;
+    }
+    case kGuiEvent_ScreenDeactivated:
+        m_RemapDialog.Close();
+        m_pfnPending = nullptr;
+        return true;
+    case kGuiEvent_BackActivated: {
+        if (m_pfnPending) return true;
+        const int32_t nInvalid = FindInvalidEntry();
+        if (nInvalid != kNoEntry) SelectAction(static_cast<uint32_t>(nInvalid));
+        // A pad left with a duplicate never keeps the player here.
+        if (nInvalid != kNoEntry && IsKeyboardPage()) ShowInvalidControls();
+        else SaveAndExit();
+        return true;
+    }
+    case Gui::kEvent_InputPressed:
+        if (SettingsScreens::IsChannel(pEvent, "NavigateScrollUp")) {
+            if (ScrollUp()) UpdateArrows();
+            return true;
+        }
+        if (SettingsScreens::IsChannel(pEvent, "NavigateScrollDown")) {
+            if (ScrollDown()) UpdateArrows();
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);
 }

@@ -14,11 +14,13 @@
 // there (keyboard); a pad input taken marks the other binding "DUPLICATE"; either shows
 // "Gui.Control.NoControl" in the conflict colour.
 //
-// This class holds the list, the capture that writes a captured input into the tree, the conflict
-// marking, the reset and the tree operations. Which press starts which capture, the leave check,
-// and the apply and save of the working binder are the screen's event half, which comes with the
-// PC controls menus; until then the screen's events go to the base handler. Tree walks stop at
-// the binder's depth limit. Main thread only.
+// A press on a row starts a capture whose stage follows the control's defaults (StartRemap); Back
+// refuses to leave a keyboard page with a control left without a key ("Gui.InvalidControls.*"),
+// then applies the working binder to the player's input slot, stores it in the save, reports the
+// changed controls to the analytics manager and goes back once the save manager is idle. A tree the
+// input system refuses is kept out: the old bindings stay and the player is told. The bindings
+// reach the input system and the save only on leaving with Back. Tree walks stop at the binder's
+// depth limit. Main thread only.
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
@@ -45,6 +47,8 @@ public:
     static constexpr uint32_t kConflictColour = 0x0000FFFF;
     static constexpr uint32_t kNormalColour = 0x3F345BFF;
     static constexpr int32_t kNoEntry = -1;
+    // The longest action or input name an analytics statistic takes.
+    static constexpr size_t kMaxStatName = 63;
 
     enum RemapStage : int32_t
     {
@@ -73,6 +77,33 @@ public:
     // player's input slot), the rows and the arrows. A missing script is reported and every entry
     // is remappable.
     void Initialise() override;
+
+    // ---- Events, leaving -----------------------------------------------------------------------
+    // A capture for the entry, its stage and bindings chosen from the defaults of the player's
+    // slot: on the pad page by the ranges of the default's Maps (1 to 4), on the keyboard page two
+    // keys for a control of two Maps (5), else one key (6). An entry without a binding of the page
+    // (or without a row) starts nothing.
+    void StartRemap(int32_t nEntry);
+    // The first entry left without a valid binding of the page, or kNoEntry.
+    int32_t FindInvalidEntry() const;
+    // Scrolls to the entry and gives its row the focus of the screen's user.
+    void SelectAction(uint32_t uEntry);
+    // The working binder into the player's input binder and the save; false (nothing applied,
+    // nothing stored) when the input system refuses the tree.
+    bool ApplyBinder();
+    // Waits while the save manager is busy; applies, reports, saves, and goes back at a later pump.
+    // A refused tree keeps the player on the screen with the invalid-controls message.
+    void SaveAndExit();
+    // The statistics of the changed controls (against the defaults of the player's slot) and the
+    // count of changed controls when it differs from the save's; nothing without a gamer or an
+    // analytics manager.
+    void ReportRemappedControls();
+    // The pending step while the screen's message shows.
+    void WaitForDialog();
+    bool IsExitPending() const { return m_bExitPending; }
+    const FeStandardDialog& GetDialog() const { return m_Dialog; }
+    // The statistic names of one changed control and the inputs now bound to it.
+    static std::vector<std::string> RemapStatistics(const char* pszAction, const std::vector<XString>& inputs);
 
     // ---- The list ------------------------------------------------------------------------------
     void CountRemappable();
@@ -111,6 +142,10 @@ public:
     static MapperType TypeOf(const QelScript::Datum* pNode);
     // "LeftX", "LeftY", "RightX", "RightY", "ZAxis" or "RZAxis".
     static bool IsAnalogAxis(const char* pszAction);
+    // The sticks' axes other than "LeftX": "LeftY", "RightX", "RightY", "ZAxis", "RZAxis".
+    static bool IsSecondaryAxis(const char* pszInput);
+    // A binding of the device under the entry reads "LeftX" or a secondary axis.
+    static bool UsesStickAxis(const QelScript::Datum* pNode, const char* pszDevice);
     // A binding of the device that lost a conflict ("DUPLICATE" on the pad, empty on the
     // keyboard); entries the page does not remap never are.
     bool IsEntryInvalid(const QelScript::Datum* pNode, const char* pszDevice) const;
@@ -154,6 +189,10 @@ public:
 private:
     using Callback = void (ScreenControlsHandler::*)();
 
+    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    void ShowInvalidControls();
+
     uint32_t EntryCount() const { return m_WorkingBinder ? m_WorkingBinder->GetCount() : 0; }
     bool BelongsToPage(const QelScript::Datum* pGet) const;
     bool IsKeyboardPage() const { return m_Device.Compare("Keyboard") == 0; }
@@ -164,7 +203,8 @@ private:
     void MarkDuplicatesAt(QelScript::Datum* pNode, const char* pszAction, float fNewMin, float fNewMax, bool& bFound,
                           uint32_t uDepth);
     bool IsEntryInvalidAt(const QelScript::Datum* pNode, const char* pszDevice, uint32_t uDepth) const;
-    QelPtr<QelScript::Datum> LoadWorkingBinder() const;
+    QelPtr<QelScript::Datum> LoadBinder() const;
+    QelPtr<QelScript::Datum> ExportDefaults() const;
 
     XString m_Device;
     QelPtr<QelScript::Datum> m_pHelperScriptDatum;

@@ -107,6 +107,15 @@ void SaveGameHelper::SetMicMode(const QelPlatform::Gamer& gamer, uint32_t uMode)
     ChangeMainData(gamer, [&](Datum* pMain) { return XSUCCEEDED(QelScript::SetNumber("+MicMode", pMain, uMode)); });
 }
 
+HRESULT SaveGameHelper::GetMicMode(const QelPlatform::Gamer& gamer, uint32_t& uMode)
+{
+    uint32_t uValue = 0;
+    const Datum* pMain = SaveGame::GetMainData(gamer);
+    if (!pMain || XFAILED(QelScript::ToNumber("?MicMode", pMain, uValue))) return E_FAIL;
+    uMode = uValue;
+    return S_OK;
+}
+
 void SaveGameHelper::SetNumReconfigControls(const QelPlatform::Gamer& gamer, uint32_t uCount)
 {
     ChangeMainData(gamer, [&](Datum* pMain) { return SaveDataEdit::SetCreatedNumber(pMain, "NumReconfigControls", uCount); });

@@ -43,6 +43,8 @@ public:
     static HRESULT GetMouseSensitivity(const QelPlatform::Gamer& gamer, float& fSensitivity);
 
     static void SetMicMode(const QelPlatform::Gamer& gamer, uint32_t uMode);
+    // E_FAIL (the output left alone) when missing.
+    static HRESULT GetMicMode(const QelPlatform::Gamer& gamer, uint32_t& uMode);
     // Created when missing.
     static void SetNumReconfigControls(const QelPlatform::Gamer& gamer, uint32_t uCount);
     // Stores 1.

@@ -2,6 +2,7 @@
 
 #include "Grubs/Flow/TeamLogic.h"
 
+#include "XBase/QelAssertCapture.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
@@ -33,6 +34,22 @@ protected:
         ASSERT_FALSE(replay->GetWorking()->GetSnapshot().HasFailed());
     }
 };
+
+// The instance is the manager while it lives; a second one is reported and changes nothing.
+TEST_F(ReplayManTest, TheFirstManagerIsTheInstanceWhileItLives)
+{
+    EXPECT_EQ(ReplayMan::GetInstance(), static_cast<ReplayMan*>(replay));
+    {
+        QelAssertCapture capture;
+        QelPtr<ReplayMan> second = new ReplayMan();
+        EXPECT_TRUE(capture.Saw("c_pTheInstance == 0"));
+        EXPECT_EQ(ReplayMan::GetInstance(), static_cast<ReplayMan*>(replay));
+        second = nullptr;
+    }
+    EXPECT_EQ(ReplayMan::GetInstance(), static_cast<ReplayMan*>(replay)) << "the second's end leaves the first";
+    replay = nullptr;
+    EXPECT_EQ(ReplayMan::GetInstance(), nullptr);
+}
 
 TEST_F(ReplayManTest, RecordingWritesChangesPairsAndFrameMarks)
 {

@@ -208,6 +208,15 @@ TEST_F(FeSlotButtonTest, TheReplayButtonKeepsItsPictureAndWrapsItsHighlightedSiz
     FeReplayButton* pReplay = Replay();
     const auto* pImage = static_cast<Gui::IconItemImpl*>(Child("Replay", "Image"));
     EXPECT_EQ(pReplay->GetReplayId(), FeReplayButton::kNoReplay);
+    pReplay->SetReplayId(3);
+    EXPECT_EQ(pReplay->GetReplayId(), 3);
+    // The replays screen takes its buttons through the typed check: null passes silently, another
+    // kind of item is reported.
+    EXPECT_EQ(Gui::Ref<FeReplayButton>::CheckType(nullptr), nullptr);
+    EXPECT_EQ(Gui::Ref<FeReplayButton>::CheckType(pReplay), pReplay);
+    EXPECT_TRUE(TakeConditions().empty());
+    EXPECT_EQ(Gui::Ref<FeReplayButton>::CheckType(const_cast<Gui::IconItemImpl*>(pImage)), nullptr);
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"(Item == 0) || Item->IsKindOf(type::g_TypeId)"});
 
     pReplay->SetImage("", 3);
     EXPECT_STREQ(pReplay->GetIconName().GetChars(), "ReplayPlaceholder1");

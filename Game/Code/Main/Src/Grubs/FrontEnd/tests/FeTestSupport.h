@@ -338,12 +338,14 @@ protected:
     QelAssertCapture asserts;
     std::unique_ptr<GrubsTest::SoundTestScope> sound;
 
-private:
-    void StartSound()
+    // The cues' events and the extra ones; a second start replaces the first.
+    void StartSound(const std::vector<std::string>& extraEvents = {})
     {
+        sound.reset();
         std::vector<GrubsTest::SoundTestEvent> events;
         for (uint32_t uCue = 0; uCue < kFeCueCount; ++uCue)
             if (uCue != kFeCue_Back2) events.push_back({FeGetSoundCueName(uCue)});
+        for (const std::string& event : extraEvents) events.push_back({event});
         GrubsTest::SoundTestScope::Options options;
         options.bSoundMan = false;
         for (uint32_t uGroup = 0; uGroup < kFeSoundGroupCount; ++uGroup)
@@ -351,10 +353,14 @@ private:
         options.extra = "    Group { Path = \"Fracas/Narrator/MenuText\"; }\n"
                         "    Group { Path = \"Fracas/Narrator/Barrage/Briefs\"; }\n";
         // The audio manager's listener keeps its own camera.
-        m_bCameraClass = !Qelmo::Get()->FindClass(CLSID_XCamera);
-        if (m_bCameraClass) Qelmo::Get()->RegisterClass(&XCamera::c_class);
+        if (!Qelmo::Get()->FindClass(CLSID_XCamera)) {
+            m_bCameraClass = true;
+            Qelmo::Get()->RegisterClass(&XCamera::c_class);
+        }
         sound = std::make_unique<GrubsTest::SoundTestScope>(events, options);
     }
+
+private:
 
     bool m_bCameraClass = false;
     bool m_bShippedTexts = false;

@@ -3,9 +3,11 @@
 // may be missing), or a "Binder" alone.
 // For each page (the keyboard's and the pad's) the screen takes the rules and the tree, builds its
 // rows, scrolls to the end and back and to every entry, marks the duplicates of each binding's
-// action over every entry for both halves of a stick, and resets from the tree as it came. No row
-// may name an entry outside the list or one the page does not remap, and the edited tree must
-// import into a binder whose export imports again.
+// action over every entry for both halves of a stick, runs every search of an entry (by input and
+// output range, by stick, the changed inputs and their statistics), and resets from the tree as it
+// came. No row may name an entry outside the list or one the page does not remap, no search may
+// answer a path deeper than the binder's depth limit or a Map without its five children, and the
+// edited tree must import into a binder whose export imports again.
 // Seeds: corpus/ControlsBinderFuzzer (readable texts).
 
 #include "Grubs/Gui/GuiInit.h"
@@ -20,6 +22,7 @@
 #include "XBase/fuzz/FuzzSupport.h"
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -52,6 +55,39 @@ void CheckRows(const ScreenControlsHandler& screen)
     }
 }
 
+// A found path stays within the depth limit and names a whole Map of the entry.
+void CheckPath(const Datum* pEntry, bool bFound, const std::string& path)
+{
+    if (!bFound) return;
+    uint32_t uDepth = path.empty() ? 0 : 1;
+    for (char c : path) uDepth += c == '.' ? 1 : 0;
+    QelFuzzRequire(uDepth <= InputBinder::kMaxMapperDepth + 1, "a search answers no path beyond the depth limit");
+    const Datum* pMap = path.empty() ? pEntry : pEntry->FindPath(path.c_str());
+    QelFuzzRequire(pMap && pMap->GetCount() >= 5, "a search answers a whole Map");
+}
+
+void Search(const char* pszDevice, Datum* pEntry, const Datum* pOriginal)
+{
+    for (const float fTo : {-1.0f, 1.0f}) {
+        if (const Datum* pAction = ScreenControlsHandler::FindActionByOutput(pEntry, pszDevice, 0.0f, fTo))
+            QelFuzzRequire(std::strcmp(pAction->GetName().CStr(), "Action") == 0, "the output search answers an input's name");
+        std::string path;
+        CheckPath(pEntry, ScreenControlsHandler::FindMapPathByOutput(pEntry, 0.0f, fTo, path), path);
+        CheckPath(pEntry, ScreenControlsHandler::FindMapPathByInput(pEntry, fTo < 0.0f ? -1.0f : 0.0f, 1.0f, path), path);
+    }
+    std::string path;
+    CheckPath(pEntry, ScreenControlsHandler::FindAnalogMapPath(pEntry, pszDevice, path), path);
+    if (const Datum* pMap = ScreenControlsHandler::FindMapByInput(pEntry, -1.0f, 1.0f))
+        QelFuzzRequire(pMap->GetCount() >= 5, "a search answers a whole Map");
+    ScreenControlsHandler::HasMapForDevice(pEntry, pszDevice);
+    ScreenControlsHandler::HasAnalogAxis(pEntry, pszDevice);
+    ScreenControlsHandler::UsesStickAxis(pEntry, pszDevice);
+    std::vector<XString> changed;
+    ScreenControlsHandler::CollectChangedActions(pszDevice, pEntry, pOriginal, changed);
+    for (const std::string& stat : ScreenControlsHandler::RemapStatistics(pEntry->GetName().CStr(), changed))
+        QelFuzzRequire(stat.size() <= 3 * ScreenControlsHandler::kMaxStatName + 32, "a statistic's name is cut");
+}
+
 void RunPage(const char* pszDevice, Datum* pRules, const Datum* pBinder)
 {
     ScreenControlsHandler screen(Gui::Ref<Gui::GridItemImpl>(), Gui::Hash::Of("ScreenControls"), pszDevice);
@@ -65,6 +101,7 @@ void RunPage(const char* pszDevice, Datum* pRules, const Datum* pBinder)
     for (uint32_t i = 0; i < uCount; ++i) {
         screen.ScrollToEntry(i);
         CheckRows(screen);
+        Search(pszDevice, pWorking->GetAt(i), pBinder->GetAt(i));
         const Datum* pAction = ScreenControlsHandler::FindActionForDevice(pWorking->GetAt(i), pszDevice);
         if (!pAction) continue;
         const std::string action = pAction->GetValue().CStr();

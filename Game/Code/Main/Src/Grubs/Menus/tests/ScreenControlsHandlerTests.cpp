@@ -173,6 +173,36 @@ protected:
         screen->OnRemapCaptured();
     }
 
+    bool Press(const char* pszItem) const
+    {
+        Gui::UserEventImpl event(kGuiEvent_Activated, screen->GetScreen()->FindById(H(pszItem)), nGuiUser);
+        return screen->GetScreen()->HandleEvent(&event);
+    }
+    bool Back() const
+    {
+        Gui::UserEventImpl event(kGuiEvent_BackActivated, nullptr, nGuiUser);
+        return screen->GetScreen()->HandleEvent(&event);
+    }
+    // The live binding of the player's channel, as the input system exports it.
+    std::string Live(const char* pszEntry) const
+    {
+        const QelPtr<Datum> live = InputSystem::ExportBinders(UserMan::GetBinder(peep));
+        return Flat(live ? live->FindNext(pszEntry) : nullptr);
+    }
+    bool LeftScreen()
+    {
+        for (int i = 0; i < 10 && FeGetTopScreenId() != H("BlankScreen"); ++i) {
+            Gui::CoreImpl::Pump();
+            FinishChange();
+        }
+        return FeGetTopScreenId() == H("BlankScreen");
+    }
+    void UseShippedRules()
+    {
+        std::ifstream shipped(QEL_CONTENT_DIR "/scripts/Scripts/ControlRemap.txt", std::ios::binary);
+        scripts.Write("scripts/ControlRemap.txt", std::string(std::istreambuf_iterator<char>(shipped), {}));
+    }
+
     QelPtr<RawInputTranslator> translator;
     uint32_t peep = 0;
     int32_t nGuiUser = 0;
@@ -396,6 +426,128 @@ TEST_F(ScreenControlsTest, TheTreeOperationsFindBindingsByRangeAndDevice)
     QelAssertCapture capture;
     EXPECT_EQ(ScreenControlsHandler::FindActionForDevice(broken, "GamePad"), nullptr);
     EXPECT_TRUE(capture.Saw("Controls screen failure, invalid mapper type"));
+}
+
+// The stage of a capture follows the control's defaults: the pad page by the ranges and inputs of
+// the default's Maps, the keyboard page two keys for a control of two Maps, else one.
+TEST_F(ScreenControlsTest, ARowsPressStartsTheCaptureTheDefaultsCallFor)
+{
+    UseShippedRules();
+    const struct
+    {
+        const char* pszScreen;
+        const char* pszEntry;
+        int32_t nStage;
+        bool bInvert;
+    } cases[] = {
+        {"ScreenControlsGamePad", "Jump", ScreenControlsHandler::kStage_PadPositive, false},
+        {"ScreenControlsGamePad", "AimUpDown", ScreenControlsHandler::kStage_PadRangeAndHalves, true},
+        {"ScreenControlsGamePad", "WalkLeftRight", ScreenControlsHandler::kStage_PadRangeAndHalves, false},
+        {"ScreenControls", "WalkLeftRight", ScreenControlsHandler::kStage_KeyboardTwoKeys, false},
+        {"ScreenControls", "Jump", ScreenControlsHandler::kStage_Single, false},
+    };
+    for (const auto& c : cases) {
+        ScreenControlsHandler& controls = Open(c.pszScreen, nullptr);
+        const int32_t nEntry = static_cast<int32_t>(controls.GetWorkingBinder()->IndexOfChild(c.pszEntry));
+        controls.SelectAction(static_cast<uint32_t>(nEntry));
+        int32_t nRow = -1;
+        for (uint32_t r = 0; r < ScreenControlsHandler::kNumVisibleSlots; ++r)
+            if (controls.GetSlotEntry(r) == nEntry) nRow = static_cast<int32_t>(r);
+        ASSERT_GE(nRow, 0) << c.pszEntry;
+        char szRow[32];
+        std::snprintf(szRow, sizeof(szRow), "PCMapped%.2dLeft", nRow);
+        EXPECT_TRUE(Press(szRow));
+        EXPECT_EQ(controls.GetStage(), c.nStage) << c.pszScreen << " " << c.pszEntry;
+        EXPECT_TRUE(controls.GetRemapDialog().IsOpen()) << c.pszEntry;
+        EXPECT_TRUE(Press(szRow)) << "a second press while capturing";
+        EXPECT_EQ(controls.GetStage(), c.nStage);
+        // The pump runs the capture; a dialog closed without an input changes nothing.
+        const std::string before = Flat(Entry(c.pszEntry));
+        const_cast<FeControlRemapDialog&>(controls.GetRemapDialog()).Close();
+        Gui::CoreImpl::Pump();
+        EXPECT_FALSE(controls.IsCapturePending());
+        EXPECT_EQ(Flat(Entry(c.pszEntry)), before);
+    }
+    EXPECT_TRUE(TakeConditions().empty());
+    static_assert(ScreenControlsHandler::kNumVisibleSlots == 8);
+    for (const char* pszAxis : {"LeftY", "RightX", "RightY", "ZAxis", "RZAxis"}) EXPECT_TRUE(ScreenControlsHandler::IsSecondaryAxis(pszAxis));
+    for (const char* pszOther : {"LeftX", "lefty", "A", ""}) EXPECT_FALSE(ScreenControlsHandler::IsSecondaryAxis(pszOther));
+}
+
+// A row without an entry starts nothing; the arrows scroll or refuse with the reject cue.
+TEST_F(ScreenControlsTest, AnEmptyRowStartsNothingAndAnArrowAtTheEndRejects)
+{
+    ScreenControlsHandler& controls = Open("ScreenControls", R"(Binder { Jump = Get { Source = Keyboard; Action = Return; } })");
+    EXPECT_TRUE(Press("PCMapped03Left"));
+    EXPECT_FALSE(controls.IsCapturePending());
+    Sounds();
+    EXPECT_TRUE(Press("ArrowUp"));
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"Fracas/Frontend/FE_Reject"});
+}
+
+// Back on the keyboard page with a control left without a key shows the message and stays; once
+// it has a key, Back applies the bindings to the player's slot and goes back. The pad page leaves
+// with a duplicate, and the duplicate costs the channel none of its other bindings.
+TEST_F(ScreenControlsTest, BackRefusesAMissingKeyThenAppliesTheBindings)
+{
+    ScreenControlsHandler& controls = Open("ScreenControls", nullptr);
+    ScreenControlsHandler::FindActionForDevice(Entry("Fire"), "Keyboard")->SetValue("");
+    EXPECT_TRUE(Back());
+    EXPECT_FALSE(controls.IsExitPending());
+    EXPECT_TRUE(controls.GetDialog().IsActive());
+    const_cast<FeStandardDialog&>(controls.GetDialog()).Close(true);
+    Gui::CoreImpl::Pump();
+    Gui::CoreImpl::Pump();
+    EXPECT_FALSE(controls.IsCapturePending()) << "the message's wait ended";
+
+    ScreenControlsHandler::FindActionForDevice(Entry("Fire"), "Keyboard")->SetValue("Home");
+    EXPECT_TRUE(Back());
+    EXPECT_TRUE(controls.IsExitPending());
+    EXPECT_NE(Live("Fire").find("Source=Keyboard Action=Home"), std::string::npos) << Live("Fire");
+    EXPECT_TRUE(LeftScreen());
+
+    // The pad page: Fire's pad button lost to a duplicate, its key changed.
+    ScreenControlsHandler& pad = Open("ScreenControlsGamePad", nullptr);
+    ScreenControlsHandler::FindActionForDevice(Entry("Fire"), "GamePad")->SetValue("DUPLICATE");
+    ScreenControlsHandler::FindActionForDevice(Entry("Fire"), "Keyboard")->SetValue("End");
+    EXPECT_TRUE(Back());
+    EXPECT_TRUE(pad.IsExitPending());
+    EXPECT_EQ(Live("Fire"), "Fire=Get{Source=Keyboard Action=End}") << "the lost button is left out, the key kept";
+    EXPECT_TRUE(LeftScreen());
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+// A tree the input system refuses (an input range of no width) is kept out: the player's
+// bindings stay, the message shows and the screen stays.
+TEST_F(ScreenControlsTest, ARefusedTreeKeepsTheOldBindingsAndTheScreen)
+{
+    ScreenControlsHandler& controls = Open("ScreenControlsGamePad", nullptr);
+    const std::string before = Live("WalkLeftRight");
+    Datum* pFull = ScreenControlsHandler::FindMapByInput(Entry("WalkLeftRight"), -1.0f, 1.0f);
+    ASSERT_NE(pFull, nullptr);
+    pFull->GetAt(0)->SetValue("1");
+    EXPECT_TRUE(Back());
+    EXPECT_FALSE(controls.IsExitPending());
+    EXPECT_TRUE(controls.GetDialog().IsActive());
+    EXPECT_EQ(Live("WalkLeftRight"), before);
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{"Controls screen: the input system refused the edited bindings"});
+}
+
+// One input: one statistic; sticks each their own, the other inputs in pairs (a third added to the
+// pair's text and sent again); names are cut, never formats.
+TEST(ControlsStatistics, ChangedControlsNameTheirNewInputs)
+{
+    const auto stats = [](const char* pszAction, std::vector<XString> inputs) {
+        return ScreenControlsHandler::RemapStatistics(pszAction, inputs);
+    };
+    EXPECT_EQ(stats("Jump", {"Home"}), std::vector<std::string>{"Jump_remapped_to_Home"});
+    EXPECT_EQ(stats("Jump", {}), std::vector<std::string>{});
+    EXPECT_EQ(stats("WalkLeftRight", {"RightX", "DpadUp", "DpadDown", "A"}),
+              (std::vector<std::string>{"WalkLeftRight_remapped_to_RightX", "WalkLeftRight_remapped_to_DpadUp_and_DpadDown",
+                                        "WalkLeftRight_remapped_to_DpadUp_and_DpadDownA"}));
+    EXPECT_EQ(stats("Aim%s%n", {"LeftX"}), std::vector<std::string>{"Aim%s%n_remapped_to_LeftX"});
+    const std::string longName(200, 'k');
+    EXPECT_EQ(stats("Fire", {longName.c_str()})[0].size(), std::string("Fire_remapped_to_").size() + ScreenControlsHandler::kMaxStatName);
 }
 
 }  // namespace ControlsScreenTest
