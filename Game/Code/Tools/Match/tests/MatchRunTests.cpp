@@ -561,18 +561,24 @@ TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
 }
 
 // A crate dropped at a turn's start is collected by the creature that walks into it in the next:
-// its health rises by the crate's, and only then; the turn plays back from its replay with the
-// crate's run and its collection in the snapshots. Without the crates' shape no drop was placed.
-TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndReplaysAsItWasPlayed)
+// its health rises by the crate's, and only then; a shell that lands by another crate sets it off
+// in the same pass. The turns play back from their replays with the crates' runs, the collection
+// and the destruction in the snapshots. Without the crates' shape no drop was placed.
+TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGoesOff)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "crates.match"});
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "crates.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "crates.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 3u) << plain.err;
     EXPECT_NE(lines[0].find("| gains - |"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| no shot | hits - | deaths - | gains RustBuckets1 health +100 |"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("| gains - |"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| Bazooka aim 30 power"), std::string::npos) << lines[2];
+    // The shell's blast, then the crate's, in the pass the shell went off.
+    std::smatch blasts;
+    const std::regex turn3(R"(turn 3 \|[^\n]*\nexplosion 1 at \S+ \S+ pass ([0-9]+) [^\n]*\nexplosion 2 at \S+ \S+ pass ([0-9]+) [^\n]*\n(turn|round|$))");
+    ASSERT_TRUE(std::regex_search(plain.out, blasts, turn3)) << plain.out;
+    EXPECT_EQ(blasts[1].str(), blasts[2].str()) << plain.out;
     EXPECT_EQ(plain.err.find("no 'Crate' shape"), std::string::npos) << "the drops have their shape";
     EXPECT_EQ(plain.err.find("Boxes should have moment of inertai set to -1"), std::string::npos) << "a crate never turns";
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
