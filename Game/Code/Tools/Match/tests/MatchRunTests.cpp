@@ -448,41 +448,46 @@ TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
 }
 
 // The turn and movement utilities in a match: a passed turn, a drill down into the land, a
-// kamikaze's flight and blast, and a surrender that loses the surrendering team the round, each
-// turn played back from its replay to the hash it ended with.
-TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeAndTheSurrenderPlayAndTheSurrenderLosesTheRound)
+// kamikaze's flight and blast, a jet-pack flight out of the hole and its landing, and a surrender
+// that loses the surrendering team the round, each turn played back from its replay to the hash
+// it ended with.
+TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeTheJetPackAndTheSurrenderPlayAndTheSurrenderLosesTheRound)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "movement.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "movement.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    ASSERT_EQ(lines.size(), 6u) << plain.err;
     EXPECT_NE(lines[0].find("| PassTurn | "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Kamikaze aim "), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| deaths MudLarks2 |"), std::string::npos) << lines[2];
+    // The flight ended on the ground: the landing completed the use, and the retreat time followed.
+    EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | JetPack | hits - | deaths - |"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].find("| retreat 0.00 |"), std::string::npos) << lines[3];
     EXPECT_NE(lines.back().find("| RustBuckets 2 Anvil | Surrender | "), std::string::npos) << lines.back();
     EXPECT_NE(plain.out.find("round 1: winner MudLarks"), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_NE(checked.out.find("round 1: winner MudLarks"), std::string::npos) << checked.out;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
 }
 
 // The targeted utilities in a match: a teleport to a free point high above the land, which
-// completes its use, played back from its replay to the hash it ended with.
-TEST(MatchRun, TheTeleportTakesItsHolderToTheChosenPointAndReplaysAsItWasPlayed)
+// completes its use, and a girder turned a step and placed beside its holder, which walks onto
+// it; each turn played back from its replay to the hash it ended with.
+TEST(MatchRun, TheTeleportAndTheGirderCompleteTheirUsesAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "utilities.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 1u) << plain.err;
-    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | hits "), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("| deaths - |"), std::string::npos) << lines[0];
-    // The use completed: the retreat time followed it.
-    EXPECT_EQ(lines[0].find("| retreat 0.00 |"), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Girder | hits - | deaths - |"), std::string::npos) << lines[2];
+    // Each use completed: the retreat time followed it.
+    for (size_t n : {0u, 2u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 2: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no

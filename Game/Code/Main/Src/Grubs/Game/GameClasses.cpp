@@ -86,6 +86,9 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/GirderGadget.h"
+#include "Grubs/Gadgets/TelekinesisGadget.h"
+#include "Grubs/Gadgets/UFOGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -416,6 +419,9 @@ void RegisterGameClasses()
         &TeleShieldGadget::c_class,
         &TeleSwapGadget::c_class,
         &RandomStrikeGadget::c_class,
+        &GirderGadget::c_class,
+        &TelekinesisGadget::c_class,
+        &UFOGadget::c_class,
         // The graphical services of shadows and effects behind the game's list.
         &ShadowMan::c_class,
         &EffectsHelper::c_class,

@@ -47,6 +47,9 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/GirderGadget.h"
+#include "Grubs/Gadgets/TelekinesisGadget.h"
+#include "Grubs/Gadgets/UFOGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
@@ -371,6 +374,53 @@ void FuzzTeleport(const uint8_t* pData, size_t nSize)
         TeleportGadget::kTeleport_Done);
 }
 
+// The girder: its state stays 0..2, its index -1..15, its step 0..27 and its place finite; a
+// reset leaves it holding no girder.
+void FuzzGirder(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<GirderGadget>(
+        pData, nSize,
+        [](GirderGadget& gadget) {
+            const GirderGadgetLive& ld = gadget.GetGirderLive();
+            QelFuzzRequire(ld.m_State < GirderGadget::kGirder_Max, "the girder's state stays 0..2");
+            QelFuzzRequire(ld.m_Girder >= -1 && ld.m_Girder < 16 && ld.m_RotationStep < GirderGadget::kSteps,
+                           "the girder's index stays -1..15 and its step 0..27");
+            QelFuzzRequire(std::isfinite(ld.m_Position.x) && std::isfinite(ld.m_Position.y), "the girder's place is finite");
+        },
+        -1);
+}
+
+// The UFO: its state stays in its table and is never 10, its places and angles stay numbers.
+void FuzzUFO(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<UFOGadget>(
+        pData, nSize,
+        [](UFOGadget& gadget) {
+            const UFOLive& ld = gadget.GetUFOLive();
+            QelFuzzRequire(ld.m_State < UFOGadget::kUFO_Max && ld.m_State != 10, "the UFO's state stays in its table");
+            QelFuzzRequire(std::isfinite(ld.m_Destination.x) && std::isfinite(ld.m_Destination.y) &&
+                               std::isfinite(ld.m_fDestinationAngle) && std::isfinite(ld.m_fLiftAngle) && std::isfinite(ld.m_fDeadline),
+                           "the UFO's numbers are finite");
+        },
+        -1);
+}
+
+// The telekinesis: its state stays 0..7 and its numbers finite; a reset finishes it.
+void FuzzTelekinesis(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<TelekinesisGadget>(
+        pData, nSize,
+        [](TelekinesisGadget& gadget) {
+            const TelekinesisLive& ld = gadget.GetTelekinesisLive();
+            QelFuzzRequire(ld.m_State < TelekinesisGadget::kTelekinesis_Max, "the telekinesis's state stays 0..7");
+            QelFuzzRequire(std::isfinite(ld.m_fAimAngle) && std::isfinite(ld.m_fStep) && std::isfinite(ld.m_fRotation) &&
+                               std::isfinite(ld.m_fTargetX) && std::isfinite(ld.m_fTargetY),
+                           "the telekinesis's numbers are finite");
+            QelFuzzRequire(gadget.GetBeam() >= -1 && gadget.GetBeam() < 48, "the beam is a handle of the effects table or none");
+        },
+        TelekinesisGadget::kTelekinesis_Done);
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -593,6 +643,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzDrill(pData, nSize);
     FuzzKamikaze(pData, nSize);
     FuzzTeleport(pData, nSize);
+    FuzzGirder(pData, nSize);
+    FuzzUFO(pData, nSize);
+    FuzzTelekinesis(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

@@ -33,6 +33,9 @@
 #include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/KamikazeGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/GirderGadget.h"
+#include "Grubs/Gadgets/TelekinesisGadget.h"
+#include "Grubs/Gadgets/UFOGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
@@ -273,9 +276,12 @@ void StrikeFuzzFrame(RandomStrikeGadget& gadget, uint32_t uTime)
 
 // A team utility with the tree as its item's data, its own record fed with each message.
 template <class T>
-QelPtr<T> MakeUtilityFuzzGadget(int32_t nEquip, const QelScript::Datum* pTree)
+QelPtr<T> MakeUtilityFuzzGadget(int32_t nEquip, const QelScript::Datum* pTree, TargetHelper* pTarget = nullptr,
+                                 AimAngleHelper* pAim = nullptr)
 {
     QelPtr<T> pGadget = new T();
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->SetAimAngleHelper(pAim);
     pGadget->Start();
     pGadget->LoadTweaks(nEquip, pTree, 0, 0, AvatarHandle(), g_NullTrackable, ~0u);
     pGadget->ReleaseControls();
@@ -293,6 +299,38 @@ void UtilityFuzzFrame(T& gadget, uint32_t uTime, uint32_t uStates)
     QelFuzzRequire(gadget.GetState() < uStates, "a team utility's state stays in its table");
     const XVector3f position = gadget.GetPosition3();
     QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "a team utility's position is finite");
+}
+
+// The girder holds no index outside the pool and turns in 28 steps from a finite place.
+void RequireSoundGirder(const GirderGadget& gadget)
+{
+    const GirderGadgetLive& ld = gadget.GetGirderLive();
+    QelFuzzRequire(ld.m_Girder >= -1 && ld.m_Girder < 16 && ld.m_RotationStep < GirderGadget::kSteps,
+                   "the girder's index stays -1..15 and its step 0..27");
+    QelFuzzRequire(std::isfinite(ld.m_Position.x) && std::isfinite(ld.m_Position.y), "the girder's place is finite");
+}
+
+// The UFO never enters the state 10, and its places and angles stay numbers; its trails are
+// handles of the effects table or none.
+void RequireSoundUFO(const UFOGadget& gadget)
+{
+    const UFOLive& ld = gadget.GetUFOLive();
+    QelFuzzRequire(ld.m_State != 10, "the UFO never enters the state 10");
+    QelFuzzRequire(std::isfinite(ld.m_Destination.x) && std::isfinite(ld.m_Destination.y) && std::isfinite(ld.m_fDestinationAngle) &&
+                       std::isfinite(ld.m_fLiftAngle),
+                   "the UFO's destination and angles are finite");
+    for (uint32_t n = 0; n < UFOGadget::kTrails; ++n)
+        QelFuzzRequire(gadget.GetTrail(n) >= -1 && gadget.GetTrail(n) < 48, "a trail is a handle of the effects table or none");
+}
+
+// The telekinesis's aim, step, rotation and target stay numbers and its beam a handle or none.
+void RequireSoundTelekinesis(const TelekinesisGadget& gadget)
+{
+    const TelekinesisLive& ld = gadget.GetTelekinesisLive();
+    QelFuzzRequire(std::isfinite(ld.m_fAimAngle) && std::isfinite(ld.m_fStep) && std::isfinite(ld.m_fRotation) &&
+                       std::isfinite(ld.m_fTargetX) && std::isfinite(ld.m_fTargetY),
+                   "the telekinesis's numbers stay finite");
+    QelFuzzRequire(gadget.GetBeam() >= -1 && gadget.GetBeam() < 48, "the beam is a handle of the effects table or none");
 }
 
 // The kamikaze with the tree as its item's data and the shared aim helper: fired by whatever the
@@ -491,7 +529,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     for (const char* pszChannel : {"AimUpDown", "FuseNext", "FusePrev", "FuseTime1", "FuseTime2", "FuseTime3", "FuseTime4",
                                    "FuseTime5", "TargetSelect", "TargetDirection", "TargetCancel", "TargetLeftRight",
                                    "TargetUpDown", "TargetDeltaX", "TargetDeltaY", "AltFire", "Fire", "EquipPanel", "NavigateUp",
-                                   "NavigateDown", "NavigateLeft", "NavigateRight", "WalkLeftRight"})
+                                   "NavigateDown", "NavigateLeft", "NavigateRight", "WalkLeftRight", "RotateCW"})
         InputSystem::RegisterChannel(pszChannel);
     // The launches and shots draw from the logical stream.
     static QelPtr<TaskManager> s_pTasks = new TaskManager();
@@ -569,6 +607,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     QelPtr<RandomStrikeGadget> pStrike = MakeStrikeFuzzGadget(pFuse, pTree);
     QelPtr<TeleShieldGadget> pShield = MakeUtilityFuzzGadget<TeleShieldGadget>(kEquip_Teleshield, pTree);
     QelPtr<TeleSwapGadget> pSwap = MakeUtilityFuzzGadget<TeleSwapGadget>(kEquip_Teleswap, pTree);
+    QelPtr<GirderGadget> pGirder = MakeUtilityFuzzGadget<GirderGadget>(kEquip_Girder, pTree, pTarget);
+    QelPtr<UFOGadget> pUFO = MakeUtilityFuzzGadget<UFOGadget>(kEquip_UFO, pTree, pTarget);
+    QelPtr<TelekinesisGadget> pTelekinesis = MakeUtilityFuzzGadget<TelekinesisGadget>(kEquip_Telekinesis, pTree, pTarget, pAim);
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;
     size_t nMessages = 0;
@@ -623,6 +664,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         UtilityFuzzFrame(*pShield, static_cast<uint32_t>(33 * (nMessages + 1)), TeleShieldGadget::kTeleShield_Max);
         pSwap->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
         UtilityFuzzFrame(*pSwap, static_cast<uint32_t>(33 * (nMessages + 1)), TeleSwapGadget::kTeleSwap_Max);
+        pGirder->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        UtilityFuzzFrame(*pGirder, static_cast<uint32_t>(33 * (nMessages + 1)), GirderGadget::kGirder_Max);
+        RequireSoundGirder(*pGirder);
+        pUFO->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        UtilityFuzzFrame(*pUFO, static_cast<uint32_t>(33 * (nMessages + 1)), UFOGadget::kUFO_Max);
+        RequireSoundUFO(*pUFO);
+        pTelekinesis->HandleOwnInput(HelperEvent{anMessage[0], anMessage[1], fValue});
+        UtilityFuzzFrame(*pTelekinesis, static_cast<uint32_t>(33 * (nMessages + 1)), TelekinesisGadget::kTelekinesis_Max);
+        RequireSoundTelekinesis(*pTelekinesis);
     }
     for (const AngledFuzzGadget& gadget : gadgets) gadget.pGadget->Reset();
     gadgets.clear();
@@ -659,6 +709,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     pSwap->Reset();
     QelFuzzRequire(pSwap->GetTeleSwapLive().m_CamReqId == -1, "a reset tele-swap holds no camera request");
     pSwap = nullptr;
+    pGirder->Reset();
+    RequireSoundGirder(*pGirder);
+    pGirder = nullptr;
+    pUFO->Reset();
+    RequireSoundUFO(*pUFO);
+    pUFO = nullptr;
+    pTelekinesis->Reset();
+    RequireSoundTelekinesis(*pTelekinesis);
+    QelFuzzRequire(pTelekinesis->GetBeam() == -1, "a reset telekinesis holds no beam");
+    pTelekinesis = nullptr;
 
     uint32_t uWhole = 0;
     float fFract = 0.0f;

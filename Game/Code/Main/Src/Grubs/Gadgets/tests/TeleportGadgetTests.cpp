@@ -167,6 +167,31 @@ TEST_F(TeleportTest, TargetingEndsWithoutADeploymentOrACompletionWhenTheTurnRuns
     }
 }
 
+TEST_F(TeleportTest, APlayersCancelEndsTargetingWithoutADeploymentAndTheHolderStays)
+{
+    auto& gadget = MakeTeleport();
+    const XVector2f start = holder.GetPosition();
+    Frame(gadget);
+    ASSERT_EQ(gadget.GetState(), TeleportGadget::kTeleport_Targeting);
+    target->SetTargetAndCursor(kDestination);
+    target->SetState(TargetHelper::kState_Track);
+    // The cancel goes on its release; the frame after it ends the selection.
+    target->HandleInput(13, Channel("TargetCancel"), 1.0f);
+    Frame(gadget);
+    target->HandleInput(16, Channel("TargetCancel"), 0.0f);
+    for (int i = 0; i < 3 && gadget.GetState() == TeleportGadget::kTeleport_Targeting; ++i) Frame(gadget);
+    EXPECT_EQ(gadget.GetState(), TeleportGadget::kTeleport_Done);
+    EXPECT_TRUE(target->IsCancelled());
+    EXPECT_EQ(gadget.GetDeploymentCount(), 0u);
+    EXPECT_TRUE(gadget.HasFlag(BaseGadget::kFlag_InUse)) << "nothing completes";
+    EXPECT_EQ(gadget.GetTeleportLive().m_Activity, -1);
+    EXPECT_EQ(statsMan->GetTurnRecord().m_Counters[5], 0u);
+    // Nothing moves the holder afterwards.
+    for (int i = 0; i < 60; ++i) Frame(gadget);
+    EXPECT_FLOAT_EQ(holder.GetPosition().x, start.x);
+    EXPECT_FLOAT_EQ(holder.GetPosition().y, start.y);
+}
+
 TEST_F(TeleportTest, ARestoredBlockThatDoesNotHoldIsReportedAndTheTeleportCancelled)
 {
     auto& gadget = MakeTeleport();
