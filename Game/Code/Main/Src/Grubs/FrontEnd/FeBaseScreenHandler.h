@@ -38,6 +38,15 @@ public:
     static bool OnGuiEvent(FeBaseScreenHandler* pHandler, Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     // The item's handler function: the handler is the item's handler data.
     static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    // The item's handler function of a derived handler whose member OnGuiEvent(item, event) takes
+    // the events; an item without a handler gets the base behaviour.
+    template <class Handler>
+    static bool EventFunctionOf(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+    {
+        auto* pBase = pItem ? reinterpret_cast<FeBaseScreenHandler*>(pItem->GetHandlerData()) : nullptr;
+        if (!pBase) return OnGuiEvent(nullptr, pItem, pEvent);
+        return static_cast<Handler*>(pBase)->OnGuiEvent(pItem, pEvent);
+    }
 
     // The whole seconds since the handler was made, as "<name>_TotalTime" (added up) and
     // "<name>_LongestVisit" (the highest kept) of the category "TimeOnCustomiseScreens", for the

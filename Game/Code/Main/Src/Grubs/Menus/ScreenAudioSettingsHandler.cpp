@@ -48,7 +48,7 @@ void Play(const char* pszCue)
 ScreenAudioSettingsHandler::ScreenAudioSettingsHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
     : FeBaseScreenHandler(Parent, uName)
 {
-    if (m_Screen) m_Screen->SetHandler(&EventFunction);
+    if (m_Screen) m_Screen->SetHandler(&EventFunctionOf<ScreenAudioSettingsHandler>);
 }
 
 ScreenAudioSettingsHandler::~ScreenAudioSettingsHandler()
@@ -254,27 +254,17 @@ void ScreenAudioSettingsHandler::Leave()
 
 // ---- Events -------------------------------------------------------------------------------
 
-bool ScreenAudioSettingsHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
-{
-    auto* pBase = pItem ? reinterpret_cast<FeBaseScreenHandler*>(pItem->GetHandlerData()) : nullptr;
-    if (!pBase) return FeBaseScreenHandler::OnGuiEvent(nullptr, pItem, pEvent);
-    return static_cast<ScreenAudioSettingsHandler*>(pBase)->OnGuiEvent(pItem, pEvent);
-}
-
 bool ScreenAudioSettingsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
 {
     using namespace SettingsScreens;
     const int32_t nKind = pEvent->GetKind();
     if (nKind == Gui::kEvent_Pump) {
         if (m_Saving) {
-            if (IsSaveIdle()) {
-                m_Saving = false;
-                // The save is written: the changes are kept and the count goes back.
-                if (m_Dirty) Platform::EndInviteCoda();
+            PumpUntilSaved(m_Saving, m_Screen, m_GuiUser);
+            // The save is written: the changes are kept and the count goes back.
+            if (!m_Saving && m_Dirty) {
+                Platform::EndInviteCoda();
                 m_Dirty = false;
-                FeGoBack(0.3f, m_GuiUser);
-            } else {
-                m_Screen.QueuePump();
             }
         } else if (const ToyMan* pToys = ToyMan::GetInstance(); pToys && pToys->AreToysEnabled(kToy)) {
             UpdateDiscoToy();

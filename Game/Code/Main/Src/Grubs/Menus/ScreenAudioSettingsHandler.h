@@ -70,7 +70,7 @@ public:
     int32_t GetMouseDown() const { return m_MouseDown; }
 
 private:
-    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    friend class FeBaseScreenHandler;
     bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     FeAudioButton* BarItem(int32_t nBar) const;
     uint32_t* LevelOf(int32_t nBar);

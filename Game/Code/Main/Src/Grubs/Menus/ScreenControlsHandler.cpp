@@ -122,7 +122,7 @@ using namespace ControlsScreen;
 ScreenControlsHandler::ScreenControlsHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName, const char* pszDevice)
     : FeBaseScreenHandler(Parent, uName), m_Device(pszDevice ? pszDevice : "")
 {
-    if (m_Screen) m_Screen->SetHandler(&EventFunction);
+    if (m_Screen) m_Screen->SetHandler(&EventFunctionOf<ScreenControlsHandler>);
 }
 
 ScreenControlsHandler::~ScreenControlsHandler()
@@ -1187,8 +1187,7 @@ void ScreenControlsHandler::ReportRemappedControls()
 
 void ScreenControlsHandler::SaveAndExit()
 {
-    SaveGameMan* pSaves = SaveGameMan::GetInstance();
-    if (pSaves && !pSaves->IsIdle()) return;
+    if (!SettingsScreens::IsSaveIdle()) return;
     if (!ApplyBinder()) {
         // The old bindings stay; the player is told and stays on the screen.
         ShowInvalidControls();
@@ -1196,15 +1195,8 @@ void ScreenControlsHandler::SaveAndExit()
     }
     ReportRemappedControls();
     m_bExitPending = true;
-    if (pSaves) pSaves->SyncGamerList();
+    SettingsScreens::SaveGamerList();
     m_Screen.QueuePump();
-}
-
-bool ScreenControlsHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
-{
-    auto* pBase = pItem ? reinterpret_cast<FeBaseScreenHandler*>(pItem->GetHandlerData()) : nullptr;
-    if (!pBase) return FeBaseScreenHandler::OnGuiEvent(nullptr, pItem, pEvent);
-    return static_cast<ScreenControlsHandler*>(pBase)->OnGuiEvent(pItem, pEvent);
 }
 
 bool ScreenControlsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
@@ -1216,13 +1208,7 @@ bool ScreenControlsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventI
             m_Screen.QueuePump();
             return true;
         }
-        const SaveGameMan* pSaves = SaveGameMan::GetInstance();
-        if (pSaves && !pSaves->IsIdle()) {
-            m_Screen.QueuePump();
-        } else {
-            m_bExitPending = false;
-            FeGoBack(0.3f, m_GuiUser);
-        }
+        SettingsScreens::PumpUntilSaved(m_bExitPending, m_Screen, m_GuiUser);
         return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);
     }
     // The item's own life events still reach the base, which deletes the handler with its item.

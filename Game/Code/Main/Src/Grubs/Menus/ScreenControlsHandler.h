@@ -189,7 +189,7 @@ public:
 private:
     using Callback = void (ScreenControlsHandler::*)();
 
-    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    friend class FeBaseScreenHandler;
     bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     void ShowInvalidControls();
 

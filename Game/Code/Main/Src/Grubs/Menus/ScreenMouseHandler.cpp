@@ -28,7 +28,7 @@ void ApplySensitivity(float fSensitivity)
 ScreenMouseHandler::ScreenMouseHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
     : FeBaseScreenHandler(Parent, uName)
 {
-    if (m_Screen) m_Screen->SetHandler(&EventFunction);
+    if (m_Screen) m_Screen->SetHandler(&EventFunctionOf<ScreenMouseHandler>);
 }
 
 FeBaseScreenHandler* ScreenMouseHandler::Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName, const FeScreenArgs&)
@@ -104,13 +104,6 @@ void ScreenMouseHandler::SaveAndExit()
     m_Screen.QueuePump();
 }
 
-bool ScreenMouseHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
-{
-    auto* pBase = pItem ? reinterpret_cast<FeBaseScreenHandler*>(pItem->GetHandlerData()) : nullptr;
-    if (!pBase) return FeBaseScreenHandler::OnGuiEvent(nullptr, pItem, pEvent);
-    return static_cast<ScreenMouseHandler*>(pBase)->OnGuiEvent(pItem, pEvent);
-}
-
 bool ScreenMouseHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
 {
     using namespace SettingsScreens;
@@ -120,12 +113,7 @@ bool ScreenMouseHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl
             m_Screen.QueuePump();
             return true;
         }
-        if (!IsSaveIdle()) {
-            m_Screen.QueuePump();
-        } else {
-            m_ExitPending = false;
-            FeGoBack(0.3f, m_GuiUser);
-        }
+        PumpUntilSaved(m_ExitPending, m_Screen, m_GuiUser);
         return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);
     }
     // The item's own life events still reach the base, which deletes the handler with its item.

@@ -43,7 +43,7 @@ public:
     bool IsExitPending() const { return m_ExitPending; }
 
 private:
-    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    friend class FeBaseScreenHandler;
     bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     FeAudioButton* Bar() const;
     void SetLevel(int32_t nLevel);

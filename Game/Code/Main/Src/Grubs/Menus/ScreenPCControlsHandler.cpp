@@ -34,7 +34,7 @@ const InputSource* FindSourceAnyCase(const char* pszName)
 ScreenPCControlsHandler::ScreenPCControlsHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
     : FeBaseScreenHandler(Parent, uName)
 {
-    if (m_Screen) m_Screen->SetHandler(&EventFunction);
+    if (m_Screen) m_Screen->SetHandler(&EventFunctionOf<ScreenPCControlsHandler>);
 }
 
 FeBaseScreenHandler* ScreenPCControlsHandler::Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName,
@@ -65,13 +65,6 @@ void ScreenPCControlsHandler::HidePadButton()
 void ScreenPCControlsHandler::Initialise()
 {
     if (!IsGamePadPresent()) HidePadButton();
-}
-
-bool ScreenPCControlsHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
-{
-    auto* pBase = pItem ? reinterpret_cast<FeBaseScreenHandler*>(pItem->GetHandlerData()) : nullptr;
-    if (!pBase) return FeBaseScreenHandler::OnGuiEvent(nullptr, pItem, pEvent);
-    return static_cast<ScreenPCControlsHandler*>(pBase)->OnGuiEvent(pItem, pEvent);
 }
 
 bool ScreenPCControlsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)

@@ -26,6 +26,6 @@ public:
     void HidePadButton();
 
 private:
-    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    friend class FeBaseScreenHandler;
     bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
 };

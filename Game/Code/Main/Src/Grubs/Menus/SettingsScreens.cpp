@@ -1,6 +1,8 @@
 #include "Grubs/Menus/SettingsScreens.h"
 
 #include "Grubs/FrontEnd/FeAudioButton.h"
+#include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/SaveGameMan.h"
 
@@ -38,6 +40,16 @@ bool IsSaveIdle()
 {
     const SaveGameMan* pSaves = SaveGameMan::GetInstance();
     return !pSaves || pSaves->IsIdle();
+}
+
+void PumpUntilSaved(bool& bLeaving, const Gui::Ref<Gui::GridItemImpl>& Screen, uint32_t uGuiUser)
+{
+    if (!IsSaveIdle()) {
+        Screen.QueuePump();
+        return;
+    }
+    bLeaving = false;
+    FeGoBack(0.3f, uGuiUser);
 }
 
 void SaveGamerList()

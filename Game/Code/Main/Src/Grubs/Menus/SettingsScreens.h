@@ -3,6 +3,7 @@
 // item and channel, and the gamer-list save they wait for before going back. Main thread only.
 
 #include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiGridItemImpl.h"
 
 #include <cstdint>
 
@@ -24,6 +25,9 @@ bool IsChannel(const Gui::BaseEventImpl* pEvent, const char* pszChannel);
 
 // No save manager, or one at rest.
 bool IsSaveIdle();
+// One pump of a screen that goes back once its save is written: while the save manager is busy
+// the screen is pumped again; then the flag is cleared and the screen goes back (0.3 s).
+void PumpUntilSaved(bool& bLeaving, const Gui::Ref<Gui::GridItemImpl>& Screen, uint32_t uGuiUser);
 // The save manager writes the gamer list; nothing without one.
 void SaveGamerList();
 

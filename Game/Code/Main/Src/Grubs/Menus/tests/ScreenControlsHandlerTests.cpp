@@ -421,6 +421,16 @@ TEST_F(ScreenControlsTest, TheTreeOperationsFindBindingsByRangeAndDevice)
     EXPECT_STREQ(pDpad->GetValue().CStr(), "DpadLeft");
     EXPECT_EQ(ScreenControlsHandler::FindActionByOutput(walk, "GamePad", 0.0f, 1.0f), nullptr);
 
+    // A saved binding nested past the depth limit is not walked beyond it, reported.
+    std::string deep = "Map { Imin = 0; Imax = 1; Omin = 0; Omax = -1; Mapper = Get { Source = GamePad0; Action = A; } }";
+    for (int i = 0; i < 40; ++i) deep = "Xor { MapperA = " + deep + " }";
+    const QelPtr<Datum> nested = Tree(("Jump = " + deep).c_str());
+    {
+        QelAssertCapture capture;
+        EXPECT_EQ(ScreenControlsHandler::FindActionByOutput(nested, "GamePad", 0.0f, -1.0f), nullptr);
+        EXPECT_TRUE(capture.Saw("Controls screen: a binding nests beyond the depth limit"));
+    }
+
     // A broken type matches nothing, reported.
     const QelPtr<Datum> broken = Tree("Jump = Gett { Source = GamePad0; Action = A; }");
     QelAssertCapture capture;
