@@ -62,6 +62,60 @@ bool ReadRanges(const ContentSourceBlock& block, FontSource& rFont, std::string&
     return true;
 }
 
+bool InRanges(const FontSource& font, uint32_t uCode)
+{
+    return std::any_of(font.ranges.begin(), font.ranges.end(),
+                       [uCode](const auto& range) { return uCode >= range.first && uCode <= range.second; });
+}
+
+// "61484=8734 ...": pairs of a code point and the face's code point that draws it, each within
+// 1 .. 0xFFFF; a code point borrows once and lies outside the ranges.
+bool ReadBorrowed(const ContentSourceBlock& block, FontSource& rFont, std::string& error)
+{
+    rFont.borrowed.clear();
+    const Datum* pEntry = block.Find("Borrow");
+    if (!pEntry) return true;
+    const std::string text = pEntry->GetValue().CStr();
+    bool bFits = true;
+    size_t nAt = 0;
+    while (bFits && nAt < text.size()) {
+        if (text[nAt] == ' ') {
+            ++nAt;
+            continue;
+        }
+        char* pEnd = nullptr;
+        const unsigned long uCode = std::strtoul(text.c_str() + nAt, &pEnd, 10);
+        bFits = pEnd != text.c_str() + nAt && *pEnd == '=';
+        unsigned long uGlyph = 0;
+        if (bFits) {
+            const char* pStart = pEnd + 1;
+            uGlyph = std::strtoul(pStart, &pEnd, 10);
+            bFits = pEnd != pStart && (*pEnd == ' ' || *pEnd == 0);
+        }
+        bFits = bFits && uCode >= 1 && uCode <= 0xFFFF && uGlyph >= 1 && uGlyph <= 0xFFFF &&
+                rFont.borrowed.size() < FontLimits::kMaxBorrowed && !InRanges(rFont, static_cast<uint32_t>(uCode)) &&
+                std::none_of(rFont.borrowed.begin(), rFont.borrowed.end(),
+                             [uCode](const auto& pair) { return pair.first == uCode; });
+        if (!bFits) break;
+        rFont.borrowed.emplace_back(static_cast<uint32_t>(uCode), static_cast<uint32_t>(uGlyph));
+        nAt = static_cast<size_t>(pEnd - text.c_str());
+    }
+    if (!bFits || rFont.borrowed.empty()) {
+        error = block.Fault(pEntry, "Borrow must be up to " + std::to_string(FontLimits::kMaxBorrowed) +
+                                        " pairs \"code=glyph\" from 1 to 65535, each code once and outside the Ranges");
+        return false;
+    }
+    return true;
+}
+
+// The face's code point that draws the code point: its own, or the one it borrows.
+uint32_t GlyphCodeOf(const FontSource& font, uint32_t uCode)
+{
+    for (const auto& [uBorrower, uGlyph] : font.borrowed)
+        if (uBorrower == uCode) return uGlyph;
+    return uCode;
+}
+
 struct FreeTypeFace
 {
     FT_Library library = nullptr;
@@ -179,6 +233,8 @@ std::vector<uint32_t> SheetCodePoints(const FontSource& font, FT_Face face)
     for (const auto& [uFirst, uLast] : font.ranges)
         for (uint32_t c = uFirst; c <= uLast; ++c)
             if (FT_Get_Char_Index(face, c) != 0) codes.push_back(c);
+    for (const auto& [uBorrower, uGlyph] : font.borrowed)
+        if (FT_Get_Char_Index(face, uGlyph) != 0) codes.push_back(uBorrower);
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     const auto question = std::find(codes.begin(), codes.end(), static_cast<uint32_t>('?'));
@@ -210,12 +266,12 @@ uint32_t NextCodePoint(const std::string& text, size_t& rAt)
 bool ReadFontSource(const Datum& source, FontSource& rFont, std::string& error)
 {
     const ContentSourceBlock block(source, "font");
-    if (!block.Accept({"Face", "Size", "Ranges", "Outline", "OutlineColour", "Shadow", "ShadowColour", "Colour"}, {},
-                      error) ||
+    if (!block.Accept({"Face", "Size", "Ranges", "Borrow", "Outline", "OutlineColour", "Shadow", "ShadowColour", "Colour"},
+                      {}, error) ||
         !block.Require("Face", error) || !block.Require("Size", error) ||
         !block.String("Face", 64, rFont.face, error) ||
         !block.Integer("Size", FontLimits::kMinSize, FontLimits::kMaxSize, rFont.uSize, error) ||
-        !ReadRanges(block, rFont, error) || !block.Integer("Outline", 0, FontLimits::kMaxOutline, rFont.uOutline, error) ||
+        !ReadRanges(block, rFont, error) || !ReadBorrowed(block, rFont, error) || !block.Integer("Outline", 0, FontLimits::kMaxOutline, rFont.uOutline, error) ||
         !block.Colour("OutlineColour", rFont.uOutlineColour, error) ||
         !block.Colour("ShadowColour", rFont.uShadowColour, error) || !block.Colour("Colour", rFont.uColour, error))
         return false;
@@ -277,7 +333,7 @@ bool RasteriseFont(const FontSource& font, GlyphSheet& rSheet, std::string& erro
     // The widest glyph sets the cell.
     int32_t nWidest = 1;
     for (uint32_t c : codes) {
-        if (FT_Load_Char(ft.face, c, FT_LOAD_DEFAULT) != 0) continue;
+        if (FT_Load_Char(ft.face, GlyphCodeOf(font, c), FT_LOAD_DEFAULT) != 0) continue;
         nWidest = std::max(nWidest, static_cast<int32_t>((ft.face->glyph->metrics.width + 63) / 64) + 1);
     }
     rSheet = GlyphSheet();
@@ -287,7 +343,7 @@ bool RasteriseFont(const FontSource& font, GlyphSheet& rSheet, std::string& erro
     rSheet.fDescent = static_cast<float>(nDescent + nPadBottom);
     rSheet.uClearPixel = font.uOutline ? font.uOutlineColour & 0x00FFFFFF : font.uColour & 0x00FFFFFF;
     for (uint32_t c : codes) {
-        if (FT_Load_Char(ft.face, c, FT_LOAD_RENDER) != 0) {
+        if (FT_Load_Char(ft.face, GlyphCodeOf(font, c), FT_LOAD_RENDER) != 0) {
             error = "the face " + font.face + " cannot draw the code point " + std::to_string(c);
             return false;
         }
@@ -311,7 +367,8 @@ bool RasteriseFont(const FontSource& font, GlyphSheet& rSheet, std::string& erro
         for (uint32_t a : ascii)
             for (uint32_t b : ascii) {
                 FT_Vector kerning{};
-                if (FT_Get_Kerning(ft.face, FT_Get_Char_Index(ft.face, a), FT_Get_Char_Index(ft.face, b),
+                if (FT_Get_Kerning(ft.face, FT_Get_Char_Index(ft.face, GlyphCodeOf(font, a)),
+                                   FT_Get_Char_Index(ft.face, GlyphCodeOf(font, b)),
                                    FT_KERNING_DEFAULT, &kerning) == 0 &&
                     kerning.x != 0)
                     rSheet.kerning.push_back(
@@ -333,7 +390,7 @@ bool DrawFontText(const FontSource& font, const std::string& text, const TextPla
             error = "the text is no UTF-8";
             return false;
         }
-        codes.push_back(c);
+        codes.push_back(GlyphCodeOf(font, c));
     }
     float fWidth = 0.0f;
     for (uint32_t c : codes)

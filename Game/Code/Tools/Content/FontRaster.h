@@ -10,11 +10,14 @@
 //         Outline = 2; OutlineColour = "FF000000";   // optional: a rim baked around the ink
 //         Shadow = "2 2"; ShadowColour = "80000000"; // optional: a drop shadow baked in, x right, y down
 //         Colour = "FFFFFFFF";              // the ink; white lets the text resource tint it
+//         Borrow = "61484=8734";            // optional: code points no face holds, each drawn with
+//                                           // a glyph of the face (here U+F02C as U+221E)
 //     }
 //
 // The glyphs become a sheet of cells (Content/GlyphPages.h): '?' first, so that a character the
-// face lacks shows it, then every other code point of the ranges the face has a glyph for, in
-// rising order. The face's file is read from /usr/share/fonts/truetype/dejavu only.
+// face lacks shows it, then every other code point of the ranges the face has a glyph for and
+// every borrowing one, in rising order. The face's file is read from /usr/share/fonts/truetype/dejavu
+// only.
 
 #include "Content/GlyphPages.h"
 
@@ -32,6 +35,9 @@ struct FontSource
     std::filesystem::path file;
     uint32_t uSize = 16;
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    // (code point, the code point of the face's glyph drawn for it), each code point once and
+    // outside the ranges.
+    std::vector<std::pair<uint32_t, uint32_t>> borrowed;
     uint32_t uOutline = 0;
     uint32_t uOutlineColour = 0xFF000000;
     int32_t anShadow[2] = {0, 0};
@@ -44,6 +50,7 @@ inline constexpr uint32_t kMinSize = 4;
 inline constexpr uint32_t kMaxSize = 128;
 inline constexpr uint32_t kMaxRanges = 32;
 inline constexpr uint32_t kMaxCodePoints = 4096;
+inline constexpr uint32_t kMaxBorrowed = 16;
 inline constexpr uint32_t kMaxOutline = 8;
 inline constexpr int32_t kMaxShadow = 8;
 }  // namespace FontSourceLimits

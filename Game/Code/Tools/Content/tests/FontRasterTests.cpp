@@ -93,6 +93,33 @@ TEST(FontRaster, RimAndShadowAreBakedAroundTheInk)
     EXPECT_EQ(CountPixels(*pRimmed, 0xFFFFFFFF), CountPixels(*pPlain, 0xFFFFFFFF)) << "the same ink";
 }
 
+// A code point no face holds (the private range's unlimited sign) gets the cell of the face's glyph
+// it borrows, in its place in the sheet's order, and a text with it draws that glyph.
+TEST(FontRaster, ABorrowingCodePointIsDrawnWithTheFacesGlyph)
+{
+    GlyphSheet plain, borrowing;
+    std::string error;
+    const std::string face = "Face = \"DejaVuSans-Bold\"; Size = 16; Ranges = \"48-57 8734\"; ";
+    ASSERT_TRUE(Rasterise("Font { " + face + "}", plain, error)) << error;
+    ASSERT_TRUE(Rasterise("Font { " + face + "Borrow = \"61484=8734\"; }", borrowing, error)) << error;
+    ASSERT_EQ(borrowing.glyphs.size(), plain.glyphs.size() + 1);
+    EXPECT_EQ(borrowing.glyphs.back().uCode, 0xF02Cu) << "in rising order";
+    const GlyphCell* pInfinity = CellOf(borrowing, 8734);
+    const GlyphCell* pSign = CellOf(borrowing, 0xF02C);
+    ASSERT_TRUE(pInfinity && pSign);
+    EXPECT_EQ(pSign->pixels, pInfinity->pixels);
+    EXPECT_EQ(pSign->fAdvance, pInfinity->fAdvance);
+
+    FontSource font;
+    const ContentSourceTree tree("Font { " + face + "Borrow = \"61484=8734\"; }", "Test.font.txt");
+    ASSERT_TRUE(tree.Get() && ReadFontSource(*tree.Get(), font, error)) << error;
+    std::vector<float> sign, infinity;
+    ASSERT_TRUE(DrawFontText(font, "\xEF\x80\xAC", {2.0f, 14.0f, TextAlign::Left}, 24, 20, sign, error)) << error;
+    ASSERT_TRUE(DrawFontText(font, "\xE2\x88\x9E", {2.0f, 14.0f, TextAlign::Left}, 24, 20, infinity, error)) << error;
+    EXPECT_EQ(sign, infinity);
+    EXPECT_GT(std::count_if(sign.begin(), sign.end(), [](float f) { return f > 0.5f; }), 10);
+}
+
 TEST(FontRaster, SourcesThatBreakARuleAreRefusedSayingWhich)
 {
     const struct
@@ -109,6 +136,10 @@ TEST(FontRaster, SourcesThatBreakARuleAreRefusedSayingWhich)
         {"Font { Face = \"DejaVuSans\"; Size = 12; Outline = 9; }", "Outline must be a whole number from 0 to 8"},
         {"Font { Face = \"DejaVuSans\"; Size = 12; Style = \"Bold\"; }", "no entry is named Style"},
         {"Font { Face = \"DejaVuSans\"; Size = 12; Ranges = \"57344-57350\"; }", "has no glyph in the ranges"},
+        {"Font { Face = \"DejaVuSans\"; Size = 12; Borrow = \"61484\"; }", "Borrow must be"},
+        {"Font { Face = \"DejaVuSans\"; Size = 12; Borrow = \"61484=0\"; }", "Borrow must be"},
+        {"Font { Face = \"DejaVuSans\"; Size = 12; Borrow = \"65=8734\"; }", "outside the Ranges"},
+        {"Font { Face = \"DejaVuSans\"; Size = 12; Borrow = \"61484=8734 61484=66\"; }", "each code once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);

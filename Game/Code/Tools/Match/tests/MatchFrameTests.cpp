@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -471,6 +473,106 @@ void CheckTheShot(const std::vector<std::filesystem::path>& stems)
     EXPECT_LT(calm.differing * 20, calm.sampled) << "the place of the blast settles: " << calm.differing << " of " << calm.sampled;
 }
 
+// ---- Golden frames ---------------------------------------------------------------------------
+// A frame of the drawn match kept as our own renderer drew it on Mesa's software rasteriser, in
+// the text form of the content's images ("Image { Width; Height; Row = "AARRGGBB ..."; }"), at a
+// cell of kGoldenCell x kGoldenCell pixels: each cell the mean of its pixels, so a golden stays
+// small text and a pixel's rounding does not count. A frame matches when at least 99 % of its cells
+// lie within kGoldenTolerance of the golden's on every channel. SALVO_WRITE_GOLDEN=1 writes the
+// frames' cells over the goldens instead (the README's "Golden frames" has the command).
+constexpr uint32_t kGoldenCell = 6;
+constexpr uint32_t kPanelPass = 330;
+constexpr int kGoldenTolerance = 12;
+
+struct Cells
+{
+    uint32_t width = 0, height = 0;
+    std::vector<Rgb> rgb;  // rows top first
+};
+
+Cells CellsOf(const Frame& frame)
+{
+    Cells cells;
+    cells.width = frame.width / kGoldenCell;
+    cells.height = frame.height / kGoldenCell;
+    for (uint32_t cy = 0; cy < cells.height; ++cy)
+        for (uint32_t cx = 0; cx < cells.width; ++cx) {
+            Rgb sum{};
+            for (uint32_t y = cy * kGoldenCell; y < (cy + 1) * kGoldenCell; ++y)
+                for (uint32_t x = cx * kGoldenCell; x < (cx + 1) * kGoldenCell; ++x) {
+                    const Rgb c = frame.At(static_cast<int>(x), static_cast<int>(y));
+                    for (int i = 0; i < 3; ++i) sum[i] += c[i];
+                }
+            for (int& channel : sum) channel = (channel + static_cast<int>(kGoldenCell * kGoldenCell) / 2) / static_cast<int>(kGoldenCell * kGoldenCell);
+            cells.rgb.push_back(sum);
+        }
+    return cells;
+}
+
+std::string GoldenText(const Cells& cells, const std::string& what)
+{
+    std::string text = "// " + what + "\n// Written by SALVO_WRITE_GOLDEN=1 (Game/Code/Tools/Match/README.md, \"Golden frames\").\n";
+    text += "Image\n{\n    Width = " + std::to_string(cells.width) + "; Height = " + std::to_string(cells.height) + ";\n";
+    for (uint32_t y = 0; y < cells.height; ++y) {
+        text += "    Row = \"";
+        for (uint32_t x = 0; x < cells.width; ++x) {
+            const Rgb& c = cells.rgb[y * cells.width + x];
+            char pixel[10];
+            std::snprintf(pixel, sizeof pixel, "%sFF%02X%02X%02X", x ? " " : "", c[0], c[1], c[2]);
+            text += pixel;
+        }
+        text += "\";\n";
+    }
+    return text + "}\n";
+}
+
+// The golden's cells; empty when the file is missing or not of the form GoldenText writes.
+Cells ReadGolden(const std::filesystem::path& path)
+{
+    const std::string text = MatchRunTest::ReadRunFile(path);
+    Cells cells;
+    const size_t width = text.find("Width = "), height = text.find("Height = ");
+    if (width == std::string::npos || height == std::string::npos) return {};
+    cells.width = static_cast<uint32_t>(std::stoul(text.substr(width + 8)));
+    cells.height = static_cast<uint32_t>(std::stoul(text.substr(height + 9)));
+    for (size_t at = text.find("Row = \""); at != std::string::npos; at = text.find("Row = \"", at)) {
+        at += 7;
+        const size_t end = text.find('"', at);
+        if (end == std::string::npos) return {};
+        std::istringstream row(text.substr(at, end - at));
+        for (std::string pixel; row >> pixel;) {
+            if (pixel.size() != 8) return {};
+            const unsigned long argb = std::stoul(pixel, nullptr, 16);
+            cells.rgb.push_back({static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)});
+        }
+        at = end;
+    }
+    if (cells.rgb.size() != size_t{cells.width} * cells.height) return {};
+    return cells;
+}
+
+// The frame of the stem against its golden of that name under tests/golden/.
+void CheckGolden(const std::filesystem::path& stem, const std::string& golden, const std::string& what)
+{
+    const Frame frame = ReadFrame(stem);
+    ASSERT_EQ(frame.width, 480u) << stem.filename();
+    ASSERT_TRUE(!frame.loading && frame.fade < kClearFade) << stem.filename() << ": the round is seen whole";
+    const Cells drawn = CellsOf(frame);
+    const std::filesystem::path path = std::filesystem::path(c_frameFixtures) / "golden" / golden;
+    if (std::getenv("SALVO_WRITE_GOLDEN")) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << GoldenText(drawn, what);
+        return;
+    }
+    const Cells expected = ReadGolden(path);
+    ASSERT_EQ(expected.width, drawn.width) << path << ": missing or not a golden of this frame's size";
+    ASSERT_EQ(expected.height, drawn.height) << path;
+    size_t matching = 0;
+    for (size_t i = 0; i < drawn.rgb.size(); ++i) matching += Near(drawn.rgb[i], expected.rgb[i], kGoldenTolerance);
+    EXPECT_GE(matching * 100, drawn.rgb.size() * 99)
+        << golden << ": " << drawn.rgb.size() - matching << " of " << drawn.rgb.size() << " cells differ from the golden";
+}
+
 TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
 {
     const RunFolder folder;
@@ -482,16 +584,22 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     // about 520.
     std::vector<std::string> args = {"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100"};
     for (uint32_t pass = 380; pass <= 520; pass += 2) args.insert(args.end(), {"--frame-at", "1:" + std::to_string(pass)});
+    // The second turn's panel, open from about pass 310 to 348 while the focus walks to the jet pack.
+    args.insert(args.end(), {"--frame-at", "2:" + std::to_string(kPanelPass)});
     args.push_back(script);
     const MatchRun drawn = folder.Run(args);
-    ASSERT_EQ(headless.status, 3) << headless.err;
-    ASSERT_EQ(drawn.status, 3) << drawn.err;
-    EXPECT_NE(headless.out.find("turn 1 |"), std::string::npos);
-    EXPECT_EQ(drawn.out, headless.out) << "drawing changed the simulation";
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_NE(headless.out.find("turn 2 |"), std::string::npos);
+    // Every line but the last one's wall time.
+    const auto played = [](const std::string& out) { return out.substr(0, out.find("\npasses ")); };
+    EXPECT_EQ(played(drawn.out), played(headless.out)) << "drawing changed the simulation";
 
+    // The first turn's frames; the checks below are of its shot.
     std::vector<std::filesystem::path> stems;
     for (const auto& entry : std::filesystem::directory_iterator(frames))
-        if (entry.path().extension() == ".png") stems.push_back(entry.path().parent_path() / entry.path().stem());
+        if (entry.path().extension() == ".png" && entry.path().stem().string().starts_with("turn001"))
+            stems.push_back(entry.path().parent_path() / entry.path().stem());
     std::sort(stems.begin(), stems.end());
     ASSERT_GE(stems.size(), 3u);
     EXPECT_EQ(stems.front().filename().string(), MatchFrameWriter::FrameName(1, 0));
@@ -591,6 +699,16 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     EXPECT_GE(plates, 1u) << "frames of the turn with its creature in sight";
 
     CheckTheShot(stems);
+
+    // Two golden frames: the first turn's land, creatures and HUD after the blast has settled, and
+    // the second turn's equipment panel with its 65 buttons, their icons and numbers.
+    CheckGolden(frames / "turn001-pass00600", "frames-turn001-pass00600.image.txt",
+                "tests/frames.match at 480 x 270, turn 1, pass 600: the land after the bazooka's blast, the HUD");
+    const std::filesystem::path panel = frames / MatchFrameWriter::FrameName(2, kPanelPass);
+    EXPECT_NE(MatchRunTest::ReadRunFile(panel.string() + ".txt").find("kHudComponent_EquipPanel"), std::string::npos)
+        << "the panel is open on its golden frame";
+    CheckGolden(panel, "frames-turn002-pass00330.image.txt",
+                "tests/frames.match at 480 x 270, turn 2, pass 330: the equipment panel open for the jet pack");
 }
 
 }  // namespace MatchFrameTest

@@ -36,9 +36,11 @@ constexpr const char* kScreenPopupRig = "PopupLocator";
 constexpr const char* kScreenPopupLayer = "PostProcess:Gui2";
 constexpr float kDimFadeTolerance = 1e-5f;
 
-// Screens that keep their own layout while a match runs.
+// Screens that keep their own layout while a match runs. Both layouts of the equipment panel keep
+// theirs: at kInMatchPosition a screen lies behind the GUI camera, which looks along +Z from z 0.
 constexpr uint32_t kInMatchPanels[] = {
-    Gui::Hash::Of("ScreenWeaponsPanelALT"), Gui::Hash::Of("ScreenRandomLandscapeGenerator"),
+    Gui::Hash::Of("ScreenWeaponsPanelALT"), Gui::Hash::Of("ScreenWeaponsPanelBattlegrounds"),
+    Gui::Hash::Of("ScreenRandomLandscapeGenerator"),
     Gui::Hash::Of("ScreenWeaponPanel"),     Gui::Hash::Of("ScreenHotseat"),
     Gui::Hash::Of("ScreenSuddenDeath"),     Gui::Hash::Of("ScreenRoundMatchResults"),
     Gui::Hash::Of("LoadingScreen"),         Gui::Hash::Of("ScreenTextChat"),

@@ -225,7 +225,11 @@ TEST_F(FeBaseScreenTest, ChildrenBelongToTheirFragmentsAndAMatchStandsAScreenAsO
     // x = 400 - 512 is the first fragment's last point; 1024 - 512 + 1 is beyond the last bound.
     const std::vector<std::string> children = {"OnBound", "PastBound", "Beyond", "FarLeft"};
     const std::vector<std::array<float, 2>> positions = {{-112.0f, 0.0f}, {-111.0f, 0.0f}, {513.0f, 0.0f}, {-900.0f, 0.0f}};
-    for (const char* pszName : {"Menu", "ScreenRandomLandscapeGenerator"}) AddScreen(writer, pszName, two, children, positions);
+    // The in-match panels: the landscape generator and both layouts of the equipment panel.
+    const char* const apszPanels[] = {"ScreenRandomLandscapeGenerator", "ScreenWeaponsPanelBattlegrounds",
+                                      "ScreenWeaponsPanelALT"};
+    AddScreen(writer, "Menu", two, children, positions);
+    for (const char* pszName : apszPanels) AddScreen(writer, pszName, two, children, positions);
     ScreenFields none;
     none.uFragments = 0;
     none.fragments = {{7.0f, 8.0f, 9.0f, 0.0f}};
@@ -250,9 +254,11 @@ TEST_F(FeBaseScreenTest, ChildrenBelongToTheirFragmentsAndAMatchStandsAScreenAsO
     EXPECT_EQ(Components(inMatch->GetFragmentPosition()), (Vector3{0.0f, 20.0f, -300.0f}));
     EXPECT_EQ(inMatch->GetFragment(0).Angle, 0.0f);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(inMatch->GetChildFragment(i), 0u) << "every child is drawn in the panel";
-    const Gui::Ref<FeBaseScreen> generator = BuildScreen("ScreenRandomLandscapeGenerator");
-    EXPECT_EQ(generator->GetFragmentCount(), 2u) << "an in-match panel keeps its data";
-    EXPECT_EQ(generator->GetFragment(1).Angle, -20.0f);
+    for (const char* pszName : apszPanels) {
+        const Gui::Ref<FeBaseScreen> panel = BuildScreen(pszName);
+        EXPECT_EQ(panel->GetFragmentCount(), 2u) << pszName << ": an in-match panel keeps its data";
+        EXPECT_EQ(panel->GetFragment(1).Angle, -20.0f) << pszName;
+    }
     EXPECT_TRUE(TakeConditions().empty());
 }
 

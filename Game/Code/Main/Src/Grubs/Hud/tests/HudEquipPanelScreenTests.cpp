@@ -14,6 +14,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 
@@ -130,6 +131,34 @@ TEST_F(HudEquipPanelScreenTest, EachLayoutsScreenShowsEveryEquipmentOnItsButton)
         EXPECT_EQ(FeGetGuiRootGrid()->GetCount(), 0);
     }
     EXPECT_TRUE(asserts.Entries().empty()) << asserts.Entries().front().condition;
+}
+
+// The screen is a form: it draws all its buttons and texts at once, before and after the focus
+// moves among them, not only the page that holds the focus.
+TEST_F(HudEquipPanelScreenTest, EveryButtonIsDrawnWhereverTheFocusIs)
+{
+    MakeAllUsable();
+    for (const int32_t nLayout : {0, 1}) {
+        teams->SetEquipPanelType(0, nLayout);
+        pPanel->Show(0);
+        GadgetButton* pFrom = pPanel->FindButton(0);
+        ASSERT_NE(pFrom, nullptr) << nLayout;
+        Gui::CoreImpl::SetFocus(0, pFrom);
+        auto* pScreen = static_cast<Gui::ListItemImpl*>(pPanel->GetScreen());
+        const int32_t nFrom = pScreen->IndexOf(pFrom);
+        Gui::UserEventImpl down(Gui::kEvent_NavigateDown, pFrom, 0);
+        pFrom->HandleEvent(&down);
+        ASSERT_NE(pScreen->GetUserIndex(0), nFrom) << nLayout << ": the focus moved on";
+        for (int32_t s = 0; s < static_cast<int32_t>(HudEquipPanel::kButtonCount); ++s) {
+            const GadgetButton* pButton = pPanel->FindButton(s);
+            ASSERT_NE(pButton, nullptr) << nLayout << " slot " << s;
+            EXPECT_TRUE(pButton->AreAnyFlags(Gui::kBaseFlag_Shown)) << nLayout << " slot " << s;
+        }
+        const Gui::Ref<Gui::GridItemImpl> screen(pPanel->GetScreen());
+        for (const char* pszText : {"TextInventory", "TextShop", "CoinAmount"})
+            EXPECT_TRUE(screen.GetChildById(Gui::Hash::Of(pszText))->AreAnyFlags(Gui::kBaseFlag_Shown)) << pszText;
+        pPanel->Hide(0);
+    }
 }
 
 // A filter's change while the panel is open shows at the next frame; the first frame after the
