@@ -727,8 +727,9 @@ void CheckComputerTeams(const char*)
     CheckComputerCreatureNames();
 }
 
-// The templates the game spawns by name; each must be a physics-object group.
-constexpr const char* kSpawnedPhysicsTemplates[] = {"Girder", "Girder2", "Anchor"};
+// The templates the game spawns by name; each must be a physics-object group. Without "Crate" no
+// drop is placed and no crate has its shape.
+constexpr const char* kSpawnedPhysicsTemplates[] = {"Girder", "Girder2", "Anchor", "Crate"};
 constexpr uint32_t kThemePhysicsObjects = 5;
 
 // A template loads with its shape file and that shape holds something. Loading needs a landscape

@@ -297,11 +297,14 @@ void MatchDriver::AfterMatchPass()
     m_bRoundOpen = bPlaying;
 
     const std::vector<MatchGrubState> grubs = m_reader.ReadGrubs();
+    std::vector<MatchTeamStore> stores = m_reader.ReadTeamStores();
     if (m_turn) {
         WatchTurn(grubs);
         WatchExplosions(grubs);
+        MatchTurnLog::AddGains(m_lastStores, stores, m_lastGrubs, grubs, m_turn->record);
     }
     m_lastGrubs = grubs;
+    m_lastStores = std::move(stores);
     m_lastExplosions = m_reader.ReadExplosionCentres();
 
     const bool bNewTurn = IsNewTurn();

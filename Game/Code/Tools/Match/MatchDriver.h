@@ -176,6 +176,7 @@ private:
     size_t m_uNextTurn = 0;  // the script's next turn
     std::optional<Turn> m_turn;
     std::vector<MatchGrubState> m_lastGrubs;
+    std::vector<MatchTeamStore> m_lastStores;
     std::vector<std::pair<float, float>> m_lastExplosions;
 
     // The replay check: the hashes the playback must end with, and the tree's sections then.

@@ -304,6 +304,21 @@ std::vector<MatchGrubState> MatchGameReader::ReadGrubs() const
     return grubs;
 }
 
+std::vector<MatchTeamStore> MatchGameReader::ReadTeamStores() const
+{
+    std::vector<MatchTeamStore> stores;
+    const TeamLogic* pTeams = TeamLogic::GetInstance();
+    for (uint32_t uTeam = 0; pTeams && uTeam < MatchSpec::GetNumTeams(); ++uTeam) {
+        MatchTeamStore& store = stores.emplace_back();
+        store.record = GetTeamRecord(uTeam);
+        store.coins = pTeams->GetCoins(static_cast<int32_t>(uTeam));
+        store.ammo.resize(kEquip_Max);
+        for (uint32_t uEquip = 0; uEquip < kEquip_Max; ++uEquip)
+            store.ammo[uEquip] = pTeams->GetAmmo(static_cast<int32_t>(uTeam), uEquip);
+    }
+    return stores;
+}
+
 std::string MatchGameReader::GetGrubName(uint32_t uTeam, uint32_t uGrub) const
 {
     if (uTeam >= MatchSpec::GetNumTeams() || uGrub >= MatchSpec::GetNumGrubs(uTeam)) return "?";

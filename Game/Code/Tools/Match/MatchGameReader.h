@@ -47,6 +47,8 @@ public:
     const std::string& GetTeamRecord(uint32_t uTeam) const;
     std::vector<MatchGrubState> ReadGrubs() const;
     std::string GetGrubName(uint32_t uTeam, uint32_t uGrub) const;
+    // Each match team's coins and ammunition, by team index; none without the round's team logic.
+    std::vector<MatchTeamStore> ReadTeamStores() const;
     // The points of a grid of the spacing over the landscape (from half a spacing in) that lie
     // inside land over a box of the first half size, or clear of land over a box of the second;
     // the others are left out.

@@ -89,6 +89,7 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
     for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) {
         MatchSpec::SetRoundFlag3(r, false);
         if (script.roundMinutes) MatchSpec::SetRoundTime(r, static_cast<uint8_t>(*script.roundMinutes));
+        if (script.cratesPerTurn) MatchSpec::SetNumCratesPerTurn(r, static_cast<uint8_t>(*script.cratesPerTurn));
     }
     if (XFAILED(MatchSpec::Validate())) {
         error = "the match specification does not validate";

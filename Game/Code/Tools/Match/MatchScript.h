@@ -121,6 +121,8 @@ struct MatchScript
     std::vector<MatchComputer> computers;
     uint32_t grubs = 0;
     std::optional<uint32_t> roundMinutes;
+    // Every round's crate drops per turn in place of the scheme's.
+    std::optional<uint32_t> cratesPerTurn;
     std::vector<MatchTurn> turns;
     // A menus script's front-end statements before the match and after its verdict.
     std::vector<MatchStatement> menusBefore;

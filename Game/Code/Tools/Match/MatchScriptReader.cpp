@@ -191,7 +191,7 @@ private:
             if (!bFirst) Refuse("'menus' is the script's first statement");
             m_script.menus = true;
         } else if (word == "scheme" || word == "seed" || word == "teams" || word == "computer" || word == "grubs" ||
-                   word == "round-minutes") {
+                   word == "round-minutes" || word == "crates-per-turn") {
             Header(words);
         } else if (word == "turn") {
             if (m_bClosed) Refuse("'turn' after 'close'");
@@ -277,7 +277,7 @@ private:
         const std::string_view word = words[0];
         if (!m_script.turns.empty()) Refuse(Quoted(word) + " after the first turn");
         if (Given(word) > 0 && word != "computer") Refuse(Quoted(word) + " given twice");
-        if (m_script.menus && (word == "scheme" || word == "round-minutes"))
+        if (m_script.menus && (word == "scheme" || word == "round-minutes" || word == "crates-per-turn"))
             Refuse(Quoted(word) + " in a menus script: the versus set-up chooses it");
         m_given.emplace_back(word);
         if (word == "scheme") {
@@ -307,6 +307,11 @@ private:
             static const std::string c_usage = "'grubs' takes 1 to 8 creatures per team";
             Arguments(words, 1, c_usage);
             m_script.grubs = static_cast<uint32_t>(ScriptInteger(words[1], 1, MatchScriptReader::kMaxGrubs, c_usage));
+        } else if (word == "crates-per-turn") {
+            static const std::string c_usage = "'crates-per-turn' takes 0 to 3 crates";
+            Arguments(words, 1, c_usage);
+            m_script.cratesPerTurn =
+                static_cast<uint32_t>(ScriptInteger(words[1], 0, MatchScriptReader::kMaxCratesPerTurn, c_usage));
         } else {
             static const std::string c_usage = "'round-minutes' takes 0 to 255 minutes";
             Arguments(words, 1, c_usage);

@@ -8,7 +8,8 @@
 // digits, and for a charge at most three decimals after a '.'. Names are ASCII letters and
 // digits; an equipment name must be a row of the equipment table that stands for a gadget.
 //
-// A menus script ('menus' its first statement) has no 'scheme' or 'round-minutes': its
+// A menus script ('menus' its first statement) has no 'scheme', 'round-minutes' or
+// 'crates-per-turn': its
 // front-end statements come before the first turn and again after the last, from the first
 // 'expect', 'choose' or 'type' that follows a turn; 'press' and 'wait' belong to the front end
 // outside the turns; 'close' (the window closed) is the script's last statement. The turns,
@@ -39,6 +40,8 @@ public:
     // The longest text of 'type' and name of 'expect' or 'choose'.
     static constexpr size_t kMaxMenuText = 64;
     static constexpr uint32_t kMaxGrubs = 8;
+    // The most crate drops a turn a scheme offers.
+    static constexpr uint32_t kMaxCratesPerTurn = 3;
     static constexpr int32_t kMaxWalkPasses = 300;
     static constexpr int32_t kMaxWaitPasses = 3000;
     static constexpr int32_t kFuseKeys = 5;

@@ -62,6 +62,7 @@ std::string MatchScriptWriter::Write(const MatchScript& script)
     for (const MatchComputer& computer : script.computers) text += "computer " + computer.team + " " + computer.level + "\n";
     if (!script.menus || script.grubs != 0) text += "grubs " + std::to_string(script.grubs) + "\n";
     if (script.roundMinutes) text += "round-minutes " + std::to_string(*script.roundMinutes) + "\n";
+    if (script.cratesPerTurn) text += "crates-per-turn " + std::to_string(*script.cratesPerTurn) + "\n";
     for (const MatchStatement& statement : script.menusBefore) text += Statement(statement) + "\n";
     for (const MatchTurn& turn : script.turns) {
         text += "turn " + turn.team + " " + std::to_string(turn.grub) + "\n";

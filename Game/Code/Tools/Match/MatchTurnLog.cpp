@@ -1,5 +1,8 @@
 #include "Match/MatchTurnLog.h"
 
+#include "Grubs/Match/EquipTable.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -19,7 +22,35 @@ std::string TurnLogDecimal(double fValue, int nDecimals)
     return text;
 }
 
+void AddGain(MatchTurnRecord& record, const std::string& what, int32_t nRise)
+{
+    const auto found = std::find_if(record.gains.begin(), record.gains.end(), [&](const auto& gain) { return gain.first == what; });
+    if (found != record.gains.end()) {
+        found->second += nRise;
+    } else {
+        record.gains.emplace_back(what, nRise);
+    }
+}
+
 }  // namespace
+
+void MatchTurnLog::AddGains(const std::vector<MatchTeamStore>& before, const std::vector<MatchTeamStore>& after,
+                            const std::vector<MatchGrubState>& grubsBefore, const std::vector<MatchGrubState>& grubsAfter,
+                            MatchTurnRecord& record)
+{
+    for (size_t t = 0; t < before.size() && t < after.size(); ++t) {
+        const MatchTeamStore& was = before[t];
+        const MatchTeamStore& is = after[t];
+        if (was.record != is.record) continue;
+        for (size_t e = 0; e < was.ammo.size() && e < is.ammo.size(); ++e)
+            if (is.ammo[e] > was.ammo[e])
+                AddGain(record, is.record + " " + EquipTable::GetName(static_cast<int32_t>(e)), is.ammo[e] - was.ammo[e]);
+        if (is.coins > was.coins) AddGain(record, is.record + " coins", is.coins - was.coins);
+    }
+    for (size_t i = 0; i < grubsBefore.size() && i < grubsAfter.size(); ++i)
+        if (grubsBefore[i].label == grubsAfter[i].label && grubsAfter[i].health > grubsBefore[i].health)
+            AddGain(record, grubsAfter[i].label + " health", grubsAfter[i].health - grubsBefore[i].health);
+}
 
 void MatchTurnLog::CompareGrubs(const std::vector<MatchGrubState>& start, const std::vector<MatchGrubState>& end,
                                 MatchTurnRecord& record)
@@ -47,6 +78,9 @@ std::string MatchTurnLog::FormatTurn(const MatchTurnRecord& record, bool bExplos
     line += " | deaths";
     for (const std::string& label : record.deaths) line += " " + label;
     if (record.deaths.empty()) line += " -";
+    line += " | gains";
+    for (const auto& [what, rise] : record.gains) line += " " + what + " +" + std::to_string(rise);
+    if (record.gains.empty()) line += " -";
     char hashes[32];
     std::snprintf(hashes, sizeof hashes, "%08X %08X", record.dataHash, record.landHash);
     line += " | hotseat " + TurnLogSeconds(record.hotSeatPasses) + " | retreat " + TurnLogSeconds(record.retreatPasses) +

@@ -18,6 +18,14 @@ struct MatchGrubState
     float y = 0.0f;
 };
 
+// What a crate adds to a team: its coins and its ammunition, by equipment id (255 unlimited).
+struct MatchTeamStore
+{
+    std::string record;  // the team's record, "RustBuckets"
+    int32_t coins = 0;
+    std::vector<uint8_t> ammo;
+};
+
 // A point of the landscape's grid: land all round it, or clear all round it.
 struct MatchLandProbe
 {
@@ -59,6 +67,9 @@ struct MatchTurnRecord
     std::string shot;     // "Bazooka aim 35 power 0.61"; empty: nothing was fired
     std::vector<std::pair<std::string, int32_t>> hits;
     std::vector<std::string> deaths;
+    // What rose in the turn, in the order first seen: "MudLarks Shotgun", "MudLarks coins" (a team's
+    // ammunition and coins), "MudLarks2 health" (a creature's), with the sum of its rises.
+    std::vector<std::pair<std::string, int32_t>> gains;
     uint32_t hotSeatPasses = 0;
     uint32_t retreatPasses = 0;
     bool suddenDeath = false;
@@ -75,6 +86,12 @@ public:
     // The damage and deaths between two looks at the same creatures (in the same order).
     static void CompareGrubs(const std::vector<MatchGrubState>& start, const std::vector<MatchGrubState>& end,
                              MatchTurnRecord& record);
+    // The rises between two looks at the same teams and creatures (in the same order), added to
+    // the turn's gains. Looked at every pass, so that an item collected and used in one turn still
+    // counts.
+    static void AddGains(const std::vector<MatchTeamStore>& before, const std::vector<MatchTeamStore>& after,
+                         const std::vector<MatchGrubState>& grubsBefore, const std::vector<MatchGrubState>& grubsAfter,
+                         MatchTurnRecord& record);
     // "Bazooka aim 35 power 0.61", without the parts the gadget does not have.
     static std::string DescribeShot(const char* pszEquip, const float* pfAim, const float* pfCharge);
 

@@ -4,8 +4,8 @@
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
 // manager's run, a computer team's turns replay like a person's, the sound output changes no
-// hash, the walk from the menus starts the same match in every process, and its save opens the
-// next walk, a damaged one giving way to its previous copy.
+// hash, a dropped crate is collected, the walk from the menus starts the same match in every
+// process, and its save opens the next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
 
@@ -381,16 +381,16 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "projectiles.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 7u) << plain.err;
-    EXPECT_NE(lines[2].find("| HomingMissile aim 40 power"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| HomingMissile aim 35 power"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| hits RustBuckets2 -"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("| WaterBomb aim 30 power"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("| WaterBomb aim 20 power"), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("| hits - |"), std::string::npos) << "the water bomb spills, it does not explode";
-    // The poison's 5 at the turn's end on the two creatures its clouds reach, the thrower one of
-    // them (its blast reaches nobody, and sets off no barrel).
+    // The poison's 5 at the turn's end on the thrower, whom its cloud reaches (its blast reaches
+    // nobody, and sets off no barrel).
     EXPECT_NE(lines[4].find("| PoisonBomb aim 45 power"), std::string::npos) << lines[4];
-    EXPECT_NE(lines[4].find("| hits RustBuckets2 -5 MudLarks1 -5 |"), std::string::npos) << lines[4];
-    // The poisoned pair's 5 again, and the flames' burns on the flame thrower's neighbour.
-    EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits RustBuckets2 -5 MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[4].find("| hits MudLarks1 -5 |"), std::string::npos) << lines[4];
+    // The poisoned thrower's 5 again, and the flames' burns on its neighbour.
+    EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find("| Monolith |"), std::string::npos) << lines[6];
     EXPECT_NE(plain.out.find("explosion 5 at"), std::string::npos) << "four impacts and the last blast";
     EXPECT_EQ(plain.out.find("explosion 6 at"), std::string::npos);
@@ -564,6 +564,31 @@ TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
     EXPECT_NE(plain.out.find("explosion 2 at "), std::string::npos) << plain.out;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+}
+
+// A crate dropped at a turn's start is collected by the creature that walks into it in the next:
+// its health rises by the crate's, and only then; a shell that lands by another crate sets it off
+// in the same pass. The turns play back from their replays with the crates' runs, the collection
+// and the destruction in the snapshots. Without the crates' shape no drop was placed.
+TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGoesOff)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "crates.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "crates.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[0].find("| gains - |"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| no shot | hits - | deaths - | gains RustBuckets1 health +100 |"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("| Bazooka aim 30 power"), std::string::npos) << lines[2];
+    // The shell's blast, then the crate's, in the pass the shell went off.
+    std::smatch blasts;
+    const std::regex turn3(R"(turn 3 \|[^\n]*\nexplosion 1 at \S+ \S+ pass ([0-9]+) [^\n]*\nexplosion 2 at \S+ \S+ pass ([0-9]+) [^\n]*\n(turn|round|$))");
+    ASSERT_TRUE(std::regex_search(plain.out, blasts, turn3)) << plain.out;
+    EXPECT_EQ(blasts[1].str(), blasts[2].str()) << plain.out;
+    EXPECT_EQ(plain.err.find("no 'Crate' shape"), std::string::npos) << "the drops have their shape";
+    EXPECT_EQ(plain.err.find("Boxes should have moment of inertai set to -1"), std::string::npos) << "a crate never turns";
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask

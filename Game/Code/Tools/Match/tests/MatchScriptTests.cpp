@@ -133,6 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "'scheme' in a menus script: the versus set-up chooses it"},
         RefusedScript{"MenusWithRoundTime", "menus\nround-minutes 3\n", 2,
                       "'round-minutes' in a menus script: the versus set-up chooses it"},
+        RefusedScript{"MenusWithCrates", "menus\ncrates-per-turn 1\n", 2,
+                      "'crates-per-turn' in a menus script: the versus set-up chooses it"},
+        RefusedScript{"TooManyCrates", c_scriptHeader + "crates-per-turn 4\n", 5, "'crates-per-turn' takes 0 to 3 crates"},
+        RefusedScript{"CratesTwice", c_scriptHeader + "crates-per-turn 0\ncrates-per-turn 1\n", 6,
+                      "'crates-per-turn' given twice"},
         RefusedScript{"ExpectOutsideMenus", c_turn + "  expect ScreenMain\n", 6, "'expect' outside a menus script"},
         RefusedScript{"ExpectWithoutScreen", c_menus + "expect\n", 3, "'expect' takes a screen name"},
         RefusedScript{"ExpectOddName", c_menus + "expect Screen.Main\n", 3, "the screen 'Screen.Main' is not ASCII letters and digits"},
@@ -177,6 +182,7 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
                              "computer MudLarks Devourer\n"
                              "grubs 8\n"
                              "round-minutes 0\n"
+                             "crates-per-turn 3\n"
                              "\n"
                              "turn RustBuckets 8\n"
                              "  gadget Bazooka\n"
@@ -213,6 +219,7 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
     expected.computers = {MatchComputer{"MudLarks", "Devourer"}};
     expected.grubs = 8;
     expected.roundMinutes = 0;
+    expected.cratesPerTurn = 3;
     using A = MatchAction;
     using S = MatchSide;
     expected.turns = {
@@ -226,8 +233,8 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
         {"MudLarks", 2, 0, {{A::Think, S::Left, 0}}},
     };
     EXPECT_EQ(script, expected);
-    EXPECT_EQ(script.turns[0].line, 9u);
-    EXPECT_EQ(script.turns[0].statements[3].line, 13u);
+    EXPECT_EQ(script.turns[0].line, 10u);
+    EXPECT_EQ(script.turns[0].statements[3].line, 14u);
 
     MatchScript reread;
     ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;

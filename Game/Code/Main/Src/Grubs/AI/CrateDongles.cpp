@@ -5,6 +5,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/FlowSignals.h"
 #include "Grubs/Payloads/CratePayload.h"
+#include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/CrateCollectionBot.h"
 #include "Grubs/Physics/CrateDestructionBot.h"
 #include "Grubs/Physics/CrateInteractionBot.h"
@@ -55,9 +56,16 @@ bool OnCrateDestroy(Penetration& record)
 bool OnCrateGrub(Penetration& record)
 {
     CrateInteractionBot::RecordContact(record);
-    // A creature's own sensor has no handler for crates: from its side the contact stays a plain
-    // one, resolved by the physics.
-    return false;
+    // A creature's own sensor has no handler for crates, so this one is offered the contact: from
+    // the creature's side it is a plain one, which the creature hears of as of any body it touches
+    // and the physics resolves. Unheard, a creature blown onto a crate it may not take never
+    // landed, and the turn waited for it for ever.
+    const PhysicsMan* pMan = PhysicsMan::GetInstance();
+    if (!pMan) return false;
+    SwapPenetration(*pMan, record);
+    const bool bConsumed = ReportAndResolve(record);
+    SwapPenetration(*pMan, record);
+    return bConsumed;
 }
 
 bool OnCrateCollect(Penetration& record)

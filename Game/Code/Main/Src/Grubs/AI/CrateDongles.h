@@ -23,7 +23,8 @@ bool OnCratePayloadObstacle(Penetration& record);
 bool OnCrateDestroy(Penetration& record);
 // "Collect": the turn's creature (or another body that collects).
 bool OnCrateCollect(Penetration& record);
-// "Grub": any creature.
+// "Grub": any creature; also a creature that may not take the crate. The creature hears of the
+// contact too (with itself as the first side), as of any body it stands on or runs into.
 bool OnCrateGrub(Penetration& record);
 
 // Whether the crate may be taken by the creature (null: a body that is no creature). No crate is

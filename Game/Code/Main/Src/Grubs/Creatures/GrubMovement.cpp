@@ -750,8 +750,12 @@ void Grub::UpdateWaterPush()
             return;
         }
     }
-    if (std::fabs(vVel.x) >= kWaterPushSpeed) FollowVelocityFacing();
-    if (HasFlag(kGF_OnWalkable)) m_live.m_WaterPushTimer = uNow + (IsSimulating() ? 1 : kWaterPushMs);
+    // Only a push that goes on along the ground renews the timer: renewed on any ground, a
+    // creature the water had left standing still never settled, and the turn waited for ever.
+    if (std::fabs(vVel.x) >= kWaterPushSpeed) {
+        FollowVelocityFacing();
+        if (HasFlag(kGF_OnWalkable)) m_live.m_WaterPushTimer = uNow + (IsSimulating() ? 1 : kWaterPushMs);
+    }
 }
 
 // ---- Overlaps ------------------------------------------------------------------------------------

@@ -86,6 +86,9 @@ bool CratePayload::Launch(const PayloadParams& record)
     SetRotation({0.0f, 0.0f, 0.0f});
     AvatarHandle& avatar = GetAvatar();
     avatar.SetDescriptor(kCrateShape);
+    // The shape brings its moment of inertia, but a crate never turns, and its body may be a box,
+    // which the physics allows no moment: -1 is the body that does not rotate.
+    avatar.SetWorkInertia(-1.0f);
     avatar.SetSensor(g_uCrateSensor);
     avatar.SetCollideBits(kCrateMaskBits);
     avatar.SetVelocity({0.0f, 0.0f});

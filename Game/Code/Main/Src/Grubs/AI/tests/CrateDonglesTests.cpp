@@ -157,7 +157,7 @@ TEST_F(CrateDonglesTest, EachContactGoesToItsBotAndHardImpactsToTheSoundBot)
         {&OnCratePayloadObstacle, "PayloadObstacle", 0.5f, true, "S"},  // both bodies move: no dust
         {&OnCratePayloadObstacle, "PayloadObstacle", 0.1f, false, "I"},
         {&OnCrateDestroy, "Destroy", 5.0f, true, "D"},
-        {&OnCrateGrub, "Grub", 5.0f, true, "I"},
+        {&OnCrateGrub, "Grub", 5.0f, true, "I P"},  // the creature hears of it: it may land on the crate
         {&OnCrateCollect, "Collect", 0.0f, true, "C"},  // a free crate, a body that is no creature
     };
     for (const auto& c : cases) {
@@ -200,6 +200,22 @@ TEST_F(CrateDonglesTest, AReservedCrateIsTakenOnlyInItsTeamsTurnAndNeverOnceTheT
     }
     EXPECT_FALSE(CanCollectCrate(nullptr, nullptr));
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"pCrate != NULL && \"No crate for collection check\""});
+}
+
+// A creature that may not take the crate stands on it as on any body: it hears of the contact
+// with itself as the first side (a creature blown onto such a crate at a turn's end never landed,
+// and the match waited for it), and the physics gets its record back to resolve.
+TEST_F(CrateDonglesTest, ACreatureThatMayNotTakeTheCrateHearsOfItAsOfAnyBodyItTouches)
+{
+    CratePayload& crate = Launch();
+    Penetration record = Contact(crate, "Grub", 2.0f);
+    const Penetration before = record;
+    EXPECT_FALSE(Handle(&OnCrateGrub, record));
+    EXPECT_EQ(Heard(), "I P");
+    EXPECT_EQ(lastFirst, partner.GetIdent()) << "the creature is its interaction's first side";
+    EXPECT_EQ(record.m_Subject.GetIdent(), before.m_Subject.GetIdent()) << "the physics gets its record back";
+    EXPECT_EQ(record.m_vNormal.x, before.m_vNormal.x);
+    EXPECT_EQ(OtherChecks(), std::vector<std::string>{});
 }
 
 TEST_F(CrateDonglesTest, ACrateReservedForAnotherTeamGoesWithItsSidesSwappedToTheBodyThatTouchedIt)

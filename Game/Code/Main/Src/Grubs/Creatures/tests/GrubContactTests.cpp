@@ -127,6 +127,36 @@ TEST_F(GrubContactTest, AContactIsWalkableOnlyBelowTheSlopeCosine)
     EXPECT_FALSE(grub.HasFlag(kGF_Touching) || grub.HasFlag(kGF_TouchingLand) || grub.HasFlag(kGF_OnWalkable));
 }
 
+// A creature the water pushes stays pushed while it slides along the ground; once it stands still
+// on the ground it settles, and in the air it falls, 500 ms after the push's last renewal.
+TEST_F(GrubContactTest, AWaterPushEndsOnceTheCreatureStopsOnTheGroundOrLeavesIt)
+{
+    const struct
+    {
+        const char* pszCase;
+        float fSpeedX;
+        bool bOnGround;
+        uint32_t uState;
+    } kCases[] = {
+        {"still on the ground", 0.0f, true, kGrubState_Stable},
+        {"sliding on the ground", 1.0f, true, kGrubState_WaterPush},
+        {"in the air", 0.0f, false, kGrubState_Falling},
+    };
+    for (const auto& c : kCases) {
+        Grub& grub = InPlay(0);
+        AvatarHandle& land = Body("<Landscape>");
+        grub.ChangeState(kGrubState_WaterPush);
+        for (uint32_t uFrame = 0; uFrame < 30; ++uFrame) {
+            grub.GetAvatar().SetVelocity({c.fSpeedX, 0.0f});
+            if (c.bOnGround) Contact(grub.GetAvatar(), land, {0.0f, -1.0f}, 0.0f);
+            taskMan->SetTime(taskMan->GetGameClock() + 33);
+            grub.Update(taskMan->GetGameClock());
+        }
+        EXPECT_TRUE(grub.IsInState(c.uState)) << c.pszCase;
+        grubs.clear();
+    }
+}
+
 TEST_F(GrubContactTest, AFallOntoWalkableGroundHurtsOnceAndNotWhileSimulating)
 {
     // The grammar turns the fall's damage into plain damage.

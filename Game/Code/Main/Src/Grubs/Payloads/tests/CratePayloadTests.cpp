@@ -129,6 +129,25 @@ TEST_F(CratePayloadTest, ACratePushedUpWhileAppearingFallsButStaysHiddenUntilIts
     EXPECT_EQ(crate.GetState(), CratePayload::kState_Appearing);
 }
 
+// Whatever body its tuning gives it, the crate takes the "Crate" shape and never turns: a box with
+// the shape's moment was reported at every physics step.
+TEST_F(CratePayloadTest, ACrateNeverTurnsWhetherItsBodyIsABoxOrTheShape)
+{
+    for (const char* pszBody : {"CollisionShape = Box; CollisionWidth = 1.5; CollisionHeight = 1.5;",
+                                "CollisionShape = SpanArray; CollisionDesc = Crate;"}) {
+        const std::string tuning = std::string(pszBody) + " PreTeleportDelay = 0.5; PostTeleportDelay = 1.5;";
+        PayloadParams record = Record(KindTree("kPayload_HealthCrate", tuning.c_str()), {20.0f, 30.0f});
+        record.m_bDroppedByPlane = 1;
+        auto& crate = *static_cast<CratePayload*>(manager->CreatePayload(record));
+        EXPECT_EQ(crate.GetAvatar().GetWorkInertia(), -1.0f) << pszBody;
+        crate.GetAvatar().SetSpin(0.0f);
+        for (uint32_t uTime = 1033; uTime < 2000; uTime += 33) Step(crate, uTime);
+        EXPECT_EQ(crate.GetAvatar().GetAngle(), 0.0f) << pszBody;
+        EXPECT_EQ(TakeChecks(), std::vector<std::string>{}) << pszBody;
+        crate.End();
+    }
+}
+
 TEST_F(CratePayloadTest, DamageDestructionAndInvincibility)
 {
     const struct

@@ -2,11 +2,15 @@
 // rebuild and the step, lets the barrel and crate bots act on the interactions restored on their
 // avatars (those whose avatars are gone are skipped, the others name entities that are no crates
 // or barrels), reads the rest of the interactions, runs the queries and the handle operations that
-// read indices from it, and pushes the bodies from two explosions. The input is laid
+// read indices from it, and pushes the bodies from two explosions. The crate sensor's handlers
+// are then offered contact records made of the input's bytes: any avatar numbers (0xFFFF, free
+// slots, slots whose entity the block names) and any normal and speed (NaN too), as a step would
+// offer them. The input is laid
 // over a block saved from a small populated world: its first four bytes choose where (modulo the
 // block's size), the rest are the bytes written there, wrapping round. Any input is usable, so
 // the target needs no seeds.
 
+#include "Grubs/AI/CrateDongles.h"
 #include "Grubs/Physics/AvatarHandle.h"
 #include "Grubs/Physics/BarrelDestructionBot.h"
 #include "Grubs/Physics/CrateCollectionBot.h"
@@ -14,6 +18,7 @@
 #include "Grubs/Physics/CrateInteractionBot.h"
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/Postmaster.h"
 
@@ -123,6 +128,30 @@ struct PhysicsFuzzWorld
     std::vector<uint8_t> block;
 };
 
+// Up to eight contact records of 16 bytes each from the input, each through one of the crate
+// handlers: avatar numbers (2 bytes each), the normal's x and the speed (floats), the handler.
+void OfferCrateContacts(const PhysicsMan& man, const uint8_t* pData, size_t nSize)
+{
+    using CrateHandler = bool (*)(Penetration&);
+    static constexpr CrateHandler kHandlers[] = {&OnCrateObstacle, &OnCratePayloadObstacle, &OnCrateDestroy,
+                                                 &OnCrateCollect, &OnCrateGrub};
+    constexpr size_t kRecordBytes = 16;
+    for (size_t at = 0; at + kRecordBytes <= nSize && at < 8 * kRecordBytes; at += kRecordBytes) {
+        uint16_t uSubject = 0;
+        uint16_t uPartner = 0;
+        float fNormalX = 0.0f;
+        float fSpeed = 0.0f;
+        std::memcpy(&uSubject, pData + at, 2);
+        std::memcpy(&uPartner, pData + at + 2, 2);
+        std::memcpy(&fNormalX, pData + at + 4, 4);
+        std::memcpy(&fSpeed, pData + at + 8, 4);
+        Penetration record;
+        MakePenetration(man, uSubject, {fNormalX, -1.0f}, record, {fNormalX, fSpeed}, uPartner);
+        record.m_fNormalSpeed = fSpeed;
+        kHandlers[pData[at + 12] % std::size(kHandlers)](record);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
@@ -169,6 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         man.QueryExplorerAt(slot, 3, 0xFFFFFFFF);
     }
     // The bodies' story ids, entities, responses and shapes come from the block.
+    OfferCrateContacts(man, pData, nSize);
+    for (const QelPtr<PhysicalEntity>& pBot : world.bots) pBot->LogicalUpdate(1033);
     man.ExplosionPush(world.explosion, {60.0f, 12.0f});
     man.DirectionalPush(world.explosion, {20.0f, 12.0f}, {1.0f, 2.0f});
     // Cutting edits the landscape: it is put back for the next input.
