@@ -102,10 +102,17 @@ protected:
         EXPECT_TRUE(item->HandleEvent(&pressed));
     }
 
-    // The answers the target got so far: {"DialogCode", "ButtonIdent"}.
-    static std::vector<std::pair<uint32_t, std::string>> Acks()
+    // The answers the target got so far: {"DialogCode", "ButtonIdent"}. An empty work pipe only
+    // says the switch's thread has taken the last page, not that the target has it yet, so a test
+    // that expects answers waits for that many to arrive.
+    static std::vector<std::pair<uint32_t, std::string>> Acks(size_t uExpected = 0)
     {
         WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        if (uExpected > 0) WaitUntil([uExpected] { return DeliveredAcks().size() >= uExpected; });
+        return DeliveredAcks();
+    }
+    static std::vector<std::pair<uint32_t, std::string>> DeliveredAcks()
+    {
         std::vector<std::pair<uint32_t, std::string>> acks;
         for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries()) {
             if (delivery.uKind != QelPlatform::CodeOf("DialogAck")) continue;
@@ -154,7 +161,7 @@ TEST_F(PlatformDialogTest, TheTextsShowEveryReplacementAndTheChosenButtonIsAnswe
 
     Press("ButtonB");
     Platform::Pump();
-    EXPECT_EQ(Acks(), (std::vector<std::pair<uint32_t, std::string>>{{uCode, "No"}}));
+    EXPECT_EQ(Acks(1), (std::vector<std::pair<uint32_t, std::string>>{{uCode, "No"}}));
     EXPECT_FALSE(Platform::IsDialogActive());
 }
 
@@ -179,7 +186,7 @@ TEST_F(PlatformDialogTest, AResetClosesTheDialogAndALockedUiHoldsIt)
         Platform::Pump();
     }
     EXPECT_EQ(Dialog().GetResult(), FeStandardDialog::kResult_Back);
-    EXPECT_EQ(Acks(), (std::vector<std::pair<uint32_t, std::string>>{{uCode, ""}}));
+    EXPECT_EQ(Acks(1), (std::vector<std::pair<uint32_t, std::string>>{{uCode, ""}}));
 }
 
 TEST_F(PlatformDialogTest, APriorityDialogClosesANormalOneWhichIsShownAgainAfterwards)
@@ -197,7 +204,7 @@ TEST_F(PlatformDialogTest, APriorityDialogClosesANormalOneWhichIsShownAgainAfter
     EXPECT_EQ(ShownText(Dialog().GetScreen(), "Title"), "<Title>") << "the normal one again";
     Press("ButtonB");
     Platform::Pump();
-    EXPECT_EQ(Acks(), (std::vector<std::pair<uint32_t, std::string>>{{uPriority, "Yes"}, {uNormal, "No"}}));
+    EXPECT_EQ(Acks(2), (std::vector<std::pair<uint32_t, std::string>>{{uPriority, "Yes"}, {uNormal, "No"}}));
     EXPECT_EQ(Platform::GetDialogCount(), uOpened + 3);
 }
 
@@ -236,7 +243,7 @@ TEST_F(PlatformDialogTest, NewContentIsAnnouncedInTheFrontEndOverNoOtherDialogAn
     EXPECT_EQ(ShownText(Dialog().GetScreen(), "Title"), "<Title>") << "the other dialog stays";
     Press("ButtonA");
     Platform::Pump();
-    EXPECT_EQ(Acks(), (std::vector<std::pair<uint32_t, std::string>>{{uCode, "Yes"}}));
+    EXPECT_EQ(Acks(1), (std::vector<std::pair<uint32_t, std::string>>{{uCode, "Yes"}}));
     // The notice shows once the other has gone (closed here at once: its fly-out is the dialog's
     // own), as the packs are asked for.
     Dialog().Close(true);
@@ -254,7 +261,7 @@ TEST_F(PlatformDialogTest, NewContentIsAnnouncedInTheFrontEndOverNoOtherDialogAn
     EXPECT_EQ(ShownText(Dialog().GetScreen(), "ButtonA.TextDescriptive"), "<Gui.Common.Okay>");
     for (int i = 0; i < 3; ++i) Platform::Pump();
     EXPECT_EQ(PlatformLayerScope::DeliveriesOf("ListDLCEnumReq"), 1u);
-    EXPECT_TRUE(Acks().size() == 1) << "the notice is the game's own: nothing is answered";
+    EXPECT_TRUE(Acks(1).size() == 1) << "the notice is the game's own: nothing is answered";
 }
 
 TEST_F(PlatformDialogTest, DuringAMatchOfASessionOnlyThisMachinesPlayersAnswer)
