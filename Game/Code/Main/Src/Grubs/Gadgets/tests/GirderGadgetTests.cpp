@@ -73,12 +73,7 @@ TEST_F(GirderGadgetTest, TheBlockIs257BytesAndASavedPlacementRestoresToTheSameBy
     Step(gadget);
     PressRotate(gadget);
     Step(gadget);
-    const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRestoresToItsOwnBytes(gadget);
     EXPECT_EQ(gadget.GetState(), GirderGadget::kGirder_Placing);
     EXPECT_EQ(gadget.GetGirderLive().m_RotationStep, 1u);
 }

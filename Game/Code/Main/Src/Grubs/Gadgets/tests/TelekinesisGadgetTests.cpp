@@ -80,12 +80,7 @@ TEST_F(TelekinesisGadgetTest, TheBlockIs305BytesAndASavedGrabRestoresToTheSameBy
     auto& gadget = MakeTelekinesis();
     EXPECT_EQ(gadget.GetDataSize(), 305u);
     Grab(gadget, object);
-    const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRestoresToItsOwnBytes(gadget);
     EXPECT_EQ(gadget.GetState(), TelekinesisGadget::kTelekinesis_Placing);
 }
 

@@ -79,12 +79,7 @@ TEST_F(UFOGadgetTest, TheBlockIs293BytesAndASavedFlightRestoresToTheSameBytes)
     auto& gadget = MakeUFO();
     EXPECT_EQ(gadget.GetDataSize(), 293u);
     Lift(gadget, object);
-    const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRestoresToItsOwnBytes(gadget);
     EXPECT_EQ(gadget.GetState(), UFOGadget::kUFO_ChooseDestination);
 }
 

@@ -70,6 +70,17 @@ protected:
         gadget.HandleOwnInput({15, Channel("RotateCW"), 1.0f});
     }
 
+    // The gadget's block restored onto itself reports nothing and saves the same bytes again.
+    void ExpectRestoresToItsOwnBytes(BaseGadget& gadget)
+    {
+        const std::vector<uint8_t> block = SaveGadget(gadget);
+        ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
+        asserts.Clear();
+        gadget.OnPostRestore();
+        EXPECT_EQ(asserts.Entries().size(), 0u);
+        EXPECT_EQ(SaveGadget(gadget), block);
+    }
+
     std::vector<QelPtr<PhysicsObject>> objects;
 
 private:
