@@ -86,9 +86,11 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/TeleportGunGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
 #include "Grubs/Gadgets/UFOGadget.h"
+#include "Grubs/Gadgets/WaterJetpackGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -378,7 +380,9 @@ void RegisterGameClasses()
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
-        // The gadget of the payload unit's pairs.
+        // The gadgets of the payload unit's pairs.
+        &TeleportGunGadget::c_class,
+        &WaterJetpackGadget::c_class,
         &PoisonBombGadget::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
         &AimAngleHelper::c_class,
