@@ -491,6 +491,24 @@ TEST(MatchRun, TheTeleportAndTheGirderCompleteTheirUsesAndReplayAsTheyWerePlayed
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
+// The items a player steers with their own keys: the water jet pack taken off, boosted, steered
+// and landed (its landing completes the use: the retreat time follows), and the teleport gun
+// fired into the slope, which completes its use; each turn played back from its replay to the
+// hash it ended with.
+TEST(MatchRun, TheWaterJetPackAndTheTeleportGunCompleteTheirUsesAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "steered.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "steered.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | WaterJetpack | "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | TeleportGun | hits - | deaths - |"), std::string::npos) << lines[1];
+    for (const std::string& line : lines) EXPECT_EQ(line.find("| retreat 0.00 |"), std::string::npos) << line;
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
+}
+
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
 // hot-key) by its button, reached with the navigation keys and pressed with Return, and a delayed
 // item refused; the played turns play back from their replays to the hashes they ended with.

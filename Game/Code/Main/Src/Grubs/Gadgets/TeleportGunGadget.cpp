@@ -433,7 +433,7 @@ bool TeleportGunGadget::BeamTouched()
     while (m_Beam.IsValid() && m_Beam.NextInteraction(contact)) {
         if (!contact.m_First.IsValid() || !contact.m_Second.IsValid()) continue;
         const AvatarHandle& other = contact.m_First.GetIdent() == m_Beam.GetIdent() ? contact.m_Second : contact.m_First;
-        if (m_Beam.ResponseOf(other.GetIdent()) != kResponse_ActiveGrub) bTouched = true;
+            if (m_Beam.ResponseOf(other.GetIdent()) != kResponse_ActiveGrub) bTouched = true;
     }
     return bTouched;
 }
