@@ -20,11 +20,13 @@
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/ControlledStrikeGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Gadgets/GrubCharmTossGadget.h"
 #include "Grubs/Gadgets/GrubSelectGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
@@ -307,6 +309,7 @@ void FuzzTossKinds(const uint8_t* pData, size_t nSize)
     FuzzTossKind<PlugHoleTossGadget>(pData, nSize);
     FuzzTossKind<MoleTossGadget>(pData, nSize);
     FuzzTossKind<MagnetTossGadget>(pData, nSize);
+    FuzzTossKind<GrubCharmTossGadget>(pData, nSize);
 }
 
 // The parachute as the angled kinds; its state stays 0..4 and the reset leaves it ready.
@@ -501,6 +504,7 @@ void FuzzDropKinds(const uint8_t* pData, size_t nSize)
 {
     FuzzDropKind<BombDropGadget>(pData, nSize);
     FuzzDropKind<CrateStrikeGadget>(pData, nSize);
+    FuzzDropKind<ControlledStrikeGadget>(pData, nSize);
     FuzzKindFrames<LightningStrikeGadget>(
         pData, nSize,
         [](LightningStrikeGadget& gadget) {

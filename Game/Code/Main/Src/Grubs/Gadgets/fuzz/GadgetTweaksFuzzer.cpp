@@ -23,9 +23,11 @@
 #include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/ControlledStrikeGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Gadgets/GrubCharmTossGadget.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
@@ -573,10 +575,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<PlugHoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
+        MakeTossFuzzGadget<GrubCharmTossGadget>(pAim, pFuse, pTree),
     };
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
         MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
+        MakeDropFuzzGadget<ControlledStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
     const FuzzHelpers none;
     const FuzzHelpers aim{pAim, nullptr, nullptr};
