@@ -95,6 +95,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"WandererPayload", 9, "{D8046BF5-12C8-45E4-8468-51913B8F31B9}"},
         {"MolePayload", 9, "{F0DD5094-224C-42D1-B296-340FB758BC84}"},
         {"FlameOrbPayload", 9, "{B87D63BA-D97C-4438-B7A7-7457BE27CA65}"},
+        {"GrubCharmPayload", 9, "{DBEC337A-86F6-4E68-898C-7F9E3B93570B}"},
         {"WaterStrikePayload", 9, "{1EC444AF-59AE-435A-A589-997F9ECC392C}"},
         {"WaterBombPayload", 9, "{90939D6B-2269-4794-B22A-EA56905BE374}"},
         {"PoisonPayload", 9, "{A74FD3B4-0573-4E85-BFCB-0E288A8E8BA3}"},

@@ -138,6 +138,7 @@
 #include "Grubs/Payloads/DynamitePayload.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
+#include "Grubs/Payloads/GrubCharmPayload.h"
 #include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Payloads/MonolithPayload.h"
@@ -377,6 +378,7 @@ void RegisterGameClasses()
         &PoisonPayload::c_class,
         &WaterBombPayload::c_class,
         &WaterStrikePayload::c_class,
+        &GrubCharmPayload::c_class,
         &FlameOrbPayload::c_class,
         &MolePayload::c_class,
         &WandererPayload::c_class,

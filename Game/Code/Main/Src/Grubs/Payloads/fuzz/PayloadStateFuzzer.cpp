@@ -21,6 +21,7 @@
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/ElectromagnetPayload.h"
+#include "Grubs/Payloads/GrubCharmPayload.h"
 #include "Grubs/Payloads/ExplosionPayload.h"
 #include "Grubs/Payloads/FlamePayloads.h"
 #include "Grubs/Payloads/MonolithPayload.h"
@@ -227,6 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzKindBlock(world, world.LaunchKind<BisonPayload>(kPayload_ChargingBison), pData, nSize);
     FuzzKindBlock(world, world.LaunchKind<MinePayload>(kPayload_Mine), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<ElectromagnetPayload>(kPayload_Electromagnet), pData, nSize, true);
+    FuzzKindBlock(world, world.LaunchKind<GrubCharmPayload>(kPayload_GrubCharm), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<PlugHolePayload>(kPayload_PlugHole), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<PoisonPayload>(kPayload_Poison), pData, nSize, true);
     FuzzKindBlock(world, world.LaunchKind<HomingPayload>(kPayload_HomingMissile), pData, nSize, true);
