@@ -36,6 +36,7 @@
 #include "Grubs/Flow/Interest.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
@@ -1506,12 +1507,33 @@ void CheckEquipmentData(const char* pszName)
     TweakCache::Clear();
 }
 
-// Every "Payload" child a file writes itself names a payload kind, and the meshes it names exist.
+// Every child of a "Gadget.Chaining" list names an equipment, and its text is a gadget kind: the
+// host kinds chain that kind when the player picks the equipment in flight.
+void CheckEquipChaining(const Datum& tree)
+{
+    const Datum* pList = tree.FindPath("Gadget.Chaining");
+    for (uint32_t i = 0; pList && i < pList->GetCount(); ++i) {
+        const Datum* pEntry = pList->GetAt(i);
+        const char* pszEquip = pEntry->GetName().CStr();
+        if (!IsEquipId(EquipIdFromName(pszEquip))) {
+            QelScript::ReportFailure("ContentCheck::Equipment : *** FAILURE ***\n\t...'%s' of 'Gadget.Chaining' is no equipment\n",
+                                     pszEquip);
+        } else if (GadgetIdFromName(pEntry->GetValue().CStr()) >= static_cast<int32_t>(kGadget_Max)) {
+            QelScript::ReportFailure("ContentCheck::Equipment : *** FAILURE ***\n\t...'%s' of 'Gadget.Chaining' (%s) is no "
+                                     "gadget kind\n",
+                                     pEntry->GetValue().CStr(), pszEquip);
+        }
+    }
+}
+
+// Every "Payload" child a file writes itself names a payload kind, the meshes it names exist, and
+// its "Gadget.Chaining" list names equipment and gadget kinds.
 void CheckEquipFile(const char* pszName)
 {
     Datum::AddPoolRef();
     if (const QelPtr<Datum> pTree = Datum::Load(pszName)) {
         CheckEquipMeshes(*pTree, pszName);
+        CheckEquipChaining(*pTree);
         uint32_t uCursor = 0;
         while (const Datum* pPayload = pTree->FindNext("Payload", &uCursor)) {
             const char* pszKind = QelScript::AsText("PayloadID", pPayload);

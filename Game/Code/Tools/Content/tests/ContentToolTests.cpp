@@ -903,6 +903,11 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "scripts/Scripts/GraveStones.txt"},
         {"scripts/Scripts/equip/Bazooka.txt", "ResourceMesh = \"3DBazooka\";", "ResourceMesh = \"3DBazoka\";",
          "'ResourceMesh' names the mesh '3DBazoka', which bundles:/Weapons.bdl does not hold"},
+        // A host's chaining list names equipment, each with a gadget kind.
+        {"scripts/Scripts/equip/JetPack.txt", "PneumaticDrill = \"kGadget_Drill\";", "PneumaticDril = \"kGadget_Drill\";",
+         "'PneumaticDril' of 'Gadget.Chaining' is no equipment"},
+        {"scripts/Scripts/equip/WaterJetpack.txt", "Parachute = \"kGadget_Parachute\";", "Parachute = \"kGadget_Parachut\";",
+         "'kGadget_Parachut' of 'Gadget.Chaining' (Parachute) is no gadget kind"},
         {"bundles/Weapons.bdl.txt", "Name = \"3DTargetCursorSet\";", "Name = \"3DTargetFlag\";",
          "'ResourceName' names the mesh '3DTargetCursorSet', which bundles:/Weapons.bdl does not hold",
          "scripts/Scripts/equip/defaults.txt"},

@@ -45,9 +45,10 @@ protected:
 
     void SetUp() override
     {
-        PayloadManTest::SetUp();
+        // The sounds outlast the pool's charms: the scope wraps the whole world.
         sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{
             {GrubCharmPayload::kRepelLoop, 0, true}, {GrubCharmPayload::kAttractLoop, 0, true}});
+        PayloadManTest::SetUp();
         UseRules("Rule { When = \"Payload GrubCharmRound\"; InitialHealth = 40; }\n"
                  "Rule { When = \"Storm\"; Lightning = 1; }\n"
                  "Rule { When = \"Zap\"; Shock-Damage = 30; Shock-Limit = 40; }\n"
