@@ -23,7 +23,10 @@
 #include "Grubs/Menus/ScreenAudioSettingsHandler.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
+#include "Grubs/Menus/ScreenCreditsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
+#include "Grubs/Menus/ScreenGameSettingsHandler.h"
+#include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
@@ -67,7 +70,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCrewGameOptions", "ScreenCrewUnrankedGameHandler", nullptr, {}},
     {"ScreenNetworkGameLobby", "ScreenNetworkLobbyHandler", nullptr, {}},
     {"ScreenMain", "ScreenMainHandler", &ScreenMainHandler::Create, {}},
-    {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", nullptr, {}},
+    {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", &ScreenHelpandOptionsHandler::Create, {}},
     {"ScreenRankedGame", "ScreenCreateMatchHandler", nullptr, {0, 1}},
     {"ScreenSearchRankedCrewMatch", "ScreenCrewRankedGameHandler", nullptr, {}},
     {"ScreenCustomGameOptions", "ScreenCreateMatchHandler", nullptr, {0, 2}},
@@ -81,7 +84,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenAudioSettings", "ScreenAudioSettingsHandler", &ScreenAudioSettingsHandler::Create, {}},
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
     {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
-    {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
+    {"ScreenCredits", "ScreenCreditsHandler", &ScreenCreditsHandler::Create, {}},
     {"ScreenScheme", "ScreenSchemeHandler", &ScreenSchemeHandler::Create, {}},
     {"ScreenControls", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "Keyboard"}},
     {"ScreenControlsGamePad", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "GamePad"}},
@@ -118,7 +121,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCrewLeaderboardInfo", "ScreenCrewLeaderboardInfoHandler", nullptr, {}},
     {"ScreenCrewSearch", "ScreenCrewSearchHandler", nullptr, {}},
     {"ScreenBattlegroundCrewEmblem", "ScreenBattlegroundCrewEmblemHandler", nullptr, {}},
-    {"ScreenGameSettings", "ScreenGameSettingsHandler", nullptr, {}},
+    {"ScreenGameSettings", "ScreenGameSettingsHandler", &ScreenGameSettingsHandler::Create, {}},
 };
 static_assert(std::size(kScreenRows) == FeScreenFactory::kScreenRowCount);
 
