@@ -28,6 +28,7 @@
 #include "Grubs/Menus/ScreenGameSettingsHandler.h"
 #include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
+#include "Grubs/Menus/ScreenHowToPlayTemplateHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenMouseHandler.h"
@@ -91,7 +92,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
     {"ScreenHowToPlay", "ScreenHowToPlayHandler", &ScreenHowToPlayHandler::Create, {}},
-    {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", nullptr, {}},
+    {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", &ScreenHowToPlayTemplateHandler::Create, {}},
     {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
     {"ScreenMouse", "ScreenMouseHandler", &ScreenMouseHandler::Create, {}},
     {"ScreenPCControls", "ScreenPCControlsHandler", &ScreenPCControlsHandler::Create, {}},

@@ -1,10 +1,12 @@
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 
+#include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiHash.h"
 
 #include "XRm/SceneScript.h"
@@ -55,6 +57,7 @@ ScreenHowToPlayHandler::ScreenHowToPlayHandler(const Gui::Ref<Gui::GridItemImpl>
     }
     Lock();
     m_ChangeUser = -1;
+    if (m_Screen) m_Screen->SetHandler(&EventFunction);
     const GameState* pState = GameState::Get();
     if (pState && pState->GetState() != GameState::kGameState_FrontEnd) SwitchRenderPasses(false);
 }
@@ -68,6 +71,34 @@ FeBaseScreenHandler* ScreenHowToPlayHandler::Create(const Gui::Ref<Gui::GridItem
                                                     const FeScreenArgs&)
 {
     return new ScreenHowToPlayHandler(Parent, uName);
+}
+
+bool ScreenHowToPlayHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+{
+    return FeBaseScreenHandler::EventFunctionOf<ScreenHowToPlayHandler>(pItem, pEvent);
+}
+
+bool ScreenHowToPlayHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+{
+    if (HandleEvent(pEvent)) return true;
+    const int32_t nKind = pEvent->GetKind();
+    if (nKind == kGuiEvent_Activated && pEvent->IsKindOf(Gui::ItemEventImpl::g_TypeId)) {
+        const Gui::BaseItemImpl* pPressed = static_cast<const Gui::ItemEventImpl*>(pEvent)->GetItem();
+        if (pPressed && pPressed->GetId() == Gui::Hash::Of(kWhatsNewButton)) {
+            OpenWhatsNew(m_ChangeUser);
+            return true;
+        }
+    }
+    if (nKind == kGuiEvent_ScreenOpened) m_ChangeUser = FeUserOf(pEvent, m_ChangeUser);
+    return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);
+}
+
+void ScreenHowToPlayHandler::OpenWhatsNew(int32_t nUser)
+{
+    g_HowToPlayTopicId = kTopics[0].TopicId;
+    std::strncpy(g_HowToPlayTopicText, kTopics[0].TextId, sizeof(g_HowToPlayTopicText) - 1);
+    g_HowToPlayTopicText[sizeof(g_HowToPlayTopicText) - 1] = '\0';
+    FeGoToScreen(Gui::Hash::Of(kTemplateScreen), kChangeSeconds, static_cast<uint32_t>(nUser));
 }
 
 void ScreenHowToPlayHandler::OnTopicChosen(uintptr_t pHandler, uintptr_t uTopic)

@@ -6,10 +6,9 @@
 // "ScreenHTPWeaponPanel" instead. Opened during a match the screen switches the match scene's
 // render passes off while it exists.
 //
-// This class holds the construction, the topic table and the topics' opening; the screen's event
-// function, its opening and the what's-new button are the event half that comes with the help
-// and options screens, in the same files. Until then the screen's events go to the base handler.
-// Main thread only.
+// Events go to the list control first (the arrows scroll, a row press opens its topic); the
+// what's-new button opens the template screen on the what's-new page. Screen changes are made for
+// the GUI user that opened the screen. Main thread only.
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeListControl.h"
@@ -31,6 +30,7 @@ public:
     static constexpr float kChangeSeconds = 0.3f;
     static constexpr const char* kTemplateScreen = "ScreenHowToPlayTemplate";
     static constexpr const char* kWeaponPanelScreen = "ScreenHTPWeaponPanel";
+    static constexpr const char* kWhatsNewButton = "WhatsNewButton";
 
     struct Topic
     {
@@ -54,12 +54,19 @@ public:
     uint32_t GetSwitchedOffPasses() const { return m_uSwitchedOff; }
     int32_t GetChangeUser() const { return m_ChangeUser; }
 
+    // The what's-new page: topic 0 with the text "Gui.HowToPlay.WhatsNew".
+    void OpenWhatsNew(int32_t nUser);
+
 private:
+    friend class FeBaseScreenHandler;  // its EventFunctionOf calls OnGuiEvent
+
+    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     static void OnTopicChosen(uintptr_t pHandler, uintptr_t uTopic);
     void SwitchRenderPasses(bool bOn);
 
     Gui::Ref<Gui::BaseItemImpl> m_Buttons[kVisibleRows + 1];
-    // The GUI user screen changes are made for; -1 until the event half sets it.
+    // The GUI user screen changes are made for; -1 until the screen has opened.
     int32_t m_ChangeUser = -1;
     // Bit i: pass i of kRenderPasses was switched off here.
     uint32_t m_uSwitchedOff = 0;

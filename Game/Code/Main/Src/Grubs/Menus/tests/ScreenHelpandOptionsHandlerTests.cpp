@@ -209,7 +209,7 @@ TEST_F(ScreenHelpAndOptionsTest, TheAchievementsRequestCarriesTheGamerCode)
     EXPECT_EQ(LastGamerCode("AchievementsReq"), 0x7700000077ull);
     EXPECT_FALSE(menu.IsStepPending()) << "no answer is awaited";
 
-    menu.ShowAchievements(3);  // a GUI user nobody plays
+    menu.ShowAchievements((nGuiUser + 1) % Gui::kMaxUsers);  // a GUI user nobody plays
     ASSERT_TRUE(PlatformTest::PlatformLayerScope::WaitForDelivery("AchievementsReq", 1));
     EXPECT_EQ(LastGamerCode("AchievementsReq"), 0u);
 }
