@@ -26,6 +26,7 @@
 #include "Grubs/Menus/ScreenCreditsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
 #include "Grubs/Menus/ScreenGameSettingsHandler.h"
+#include "Grubs/Menus/ScreenHTPWeaponPanelHandler.h"
 #include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayTemplateHandler.h"
@@ -93,7 +94,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
     {"ScreenHowToPlay", "ScreenHowToPlayHandler", &ScreenHowToPlayHandler::Create, {}},
     {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", &ScreenHowToPlayTemplateHandler::Create, {}},
-    {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
+    {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", &ScreenHTPWeaponPanelHandler::Create, {}},
     {"ScreenMouse", "ScreenMouseHandler", &ScreenMouseHandler::Create, {}},
     {"ScreenPCControls", "ScreenPCControlsHandler", &ScreenPCControlsHandler::Create, {}},
     {"ScreenMuteList", "ScreenMuteListHandler", nullptr, {}},
