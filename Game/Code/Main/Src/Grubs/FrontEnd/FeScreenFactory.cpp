@@ -30,6 +30,7 @@
 #include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayTemplateHandler.h"
+#include "Grubs/Menus/ScreenLandscapeEditorHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenMouseHandler.h"
@@ -38,6 +39,7 @@
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSchemeHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
+#include "Grubs/Menus/ScreenVideoSelectHandler.h"
 #include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -85,7 +87,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
     {"ScreenAudioSettings", "ScreenAudioSettingsHandler", &ScreenAudioSettingsHandler::Create, {}},
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
-    {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
+    {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", &ScreenLandscapeEditorHandler::Create, {}},
     {"ScreenCredits", "ScreenCreditsHandler", &ScreenCreditsHandler::Create, {}},
     {"ScreenScheme", "ScreenSchemeHandler", &ScreenSchemeHandler::Create, {}},
     {"ScreenControls", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "Keyboard"}},
@@ -98,7 +100,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenMouse", "ScreenMouseHandler", &ScreenMouseHandler::Create, {}},
     {"ScreenPCControls", "ScreenPCControlsHandler", &ScreenPCControlsHandler::Create, {}},
     {"ScreenMuteList", "ScreenMuteListHandler", nullptr, {}},
-    {"ScreenVideoSelectOptions", "ScreenVideoSelectHandler", nullptr, {}},
+    {"ScreenVideoSelectOptions", "ScreenVideoSelectHandler", &ScreenVideoSelectHandler::Create, {}},
     {"ScreenCrewsTest", "ScreenCrewsTestHandler", nullptr, {}},
     {"ScreenBattlegroundMain", "ScreenBattlegroundMainHandler", nullptr, {}},
     {"ScreenCrewList", "ScreenCrewRosterHandler", nullptr, {}},

@@ -1,12 +1,14 @@
 // The credits on the shipped GUI record and texts: the scroll a pump (five while "TargetUpDown" is
 // held either way), the Back sent past the end of the text, and in the front end the music and the
-// front-end area the platform is told; outside the front end neither.
+// front-end area the platform is told; outside the front end neither. The landscape editor's entry
+// menu tells its area the same way.
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 #include "Grubs/Menus/tests/MenuTestSupport.h"
 
 #include "Grubs/FrontEnd/FeCredits.h"
 #include "Grubs/Menus/ScreenCreditsHandler.h"
+#include "Grubs/Menus/ScreenLandscapeEditorHandler.h"
 #include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
@@ -157,6 +159,28 @@ TEST_F(ScreenCreditsTest, OutsideTheFrontEndThereIsNoMusicAndNoArea)
     EXPECT_EQ(Stack().back(), "BlankScreen");
     EXPECT_TRUE(Areas().empty());
     EXPECT_FALSE(MusicPlays());
+}
+
+// The entry menu tells "FrontEndLandscapeEditor" when it opens and "FrontEndGeneral" on Back, which
+// still goes back; a user without a gamer tells nothing.
+TEST_F(ScreenCreditsTest, TheLandscapeEditorEntryTellsItsAreaAndTheGeneralOneOnBack)
+{
+    for (const bool bGamer : {true, false}) {
+        if (!bGamer) {
+            UserMan::Shutdown();
+            UserMan::Initialise();
+            nGuiUser = UserMan::MapUserToGui(UserMan::CreatePcPeep());
+        }
+        PushScreens({"BlankScreen"});
+        seen = PlatformTest::PlatformLayerScope::DeliveriesOf("TargetSetNamedValue");
+        ASSERT_NE(FeGoToScreen(H("ScreenLandscapeEditor"), 0.0f, static_cast<uint32_t>(nGuiUser)), nullptr);
+        FinishChange();
+        Gui::UserEventImpl back(kGuiEvent_BackActivated, nullptr, nGuiUser);
+        EXPECT_TRUE(FeGetScreenEntry(FeGetScreenDepth()).m_Screen->HandleEvent(&back));
+        FinishChange();
+        EXPECT_EQ(Stack().back(), "BlankScreen") << bGamer;
+        EXPECT_EQ(Areas(), bGamer ? (std::vector<std::string>{"FrontEndLandscapeEditor", "FrontEndGeneral"}) : std::vector<std::string>{});
+    }
 }
 
 }  // namespace CreditsScreenTest

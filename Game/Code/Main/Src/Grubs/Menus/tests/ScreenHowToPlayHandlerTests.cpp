@@ -127,7 +127,7 @@ TEST_F(ScreenHowToPlayTest, InAMatchWithoutARenderScriptNothingIsSwitched)
     EXPECT_EQ(screen->GetSwitchedOffPasses(), 0u);
     const std::vector<std::string> conditions = TakeConditions();
     EXPECT_EQ(std::count(conditions.begin(), conditions.end(),
-                         std::string("ScreenHowToPlay: there is no render-pass script; no pass is switched off")),
+                         std::string("FeSuspendSceneRender: there is no render-pass script; no pass is switched off")),
               1);
 }
 
