@@ -58,7 +58,7 @@ void ScreenCreditsHandler::Initialise()
         if (const SoundMan* pSounds = SoundMan::GetInstance()) m_Music = pSounds->FindEvent(kMusic);
     }
     if (Gui::BaseItemImpl* pCredits = m_Screen ? m_Screen->FindById(Gui::Hash::Of(kCreditsItem)) : nullptr)
-        pCredits->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active, 0);
+        pCredits->SetFlags(Gui::kBaseFlag_Active | Gui::kBaseFlag_Focusable, 0);
 }
 
 void ScreenCreditsHandler::Scroll()
