@@ -24,6 +24,8 @@
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
+#include "Grubs/Menus/ScreenEditTeamHandler.h"
+#include "Grubs/Menus/ScreenGrubNamesHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
@@ -60,7 +62,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", &ScreenSinglePlayerHandler::Create, {}},
-    {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
+    {"ScreenEditTeams", "ScreenEditTeamHandler", &ScreenEditTeamHandler::Create, {}},
     {"ScreenQuickGame", "ScreenQuickGameHandler", nullptr, {}},
     {"ScreenGameSearch", "ScreenGameSearchHandler", nullptr, {}},
     {"ScreenCrewGameSearch", "ScreenGameSearchHandler", nullptr, {}},
@@ -104,7 +106,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenBattlegroundCustomisation", "ScreenBattlegroundCustomisationHandler", nullptr, {}},
     {"ScreenBattlegroundSelectGameType", "ScreenBattlegroundSelectGameTypeHandler", nullptr, {}},
     {"ScreenCrewCreateOptions", "ScreenCrewSearchOrCreateOptionsHandler", nullptr, {}},
-    {"ScreenGrubTeamNames", "ScreenGrubNamesHandler", nullptr, {}},
+    {"ScreenGrubTeamNames", "ScreenGrubNamesHandler", &ScreenGrubNamesHandler::Create, {}},
     {"ScreenCrewLeaderboard", "ScreenCrewLeaderboardHandler", nullptr, {}},
     {"ScreenBattlegroundLeague", "ScreenBattlegroundLeagueHandler", nullptr, {}},
     {"ScreenLocalPlayGrubOps", "ScreenCampaignSelectionHandler", &ScreenCampaignSelectionHandler::Create, {1}},

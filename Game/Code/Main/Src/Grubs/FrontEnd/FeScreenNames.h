@@ -26,4 +26,7 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenPCControls",        // the controls menu
     "ScreenMouse",             // the mouse sensitivity
     "ScreenAudioSettings",     // the audio settings
+    "ScreenEditTeams",         // the team profiles
+    "ScreenEditTeamsOptions",  // the team profiles' options of one team
+    "ScreenGrubTeamNames",     // the creature names
 };
