@@ -1,5 +1,6 @@
 #include "Grubs/Creatures/GrubNameGenerator.h"
 
+#include "Grubs/Game/GameOptions.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 
 #include "XBase/QelAssert.h"
@@ -24,7 +25,11 @@ GrubNameGenerator& MakeGenerator()
     QelPtr<GrubNameGenerator>& pGenerator = TheGenerator();
     if (!pGenerator) {
         pGenerator = new GrubNameGenerator;
-        pGenerator->Initialise();
+        // A scripted run ("?MatchSeed") names the creatures of the profiles it makes the same way
+        // every time, as the front end's own generator draws the same.
+        uint32_t uSeed = 0;
+        if (GameOptions::GetTree() && XSUCCEEDED(GameOptions::GetUnsigned("?MatchSeed", uSeed))) pGenerator->InitialiseSeeded(uSeed);
+        else pGenerator->Initialise();
     }
     return *pGenerator;
 }

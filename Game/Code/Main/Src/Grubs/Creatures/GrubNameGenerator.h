@@ -22,7 +22,8 @@ public:
     GrubNameGenerator(const GrubNameGenerator&) = delete;
     GrubNameGenerator& operator=(const GrubNameGenerator&) = delete;
 
-    // The run's next name; the first call makes the generator and shuffles from the clock.
+    // The run's next name; the first call makes the generator and shuffles from the clock (from
+    // "?MatchSeed" of the game's options when it is set).
     static XString GetRandomName();
 
     // Shuffles the run's generator again from the seed in place of the clock and starts dealing
