@@ -26,6 +26,8 @@
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
 #include "Grubs/Menus/ScreenEditTeamHandler.h"
 #include "Grubs/Menus/ScreenGrubNamesHandler.h"
+#include "Grubs/Menus/ScreenTeamUniformChooserHandler.h"
+#include "Grubs/Menus/ScreenTeamUniformHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
@@ -50,13 +52,13 @@ namespace {
 // share one, as the classes come. The values follow the parent and the name.
 constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformSoundbank", "ScreenSpeechbankHandler", nullptr, {}},
-    {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", nullptr, {}},
-    {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", nullptr, {}},
-    {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", nullptr, {}},
+    {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", &ScreenTeamUniformChooserHandler::Create, {0}},
+    {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", &ScreenTeamUniformChooserHandler::Create, {3}},
+    {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", &ScreenTeamUniformChooserHandler::Create, {4}},
     {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", &ScreenRandomLandscapeHandler::Create, {}},
-    {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
-    {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
-    {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
+    {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", &ScreenTeamUniformChooserHandler::Create, {2}},
+    {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", &ScreenTeamUniformChooserHandler::Create, {1}},
+    {"ScreenTeamUniform", "ScreenTeamUniformHandler", &ScreenTeamUniformHandler::Create, {}},
     {"ScreenCustomise", "ScreenCustomiseHandler", &ScreenCustomiseHandler::Create, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
     {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},

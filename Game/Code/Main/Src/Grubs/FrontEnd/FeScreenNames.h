@@ -29,4 +29,10 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenEditTeams",         // the team profiles
     "ScreenEditTeamsOptions",  // the team profiles' options of one team
     "ScreenGrubTeamNames",     // the creature names
+    "ScreenTeamUniform",       // the team uniform hub
+    "ScreenTeamUniformVictory",     // the uniform choosers
+    "ScreenTeamUniformTrinket",
+    "ScreenTeamUniformHelmet",
+    "ScreenTeamUniformGravestone",
+    "ScreenTeamUniformFort",
 };
