@@ -315,15 +315,20 @@ void ScreenTeamUniformChooserHandler::UpdatePreview()
     const Gui::Ref<Gui::BaseItemImpl> found = m_Screen.FindPath(kPreview);
     if (!found || !found->IsKindOf(FeGrubItemImpl::g_TypeId)) return;
     auto* pPreview = static_cast<FeGrubItemImpl*>(found.Get());
+    bool bDances = false;
     if (const UserTeamData* pTeam = FindTeam()) {
         const UserGrubEntry& grub = pTeam->GetGrub(0);
+        VictoryDanceInfo dance;
+        bDances = XSUCCEEDED(ResourceGroupMan::ReadVictoryDanceByName(
+            UniformStrings::Get(*pTeam, UniformStrings::kVictoryDance).CStr(), dance));
         pPreview->SetAppearance(grub.Class.CStr(), UniformStrings::Get(*pTeam, UniformStrings::kHead).CStr(),
                                 UniformStrings::Get(*pTeam, UniformStrings::kEyes).CStr(),
                                 UniformStrings::Get(*pTeam, UniformStrings::kMouth).CStr(),
                                 UniformStrings::Get(*pTeam, UniformStrings::kVictoryDance).CStr());
     }
-    // The dance plays; a preview without a class shows its plain face.
-    pPreview->SetMood(pPreview->GetClass().IsEmpty() ? kFeGrubMood_Positive : kFeGrubMood_Victory);
+    // The dance plays; a preview without a class, or of a dance the groups do not hold (whose
+    // stand-in clip the content need not have), shows its plain face.
+    pPreview->SetMood(pPreview->GetClass().IsEmpty() || !bDances ? kFeGrubMood_Positive : kFeGrubMood_Victory);
     pPreview->SetOrientation(0.2f, -1.0f, 0.0f);
 }
 
