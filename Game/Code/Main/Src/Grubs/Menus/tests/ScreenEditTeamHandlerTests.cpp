@@ -85,16 +85,19 @@ TEST_F(ScreenEditTeamTest, TheDefaultTeamIsListedFirstAndTheLimitsHideCreateCopy
         EXPECT_EQ(Rows(), expected);
         EXPECT_EQ(Shown(screen->GetScreen(), "CreateNewTeam"), c.bCreateAndCopy);
 
-        const Gui::Ref<Gui::GridItemImpl> options = Options(0);
-        ASSERT_TRUE(options);
-        EXPECT_EQ(ShownText(options, "Title"), expected[0]);
-        EXPECT_EQ(Shown(options, "CopyProfile"), c.bCreateAndCopy);
-        EXPECT_EQ(Shown(options, "DeleteProfile"), c.bDelete);
-        // The options run round, over the ones shown.
-        const Gui::Ref<Gui::FormItemImpl> form(options);
-        const char* const last = c.bDelete ? "DeleteProfile" : c.bCreateAndCopy ? "CopyProfile" : "RenameProfile";
-        EXPECT_EQ(form.GetLink(Gui::kNavLink_Up, H("SelectProfile")), H(last));
-        EXPECT_EQ(form.GetLink(Gui::kNavLink_Down, H(last)), H("SelectProfile"));
+        {
+            // The menu's handles go before the front end does.
+            const Gui::Ref<Gui::GridItemImpl> options = Options(0);
+            ASSERT_TRUE(options);
+            EXPECT_EQ(ShownText(options, "Title"), expected[0]);
+            EXPECT_EQ(Shown(options, "CopyProfile"), c.bCreateAndCopy);
+            EXPECT_EQ(Shown(options, "DeleteProfile"), c.bDelete);
+            // The options run round, over the ones shown.
+            const Gui::Ref<Gui::FormItemImpl> form(options);
+            const char* const last = c.bDelete ? "DeleteProfile" : c.bCreateAndCopy ? "CopyProfile" : "RenameProfile";
+            EXPECT_EQ(form.GetLink(Gui::kNavLink_Up, H("SelectProfile")), H(last));
+            EXPECT_EQ(form.GetLink(Gui::kNavLink_Down, H(last)), H("SelectProfile"));
+        }
         TearDown();
     }
 }
