@@ -35,4 +35,6 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenTeamUniformHelmet",
     "ScreenTeamUniformGravestone",
     "ScreenTeamUniformFort",
+    "ScreenGameSettings",      // the game settings
+    "ScreenVideoSelect",       // a film of the extras over the menu
 };
