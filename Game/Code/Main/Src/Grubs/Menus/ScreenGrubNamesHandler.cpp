@@ -3,6 +3,7 @@
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
