@@ -77,6 +77,7 @@
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/PobjectSpawnerGadget.h"
 #include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -378,7 +379,8 @@ void RegisterGameClasses()
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
-        // The gadget of the payload unit's pairs.
+        // The gadgets of the payload unit's pairs, in its order.
+        &PobjectSpawnerGadget::c_class,
         &PoisonBombGadget::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
         &AimAngleHelper::c_class,
