@@ -50,6 +50,7 @@
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
 #include "Grubs/Gadgets/UFOGadget.h"
+#include "Grubs/Gadgets/PobjectSpawnerGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
@@ -390,6 +391,23 @@ void FuzzGirder(const uint8_t* pData, size_t nSize)
         -1);
 }
 
+// The object spawner: its state stays 0..13 and is never 7, its numbers stay finite; a reset
+// block goes back to idle.
+void FuzzPobjectSpawner(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<PobjectSpawnerGadget>(
+        pData, nSize,
+        [](PobjectSpawnerGadget& gadget) {
+            const PobjectSpawnerLive& ld = gadget.GetSpawnerLive();
+            QelFuzzRequire(ld.m_State >= 0 && ld.m_State < PobjectSpawnerGadget::kSpawner_Max && ld.m_State != 7,
+                           "the object spawner's state stays in its table");
+            QelFuzzRequire(std::isfinite(ld.m_TargetPosition.x) && std::isfinite(ld.m_TargetPosition.y) &&
+                               std::isfinite(ld.m_fRotation) && std::isfinite(ld.m_fAnimationEnd),
+                           "the object spawner's numbers are finite");
+        },
+        -1);
+}
+
 // The UFO: its state stays in its table and is never 10, its places and angles stay numbers.
 void FuzzUFO(const uint8_t* pData, size_t nSize)
 {
@@ -645,6 +663,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzTeleport(pData, nSize);
     FuzzGirder(pData, nSize);
     FuzzUFO(pData, nSize);
+    FuzzPobjectSpawner(pData, nSize);
     FuzzTelekinesis(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);

@@ -36,6 +36,7 @@
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
 #include "Grubs/Gadgets/UFOGadget.h"
+#include "Grubs/Gadgets/PobjectSpawnerGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
@@ -335,6 +336,20 @@ void RequireSoundUFO(const UFOGadget& gadget)
         QelFuzzRequire(gadget.GetTrail(n) >= -1 && gadget.GetTrail(n) < 48, "a trail is a handle of the effects table or none");
 }
 
+// The object spawner's state stays 0..13 and is never 7, its numbers stay finite and its trails
+// are handles of the effects table or none.
+void RequireSoundSpawner(const PobjectSpawnerGadget& gadget)
+{
+    const PobjectSpawnerLive& ld = gadget.GetSpawnerLive();
+    QelFuzzRequire(ld.m_State >= 0 && ld.m_State < PobjectSpawnerGadget::kSpawner_Max && ld.m_State != 7,
+                   "the object spawner's state stays in its table");
+    QelFuzzRequire(std::isfinite(ld.m_TargetPosition.x) && std::isfinite(ld.m_TargetPosition.y) && std::isfinite(ld.m_fRotation) &&
+                       std::isfinite(ld.m_fAnimationEnd),
+                   "the object spawner's place, turn and clip end are finite");
+    for (uint32_t n = 0; n < PobjectSpawnerGadget::kTrails; ++n)
+        QelFuzzRequire(gadget.GetTrail(n) >= -1 && gadget.GetTrail(n) < 48, "a trail is a handle of the effects table or none");
+}
+
 // The telekinesis's aim, step, rotation and target stay numbers and its beam a handle or none.
 void RequireSoundTelekinesis(const TelekinesisGadget& gadget)
 {
@@ -587,6 +602,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             RequireSoundUFO(g);
         },
         std::function<void(const UFOGadget&)>(&RequireSoundUFO)));
+    rows.push_back(MakeFuzzRow<PobjectSpawnerGadget>(
+        kEquip_PobjectSpawner, pTree, target, FuzzFeed::kOwn,
+        [](PobjectSpawnerGadget& g, uint32_t uTime) {
+            GadgetUpdateRecord record;
+            record.m_Time = uTime;
+            record.m_bMayMove = 1;
+            record.m_bTouching = 1;
+            g.Update(record);
+            RequireSoundSpawner(g);
+        },
+        std::function<void(const PobjectSpawnerGadget&)>([](const PobjectSpawnerGadget& g) {
+            RequireSoundSpawner(g);
+            QelFuzzRequire(g.GetSpawnerLive().m_Activity == -1, "a reset object spawner holds no activity");
+        })));
     rows.push_back(MakeFuzzRow<TelekinesisGadget>(
         kEquip_Telekinesis, pTree, aimAndTarget, FuzzFeed::kOwn,
         [](TelekinesisGadget& g, uint32_t uTime) {
