@@ -87,6 +87,8 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"AimAngleHelper", 9, "{607949EB-A4CC-4211-BE7A-E6CE0273B9E4}"},
         {"PoisonBombGadget", 9, "{399F5646-B88B-4A0A-96AC-C509C73017F5}"},
         {"PobjectSpawnerGadget", 9, "{7644F611-6D98-417E-AFA6-5D4078BD336B}"},
+        {"SnorkelGadget", 9, "{C0B781CA-1389-44B7-A5A7-8B909CC7E560}"},
+        {"HealthSplitterGadget", 9, "{53563776-1A92-4061-A56C-EEBF39A85632}"},
         {"ExplosionPayload", 9, "{0251142B-CFA8-4FA0-A369-12BD077C08CD}"},
         {"SkunkPayload", 9, "{3A038B4F-8CA2-4BA3-ABF4-7C7B19E017A1}"},
         {"WandererPayload", 9, "{D8046BF5-12C8-45E4-8468-51913B8F31B9}"},

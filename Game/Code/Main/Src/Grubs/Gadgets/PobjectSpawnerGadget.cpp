@@ -345,7 +345,7 @@ void PobjectSpawnerGadget::UpdateState(GadgetUpdateRecord& record, uint32_t uNow
     case kSpawner_Choose: Steer(true); break;
     case kSpawner_Create: Spawn(); break;
     case kSpawner_Steer: Steer(false); break;
-    case kSpawner_Release: Release(uNow); break;
+    case kSpawner_Release: LetGo(uNow); break;
     case kSpawner_FlyOut: FlyOut(uNow); break;
     case kSpawner_PostWait:
         if (uNow >= m_live.m_PostWaitDeadline) AdvanceState();
@@ -487,7 +487,7 @@ void PobjectSpawnerGadget::Spawn()
     AdvanceState();
 }
 
-void PobjectSpawnerGadget::Release(uint32_t uNow)
+void PobjectSpawnerGadget::LetGo(uint32_t uNow)
 {
     DropObject();
     // Also after a cancel, which comes here without the steering's own step.

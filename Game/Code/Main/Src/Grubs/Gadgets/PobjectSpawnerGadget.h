@@ -172,7 +172,7 @@ private:
     void Arrive(uint32_t uNow);
     void Steer(bool bChoosing);
     void Spawn();
-    void Release(uint32_t uNow);
+    void LetGo(uint32_t uNow);
     void FlyOut(uint32_t uNow);
     void Finish();
     bool TryPlace(float x, float y);

@@ -77,7 +77,9 @@
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/HealthSplitterGadget.h"
 #include "Grubs/Gadgets/PobjectSpawnerGadget.h"
+#include "Grubs/Gadgets/SnorkelGadget.h"
 #include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -380,6 +382,8 @@ void RegisterGameClasses()
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
         // The gadgets of the payload unit's pairs, in its order.
+        &HealthSplitterGadget::c_class,
+        &SnorkelGadget::c_class,
         &PobjectSpawnerGadget::c_class,
         &PoisonBombGadget::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
