@@ -89,6 +89,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"PobjectSpawnerGadget", 9, "{7644F611-6D98-417E-AFA6-5D4078BD336B}"},
         {"SnorkelGadget", 9, "{C0B781CA-1389-44B7-A5A7-8B909CC7E560}"},
         {"HealthSplitterGadget", 9, "{53563776-1A92-4061-A56C-EEBF39A85632}"},
+        {"GraveDiggerGadget", 9, "{A952B945-5A03-4994-932C-37AB5AA8C0CE}"},
         {"ExplosionPayload", 9, "{0251142B-CFA8-4FA0-A369-12BD077C08CD}"},
         {"SkunkPayload", 9, "{3A038B4F-8CA2-4BA3-ABF4-7C7B19E017A1}"},
         {"WandererPayload", 9, "{D8046BF5-12C8-45E4-8468-51913B8F31B9}"},

@@ -77,6 +77,7 @@
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/GraveDiggerGadget.h"
 #include "Grubs/Gadgets/HealthSplitterGadget.h"
 #include "Grubs/Gadgets/PobjectSpawnerGadget.h"
 #include "Grubs/Gadgets/SnorkelGadget.h"
@@ -382,6 +383,7 @@ void RegisterGameClasses()
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
         // The gadgets of the payload unit's pairs, in its order.
+        &GraveDiggerGadget::c_class,
         &HealthSplitterGadget::c_class,
         &SnorkelGadget::c_class,
         &PobjectSpawnerGadget::c_class,

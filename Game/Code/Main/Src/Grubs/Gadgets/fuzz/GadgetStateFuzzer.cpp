@@ -46,6 +46,9 @@
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/SnorkelGadget.h"
+#include "Grubs/Gadgets/HealthSplitterGadget.h"
+#include "Grubs/Gadgets/GraveDiggerGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
@@ -286,6 +289,9 @@ void FuzzMeleeKinds(const uint8_t* pData, size_t nSize)
     FuzzMeleeKind<RisingPunchGadget>(pData, nSize);
     FuzzMeleeKind<WrenchGadget>(pData, nSize);
     FuzzMeleeKind<StickUpGadget>(pData, nSize);
+    FuzzMeleeKind<SnorkelGadget>(pData, nSize);
+    FuzzMeleeKind<HealthSplitterGadget>(pData, nSize);
+    FuzzMeleeKind<GraveDiggerGadget>(pData, nSize);
 }
 
 // A toss kind as the angled ones; its state stays 0..5.

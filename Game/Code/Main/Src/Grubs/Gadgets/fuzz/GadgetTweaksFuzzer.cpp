@@ -49,6 +49,9 @@
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/SnorkelGadget.h"
+#include "Grubs/Gadgets/HealthSplitterGadget.h"
+#include "Grubs/Gadgets/GraveDiggerGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
@@ -545,6 +548,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeMeleeFuzzGadget<ProdGadget>(pAim, pTree),        MakeMeleeFuzzGadget<KnockoutGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<RisingPunchGadget>(pAim, pTree), MakeMeleeFuzzGadget<WrenchGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<StickUpGadget>(pAim, pTree), MakeMeleeFuzzGadget<BlowTorchGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<SnorkelGadget>(pAim, pTree), MakeMeleeFuzzGadget<HealthSplitterGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<GraveDiggerGadget>(pAim, pTree),
     };
     std::vector<QelPtr<TossGadget>> tosses = {
         MakeTossFuzzGadget<TossGadget>(pAim, pFuse, pTree),
