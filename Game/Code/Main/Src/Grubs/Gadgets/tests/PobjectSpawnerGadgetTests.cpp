@@ -53,7 +53,12 @@ protected:
         UtilityTestBase::TearDown();
     }
 
-    void UseTheme(const char* pszBody) { theme = std::make_unique<GrubsTest::ThemeScope>(pszBody); }
+    // The scope in use ends first: each puts back the land it found.
+    void UseTheme(const char* pszBody)
+    {
+        theme.reset();
+        theme = std::make_unique<GrubsTest::ThemeScope>(pszBody);
+    }
 
     Spawner& MakeSpawner(const std::string& tweaks = "PostWaitDelay = 0;")
     {
