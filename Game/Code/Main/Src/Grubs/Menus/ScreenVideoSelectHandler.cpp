@@ -6,6 +6,7 @@
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
 
 #include "app/IXMediaManagers.h"
