@@ -25,6 +25,10 @@
 #include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenCreditsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
+#include "Grubs/Menus/ScreenEditTeamHandler.h"
+#include "Grubs/Menus/ScreenGrubNamesHandler.h"
+#include "Grubs/Menus/ScreenTeamUniformChooserHandler.h"
+#include "Grubs/Menus/ScreenTeamUniformHandler.h"
 #include "Grubs/Menus/ScreenGameSettingsHandler.h"
 #include "Grubs/Menus/ScreenHTPWeaponPanelHandler.h"
 #include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
@@ -55,19 +59,19 @@ namespace {
 // share one, as the classes come. The values follow the parent and the name.
 constexpr FeScreenRow kScreenRows[] = {
     {"ScreenTeamUniformSoundbank", "ScreenSpeechbankHandler", nullptr, {}},
-    {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", nullptr, {}},
-    {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", nullptr, {}},
-    {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", nullptr, {}},
+    {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", &ScreenTeamUniformChooserHandler::Create, {0}},
+    {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", &ScreenTeamUniformChooserHandler::Create, {3}},
+    {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", &ScreenTeamUniformChooserHandler::Create, {4}},
     {"ScreenRandomLandscapeGenerator", "ScreenRandomLandscapeHandler", &ScreenRandomLandscapeHandler::Create, {}},
-    {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", nullptr, {}},
-    {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", nullptr, {}},
-    {"ScreenTeamUniform", "ScreenTeamUniformHandler", nullptr, {}},
+    {"ScreenTeamUniformHelmet", "ScreenTeamUniformHelmetHandler", &ScreenTeamUniformChooserHandler::Create, {2}},
+    {"ScreenTeamUniformTrinket", "ScreenTeamUniformTrinketHandler", &ScreenTeamUniformChooserHandler::Create, {1}},
+    {"ScreenTeamUniform", "ScreenTeamUniformHandler", &ScreenTeamUniformHandler::Create, {}},
     {"ScreenCustomise", "ScreenCustomiseHandler", &ScreenCustomiseHandler::Create, {}},
     {"ScreenVersusDeathMatch", "ScreenVsGameSetupHandler", &ScreenVsGameSetupHandler::Create, {}},
     {"ScreenReplays", "ScreenReplaysHandler", &ScreenReplaysHandler::Create, {}},
     {"ScreenTitle", "ScreenTitleHandler", &ScreenTitleHandler::Create, {}},
     {"ScreenSinglePlayerGame", "ScreenSinglePlayerHandler", &ScreenSinglePlayerHandler::Create, {}},
-    {"ScreenEditTeams", "ScreenEditTeamHandler", nullptr, {}},
+    {"ScreenEditTeams", "ScreenEditTeamHandler", &ScreenEditTeamHandler::Create, {}},
     {"ScreenQuickGame", "ScreenQuickGameHandler", nullptr, {}},
     {"ScreenGameSearch", "ScreenGameSearchHandler", nullptr, {}},
     {"ScreenCrewGameSearch", "ScreenGameSearchHandler", nullptr, {}},
@@ -111,7 +115,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenBattlegroundCustomisation", "ScreenBattlegroundCustomisationHandler", nullptr, {}},
     {"ScreenBattlegroundSelectGameType", "ScreenBattlegroundSelectGameTypeHandler", nullptr, {}},
     {"ScreenCrewCreateOptions", "ScreenCrewSearchOrCreateOptionsHandler", nullptr, {}},
-    {"ScreenGrubTeamNames", "ScreenGrubNamesHandler", nullptr, {}},
+    {"ScreenGrubTeamNames", "ScreenGrubNamesHandler", &ScreenGrubNamesHandler::Create, {}},
     {"ScreenCrewLeaderboard", "ScreenCrewLeaderboardHandler", nullptr, {}},
     {"ScreenBattlegroundLeague", "ScreenBattlegroundLeagueHandler", nullptr, {}},
     {"ScreenLocalPlayGrubOps", "ScreenCampaignSelectionHandler", &ScreenCampaignSelectionHandler::Create, {1}},

@@ -26,6 +26,15 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenPCControls",        // the controls menu
     "ScreenMouse",             // the mouse sensitivity
     "ScreenAudioSettings",     // the audio settings
+    "ScreenEditTeams",         // the team profiles
+    "ScreenEditTeamsOptions",  // the team profiles' options of one team
+    "ScreenGrubTeamNames",     // the creature names
+    "ScreenTeamUniform",       // the team uniform hub
+    "ScreenTeamUniformVictory",     // the uniform choosers
+    "ScreenTeamUniformTrinket",
+    "ScreenTeamUniformHelmet",
+    "ScreenTeamUniformGravestone",
+    "ScreenTeamUniformFort",
     "ScreenGameSettings",      // the game settings
     "ScreenVideoSelect",       // a film of the extras over the menu
 };

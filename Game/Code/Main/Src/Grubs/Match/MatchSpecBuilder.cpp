@@ -5,7 +5,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Online/IGamePlatform.h"
-#include "Grubs/Creatures/IGrubNameGenerator.h"
+#include "Grubs/Creatures/GrubNameGenerator.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -155,6 +155,8 @@ void BuildMatchSpec(bool Networked, bool IsRivalMatch)
 void BuildMatchSpecWithSeed(uint32_t uSeed, bool Networked, bool IsRivalMatch)
 {
     if (TaskManager* pTaskManager = TaskManager::GetInstance()) pTaskManager->SeedGraphicalRandom(uSeed);
+    // Creatures named from the generator end up in the specification: the same seed, the same names.
+    GrubNameGenerator::Reseed(uSeed);
     MatchSpec::Begin();
     MatchSpec::OpenMatch();
     Ump::RecountAlliances();
@@ -525,9 +527,7 @@ void ApplyPlayerTeamToMissionByClass(uint32_t uPeepIndex)
             MatchSpec::SetGrubName(0, c, pGrub->GetDisplayName().CStr());
             continue;
         }
-        const QelPtr<IGrubNameGenerator> pGenerator =
-            FindGameService<IGrubNameGenerator>(CLSID_GrubNameGenerator, IID_IGrubNameGenerator);
-        MatchSpec::SetGrubName(0, c, pGenerator ? pGenerator->GenerateName().CStr() : "");
+        MatchSpec::SetGrubName(0, c, GrubNameGenerator::GetRandomName().CStr());
     }
 }
 

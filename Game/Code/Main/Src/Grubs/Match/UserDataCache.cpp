@@ -1,7 +1,6 @@
 #include "Grubs/Match/UserDataCache.h"
 
-#include "Grubs/Game/GameServices.h"
-#include "Grubs/Creatures/IGrubNameGenerator.h"
+#include "Grubs/Creatures/GrubNameGenerator.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -57,9 +56,7 @@ size_t FindEntry(const TeamToken& Token)
 
 XString GenerateGrubName()
 {
-    const QelPtr<IGrubNameGenerator> pGenerator =
-        FindGameService<IGrubNameGenerator>(CLSID_GrubNameGenerator, IID_IGrubNameGenerator);
-    return pGenerator ? pGenerator->GenerateName() : XString();
+    return GrubNameGenerator::GetRandomName();
 }
 
 // A text of a computer team, reported by the path rules when missing; empty then.
@@ -316,6 +313,11 @@ bool IsValidName(const char* pszName, uint32_t uMaxLength)
 bool IsValidTeamName(const char* pszName)
 {
     return IsValidName(pszName, 16);
+}
+
+bool IsValidGrubName(const char* pszName)
+{
+    return IsValidTeamName(pszName);
 }
 
 }  // namespace UserDataCache

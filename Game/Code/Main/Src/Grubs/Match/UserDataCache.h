@@ -66,5 +66,7 @@ const char* GetClassIcon(const char* pszClass);
 // end, no '%' and no '"'.
 bool IsValidName(const char* pszName, uint32_t uMaxLength);
 bool IsValidTeamName(const char* pszName);
+// Creature names follow the team names' rule.
+bool IsValidGrubName(const char* pszName);
 
 }  // namespace UserDataCache

@@ -5,6 +5,7 @@
 #include "Grubs/Match/UserDataCache.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
 
 void UserGrubEntry::SetClass(const char* pszClass)
 {
@@ -58,6 +59,13 @@ void UserTeamData::SetGrub(uint8_t Slot, const UserGrubEntry& grub)
 {
     QELASSERT(Slot < m_NumGrubs);
     if (Slot < m_NumGrubs) m_Grubs[Slot] = grub;
+}
+
+bool UserTeamData::IsGrubNameUsed(const char* pszName) const
+{
+    for (const UserGrubEntry& grub : m_Grubs)
+        if (pszName && QelStrcmp(grub.Name.CStr(), pszName) == 0) return true;
+    return false;
 }
 
 void UserTeamData::AddGrub(const UserGrubEntry& grub)

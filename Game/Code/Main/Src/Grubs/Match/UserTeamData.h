@@ -77,6 +77,8 @@ public:
     void AddGrub(const UserGrubEntry& grub);
     // Any of the eight entries, in use or not; beyond them a report and an empty entry.
     const UserGrubEntry& GetGrub(uint8_t Slot) const;
+    // One of the eight entries, in use or not, is named exactly so (byte for byte).
+    bool IsGrubNameUsed(const char* pszName) const;
     // The creature in use at the index; null at or beyond the count, and beyond the eight entries
     // whatever the count says.
     const UserGrubEntry* GetGrubEntry(uint8_t Index) const

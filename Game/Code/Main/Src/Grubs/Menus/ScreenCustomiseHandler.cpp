@@ -30,7 +30,8 @@ constexpr uint32_t kLandscapeId = Gui::Hash::Of("LandscapeEditorButton");
 constexpr uint32_t kBackButtonId = Gui::Hash::Of("Back");
 constexpr const char* kTeamNameText = "TextTeamName";
 // The hub's column from top to bottom; the pad runs round it.
-constexpr uint32_t kColumn[] = {kLandscapeId, kEditSchemeId, kBackButtonId};
+constexpr uint32_t kColumn[] = {Gui::Hash::Of("TeamProfilesButton"), Gui::Hash::Of("GrubNamesButton"),
+                                Gui::Hash::Of("TeamUniformButton"), kLandscapeId, kEditSchemeId, kBackButtonId};
 
 struct GameModeEntry
 {

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kWeaponButtonFormat = "WeaponButton%02d";
+constexpr const char* kWeaponPageButtonFormat = "WeaponButton%02d";
 constexpr const char* kUnknownEquip = "[unknown equip]";
 constexpr uint32_t kToolTipId = Gui::Hash::Of("ToolTip");
 constexpr uint32_t kBackId = Gui::Hash::Of("Back");
@@ -112,7 +112,7 @@ void ScreenSchemeHandler::ShowAllWeapons()
 
 GadgetButton* ScreenSchemeHandler::FindWeaponButton(uint32_t uPosition) const
 {
-    const Gui::Ref<Gui::BaseItemImpl> item = m_SubMenu.FindPathF(kWeaponButtonFormat, uPosition);
+    const Gui::Ref<Gui::BaseItemImpl> item = m_SubMenu.FindPathF(kWeaponPageButtonFormat, uPosition);
     return item && item->IsKindOf(GadgetButton::g_TypeId) ? static_cast<GadgetButton*>(item.Get()) : nullptr;
 }
 

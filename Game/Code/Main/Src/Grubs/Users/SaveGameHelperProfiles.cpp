@@ -3,8 +3,7 @@
 
 #include "Grubs/Users/SaveGameHelper.h"
 
-#include "Grubs/Creatures/IGrubNameGenerator.h"
-#include "Grubs/Game/GameServices.h"
+#include "Grubs/Creatures/GrubNameGenerator.h"
 #include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/UserTeamData.h"
@@ -363,13 +362,10 @@ HRESULT SaveGameHelper::WriteTeamData(const UserTeamData* pTeamData, const Sibli
 
 void SaveGameHelper::NameGrubs(const Sibling& sibling)
 {
-    const QelPtr<IGrubNameGenerator> pGenerator =
-        FindGameService<IGrubNameGenerator>(CLSID_GrubNameGenerator, IID_IGrubNameGenerator);
-    if (!pGenerator) return;
     ChangeSibling(sibling, [&](Datum* pEntry, Datum*) {
         Datum* pGrubs = pEntry->FindNext("GrubList");
         for (uint32_t i = 0; pGrubs && i < pGrubs->GetCount(); ++i) {
-            const XString name = pGenerator->GenerateName();
+            const XString name = GrubNameGenerator::GetRandomName();
             SetOrAddText(pGrubs->GetAt(i), "?Name", name.CStr());
         }
         return pGrubs != nullptr;

@@ -1,13 +1,12 @@
 #pragma once
 // Doubles of the game systems that match set-up reaches through its interfaces (save manager,
-// platform session, name generator, pick list, toy manager), and the fixture that files them with
+// platform session, pick list, toy manager), and the fixture that files them with
 // the object manager; local users are real (UsersTestSupport.h). They claim nothing of the real systems: each answers from a
 // few plain fields the test sets, and records what it is asked in one shared log.
 
 #include "CallLog.h"
 
 #include "Grubs/Online/IGamePlatform.h"
-#include "Grubs/Creatures/IGrubNameGenerator.h"
 #include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Match/UserDataCache.h"
@@ -154,20 +153,6 @@ public:
     std::vector<ControllerConnectionPage> connectionPages;
     std::vector<QelPlatform::Gamer> signedInGamers;
     std::vector<QelPlatform::Gamer> localProfiles;
-};
-
-// "Generated1", "Generated2" ...
-class FakeNameGenerator : public QelObject<IGrubNameGenerator, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeNameGenerator)
-        QEL_INTERFACE_ENTRY(IGrubNameGenerator)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    XString GenerateName() override { return XString(("Generated" + std::to_string(++count)).c_str()); }
-
-    int count = 0;
 };
 
 // Holds the object manager, the configuration-tree pools and a report capture, files doubles with

@@ -1,6 +1,7 @@
 #include "Grubs/tests/MatchSetupDoubles.h"
 
 #include "Grubs/tests/GuiTextTestSupport.h"
+#include "Grubs/Creatures/GrubNameGenerator.h"
 #include "Grubs/Match/UserDataCache.h"
 
 #include "XBase/XFileSystemStorage.h"
@@ -29,6 +30,8 @@ protected:
         m_pDefaultStorage = GetDefaultFileSystemStorage();
         m_pStorage = new QelTest::MemoryStorage;
         SetDefaultStorage(m_pStorage);
+        // Seed 7 deals the three names as Cy, Ann, Bea, Cy ...
+        GrubNameGenerator::Reseed(7);
     }
 
     void TearDown() override
@@ -66,13 +69,12 @@ protected:
 private:
     QelPtr<IXStorage> m_pDefaultStorage;
     QelTest::MemoryStorage* m_pStorage = nullptr;
-    ScopedTextTable m_grubNames{{"Grub.Name.Ada", "Ada"}, {"Grub.Name.Bo", "Bo"}};
+    ScopedTextTable m_grubNames{{"Grub.Name.Ada", "Ada"}, {"Grub.Name.Bo", "Bo"}, {"Gui.RandomGrubNames", "Ann,Bea,Cy"}};
     bool m_bLoaded = false;
 };
 
 TEST_F(AIStableTest, EveryTeamOfTheFileJoinsTheCacheUnderItsIndex)
 {
-    Provide(CLSID_GrubNameGenerator, new FakeNameGenerator);
     Load(std::string("Wrigglers { TeamName = \"The Wrigglers\"; CrewName = \"Night Crew\"; ") + kTeamLook +
          " GrubList { Grub { GrubClass = Heavy; GrubIdent = Grub.Name.Ada; }"
          " Grub { GrubClass = Scout; GrubIdent = Grub.Name.Bo; }"
@@ -102,8 +104,8 @@ TEST_F(AIStableTest, EveryTeamOfTheFileJoinsTheCacheUnderItsIndex)
     // Five creatures listed, eight in the team: the last three soldiers with generated names.
     EXPECT_EQ(Grubs(first),
               "Ada/Heavy/FEPlayerSlot01 Bo/Scout/FEPlayerSlot04 Grub.Name.Unknown/Scientist/FEPlayerSlot03 "
-              "Ada/Soldier/FEPlayerSlot02 Bo/Heavy/FEPlayerSlot01 Generated1/Soldier/FEPlayerSlot02 "
-              "Generated2/Soldier/FEPlayerSlot02 Generated3/Soldier/FEPlayerSlot02");
+              "Ada/Soldier/FEPlayerSlot02 Bo/Heavy/FEPlayerSlot01 Cy/Soldier/FEPlayerSlot02 "
+              "Ann/Soldier/FEPlayerSlot02 Bea/Soldier/FEPlayerSlot02");
     EXPECT_STREQ(AITeam(1).GetName().CStr(), "Burrowers");
     EXPECT_STREQ(AITeam(1).GetAppearance().CrewName.CStr(), "");  // optional: no report
     EXPECT_EQ(AITeam(1).GetNumGrubs(), 8);
@@ -138,8 +140,8 @@ TEST_F(AIStableTest, MissingRequiredKeysAreReportedAndLeftEmpty)
     EXPECT_STREQ(team.GetAppearance().SpeechBank.CStr(), "");
     EXPECT_STREQ(team.GetGrub(0).Name.CStr(), "Ada");
     EXPECT_STREQ(team.GetGrub(0).Class.CStr(), "Soldier");
-    // Without a name generator a generated name is empty.
-    EXPECT_STREQ(team.GetGrub(1).Name.CStr(), "");
+    // A creature without its name key takes the generator's next name.
+    EXPECT_STREQ(team.GetGrub(1).Name.CStr(), "Cy");
     EXPECT_STREQ(team.GetGrub(1).Class.CStr(), "Scout");
 
     const std::vector<std::string> failures = Failures();
@@ -160,12 +162,11 @@ TEST_F(AIStableTest, MissingRequiredKeysAreReportedAndLeftEmpty)
 
 TEST_F(AIStableTest, ATeamWithoutCreatureListGetsEightSoldiers)
 {
-    Provide(CLSID_GrubNameGenerator, new FakeNameGenerator);
     Load(std::string("Listless { TeamName = Listless; ") + kTeamLook + " }");
 
     const UserTeamData& team = AITeam(0);
     EXPECT_EQ(team.GetNumGrubs(), 8);
-    EXPECT_STREQ(team.GetGrub(7).Name.CStr(), "Generated8");
+    EXPECT_STREQ(team.GetGrub(7).Name.CStr(), "Ann");
     EXPECT_STREQ(team.GetGrub(7).Class.CStr(), "Soldier");
     Reported expected = {{"Child != 0", "Datum"}};
     for (int i = 0; i < 8; ++i) expected.push_back({"pGrubDatum", "UserDataCache"});

@@ -1,4 +1,6 @@
 #include "Grubs/tests/EquipDataTestSupport.h"
+#include "Grubs/tests/GuiTextTestSupport.h"
+#include "Grubs/Creatures/GrubNameGenerator.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
@@ -253,6 +255,20 @@ TEST_F(MatchSpecBuilderTest, AVersusBuildLocksACompleteSpecification)
     EXPECT_NE(WriteForm(), first);
 }
 
+TEST_F(MatchSpecBuilderTest, TheSeedOfABuildDecidesTheNamesDealtAfterIt)
+{
+    GrubsTest::ScopedTextTable texts{{"Gui.RandomGrubNames", "Ann,Bea,Cy,Dot,Eve,Fay,Gus"}};
+    Ump::AddTeam(Team("T", 0));
+    Ump::AddTeam(Team("U", 1));
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& names : runs) {
+        GrubNameGenerator::GetRandomName();  // whatever was dealt before the build
+        Build(false, false, 99);
+        for (int i = 0; i < 7; ++i) names.push_back(GrubNameGenerator::GetRandomName().CStr());
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(MatchSpecBuilderTest, OnlineAndRivalBuilds)
 {
     Ump::AddTeam(Team("Red", 0));
@@ -472,7 +488,9 @@ TEST_F(MatchSpecBuilderTest, MissionsTakeThePlayersCreaturesByClass)
 {
     GrubsTest::LocalUsers users;
     GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(1));
-    Provide(CLSID_GrubNameGenerator, new FakeNameGenerator);
+    // Seed 7 deals Cy first.
+    GrubsTest::ScopedTextTable texts{{"Gui.RandomGrubNames", "Ann,Bea,Cy"}};
+    GrubNameGenerator::Reseed(7);
     UserDataCache::AddUser(Team("Mine", 0, {"Heavy", "Soldier"}), UserDataCache::MakePersonToken(0));
     Ump::AddTeam(Team("Mine", 0, {"Heavy", "Soldier"}));
 
@@ -491,7 +509,7 @@ TEST_F(MatchSpecBuilderTest, MissionsTakeThePlayersCreaturesByClass)
     MatchSpec::SetGrubFlag2(0, 0, 3, true);
 
     MatchSpecBuilder::ApplyPlayerTeamToMissionByClass(0);
-    const char* const names[] = {"Mine0", "Mine1", "Generated1", "Mission3"};
+    const char* const names[] = {"Mine0", "Mine1", "Cy", "Mission3"};
     for (uint32_t c = 0; c < 4; ++c) {
         EXPECT_STREQ(MatchSpec::GetGrubName(0, c).CStr(), names[c]) << c;
         EXPECT_STREQ(MatchSpec::GetGrubClass(0, c).CStr(), classes[c]) << c;
@@ -502,7 +520,7 @@ TEST_F(MatchSpecBuilderTest, MissionsTakeThePlayersCreaturesByClass)
     MatchSpecBuilder::ApplyPlayerTeamToMission();
     EXPECT_STREQ(MatchSpec::GetGrubName(0, 1).CStr(), "Mine1");
     EXPECT_STREQ(MatchSpec::GetGrubClass(0, 1).CStr(), "Soldier");
-    EXPECT_STREQ(MatchSpec::GetGrubName(0, 2).CStr(), "Generated1");
+    EXPECT_STREQ(MatchSpec::GetGrubName(0, 2).CStr(), "Cy");
     EXPECT_TRUE(Checks().empty());
 }
 
