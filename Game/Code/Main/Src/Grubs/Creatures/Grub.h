@@ -108,6 +108,7 @@ enum eGrubFlag : uint32_t
     kGF_StepOverride = 34,
     kGF_NewlyPoisoned = 35,
     kGF_Repositioned = 36,     // put down elsewhere by a gadget: its next update starts from there
+    kGF_Snorkel = 37,          // wears the snorkel (set by the snorkel gadget; nothing reads it yet)
 };
 
 // One contact of the interaction sensor, kept for some frames.
@@ -403,6 +404,9 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
     // A gadget moved the creature (the tele-swap, the tele-shield): the next update drops the step
     // smoothing and measures falls from the new place.
     void MarkRepositioned() { SetFlag(kGF_Repositioned, true); }
+    // The snorkel gadget's mark: a plain flag of the run (how long it lasts is not decided yet).
+    void SetSnorkelMark(bool bOn) { SetFlag(kGF_Snorkel, bOn); }
+    bool HasSnorkelMark() const { return HasFlag(kGF_Snorkel); }
     void SetAsleep(bool bOn);
     void LockMovement();
     // The impact speed of a drop: sqrt(-gravity x 0.033^2 x 2 x drop), 0 for no drop.

@@ -296,6 +296,13 @@ void GadgetMan::RegisterEquipLiveData(int32_t EquipID)
 void GadgetMan::OnPostRestore()
 {
     LiveLevel::OnPostRestore();
+    // The two utility bytes are flags; anything else in them came from no gadget.
+    if (m_live.m_ObjectCarried > 1 || m_live.m_MoreUses > 1 || m_live.m_Pad != 0) {
+        QelAssertFailed(__FILE__, __LINE__, "the gadget manager's utility bytes are flags");
+        m_live.m_ObjectCarried = m_live.m_ObjectCarried == 1 ? 1 : 0;
+        m_live.m_MoreUses = m_live.m_MoreUses == 1 ? 1 : 0;
+        m_live.m_Pad = 0;
+    }
     if (GetGadget(m_live.m_GadgetID)) return;
     QelAssertFailed(__FILE__, __LINE__, "(0 <= m_Ld.m_GadgetID) && (m_Ld.m_GadgetID < kGadget_Max) && m_Gadgets[m_Ld.m_GadgetID]");
     m_live = GadgetManLive{};

@@ -41,11 +41,17 @@ struct GadgetManLive
     int32_t m_GadgetID;
     // The next Equip may replace a gadget that has deployed this turn.
     uint8_t m_AllowSelect;
-    uint8_t m_Pad[3];
+    // The object spawner's creature carries a ghost or an object (from its arrival to the release),
+    // for the HUD.
+    uint8_t m_ObjectCarried;
+    // A utility's use ended with more uses of the turn left.
+    uint8_t m_MoreUses;
+    uint8_t m_Pad;
 };
 
 static_assert(sizeof(GadgetManLive) == 8, "the gadget manager's run is 8 bytes");
-static_assert(offsetof(GadgetManLive, m_AllowSelect) == 4);
+static_assert(offsetof(GadgetManLive, m_AllowSelect) == 4 && offsetof(GadgetManLive, m_ObjectCarried) == 5 &&
+              offsetof(GadgetManLive, m_MoreUses) == 6);
 
 // What the creature statistics read of an item's gadget to build launch data.
 struct GadgetLaunchInfo
@@ -125,6 +131,10 @@ class GadgetMan : public QelLiveLevel<BaseManager, GadgetManLive, 8>
     // ---- State.
     int32_t GetGadgetID() const { return m_live.m_GadgetID; }
     bool IsAllowSelect() const { return m_live.m_AllowSelect != 0; }
+    bool IsObjectCarried() const { return m_live.m_ObjectCarried != 0; }
+    bool HasMoreUses() const { return m_live.m_MoreUses != 0; }
+    void SetObjectCarried(bool bOn) { m_live.m_ObjectCarried = bOn ? 1 : 0; }
+    void SetMoreUses(bool bOn) { m_live.m_MoreUses = bOn ? 1 : 0; }
     BaseGadget* GetCurrentGadget() const;
     // Null for a kind outside 0..48 or one without its class.
     BaseGadget* GetGadget(int32_t nKind) const;

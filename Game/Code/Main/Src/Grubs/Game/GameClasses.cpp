@@ -79,6 +79,10 @@
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/ParachuteGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
+#include "Grubs/Gadgets/GraveDiggerGadget.h"
+#include "Grubs/Gadgets/HealthSplitterGadget.h"
+#include "Grubs/Gadgets/PobjectSpawnerGadget.h"
+#include "Grubs/Gadgets/SnorkelGadget.h"
 #include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
@@ -384,8 +388,12 @@ void RegisterGameClasses()
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
-        // The gadgets of the payload unit's pairs.
+        // The gadgets of the payload unit's pairs, in its order.
         &ControlledStrikeGadget::c_class,
+        &GraveDiggerGadget::c_class,
+        &HealthSplitterGadget::c_class,
+        &SnorkelGadget::c_class,
+        &PobjectSpawnerGadget::c_class,
         &TeleportGunGadget::c_class,
         &WaterJetpackGadget::c_class,
         &PoisonBombGadget::c_class,

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kWeaponButtonFormat = "WeaponButton%02d";
+constexpr const char* kHowToPlayButtonFormat = "WeaponButton%02d";
 constexpr const char* kPromptSuffix = ".Prompt";
 // The panel's first layout places the buttons.
 constexpr int32_t kHelpLayout = 0;
@@ -57,7 +57,7 @@ void ScreenHTPWeaponPanelHandler::Initialise()
     for (int32_t nEquip = 0; nEquip < static_cast<int32_t>(kEquip_Max); ++nEquip) {
         const int32_t nSlot = HelpPanelPlaces().GetEntry(kHelpLayout, nEquip).Slot;
         if (nSlot < 0 || nSlot >= static_cast<int32_t>(HudEquipMapping::kButtons)) continue;
-        const Gui::Ref<Gui::BaseItemImpl> item = m_Screen.FindPathF(kWeaponButtonFormat, nSlot);
+        const Gui::Ref<Gui::BaseItemImpl> item = m_Screen.FindPathF(kHowToPlayButtonFormat, nSlot);
         if (!item || !item->IsKindOf(GadgetButton::g_TypeId)) continue;
         auto* pButton = static_cast<GadgetButton*>(item.Get());
         const auto uEquip = static_cast<uint32_t>(nEquip);

@@ -49,6 +49,9 @@
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/SnorkelGadget.h"
+#include "Grubs/Gadgets/HealthSplitterGadget.h"
+#include "Grubs/Gadgets/GraveDiggerGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
@@ -56,6 +59,7 @@
 #include "Grubs/Gadgets/WaterJetpackGadget.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Gadgets/UFOGadget.h"
+#include "Grubs/Gadgets/PobjectSpawnerGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
@@ -291,6 +295,9 @@ void FuzzMeleeKinds(const uint8_t* pData, size_t nSize)
     FuzzMeleeKind<RisingPunchGadget>(pData, nSize);
     FuzzMeleeKind<WrenchGadget>(pData, nSize);
     FuzzMeleeKind<StickUpGadget>(pData, nSize);
+    FuzzMeleeKind<SnorkelGadget>(pData, nSize);
+    FuzzMeleeKind<HealthSplitterGadget>(pData, nSize);
+    FuzzMeleeKind<GraveDiggerGadget>(pData, nSize);
 }
 
 // A toss kind as the angled ones; its state stays 0..5.
@@ -393,6 +400,23 @@ void FuzzGirder(const uint8_t* pData, size_t nSize)
             QelFuzzRequire(ld.m_Girder >= -1 && ld.m_Girder < 16 && ld.m_RotationStep < GirderGadget::kSteps,
                            "the girder's index stays -1..15 and its step 0..27");
             QelFuzzRequire(std::isfinite(ld.m_Position.x) && std::isfinite(ld.m_Position.y), "the girder's place is finite");
+        },
+        -1);
+}
+
+// The object spawner: its state stays 0..13 and is never 7, its numbers stay finite; a reset
+// block goes back to idle.
+void FuzzPobjectSpawner(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<PobjectSpawnerGadget>(
+        pData, nSize,
+        [](PobjectSpawnerGadget& gadget) {
+            const PobjectSpawnerLive& ld = gadget.GetSpawnerLive();
+            QelFuzzRequire(ld.m_State >= 0 && ld.m_State < PobjectSpawnerGadget::kSpawner_Max && ld.m_State != 7,
+                           "the object spawner's state stays in its table");
+            QelFuzzRequire(std::isfinite(ld.m_TargetPosition.x) && std::isfinite(ld.m_TargetPosition.y) &&
+                               std::isfinite(ld.m_fRotation) && std::isfinite(ld.m_fAnimationEnd),
+                           "the object spawner's numbers are finite");
         },
         -1);
 }
@@ -690,6 +714,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzTeleport(pData, nSize);
     FuzzGirder(pData, nSize);
     FuzzUFO(pData, nSize);
+    FuzzPobjectSpawner(pData, nSize);
     FuzzTelekinesis(pData, nSize);
     FuzzTeleportGun(pData, nSize);
     FuzzWaterJetpack(pData, nSize);

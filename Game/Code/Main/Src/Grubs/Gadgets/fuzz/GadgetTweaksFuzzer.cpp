@@ -44,6 +44,7 @@
 #include "Grubs/Gadgets/WaterJetpackGadget.h"
 #include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Gadgets/UFOGadget.h"
+#include "Grubs/Gadgets/PobjectSpawnerGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
 #include "Grubs/Gadgets/TeleSwapGadget.h"
@@ -56,6 +57,9 @@
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
+#include "Grubs/Gadgets/SnorkelGadget.h"
+#include "Grubs/Gadgets/HealthSplitterGadget.h"
+#include "Grubs/Gadgets/GraveDiggerGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/WaterPistolGadget.h"
 #include "Grubs/Gadgets/WrenchGadget.h"
@@ -343,6 +347,20 @@ void RequireSoundUFO(const UFOGadget& gadget)
         QelFuzzRequire(gadget.GetTrail(n) >= -1 && gadget.GetTrail(n) < 48, "a trail is a handle of the effects table or none");
 }
 
+// The object spawner's state stays 0..13 and is never 7, its numbers stay finite and its trails
+// are handles of the effects table or none.
+void RequireSoundSpawner(const PobjectSpawnerGadget& gadget)
+{
+    const PobjectSpawnerLive& ld = gadget.GetSpawnerLive();
+    QelFuzzRequire(ld.m_State >= 0 && ld.m_State < PobjectSpawnerGadget::kSpawner_Max && ld.m_State != 7,
+                   "the object spawner's state stays in its table");
+    QelFuzzRequire(std::isfinite(ld.m_TargetPosition.x) && std::isfinite(ld.m_TargetPosition.y) && std::isfinite(ld.m_fRotation) &&
+                       std::isfinite(ld.m_fAnimationEnd),
+                   "the object spawner's place, turn and clip end are finite");
+    for (uint32_t n = 0; n < PobjectSpawnerGadget::kTrails; ++n)
+        QelFuzzRequire(gadget.GetTrail(n) >= -1 && gadget.GetTrail(n) < 48, "a trail is a handle of the effects table or none");
+}
+
 // The telekinesis's aim, step, rotation and target stay numbers and its beam a handle or none.
 void RequireSoundTelekinesis(const TelekinesisGadget& gadget)
 {
@@ -569,6 +587,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeMeleeFuzzGadget<ProdGadget>(pAim, pTree),        MakeMeleeFuzzGadget<KnockoutGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<RisingPunchGadget>(pAim, pTree), MakeMeleeFuzzGadget<WrenchGadget>(pAim, pTree),
         MakeMeleeFuzzGadget<StickUpGadget>(pAim, pTree), MakeMeleeFuzzGadget<BlowTorchGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<SnorkelGadget>(pAim, pTree), MakeMeleeFuzzGadget<HealthSplitterGadget>(pAim, pTree),
+        MakeMeleeFuzzGadget<GraveDiggerGadget>(pAim, pTree),
     };
     std::vector<QelPtr<TossGadget>> tosses = {
         MakeTossFuzzGadget<TossGadget>(pAim, pFuse, pTree),
@@ -628,6 +648,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             RequireSoundUFO(g);
         },
         std::function<void(const UFOGadget&)>(&RequireSoundUFO)));
+    rows.push_back(MakeFuzzRow<PobjectSpawnerGadget>(
+        kEquip_PobjectSpawner, pTree, target, FuzzFeed::kOwn,
+        [](PobjectSpawnerGadget& g, uint32_t uTime) {
+            GadgetUpdateRecord record;
+            record.m_Time = uTime;
+            record.m_bMayMove = 1;
+            record.m_bTouching = 1;
+            g.Update(record);
+            RequireSoundSpawner(g);
+        },
+        std::function<void(const PobjectSpawnerGadget&)>([](const PobjectSpawnerGadget& g) {
+            RequireSoundSpawner(g);
+            QelFuzzRequire(g.GetSpawnerLive().m_Activity == -1, "a reset object spawner holds no activity");
+        })));
     rows.push_back(MakeFuzzRow<TelekinesisGadget>(
         kEquip_Telekinesis, pTree, aimAndTarget, FuzzFeed::kOwn,
         [](TelekinesisGadget& g, uint32_t uTime) {

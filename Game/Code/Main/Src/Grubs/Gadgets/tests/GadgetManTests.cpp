@@ -248,6 +248,40 @@ TEST_F(GadgetManTest, TheStateIsTheKindAndTheAllowSelectByte)
     }
 }
 
+TEST_F(GadgetManTest, TheUtilityBytesAreFlagsOfTheRunAndARestoredValueOtherThanOneIsReportedAndCleared)
+{
+    EquipItem(EquipOfKind(kGadget_Girder));
+    man->SetObjectCarried(true);
+    man->SetMoreUses(true);
+    std::vector<uint8_t> block = Block(*man);
+    ASSERT_EQ(block.size(), 9u);
+    EXPECT_EQ(block, (std::vector<uint8_t>{2, 0, 0, 0, 0, 1, 1, 0, 0}));
+    const struct
+    {
+        const char* what;
+        uint8_t carried, more, pad;
+        bool report, carriedAfter, moreAfter;
+    } cases[] = {
+        {"both set", 1, 1, 0, false, true, true},
+        {"a carried byte of 2", 2, 1, 0, true, false, true},
+        {"a more-uses byte of 0xFF", 1, 0xFF, 0, true, true, false},
+        {"a spare byte", 0, 0, 7, true, false, false},
+    };
+    for (const auto& c : cases) {
+        block[5] = c.carried;
+        block[6] = c.more;
+        block[7] = c.pad;
+        asserts.Clear();
+        man->RestoreLiveData(block.data());
+        man->OnPostRestore();
+        EXPECT_EQ(asserts.Saw("the gadget manager's utility bytes are flags"), c.report) << c.what;
+        EXPECT_EQ(man->IsObjectCarried(), c.carriedAfter) << c.what;
+        EXPECT_EQ(man->HasMoreUses(), c.moreAfter) << c.what;
+        EXPECT_EQ(Block(*man)[7], 0) << c.what;
+        EXPECT_EQ(man->GetGadgetID(), kGadget_Girder) << c.what << ": the kind is kept";
+    }
+}
+
 TEST_F(GadgetManTest, LoadingAnItemLoadsTheHelpersAndTheAISeesThem)
 {
     const AvatarHandle body = MakeBody(kAS_Circle, {3.0f, 2.0f}, 0.5f);
