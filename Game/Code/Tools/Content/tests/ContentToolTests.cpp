@@ -960,13 +960,14 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
          "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8043;", "Type = FeBaseScreen;\n        Flags = 0x8003;",
-         "'ScreenMain' holds 'ScreenMain.LocalPlayButton', which can take the focus, but its flags 0x00008003 lack 0x40"},
+         "'ScreenPause' holds 'ScreenPause.ResumeGame', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
          "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
         // A screen a match shows drawn as a plain grid, on the GUI cameras' own plane; a creature
         // drawn at one mesh unit a layout unit (both put the hot seat's creature around the camera).
         {"data/FrontEnd.gui.txt", "    ScreenHotseat\n    {\n        Type = FeBaseScreen;",
-         "    ScreenHotseat\n    {\n        Type = GridItemImpl;",
+         "    ScreenHotseat { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"
+         "    ScreenHotseatCard\n    {\n        Type = FeBaseScreen;",
          "'ScreenHotseat' must be a screen (FeBaseScreen)"},
         {"data/FrontEnd.gui.txt", "Height = 220; X = 0; Y = 0; ScaleX = 22;", "Height = 220; X = 0; Y = 0;",
          "'GrubMesh' is a creature item without ScaleX"},
