@@ -27,6 +27,8 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenPCControls",        // the controls menu
     "ScreenMouse",             // the mouse sensitivity
     "ScreenAudioSettings",     // the audio settings
+    "ScreenGameSettings",      // the game settings
+    "ScreenVideoSelect",       // a film of the extras over the menu
     "ScreenHotseat",           // the HUD's card between turns
     "ScreenSuddenDeath",       // the HUD's sudden-death card
     "ScreenWeaponsPanelBattlegrounds",  // the HUD's equipment panel, first layout
