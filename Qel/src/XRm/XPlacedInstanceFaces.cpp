@@ -70,9 +70,12 @@ void XTextInstanceFace::SetActive(bool bActive)
     XRmPlacement::SetActive(m_owner, bActive);
 }
 
-void XTextInstanceFace::SetLayer(const char* pszLayer, int32_t)
+void XTextInstanceFace::SetLayer(const char* pszLayer, int32_t nOrder)
 {
     XRmPlacement::SetLayer(m_owner, pszLayer);
+    // Drawn where the caller's order puts it among the layer's meshes and texts, as a mesh is: a
+    // text left where it first came would be drawn over a dialog shown after it.
+    if (nOrder >= 0) m_owner.SetDrawOrder(pszLayer, static_cast<uint32_t>(nOrder));
 }
 
 void XTextInstanceFace::SetMatrix(const XMatrix43f& matrix)

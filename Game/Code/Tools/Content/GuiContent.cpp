@@ -1669,6 +1669,23 @@ void CheckGuiButtons(const QelScript::Datum& tree, const QelScript::Datum& block
     }
 }
 
+// Every creature item of the file, at any depth of children, says how many of the creature
+// mesh's units its item spans (ScaleX): without it the creature is drawn at one mesh unit per
+// layout unit, tens of times its item's size, around the GUI camera (the title's creatures too,
+// until they stand on their locators).
+void CheckGuiCreatureItems(const QelScript::Datum& blocks, uint32_t uDepth = 0)
+{
+    if (uDepth > kGuiMaxDepth) return;
+    for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
+        const QelScript::Datum& block = *blocks.GetAt(i);
+        const QelScript::Datum* pType = block.FindNext("Type");
+        if (pType && GuiValueOf(*pType) == "FeGrubItemImpl" && !block.FindNext("ScaleX"))
+            ReportFrontEndGui(std::string(GuiNameOf(block)),
+                              "is a creature item without ScaleX: its creature is drawn at its item's size in mesh units");
+        if (const QelScript::Datum* pChildren = block.FindNext("Children")) CheckGuiCreatureItems(*pChildren, uDepth + 1);
+    }
+}
+
 }  // namespace
 
 bool CompileGuiSource(const QelScript::Datum& tree, std::endian order, GuiCompiledSource& out, std::string& error)
@@ -1745,6 +1762,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiFrontEndScreens(*tree.Get());
             CheckGuiMenuWidths(*tree.Get());
             CheckGuiButtons(*tree.Get(), *tree.Get());
+            CheckGuiCreatureItems(*tree.Get());
             CheckGuiFocusSearch(*tree.Get(), "");
             CheckGuiDialogLayouts(*tree.Get());
             CheckGuiUniformTemplates(*tree.Get());

@@ -6,6 +6,7 @@
 #include "XRm/XTextInstance.h"
 #include "XRm/XResourceInstancePool.h"
 
+#include "XS/XGroup.h"
 #include "XS/XSpriteSets.h"
 #include "XS/XUniform.h"
 
@@ -575,6 +576,19 @@ TEST_F(TextResource, TheGameMeasuresAndPlacesTextThroughItsFaces)
     ASSERT_EQ(pFace->GetGlyphRect(0, centre, size), S_OK);
     EXPECT_FLOAT_EQ(centre[0], 0.05f);
     EXPECT_EQ(pFace->GetGlyphRect(2, centre, size), E_FAIL);
+
+    // The layer draws its children in order: a text takes the place its order gives it, as a
+    // mesh does, so that what is drawn later covers it; no order leaves it where it stands.
+    XTextInstance* pLater = Create(pText);
+    XInteriorNode* pRoot = m_pManager->GetLayerRoot("Main:Text");
+    ASSERT_TRUE(pRoot);
+    const uint32_t uCount = pRoot->GetChildCount();
+    ASSERT_GE(uCount, 2u);
+    pFace->SetLayer("Main:Text", static_cast<int32_t>(uCount - 1));
+    EXPECT_EQ(pRoot->GetChild(uCount - 1), static_cast<XNode*>(pInstance->GetGraph()));
+    pFace->SetLayer("Main:Text", -1);
+    EXPECT_EQ(pRoot->GetChild(uCount - 1), static_cast<XNode*>(pInstance->GetGraph()));
+    EXPECT_NE(pRoot->GetChild(uCount - 1), static_cast<XNode*>(pLater->GetGraph()));
 
     // The face counts through its instance: the pool slot stays taken while the game holds it.
     m_instances.clear();

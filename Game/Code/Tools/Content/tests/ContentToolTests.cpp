@@ -938,7 +938,7 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x43; Prompt = Gui.Nowhere;",
          "'BlankScreen' names the text key 'Gui.Nowhere', which the English table lacks"},
         {"data/FrontEnd.gui.txt", "Flags = 0x43;", "Flags = 0x3;", "'BlankScreen' has the flags 0x00000003"},
-        {"data/FrontEnd.gui.txt", "            MutePlayer {", "            Muted {",
+        {"data/FrontEnd.gui.txt", "            MutePlayer\n", "            Muted\n",
          "'ScreenPause' lacks the button MutePlayer of the in-game menu"},
         // Records whose class reads more than they hold: one whose class is built, one whose is not yet.
         {"data/FrontEnd.gui.txt", "    StdPara\n",
@@ -965,10 +965,21 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
          "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8043;", "Type = FeBaseScreen;\n        Flags = 0x8003;",
-         "'ScreenMain' holds 'ScreenMain.LocalPlayButton', which can take the focus, but its flags 0x00008003 lack 0x40"},
+         "'ScreenPause' holds 'ScreenPause.ResumeGame', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
          "'ScreenTitle' must be a screen (FeBaseScreen): the front end opens it by name"},
-        // A 4:3 display shows the menus' middle 768 across: an item past it, or one of a button's.
+        // A screen a match shows drawn as a plain grid, on the GUI cameras' own plane; a creature
+        // drawn at one mesh unit a layout unit (both put the hot seat's creature around the camera).
+        {"data/FrontEnd.gui.txt", "    ScreenHotseat\n    {\n        Type = FeBaseScreen;",
+         "    ScreenHotseat { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"
+         "    ScreenHotseatCard\n    {\n        Type = FeBaseScreen;",
+         "'ScreenHotseat' must be a screen (FeBaseScreen)"},
+        {"data/FrontEnd.gui.txt", "Height = 220; X = 0; Y = 0; ScaleX = 22;", "Height = 220; X = 0; Y = 0;",
+         "'GrubMesh' is a creature item without ScaleX"},
+        // A 4:3 display shows the menus' middle 768 across: an item past it, or one of a button's;
+        // the equipment panel's last column was cut there.
+        {"data/FrontEnd.gui.txt", "X = 356; Y = -184;", "X = 444; Y = -184;",
+         "'ScreenWeaponsPanelBattlegrounds.WeaponButton64.BoxButton' reaches 466 from the screen's middle"},
         {"data/FrontEnd.gui.txt", "Width = 80; Height = 80; X = -326; Y = 145;", "Width = 80; Height = 80; X = -440; Y = 145;",
          "'ScreenNetworkGameLobby.GrubBacker1' reaches 480 from the screen's middle, past the 384 a 4:3 display shows"},
         {"data/FrontEnd.gui.txt", "TextValue { Type = TextItemImpl; Flags = 0x1; Width = 140; Height = 36; X = 83;",

@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/InputSystem.h"
@@ -215,6 +216,10 @@ void Init()
     InGameMenuState& state = MenuState();
     Gui::BaseItem::Create(nullptr, state.m_BlankScreen, kBlankScreenName);
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(kBlankScreenFlag, 0);
+    // Only what hangs under the GUI's root is drawn: a blank screen of its own hid the pause
+    // screen and the confirmations shown on it.
+    if (const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid(); root && state.m_BlankScreen)
+        root.AddChild(state.m_BlankScreen);
     BuildScreen();
     if (Gui::BaseItemImpl* pBlank = state.m_BlankScreen.Get()) pBlank->SetFlags(0, kMenuShownFlag);
     if (state.m_pDialog) {

@@ -36,8 +36,9 @@ constexpr const char* kScreenPopupRig = "PopupLocator";
 constexpr const char* kScreenPopupLayer = "PostProcess:Gui2";
 constexpr float kDimFadeTolerance = 1e-5f;
 
-// Screens that keep their own layout while a match runs. Both layouts of the equipment panel keep
-// theirs: at kInMatchPosition a screen lies behind the GUI camera, which looks along +Z from z 0.
+// Screens that keep their own layout while a match runs (the equipment panel's two layouts, the
+// hot seat's cards, the round's results ...); every other screen built then stands at
+// kInMatchPosition, straight on.
 constexpr uint32_t kInMatchPanels[] = {
     Gui::Hash::Of("ScreenWeaponsPanelALT"), Gui::Hash::Of("ScreenWeaponsPanelBattlegrounds"),
     Gui::Hash::Of("ScreenRandomLandscapeGenerator"),

@@ -65,7 +65,9 @@ public:
     static constexpr float kDimTarget = 0.5f;
     static constexpr float kDimStep = 0.05f;
     static constexpr float kBackSeconds = 0.3f;
-    static constexpr XVector3f kInMatchPosition{0.0f, 20.0f, -300.0f};
+    // Where a screen built in a match stands: on the plane the front end's screens stand on (the
+    // GUI cameras look along +Z, so a screen behind z 0 is never seen), a little raised.
+    static constexpr XVector3f kInMatchPosition{0.0f, 20.0f, 375.0f};
     // The cover of a dimmed screen: its clips, posed at their times, and the fade's material float.
     static constexpr const char* kCoverupMesh = "FEPanelCoverup";
     static constexpr const char* kCoverupClips[] = {"Width", "Height"};

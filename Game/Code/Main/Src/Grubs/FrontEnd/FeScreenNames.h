@@ -1,6 +1,7 @@
 #pragma once
-// The screens the front end's code opens by name: the GUI file must hold each as an FeBaseScreen
-// record, which the content lint checks. A screen issue adds the names its code opens.
+// The screens the front end's, the HUD's and the in-game menu's code opens by name: the GUI file
+// must hold each as an FeBaseScreen record (placed in front of the GUI camera) inside the 4:3
+// shown width, which the content lint checks. A screen issue adds the names its code opens.
 
 inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenTitle",             // the front end's first screen
@@ -37,4 +38,11 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenTeamUniformFort",
     "ScreenGameSettings",      // the game settings
     "ScreenVideoSelect",       // a film of the extras over the menu
+    "ScreenHotseat",           // the HUD's card between turns
+    "ScreenSuddenDeath",       // the HUD's sudden-death card
+    "ScreenWeaponsPanelBattlegrounds",  // the HUD's equipment panel, first layout
+    "ScreenWeaponsPanelALT",   // the HUD's equipment panel, second layout
+    "ScreenPause",             // the in-game menu, rounds with checkpoints
+    "ScreenPauseOnline",       // the in-game menu online
+    "ScreenPauseOfflineMultiplayer",  // the in-game menu, other offline rounds
 };

@@ -22,6 +22,7 @@
 #include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiKillImpl.h"
 #include "Grubs/Gui/GuiPumpImpl.h"
 
@@ -273,6 +274,32 @@ TEST_F(InGameMenuTest, TheOpenMenuStandsOnTheScreenStackAndLeavesItWithWhatStand
     EXPECT_EQ(FeGetScreenDepth(), 1);
     InGameMenu::Destroy();
     EXPECT_EQ(FeGetScreenDepth(), 0) << "a menu destroyed while open leaves the stack";
+}
+
+// Only what hangs under the GUI's root is drawn: the pause screen and the confirmations stand on
+// the blank screen, which must be there.
+TEST_F(InGameMenuTest, TheBlankScreenHangsUnderTheGuiRootSoThatTheMenuAndItsDialogAreDrawn)
+{
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+    GuiTest::RegisterListFactories();
+    RegisterDialogFactories();
+    LoadMenuScreens();
+    LoadMenuTexts();
+    const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+    ASSERT_TRUE(root);
+    InGameMenu::Init();
+    ASSERT_TRUE(InGameMenu::GetBlankScreen());
+    const Gui::TreeItemImpl* pRoot = root.Get();
+    EXPECT_EQ(InGameMenu::GetBlankScreen()->GetParent(), pRoot);
+    InGameMenu::Open(0);
+    Press("ExitGame");
+    ASSERT_TRUE(InGameMenu::GetDialog() && InGameMenu::GetDialog()->IsActive());
+    const Gui::TreeItemImpl* pItem = InGameMenu::GetDialog()->GetScreen().Get();
+    while (pItem && pItem != pRoot) pItem = pItem->GetParent();
+    EXPECT_EQ(pItem, pRoot) << "the exit question is drawn";
+    InGameMenu::Destroy();
+    Gui::CoreImpl::Pump();
+    Gui::Done();
 }
 
 TEST_F(InGameMenuTest, TheLockKeepsItClosedAndOfflineItPausesTheMatch)

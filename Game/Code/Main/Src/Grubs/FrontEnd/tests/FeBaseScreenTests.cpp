@@ -251,7 +251,10 @@ TEST_F(FeBaseScreenTest, ChildrenBelongToTheirFragmentsAndAMatchStandsAScreenAsO
     GameState::Get()->Update();
     const Gui::Ref<FeBaseScreen> inMatch = BuildScreen("Menu");
     EXPECT_EQ(inMatch->GetFragmentCount(), 1u);
-    EXPECT_EQ(Components(inMatch->GetFragmentPosition()), (Vector3{0.0f, 20.0f, -300.0f}));
+    // Behind the GUI camera (which looks along +Z from z 0) a pause menu was never seen.
+    const Vector3 middle = Place(*inMatch.Get(), 0, 0.0f, 0.0f);
+    EXPECT_GT(middle[2], 1.0f) << "the screen stands in front of the GUI camera's near plane";
+    EXPECT_NEAR(middle[0], 0.0f, 1e-3f) << "straight ahead";
     EXPECT_EQ(inMatch->GetFragment(0).Angle, 0.0f);
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(inMatch->GetChildFragment(i), 0u) << "every child is drawn in the panel";
     for (const char* pszName : apszPanels) {
