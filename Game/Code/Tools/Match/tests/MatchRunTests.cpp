@@ -548,8 +548,9 @@ TEST(MatchRun, TheSettingsScreensOpenFromHelpAndOptionsAndSaveAChange)
 }
 
 // The showpieces in a match: a tele-swap and a tele-shield turn, a bazooka by the shielded
-// creature, which loses no health, and the meteor shower, whose blasts hurt; each turn plays back
-// from its replay to the hash it ended with.
+// creature, which loses no health, and the meteor shower, whose blasts hurt all but the shielded
+// creature, whose team chose another; each turn plays back from its replay to the hash it ended
+// with.
 TEST(MatchRun, TheShowpiecesSwapShieldAndStrikeAndTheShieldedCreatureLosesNoHealth)
 {
     const RunFolder folder;
@@ -564,6 +565,8 @@ TEST(MatchRun, TheShowpiecesSwapShieldAndStrikeAndTheShieldedCreatureLosesNoHeal
     EXPECT_NE(lines[2].find("MudLarks2 -"), std::string::npos) << "the blast itself hurts: " << lines[2];
     EXPECT_NE(lines[3].find("| Armageddon | hits "), std::string::npos) << lines[3];
     EXPECT_EQ(lines[3].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[3];
+    // The team's turn began with the shielded creature before the team chose another: the shield held.
+    EXPECT_EQ(lines[3].find("RustBuckets2"), std::string::npos) << "the shield lasts to its creature's turn: " << lines[3];
     EXPECT_NE(plain.out.find("explosion 30 at"), std::string::npos) << "a blast for each meteor that lands on land";
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
 }

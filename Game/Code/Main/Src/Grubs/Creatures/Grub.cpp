@@ -387,7 +387,7 @@ uint32_t Grub::GraphicalUpdate(uint32_t /*uGraphicalClock*/)
 
 // ---- Turn, equipment and play ----------------------------------------------------------------------
 
-void Grub::SetActive(bool bActive)
+void Grub::SetActive(bool bActive, bool bTakesTurn)
 {
     AvatarHandle& body = GetAvatar();
     AvatarHandle& sensor = m_live.m_InteractionSensor;
@@ -399,7 +399,7 @@ void Grub::SetActive(bool bActive)
             pHud->SetEquipFilter(m_EquipFilter);
             if (m_live.m_Equip >= 0 && m_live.m_Equip < static_cast<int32_t>(kEquip_Max)) pHud->SetCurrentEquip(m_live.m_Equip);
         }
-        SetFrozen(false);
+        if (bTakesTurn) SetFrozen(false);
         PokeUint("Type", ActorState::kType_TurnGrub);
         if (!IsSimulating()) SetBodyState(kBodyState_Idle);
         if (DirectorService* pDirector = FindDirector()) pDirector->PlayScene("StartTurn", GetHandle());

@@ -287,7 +287,10 @@ class Grub : public QelLiveLevel<PhysicalEntity, GrubLive, 512>
 
     // ---- Turn, equipment and play.
 
-    void SetActive(bool bActive);
+    // The start (true) or end of the creature's turn. A creature made active while its team still
+    // chooses the turn's creature (bTakesTurn false) keeps its shield: the shield lasts until the
+    // creature takes a turn of its own.
+    void SetActive(bool bActive, bool bTakesTurn = true);
     // The handler of the input node: logical input events into the run's input block. The
     // creature's channels are "WalkLeftRight" 0, "Jump" 1, "EquipPanel" 2, "ToggleGadget1" ..
     // "ToggleGadget12" 3 .. 14; an event of any other channel is not the creature's.

@@ -474,7 +474,7 @@ bool GrubMan::FindLeaderPosition(XVector2f& vOut) const
 
 // ---- Turns and play ------------------------------------------------------------------------------
 
-void GrubMan::SelectTurnGrub()
+void GrubMan::SelectTurnGrub(bool bTakesTurn)
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     const uint32_t uNew = pTurn ? pTurn->GetCurrentGrub() : ~0u;
@@ -487,13 +487,13 @@ void GrubMan::SelectTurnGrub()
         pOld->SetFlag(kGF_CurrentMark, false);
     }
     m_live.m_CurrentGrub = static_cast<int32_t>(uNew);
-    m_Grubs[uNew]->SetActive(true);
+    m_Grubs[uNew]->SetActive(true, bTakesTurn);
     m_Grubs[uNew]->SetFlag(kGF_CurrentMark, true);
 }
 
-void GrubMan::BeginTurn()
+void GrubMan::BeginTurn(bool bTeamChooses)
 {
-    SelectTurnGrub();
+    SelectTurnGrub(!bTeamChooses);
     // Only the turn's creature holds an armed gadget, which its update drives each frame.
     for (uint32_t i = 0; i < UsableCount(); ++i) {
         if (!m_Grubs[i]) continue;

@@ -111,8 +111,10 @@ class GrubMan : public QelLiveLevel<BaseManager, GrubManLive, 8>
 
     // ---- Turns and play.
 
-    void SelectTurnGrub();
-    void BeginTurn();
+    // The turn statistics' creature becomes the active one. bTakesTurn false: its team is still
+    // to choose the turn's creature, and a shield stays on it until the chosen one is selected.
+    void SelectTurnGrub(bool bTakesTurn = true);
+    void BeginTurn(bool bTeamChooses = false);
     void HideGrub(uint32_t uGrub);
     void ShowGrub(uint32_t uGrub, int32_t nFacing, float x, float y, bool bParticles);
     void ReleaseCurrentInterest();

@@ -285,7 +285,11 @@ void TurnLogic::EnterHotSeat()
 
     // The turn's creature may replace a gadget that was used last turn.
     if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->AllowSelect();
-    if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->BeginTurn();
+    // A team that chooses its creature after the hot seat has not chosen yet: the creature whose
+    // turn it would be keeps a tele-shield's shield unless the choice falls on it.
+    const uint32_t uTurnTeam = CurrentTeam();
+    const bool bTeamChooses = uTurnTeam < MatchSpec::GetNumTeams() && MatchSpec::GetSelectGrub(uTurnTeam);
+    if (GrubMan* pGrubs = GrubMan::GetInstance()) pGrubs->BeginTurn(bTeamChooses);
     if (CameraMan* pCameras = CameraMan::GetInstance()) pCameras->OnEnterHotSeat();
     if (pTurn) {
         const BaseRoundStats* pRound = BaseRoundStats::GetInstance();

@@ -170,6 +170,7 @@ void TargetHelper::Activate(TargetHelperCallback* pCallback, bool bAltFire)
     m_live.m_Cancelled = 0;
     m_live.m_Reset = 0;
     m_live.m_AltFire = bAltFire ? 1 : 0;
+    m_live.m_CancelPressed = 0;
     m_live.m_Input.Reset();
     m_live.m_Input.SetMaskBit(kInput_Select, !bAltFire);
     m_live.m_Input.SetMaskBit(kInput_AltFire, bAltFire);
@@ -300,6 +301,7 @@ void TargetHelper::Update()
     MoveCursor();
 
     TargetHelperLive& ld = m_live;
+    if (ld.m_Input.GetState(kInput_Cancel) & kLatch_Pressed) ld.m_CancelPressed = 1;
     const uint32_t uSelect = ld.m_AltFire ? kInput_AltFire : kInput_Select;
     const bool bSelect = (ld.m_Input.GetState(uSelect) & kLatch_Pressed) != 0;
     const bool bSimulating = IsTargetSimulating();
@@ -330,7 +332,7 @@ void TargetHelper::Update()
         ld.m_StrikeDirection = ld.m_StrikeDirection == 0 ? 1 : 0;
         return;
     }
-    if (ld.m_Input.GetState(kInput_Cancel) & kLatch_ReleasedEither) {
+    if ((ld.m_Input.GetState(kInput_Cancel) & kLatch_ReleasedEither) && ld.m_CancelPressed) {
         ld.m_Cancelled = 1;
         Stop();
     }

@@ -60,7 +60,9 @@ struct TargetHelperLive
     uint8_t m_Cancelled;
     uint8_t m_Reset;
     uint8_t m_AltFire;
-    uint8_t m_Pad3;
+    // "TargetCancel" was pressed while this selection ran: only such a press's release cancels,
+    // so the release of a press that chose the gadget (Return on the equipment panel) does not.
+    uint8_t m_CancelPressed;
     int32_t m_tCamReqId;
     float m_DeadzoneWidth;
     float m_DeadzoneHeight;

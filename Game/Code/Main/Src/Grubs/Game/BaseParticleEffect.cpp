@@ -102,7 +102,7 @@ void BaseParticleEffect::OnPostRestore()
             ParticleEffectNodes::Attach(pParticle);
             ParticleEffectNodes::Reset(pParticle);
             if (IsFlagSet(kFlag_Active))
-                Play();
+                RestartRestored();
             else
                 m_Nodes.SetVisible(false);
         }
@@ -202,6 +202,17 @@ void BaseParticleEffect::Play()
         ParticleEffectNodes::Start(pParticle);
         StampTimes(pParticle->GetMaxDuration(), pParticle->IsLooping() || pParticle->HasEndlessEmitter());
     }
+}
+
+// The particles start again, but the run keeps the times it was saved with: a replay restored at
+// a turn's start must hold the same run as the match it replays, whose effect started earlier.
+void BaseParticleEffect::RestartRestored()
+{
+    const int32_t nStart = m_live.m_StartTime;
+    const int32_t nEnd = m_live.m_EndTime;
+    Play();
+    m_live.m_StartTime = nStart;
+    m_live.m_EndTime = nEnd;
 }
 
 void BaseParticleEffect::StampTimes(float fMaxDurationSeconds, bool bEndless)

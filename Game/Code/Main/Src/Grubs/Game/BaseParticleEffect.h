@@ -5,9 +5,9 @@
 //
 // Its flags, times, name, layer list, position and orientation are live state (one 636-byte run),
 // so a restored snapshot re-creates a current effect from its name and layers and restarts it when
-// it was playing. The instance and the effect node stay outside the run (ParticleEffectNodes.h).
-// Times are the game clock in milliseconds (the simulation's clock while the AI simulates); -1 is
-// "none".
+// it was playing, keeping the times it was saved with. The instance and the effect node stay
+// outside the run (ParticleEffectNodes.h). Times are the game clock in milliseconds (the
+// simulation's clock while the AI simulates); -1 is "none".
 //
 // While the AI simulates a shot, SetPosition, StopEmitters, Stop, Kill and Activate change
 // nothing: the simulated flight must leave the shown effects as they were.
@@ -115,6 +115,8 @@ private:
     void InitCurrent(const char* pszName, XPfxParticleEffect& root);
     void InitLegacy(const char* pszName);
     void Reinstance();
+    // A restored playing effect: its particles start again, its times stay the restored ones.
+    void RestartRestored();
     // Active and running from now, ending after the duration (endless: no end time).
     void StampTimes(float fMaxDurationSeconds, bool bEndless);
     // What stopping does to the nodes, the instance and the following.

@@ -306,6 +306,36 @@ TEST_F(GrubManTest, SelectingATurnCreatureBeyondTheTableChangesNothing)
     EXPECT_FALSE(grubs.GetGrubByIndex(1)->HasFlag(kGF_CurrentMark));
 }
 
+// A tele-shield's shield lasts until its creature takes a turn: the hot seat of a team that still
+// chooses its creature makes the rotation's creature active without taking the shield; the choice
+// of another leaves it on, the choice of the shielded one, or a turn without a choice, ends it.
+TEST_F(GrubManTest, AShieldStaysWhileTheTeamChoosesAndGoesWhenItsCreatureTakesTheTurn)
+{
+    Teams({2, 2});
+    GrubMan& grubs = StartMan();
+    Grub& shielded = *grubs.GetGrubByIndex(1);
+    shielded.SetFrozen(true);
+    SetTurnGrub(1);
+    grubs.BeginTurn(true);
+    ASSERT_TRUE(shielded.IsActive());
+    EXPECT_TRUE(shielded.IsFrozen()) << "made active before the team's choice";
+
+    turn->SetCurrentGrub(0);
+    grubs.SelectTurnGrub();
+    EXPECT_TRUE(shielded.IsFrozen()) << "another creature was chosen";
+
+    turn->SetCurrentGrub(1);
+    grubs.SelectTurnGrub();
+    EXPECT_FALSE(shielded.IsFrozen()) << "the shielded creature was chosen";
+
+    shielded.SetFrozen(true);
+    turn->SetCurrentGrub(0);
+    grubs.SelectTurnGrub();
+    SetTurnGrub(1);
+    grubs.BeginTurn();
+    EXPECT_FALSE(shielded.IsFrozen()) << "its turn, with no choice";
+}
+
 // ---- Tallies and whole-table passes ------------------------------------------------------------------
 
 TEST_F(GrubManTest, TalliesCountLivingCreaturesOfTeamsStillInAndKeepTheLowerTeamLeadingOnATie)

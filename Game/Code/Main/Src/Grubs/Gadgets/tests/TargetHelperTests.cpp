@@ -189,6 +189,29 @@ TEST_F(TargetHelperTest, SelectCancelAndStrikeDirection)
     EXPECT_EQ(strike.GetState(), TargetHelper::kState_Finished);
 }
 
+// Return chooses a gadget on the equipment panel and is "TargetCancel" too: its release, which
+// arrives once the chosen gadget's selection runs, is not a cancel. A press in the selection,
+// even in an earlier frame than its release, is.
+TEST_F(TargetHelperTest, OnlyTheReleaseOfAPressMadeDuringTheSelectionCancelsIt)
+{
+    TargetHelper& target = Tracking({8.0f, 4.0f});
+    Send(target, "TargetCancel", 14);
+    Send(target, "TargetCancel", 16);
+    target.Tick();
+    EXPECT_FALSE(target.IsCancelled()) << "the press came before the selection";
+    EXPECT_EQ(target.GetState(), TargetHelper::kState_Track);
+
+    Send(target, "TargetCancel", -1);
+    Send(target, "TargetCancel", 13, 1.0f);
+    target.Tick();
+    Send(target, "TargetCancel", -1);
+    target.Tick();
+    Send(target, "TargetCancel", 16);
+    target.Tick();
+    EXPECT_TRUE(target.IsCancelled());
+    EXPECT_EQ(target.GetState(), TargetHelper::kState_Finished);
+}
+
 TEST_F(TargetHelperTest, UsersFollowTheCreationOrderAndBlocksRoundTrip)
 {
     TargetHelper& first = MakeHelper<TargetHelper>();

@@ -294,7 +294,7 @@ TEST_F(ParticleEffectTest, ANameOfSixtyFourCharactersIsReportedAndCut)
     EXPECT_STREQ(effect->GetLive().m_Layers, "Main:Grubs");
 }
 
-TEST_F(ParticleEffectTest, ARestoredCurrentEffectIsMadeAgainAndRestartedALegacyOneIsNot)
+TEST_F(ParticleEffectTest, ARestoredCurrentEffectIsMadeAgainAndRestartedWithItsTimesALegacyOneIsNot)
 {
     RunTo(66);
     effect->Init("Sparks");
@@ -315,7 +315,8 @@ TEST_F(ParticleEffectTest, ARestoredCurrentEffectIsMadeAgainAndRestartedALegacyO
     pCopy = new Effect();
     pCopy->RestoreLiveData(saved.data());
     pCopy->OnPostRestore();
-    EXPECT_EQ(pCopy->GetLive().m_StartTime, 132) << "the times restart from now";
+    EXPECT_EQ(SaveEffect(*pCopy), saved) << "restarted later, the run keeps its times, as the replayed match had them";
+    EXPECT_EQ(pCopy->GetLive().m_StartTime, 66);
 
     QelPtr<Effect> pLegacy = new Effect();
     pLegacy->Start();
