@@ -8,6 +8,7 @@
 #include "XBase/QEL.h"
 #include "XBase/QelGuid.h"
 #include "XBase/QelObject.h"
+#include "XBase/QelPtr.h"
 #include "XBase/XString.h"
 #include "XBase/XtsVector.h"
 
@@ -97,3 +98,15 @@ private:
     XtsVector<QelClass*> m_categories[kCategoryCount];
     InstanceMap m_instances;  // each holds one reference
 };
+
+// A new object made by class id through the object manager, as the interface asked for; null when
+// the class is unknown or does not answer the interface.
+template <class I>
+QelPtr<I> QelCreateInstance(const GUID& clsid, const GUID& iid)
+{
+    I* pObject = nullptr;
+    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
+    QelPtr<I> pResult;
+    pResult.Attach(pObject);
+    return pResult;
+}

@@ -19,18 +19,6 @@ uint32_t HeldCount(IXUnknown* pObject)
     return pObject->Release();
 }
 
-// The object made by class id, asked for the interface; null when either fails.
-template <class I>
-QelPtr<I> MakeByClassId(const GUID& clsid, const GUID& iid)
-{
-    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(clsid));
-    I* pInterface = nullptr;
-    if (pObject) pObject->QueryInterface(iid, reinterpret_cast<void**>(&pInterface));
-    QelPtr<I> pResult;
-    pResult.Attach(pInterface);
-    return pResult;
-}
-
 IXUnknown* ImageUnknown(XContainer* pImage)
 {
     return static_cast<IXSerializable*>(pImage);
@@ -39,9 +27,9 @@ IXUnknown* ImageUnknown(XContainer* pImage)
 }  // namespace
 
 XResourceManager::XResourceManager()
-    : m_pRequestHandler(MakeByClassId<IXResourceRequestHandler>(CLSID_XResourceRequestHandler,
+    : m_pRequestHandler(QelCreateInstance<IXResourceRequestHandler>(CLSID_XResourceRequestHandler,
                                                                  IID_IXResourceRequestHandler)),
-      m_pCompareAction(MakeByClassId<IXCompareGraphsAction>(CLSID_XCompareGraphsAction, IID_IXCompareGraphsAction))
+      m_pCompareAction(QelCreateInstance<IXCompareGraphsAction>(CLSID_XCompareGraphsAction, IID_IXCompareGraphsAction))
 {
     QELASSERT(m_pCompareAction != 0);
 }

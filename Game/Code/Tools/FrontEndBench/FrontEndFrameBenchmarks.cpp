@@ -48,16 +48,6 @@ constexpr const char* kGuiScript =
     "{ Sort(Unsorted,Unsorted) 'Gui1' Sort(Unsorted,Unsorted) 'Gui2' }\n";
 constexpr const char* kBundles[] = {"bundles:/core.bdl", "bundles:/font.bdl", "bundles:/Gui.bdl"};
 
-template <class I>
-QelPtr<I> MakeByClass(const GUID& clsid, const GUID& iid)
-{
-    I* pObject = nullptr;
-    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
-    QelPtr<I> pResult;
-    pResult.Attach(pObject);
-    return pResult;
-}
-
 // The engine on the headless backend with the game's drives on the staged run folder, a render
 // manager drawing the GUI's layers and the main menu on the GUI's root; an empty error when ready.
 class MenuScene
@@ -74,7 +64,7 @@ public:
         MountGameDrives(m_pSearch, SALVO_RUN_DIR);
         SetDefaultStorage(static_cast<IXStorage*>(m_pSearch));
 
-        m_pManager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+        m_pManager = QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
         if (!m_pManager) return "no render manager";
         XDisplayMode mode{};
         mode.nWidth = kFrameWidth;
@@ -91,7 +81,7 @@ public:
         m_pScript->AddRef();
         if (m_pScript->Parse(kGuiScript) != S_OK) return "the render-pass script does not read";
         m_pManager->SetSceneScript(m_pScript);
-        m_pCamera = MakeByClass<IXCamera>(CLSID_XCamera, IID_IXCamera);
+        m_pCamera = QelCreateInstance<IXCamera>(CLSID_XCamera, IID_IXCamera);
         if (!m_pCamera) return "no camera";
         for (const char* pszLayer : {"PostProcess:Gui1", "PostProcess:Gui2"}) m_pManager->SetLayerCamera(pszLayer, m_pCamera);
 

@@ -137,7 +137,7 @@ class FrontEndFramePixelCheck : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_pManager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+        m_pManager = QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
         ASSERT_NE(m_pManager, nullptr);
         XDisplayMode mode{};
         mode.nWidth = kFrameWidth;
@@ -154,7 +154,7 @@ protected:
         m_pScript->AddRef();
         ASSERT_EQ(m_pScript->Parse(kGuiScript), S_OK);
         m_pManager->SetSceneScript(m_pScript);
-        m_pCamera = MakeByClass<IXCamera>(CLSID_XCamera, IID_IXCamera);
+        m_pCamera = QelCreateInstance<IXCamera>(CLSID_XCamera, IID_IXCamera);
         ASSERT_NE(m_pCamera, nullptr);
         for (const char* pszLayer : {"PostProcess:Gui1", "PostProcess:Gui2"})
             ASSERT_EQ(m_pManager->SetLayerCamera(pszLayer, m_pCamera), S_OK);

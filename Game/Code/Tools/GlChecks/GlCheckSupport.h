@@ -20,16 +20,6 @@
 #include <cstdint>
 #include <vector>
 
-template <class I>
-QelPtr<I> MakeByClass(const GUID& clsid, const GUID& iid)
-{
-    I* pObject = nullptr;
-    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
-    QelPtr<I> pResult;
-    pResult.Attach(pObject);
-    return pResult;
-}
-
 // The render manager at the size with the shipped bundle strings and programs, the game's
 // custom-draw creators and the "core" and "Startup" bundles, drawing the script's passes (each
 // canvas made); all of it let go at the scope's end. A failed step is a test failure and leaves
@@ -76,7 +66,7 @@ private:
 
     void Start(int32_t nWidth, int32_t nHeight, const char* pszScript)
     {
-        m_pManager = MakeByClass<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+        m_pManager = QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
         if (!m_pManager) return ADD_FAILURE() << "no render manager";
         XDisplayMode mode{};
         mode.nWidth = nWidth;

@@ -166,8 +166,8 @@ struct VendorContext
 // A context on a window of its own; with a vendor string, the driver seems to be that vendor's.
 VendorContext MakeContext(const char* pszName, const char* pszVendor)
 {
-    VendorContext made{pszName, MakeByClass<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow),
-                       MakeByClass<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext)};
+    VendorContext made{pszName, QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow),
+                       QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext)};
     if (!made.pWindow || !made.pContext ||
         XFAILED(made.pWindow->Create(nullptr, pszName, 0, 0, 64, 48, nullptr, false, 0, 0)))
         return {pszName, nullptr, nullptr};

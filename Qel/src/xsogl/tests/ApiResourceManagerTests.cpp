@@ -16,7 +16,6 @@
 
 namespace {
 
-using OglTest::Create;
 
 QelPtr<XGeometry> NewGeometry()
 {
@@ -61,7 +60,7 @@ protected:
     void SetUp() override
     {
         OglTest::MakeSharedGlCurrent();
-        m_pManager = Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+        m_pManager = QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
         ASSERT_NE(m_pManager, nullptr);
         m_pImpl = static_cast<XOglApiResourceManager*>(static_cast<IXOglApiResourceManager*>(m_pManager));
         g_clearedHandles.clear();
@@ -255,7 +254,7 @@ TEST_F(ApiResourceManagerTest, TrackingKeepsDuplicatesAndUntrackTakesOne)
 
 TEST_F(ApiResourceManagerTest, OneInstanceWhileItIsHeld)
 {
-    auto pAgain = Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+    auto pAgain = QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
     EXPECT_EQ(static_cast<IXOglApiResourceManager*>(pAgain), static_cast<IXOglApiResourceManager*>(m_pManager));
 }
 
@@ -267,11 +266,11 @@ TEST(ApiResourceManagerLifetimeTest, RecordsOutliveTheManager)
     QelPtr<XGeometry> pOwner = NewGeometry();
     IXOglApiResourceManager* pFirstManager = nullptr;
     {
-        auto pManager = Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+        auto pManager = QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
         pFirstManager = pManager;
         pManager->AddTextureHandle(pOwner, uTexture);
     }
-    auto pManager = Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+    auto pManager = QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
     ASSERT_NE(pManager, nullptr);
     EXPECT_EQ(pManager->GetHandle(pOwner), uTexture) << "the field outlives the manager";
     pOwner = nullptr;

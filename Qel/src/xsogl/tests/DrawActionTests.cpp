@@ -28,7 +28,6 @@
 
 namespace {
 
-using OglTest::Create;
 using OglTest::RecordingGl;
 
 class ForeignContext : public QelObject<IXRenderContext, QEL::OnHeap>
@@ -115,7 +114,7 @@ QelPtr<XMatrixEntry> NewMatrixEntry(const XMatrix4f& matrix)
 
 QelPtr<XOglDrawAction> NewDrawAction()
 {
-    QelPtr<IXOglDrawAction> pAction = Create<IXOglDrawAction>(CLSID_XOglDrawAction, IID_IXOglDrawAction);
+    QelPtr<IXOglDrawAction> pAction = QelCreateInstance<IXOglDrawAction>(CLSID_XOglDrawAction, IID_IXOglDrawAction);
     return static_cast<XOglDrawAction*>(static_cast<IXOglDrawAction*>(pAction));
 }
 
@@ -176,7 +175,7 @@ TEST_F(OglDrawActionTest, AnswersItsInterfacesAndKeepsOnlyAnOpenGlContext)
         if (pObject) pObject->Release();
     }
 
-    QelPtr<IXOglRenderContext> oglContext = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    QelPtr<IXOglRenderContext> oglContext = QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
     ASSERT_TRUE(oglContext);
     EXPECT_EQ(action->SetRenderContext(oglContext), S_OK);
     EXPECT_EQ(action->GetContext(), static_cast<IXOglRenderContext*>(oglContext));
@@ -407,7 +406,7 @@ TEST_F(OglDrawActionTest, DebugSwitchesAndTheWayBackFromProgrammableDrawing)
 TEST_F(OglDrawActionTest, ShadowPassWithoutACanvasDepthMapIsOnlyStored)
 {
     RecordingGl gl;
-    QelPtr<IXOglRenderContext> context = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    QelPtr<IXOglRenderContext> context = QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
     ASSERT_EQ(action->SetRenderContext(context), S_OK);
     QelAssertCapture capture;
     EXPECT_EQ(action->SetShadowPass(true), S_OK);

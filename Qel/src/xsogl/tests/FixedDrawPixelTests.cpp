@@ -34,7 +34,6 @@
 
 namespace FixedPixels {
 
-using OglTest::Create;
 using OglTest::RgbImage;
 
 template <class T>

@@ -549,7 +549,7 @@ TEST_F(FixedDrawTest, AMapMakesItsNameOnceAndUploadsAgainWhenItsImageChanges)
 
     // Once the resource manager lets its names go, the next draw makes a new one and uploads.
     QelPtr<IXOglApiResourceManager> manager =
-        OglTest::Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+        QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
     ASSERT_EQ(manager->AddTextureHandle(map, uName), S_OK);
     ASSERT_EQ(manager->OnContextChange(false), S_OK);
     EXPECT_EQ(map->GetApiHandle(), 0u);
@@ -815,7 +815,7 @@ TEST_F(FixedDrawTest, TheCompileActionRecordsEachGeometryOnce)
 {
     RecordingGl gl;
     QelPtr<IXOglCompileAction> compile =
-        OglTest::Create<IXOglCompileAction>(CLSID_XOglCompileAction, IID_IXOglCompileAction);
+        QelCreateInstance<IXOglCompileAction>(CLSID_XOglCompileAction, IID_IXOglCompileAction);
     ASSERT_TRUE(compile);
     {
         QelAssertCapture capture;
@@ -853,7 +853,7 @@ TEST_F(FixedDrawTest, TheCompileActionRecordsEachGeometryOnce)
 
     // The list belongs to the geometry through the resource manager.
     QelPtr<IXOglApiResourceManager> manager =
-        OglTest::Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+        QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
     EXPECT_EQ(manager->GetHandle(geometry), geometry->GetDisplayList());
     manager->OnContextChange(false);
     EXPECT_EQ(geometry->GetDisplayList(), 0u);

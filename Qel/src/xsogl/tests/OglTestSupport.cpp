@@ -384,10 +384,10 @@ size_t RecordingGl::Count(const std::string& name) const
 void OpenDrawRig(const char* pszTitle, QelPtr<IXOglWindow>& window, QelPtr<IXOglRenderContext>& context,
                  QelPtr<XOglDrawAction>& action)
 {
-    window = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+    window = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
     ASSERT_TRUE(window);
     ASSERT_EQ(window->Create(nullptr, pszTitle, 0, 0, 64, 48, nullptr, false, 0, 0), S_OK);
-    context = Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    context = QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
     ASSERT_TRUE(context);
     ASSERT_EQ(context->Initialize(window), S_OK);
     IXOglDrawAction* pAction = nullptr;

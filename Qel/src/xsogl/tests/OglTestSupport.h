@@ -28,17 +28,6 @@ namespace OglTest {
 void StartEngine();
 void StopEngine();
 
-// A new object made by class id through the object manager, by the interface asked for.
-template <class I>
-QelPtr<I> Create(const GUID& clsid, const GUID& iid)
-{
-    I* pObject = nullptr;
-    if (XFAILED(Qelmo::Get()->CreateInstance(clsid, iid, reinterpret_cast<void**>(&pObject)))) return nullptr;
-    QelPtr<I> pResult;
-    pResult.Attach(pObject);
-    return pResult;
-}
-
 // The process-wide values the extension probe writes: the entry points and the extension flags.
 class ProbeState
 {

@@ -166,7 +166,7 @@ TEST_F(PsPixelTest, TheMovieQuadShowsItsFrame)
 // shader afterwards draws without programs again.
 TEST_F(PsPixelTest, TheFadePassBlendsItsColourOverTheFrame)
 {
-    QelPtr<IXOpenGLRenderManager> manager = OglTest::Create<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+    QelPtr<IXOpenGLRenderManager> manager = QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
     ASSERT_TRUE(manager);
     QelPtr<XPsShape> fade;
     fade.Attach(manager->CreateFullScreenQuad("Root.SmokeFluid.TransformSmoke.Vert", "Root.Fade.Frag"));
@@ -450,7 +450,7 @@ TEST_F(PsPixelTest, TheCompileActionCompilesModifiedPrograms)
 {
     QelPtr<XPsFragProg> program = Program<XPsFragProg>(kColourFrag);
     QelPtr<XPsShaderInstance> instance = InstanceOf({Program<XPsVertProg>(kPassVert), program});
-    QelPtr<IXOglCompileAction> compile = OglTest::Create<IXOglCompileAction>(CLSID_XOglCompileAction, IID_IXOglCompileAction);
+    QelPtr<IXOglCompileAction> compile = QelCreateInstance<IXOglCompileAction>(CLSID_XOglCompileAction, IID_IXOglCompileAction);
     ASSERT_TRUE(compile);
     ASSERT_EQ(compile->SetDrawAction(action), S_OK);
     EXPECT_TRUE(program->IsChanged());

@@ -27,11 +27,10 @@
 
 namespace {
 
-using OglTest::Create;
 
 QelPtr<IXOglWindow> NewContextTestWindow()
 {
-    QelPtr<IXOglWindow> pWindow = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+    QelPtr<IXOglWindow> pWindow = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
     if (pWindow && XFAILED(pWindow->Create(nullptr, "Context", 0, 0, 64, 48, nullptr, false, 0, 0))) return nullptr;
     return pWindow;
 }
@@ -103,7 +102,7 @@ protected:
 
     static QelPtr<IXOglRenderContext> NewContext()
     {
-        return Create<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+        return QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
     }
 
     // The surface of that name, with a GL texture of the format made for it.
@@ -187,8 +186,8 @@ TEST_F(RenderContextTest, InitializeMakesOneFramebuffer)
 // A target it cannot draw into, or a second initialisation, fails and keeps nothing new.
 TEST_F(RenderContextTest, InitializeRefusesWhatItCannotUse)
 {
-    QelPtr<IXOglRenderSurface> pSurface = Create<IXOglRenderSurface>(CLSID_XOglRenderSurface, IID_IXOglRenderSurface);
-    QelPtr<IXOglWindow> pUnopened = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+    QelPtr<IXOglRenderSurface> pSurface = QelCreateInstance<IXOglRenderSurface>(CLSID_XOglRenderSurface, IID_IXOglRenderSurface);
+    QelPtr<IXOglWindow> pUnopened = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
     const std::vector<std::pair<const char*, IXRenderTarget*>> targets = {
         {"null", nullptr}, {"render surface", pSurface}, {"window never opened", pUnopened}};
     for (const auto& [pszTarget, pTarget] : targets) {
@@ -397,7 +396,7 @@ TEST_F(RenderContextTest, ShadowPassMakesTheCanvasDepthComparable)
     ASSERT_TRUE(pDepth);
     ASSERT_EQ(m_pContext->CreateCanvas("Shadow", nullptr, false, "Depth", false), S_OK);
     ASSERT_EQ(m_pContext->SetCanvas(m_pContext->FindCanvas("Shadow")), S_OK);
-    QelPtr<IXOglDrawAction> action = Create<IXOglDrawAction>(CLSID_XOglDrawAction, IID_IXOglDrawAction);
+    QelPtr<IXOglDrawAction> action = QelCreateInstance<IXOglDrawAction>(CLSID_XOglDrawAction, IID_IXOglDrawAction);
     ASSERT_TRUE(action);
     ASSERT_EQ(action->SetRenderContext(m_pContext), S_OK);
 

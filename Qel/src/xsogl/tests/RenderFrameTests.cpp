@@ -34,7 +34,6 @@
 
 namespace RenderFrame {
 
-using OglTest::Create;
 
 template <class T>
 QelPtr<T> Make()
@@ -113,7 +112,7 @@ QelPtr<XSimpleShader> ShaderOf(XTextureStage* pStage)
 // Looks down -z at the square -1..1 of the z = 0 plane.
 QelPtr<XCamera> OrthographicCamera()
 {
-    QelPtr<IXCamera> pCamera = Create<IXCamera>(CLSID_XCamera, IID_IXCamera);
+    QelPtr<IXCamera> pCamera = QelCreateInstance<IXCamera>(CLSID_XCamera, IID_IXCamera);
     pCamera->SetPosition(0, 0, 5);
     pCamera->SetTarget(0, 0, 0);
     pCamera->SetUpDirection(0, 1, 0);
@@ -166,7 +165,7 @@ TEST(RenderFrameTest, TheFirstFramesOfASmallTwoPassSceneMatchTheirGolden)
 {
     OglTest::ProbeStateGuard probeState;
     QelPtr<IXOpenGLRenderManager> manager =
-        Create<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+        QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
     XDisplayMode mode{};
     mode.nWidth = 64;
     mode.nHeight = 48;

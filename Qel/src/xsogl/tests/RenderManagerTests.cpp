@@ -27,7 +27,6 @@
 
 namespace {
 
-using OglTest::Create;
 
 std::vector<std::string> g_events;
 
@@ -59,7 +58,7 @@ void LogCallback(SceneLayerCallback*, XString argument)
 
 QelPtr<XCamera> NewCamera()
 {
-    QelPtr<IXCamera> pCamera = Create<IXCamera>(CLSID_XCamera, IID_IXCamera);
+    QelPtr<IXCamera> pCamera = QelCreateInstance<IXCamera>(CLSID_XCamera, IID_IXCamera);
     return QelPtr<XCamera>(QelDynamicCast<XCamera>(static_cast<IXCamera*>(pCamera)));
 }
 
@@ -70,7 +69,7 @@ protected:
     {
         OglTest::MakeSharedGlCurrent();
         g_events.clear();
-        manager = Create<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+        manager = QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
         ASSERT_NE(manager, nullptr);
         XDisplayMode mode{};
         mode.nWidth = 64;
@@ -141,10 +140,10 @@ TEST_F(RenderManagerTest, OneManagerIsMadePublishedAndAnswersBothInterfaces)
     {
         QelAssertCapture capture;
         QelPtr<IXOpenGLRenderManager> second =
-            Create<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
+            QelCreateInstance<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
         EXPECT_TRUE(capture.Saw("c_pTheInstance == 0"));
         EXPECT_EQ(second, manager);
-        QelPtr<IXRenderManager> app = Create<IXRenderManager>(CLSID_XOpenGLRenderManager, IID_IXRenderManager);
+        QelPtr<IXRenderManager> app = QelCreateInstance<IXRenderManager>(CLSID_XOpenGLRenderManager, IID_IXRenderManager);
         EXPECT_EQ(app, QelGetRenderManager());
     }
     EXPECT_NE(manager->GetWindow(), nullptr);

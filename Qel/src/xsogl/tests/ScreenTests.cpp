@@ -18,7 +18,6 @@
 
 namespace {
 
-using OglTest::Create;
 
 template <class I>
 I* Element(QelRefArray& array, uint32_t uIndex, const GUID& iid)
@@ -35,7 +34,7 @@ protected:
     void SetUp() override
     {
         port::ResetHeadlessDisplay();
-        m_pScreen = Create<IXOglScreen>(CLSID_XOglScreen, IID_IXOglScreen);
+        m_pScreen = QelCreateInstance<IXOglScreen>(CLSID_XOglScreen, IID_IXOglScreen);
         ASSERT_NE(m_pScreen, nullptr);
     }
 
@@ -160,18 +159,18 @@ TEST_F(ScreenTest, SizeAndPixelFormatsComeFromTheDeviceContext)
 
 TEST(RenderSurfaceTest, InitialiseKeepsOnlyWhatIsAScreen)
 {
-    auto pSurface = Create<IXOglRenderSurface>(CLSID_XOglRenderSurface, IID_IXOglRenderSurface);
+    auto pSurface = QelCreateInstance<IXOglRenderSurface>(CLSID_XOglRenderSurface, IID_IXOglRenderSurface);
     ASSERT_NE(pSurface, nullptr);
     int32_t nWidth = -1;
     EXPECT_EQ(pSurface->GetSize(nullptr, nullptr), S_OK);
     EXPECT_EQ(pSurface->GetSize(&nWidth, nullptr), S_OK);
     EXPECT_EQ(nWidth, 0);
 
-    auto pManager = Create<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
+    auto pManager = QelCreateInstance<IXOglApiResourceManager>(CLSID_XOglApiResourceManager, IID_IXOglApiResourceManager);
     EXPECT_EQ(pSurface->Initialise(pManager, 320, 200, nullptr), S_OK);
     EXPECT_EQ(pSurface->GetScreen(), nullptr);
 
-    auto pScreen = Create<IXOglScreen>(CLSID_XOglScreen, IID_IXOglScreen);
+    auto pScreen = QelCreateInstance<IXOglScreen>(CLSID_XOglScreen, IID_IXOglScreen);
     uint32_t nCount = 0;
     QelRefArray* pFormats = pScreen->GetPixelFormats(&nCount);
     EXPECT_EQ(pSurface->Initialise(pScreen, 320, 200, (*pFormats)[0]), S_OK);

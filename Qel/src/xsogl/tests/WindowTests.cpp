@@ -21,7 +21,6 @@
 
 namespace {
 
-using OglTest::Create;
 
 struct SeenMessage
 {
@@ -71,7 +70,7 @@ protected:
         g_messages = {};
         m_pfnPreviousHook = port::SetDefWindowProcHook(&RecordingDefaultProcedure);
         m_nCursorCount = CursorCount();
-        m_pWindow = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+        m_pWindow = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
         ASSERT_NE(m_pWindow, nullptr);
     }
 
@@ -172,7 +171,7 @@ TEST_F(WindowTest, TitlesAreCutAndUnsupportedSequencesBecomeSpaces)
         {"", u""},
     };
     for (const auto& c : cases) {
-        m_pWindow = Create<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+        m_pWindow = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
         ASSERT_EQ(CreateWindowed(c.title.c_str()), S_OK);
         EXPECT_EQ(Title(), c.shown) << c.title;
     }
@@ -307,7 +306,7 @@ TEST_F(WindowTest, AttachAdoptsOnlyAWindowWithAPixelFormat)
     const port::WNDCLASSW windowClass = {port::CS_OWNDC, &RecordingDefaultProcedure, u"AttachTestWindow"};
     port::RegisterClassW(&windowClass);
     const port::HWND hWnd = port::CreateWindowExW(0, u"AttachTestWindow", u"", 0, 0, 0, 32, 32);
-    auto pScreen = Create<IXOglScreen>(CLSID_XOglScreen, IID_IXOglScreen);
+    auto pScreen = QelCreateInstance<IXOglScreen>(CLSID_XOglScreen, IID_IXOglScreen);
 
     EXPECT_EQ(m_pWindow->Attach(pScreen, hWnd), E_FAIL);
     EXPECT_EQ(m_pWindow->GetHwnd(), nullptr);

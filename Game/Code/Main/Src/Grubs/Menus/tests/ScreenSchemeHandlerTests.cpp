@@ -509,7 +509,7 @@ TEST_F(ScreenSchemeTest, SavingAnEditedCopyAddsAUserSchemeAndAnEditedUserSchemeR
     FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
     Settle();
     EXPECT_TRUE(Back());
-    ASSERT_TRUE(Until([this] { return FeGetTopScreenId() != H("ScreenScheme") && !FeIsTransitioning(); }));
+    ASSERT_TRUE(Until([] { return FeGetTopScreenId() != H("ScreenScheme") && !FeIsTransitioning(); }));
     EXPECT_EQ(ListNames(), (std::vector<std::string>{"Scheme.Deathmatch.Beginner", "Pro", "Fast"}));
     EXPECT_EQ(SchemeMan::GetScheme(kRoundType_Deathmatch, IndexOf("Fast")).GetTurnTime(), 90);
     EXPECT_EQ(Coda(), 0u);
