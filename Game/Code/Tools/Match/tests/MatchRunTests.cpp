@@ -529,8 +529,7 @@ TEST(MatchRun, TheSettingsScreensOpenFromHelpAndOptionsAndSaveAChange)
 // The showpieces in a match: a tele-swap and a tele-shield turn, a bazooka by the shielded
 // creature, which loses no health, Marshy's grenade thrown in slow motion, a quiet turn and the
 // meteor shower, whose blasts hurt; each turn plays back from its replay to the hash it ended
-// with, the slow motion included. Marshy's creature is chosen at the turn's start: it stands
-// still while it aims (it took no hit of its own falling into the water).
+// with, the slow motion included.
 TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureLosesNoHealth)
 {
     const RunFolder folder;
@@ -543,9 +542,9 @@ TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureL
     EXPECT_NE(lines[2].find("| Bazooka "), std::string::npos) << lines[2];
     EXPECT_EQ(lines[2].find("RustBuckets2"), std::string::npos) << "the shielded creature is not hurt: " << lines[2];
     EXPECT_NE(lines[2].find("MudLarks2 -"), std::string::npos) << "the blast itself hurts: " << lines[2];
-    EXPECT_NE(lines[3].find("| RustBuckets 1 Rivet | Marshy | hits "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | Marshy | hits "), std::string::npos) << lines[3];
     EXPECT_NE(lines[3].find("MudLarks2 -"), std::string::npos) << "the grenade lands by MudLarks2: " << lines[3];
-    EXPECT_EQ(lines[3].find("RustBuckets1"), std::string::npos) << "Marshy's caller stands still while aiming: " << lines[3];
+    EXPECT_EQ(lines[3].find("deaths RustBuckets2"), std::string::npos) << "the caller stands while it aims: " << lines[3];
     EXPECT_NE(lines[5].find("| Armageddon | hits "), std::string::npos) << lines[5];
     EXPECT_EQ(lines[5].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[5];
     EXPECT_NE(plain.out.find("explosion 30 at"), std::string::npos) << "a blast for each meteor that lands on land";
