@@ -491,6 +491,27 @@ TEST(MatchRun, TheTeleportAndTheGirderCompleteTheirUsesAndReplayAsTheyWerePlayed
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
+// The items a player steers with their own keys: the water jet pack taken off, boosted, steered
+// and landed (its landing completes the use: the retreat time follows), the teleport gun fired
+// into the slope, which completes its use, and a controlled strike whose taps of Fire let its
+// three skydivers go; each turn played back from its replay to the hash it ended with.
+TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "steered.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "steered.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | WaterJetpack | "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | TeleportGun | hits - | deaths - |"), std::string::npos) << lines[1];
+    for (size_t n : {0u, 1u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
+    EXPECT_NE(lines[2].find("| MudLarks 2 Reed | ControlledStrike | "), std::string::npos) << lines[2];
+    EXPECT_NE(plain.out.find("explosion 3 at "), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find("explosion 4 at "), std::string::npos) << "three skydivers, not four" << plain.out;
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
 // hot-key) by its button, reached with the navigation keys and pressed with Return, and a delayed
 // item refused; the played turns play back from their replays to the hashes they ended with.

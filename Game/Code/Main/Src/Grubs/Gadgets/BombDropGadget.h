@@ -155,6 +155,8 @@ protected:
 
     // The remembered target of the current creature forgotten.
     static void ClearRememberedTarget();
+    // The drop's activity removed; -1 after.
+    void ReleaseActivity();
 
 private:
     // The landscape's top (the height the plane flies above) and its width; 0 without one.
@@ -167,7 +169,6 @@ private:
     // counts as reached).
     bool IsPlaneTimeUp(const GadgetUpdateRecord& record) const;
     void SetPlaneTimer(const GadgetUpdateRecord& record, float fSeconds);
-    void ReleaseActivity();
     void DestroyTrail();
     void HidePlane();
     void StopWhistle();

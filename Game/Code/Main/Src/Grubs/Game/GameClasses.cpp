@@ -53,12 +53,14 @@
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/ControlledStrikeGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubCharmTossGadget.h"
 #include "Grubs/Gadgets/GrubSelectGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HammerGadget.h"
@@ -87,9 +89,11 @@
 #include "Grubs/Gadgets/ShotgunGadget.h"
 #include "Grubs/Gadgets/StickUpGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
+#include "Grubs/Gadgets/TeleportGunGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
 #include "Grubs/Gadgets/UFOGadget.h"
+#include "Grubs/Gadgets/WaterJetpackGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Gadgets/TurnGadgets.h"
@@ -379,8 +383,12 @@ void RegisterGameClasses()
         &WandererPayload::c_class,
         &SkunkPayload::c_class,
         &ExplosionPayload::c_class,
-        // The gadget of the payload unit's pairs.
+        // The gadgets of the payload unit's pairs.
+        &ControlledStrikeGadget::c_class,
+        &TeleportGunGadget::c_class,
+        &WaterJetpackGadget::c_class,
         &PoisonBombGadget::c_class,
+        &GrubCharmTossGadget::c_class,
         // The aiming helpers behind the game's list, in the gadget unit's order.
         &AimAngleHelper::c_class,
         &FuseTimeHelper::c_class,

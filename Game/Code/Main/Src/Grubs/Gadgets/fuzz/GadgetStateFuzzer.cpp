@@ -11,7 +11,8 @@
 // whose release point stays a number, the lightning strike, whose state stays 0..6 and whose
 // strike point stays a number, the secondary drop, whose state stays 0..3, the parachute, whose
 // state stays 0..4, the explosion tool, whose state stays 0..4 and its choice 0..3, and the turn kinds: the
-// surrender's state stays 0..3 and the creature select gadget's 0..2.
+// surrender's state stays 0..3 and the creature select gadget's 0..2. The teleport gun's state
+// stays 0..5 and the water jetpack's 0..4, its jets the emitter manager's and gone after a reset.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -19,11 +20,13 @@
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/ControlledStrikeGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/DrillGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Gadgets/GrubCharmTossGadget.h"
 #include "Grubs/Gadgets/GrubSelectGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
@@ -50,6 +53,9 @@
 #include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
+#include "Grubs/Gadgets/TeleportGunGadget.h"
+#include "Grubs/Gadgets/WaterJetpackGadget.h"
+#include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Gadgets/UFOGadget.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
@@ -305,6 +311,7 @@ void FuzzTossKinds(const uint8_t* pData, size_t nSize)
     FuzzTossKind<PlugHoleTossGadget>(pData, nSize);
     FuzzTossKind<MoleTossGadget>(pData, nSize);
     FuzzTossKind<MagnetTossGadget>(pData, nSize);
+    FuzzTossKind<GrubCharmTossGadget>(pData, nSize);
 }
 
 // The parachute as the angled kinds; its state stays 0..4 and the reset leaves it ready.
@@ -423,6 +430,43 @@ void FuzzTelekinesis(const uint8_t* pData, size_t nSize)
         TelekinesisGadget::kTelekinesis_Done);
 }
 
+// The teleport gun: its state stays 0..5, its numbers finite and its flash a handle of the
+// effects table or none; a reset finishes it.
+void FuzzTeleportGun(const uint8_t* pData, size_t nSize)
+{
+    FuzzKindFrames<TeleportGunGadget>(
+        pData, nSize,
+        [](TeleportGunGadget& gadget) {
+            const TeleportGunLive& ld = gadget.GetTeleportGunLive();
+            QelFuzzRequire(ld.m_State < TeleportGunGadget::kTeleportGun_Max, "the teleport gun's state stays 0..5");
+            QelFuzzRequire(std::isfinite(ld.m_fAngle) && std::isfinite(ld.m_fBeamSpeed) && std::isfinite(ld.m_fTargetX) &&
+                               std::isfinite(ld.m_fTargetY),
+                           "the teleport gun's numbers are finite");
+            QelFuzzRequire(ld.m_FlashEffect >= -1 && ld.m_FlashEffect < 48, "the flash is a handle of the effects table or none");
+        },
+        TeleportGunGadget::kTeleportGun_Completion);
+}
+
+// The water jetpack beside an emitter manager: its state stays 0..4, its fuel and thrusts finite,
+// its emitters none or the manager's; its reset leaves it landing with no emitter.
+void FuzzWaterJetpack(const uint8_t* pData, size_t nSize)
+{
+    QelPtr<DynamicWaterEmitterMan> pEmitters = new DynamicWaterEmitterMan();
+    pEmitters->Start();
+    const auto known = [&pEmitters](uint32_t uHandle) { return uHandle == kInvalidWaterHandle || pEmitters->IsValidEmitter(uHandle); };
+    FuzzKindFrames<WaterJetpackGadget>(
+        pData, nSize,
+        [&known](WaterJetpackGadget& gadget) {
+            const WaterJetpackLive& ld = gadget.GetWaterJetpackLive();
+            QelFuzzRequire(ld.m_State < WaterJetpackGadget::kWaterJetpack_Max, "the water jetpack's state stays 0..4");
+            QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust),
+                           "the water jetpack's fuel and thrusts stay finite");
+            QelFuzzRequire(known(ld.m_LeftEmitter) && known(ld.m_RightEmitter), "the water jetpack's emitters are the manager's");
+        },
+        WaterJetpackGadget::kWaterJetpack_Landing);
+    QelFuzzRequire(pEmitters->CountActiveEmitters() == 0, "no jet sprays after the reset");
+}
+
 // The rope as the angled kinds: its state stays 0..6 and its count inside the pool, and the reset
 // leaves it dead with no segment.
 void FuzzGrappleRope(const uint8_t* pData, size_t nSize)
@@ -462,6 +506,7 @@ void FuzzDropKinds(const uint8_t* pData, size_t nSize)
 {
     FuzzDropKind<BombDropGadget>(pData, nSize);
     FuzzDropKind<CrateStrikeGadget>(pData, nSize);
+    FuzzDropKind<ControlledStrikeGadget>(pData, nSize);
     FuzzKindFrames<LightningStrikeGadget>(
         pData, nSize,
         [](LightningStrikeGadget& gadget) {
@@ -697,6 +742,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzGirder(pData, nSize);
     FuzzUFO(pData, nSize);
     FuzzTelekinesis(pData, nSize);
+    FuzzTeleportGun(pData, nSize);
+    FuzzWaterJetpack(pData, nSize);
     FuzzGrappleRope(pData, nSize);
     FuzzDropKinds(pData, nSize);
     FuzzSecondaryDrop(pData, nSize);

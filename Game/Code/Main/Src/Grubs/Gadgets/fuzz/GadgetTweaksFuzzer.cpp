@@ -11,8 +11,11 @@
 // finite, the crate strike's contents drawn in bounded time; of the secondary drop, whose state
 // stays 0..3 and whose launch record holds a finite point and velocity, whatever its velocity
 // scale; of the parachute, whose state stays 0..4 and whose overrides of the holder's flight stay
-// finite; and of the explosion tool, which picks its targets with the shared target helper and
-// whose state stays 0..4 and choice 0..3.
+// finite; of the explosion tool, which picks its targets with the shared target helper and
+// whose state stays 0..4 and choice 0..3; of the teleport gun, whose numbers and effects stay
+// sound; and of the water jetpack, whose "Chaining" list and thrust and water keys may be
+// partial or hostile: its flight stays finite and its jets the emitter manager's, none after a
+// reset.
 
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
@@ -20,9 +23,11 @@
 #include "Grubs/Gadgets/BlowTorchGadget.h"
 #include "Grubs/Gadgets/ExplosionToolGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
+#include "Grubs/Gadgets/ControlledStrikeGadget.h"
 #include "Grubs/Gadgets/CrateStrikeGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GrappleRopeGadget.h"
+#include "Grubs/Gadgets/GrubCharmTossGadget.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/HomingGadget.h"
@@ -36,6 +41,9 @@
 #include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
+#include "Grubs/Gadgets/TeleportGunGadget.h"
+#include "Grubs/Gadgets/WaterJetpackGadget.h"
+#include "Grubs/Physics/DynamicWaterEmitterMan.h"
 #include "Grubs/Gadgets/UFOGadget.h"
 #include "Grubs/Gadgets/RandomStrikeGadget.h"
 #include "Grubs/Gadgets/TeleShieldGadget.h"
@@ -365,6 +373,37 @@ void RequireSoundTelekinesis(const TelekinesisGadget& gadget)
     QelFuzzRequire(gadget.GetBeam() >= -1 && gadget.GetBeam() < 48, "the beam is a handle of the effects table or none");
 }
 
+// The teleport gun's beam, target and hover stay numbers and its effects handles or none.
+void RequireSoundTeleportGun(const TeleportGunGadget& gadget)
+{
+    const TeleportGunLive& ld = gadget.GetTeleportGunLive();
+    QelFuzzRequire(std::isfinite(ld.m_fAngle) && std::isfinite(ld.m_fBeamSpeed) && std::isfinite(ld.m_fTargetX) &&
+                       std::isfinite(ld.m_fTargetY),
+                   "the teleport gun's numbers stay finite");
+    QelFuzzRequire(ld.m_FlashEffect >= -1 && ld.m_FlashEffect < 48 && gadget.GetAvatarEffect() >= -1 && gadget.GetAvatarEffect() < 48,
+                   "the teleport gun's effects are handles of the effects table or none");
+}
+
+// The water jetpack, deployed and steered by whatever the messages hold: its state stays 0..4,
+// its fuel, thrusts and the flight it asks of the holder finite, its jets the emitter manager's.
+void WaterJetpackFuzzFrame(WaterJetpackGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = (uTime / 33) & 1;
+    gadget.Update(record);
+    const WaterJetpackLive& ld = gadget.GetWaterJetpackLive();
+    QelFuzzRequire(ld.m_State < WaterJetpackGadget::kWaterJetpack_Max, "the water jetpack's state stays 0..4");
+    QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust) &&
+                       std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]),
+                   "the water jetpack's fuel, thrusts and flight stay finite");
+    const DynamicWaterEmitterMan* pEmitters = DynamicWaterEmitterMan::GetInstance();
+    for (uint32_t uHandle : {ld.m_LeftEmitter, ld.m_RightEmitter})
+        QelFuzzRequire(uHandle == kInvalidWaterHandle || (pEmitters && pEmitters->IsValidEmitter(uHandle)),
+                       "the water jetpack's jets are the emitter manager's");
+}
+
 // The kamikaze, fired by whatever the messages hold, its state stays 0..3 and its flight and what it asks of the holder stay finite.
 void KamikazeFuzzFrame(KamikazeGadget& gadget, uint32_t uTime)
 {
@@ -556,10 +595,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         MakeTossFuzzGadget<PlugHoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MoleTossGadget>(pAim, pFuse, pTree),
         MakeTossFuzzGadget<MagnetTossGadget>(pAim, pFuse, pTree),
+        MakeTossFuzzGadget<GrubCharmTossGadget>(pAim, pFuse, pTree),
     };
     std::vector<QelPtr<BombDropGadget>> drops = {
         MakeDropFuzzGadget<BombDropGadget>(pAim, pFuse, pTarget, pTree),
         MakeDropFuzzGadget<CrateStrikeGadget>(pAim, pFuse, pTarget, pTree),
+        MakeDropFuzzGadget<ControlledStrikeGadget>(pAim, pFuse, pTarget, pTree),
     };
     const FuzzHelpers none;
     const FuzzHelpers aim{pAim, nullptr, nullptr};
@@ -623,6 +664,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         std::function<void(const TelekinesisGadget&)>([](const TelekinesisGadget& g) {
             RequireSoundTelekinesis(g);
             QelFuzzRequire(g.GetBeam() == -1, "a reset telekinesis holds no beam");
+        })));
+    rows.push_back(MakeFuzzRow<TeleportGunGadget>(
+        kEquip_TeleportGun, pTree, aim, FuzzFeed::kOwn,
+        [](TeleportGunGadget& g, uint32_t uTime) {
+            UtilityFuzzFrame(g, uTime, TeleportGunGadget::kTeleportGun_Max);
+            RequireSoundTeleportGun(g);
+        },
+        std::function<void(const TeleportGunGadget&)>([](const TeleportGunGadget& g) {
+            RequireSoundTeleportGun(g);
+            QelFuzzRequire(g.GetTeleportGunLive().m_FlashEffect == -1 && g.GetAvatarEffect() == -1,
+                           "a reset teleport gun holds no effect");
+        })));
+    // The water jetpack's jets go to an emitter manager of this run.
+    QelPtr<DynamicWaterEmitterMan> pEmitters = new DynamicWaterEmitterMan();
+    pEmitters->Start();
+    rows.push_back(MakeFuzzRow<WaterJetpackGadget>(
+        kEquip_WaterJetpack, pTree, none, FuzzFeed::kOwn, &WaterJetpackFuzzFrame,
+        std::function<void(const WaterJetpackGadget&)>([](const WaterJetpackGadget& g) {
+            QelFuzzRequire(g.GetWaterJetpackLive().m_LeftEmitter == kInvalidWaterHandle &&
+                               g.GetWaterJetpackLive().m_RightEmitter == kInvalidWaterHandle,
+                           "a reset water jetpack holds no jet");
         })));
 
     const size_t nFrom = pEnd ? nText + 1 : nSize;

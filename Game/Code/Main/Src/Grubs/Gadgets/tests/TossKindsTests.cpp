@@ -1,8 +1,9 @@
-// The toss kinds: the plug hole's placing and its hold on the holder, and the mole's and the
-// magnet's two modes (the switch, its caption, the remembered mode and the launch's mode bytes).
+// The toss kinds: the plug hole's placing and its hold on the holder, and the mole's, the
+// magnet's and the charm's two modes (the switch, its caption, the remembered mode and the launch's mode bytes).
 
 #include "TossTestSupport.h"
 
+#include "Grubs/Gadgets/GrubCharmTossGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
@@ -102,15 +103,15 @@ TEST_F(TossKindsTest, APlugThatDoesNotFitIsRefusedInTheUpdateAfterThePress)
     EXPECT_NE(sound->Newest(TossGadget::kRejectSound), nullptr);
 }
 
-// The mole and the magnet: each use starts in mode 0 with its caption and the second pose set; a
+// The mole, the magnet and the charm: each use starts in mode 0 with its caption and the second pose set; a
 // release of "FuseNext" while a toss may be made switches once, keeps the previous mode in the
 // creature's UI settings and reaches the payload through the mode bytes.
-TEST_F(TossKindsTest, TheMoleAndTheMagnetStartInModeZeroAndSwitchOnceARelease)
+TEST_F(TossKindsTest, TheMoleTheMagnetAndTheCharmStartInModeZeroAndSwitchOnceARelease)
 {
     HudMan& hud = UseHud(1u << kHudComponent_Commentary);
     const auto check = [&](auto& gadget, const char* pszCaption0, const char* pszCaption1,
                            uint8_t (UISettings::*pfnRemembered)() const, bool bTestsBeforeItSwitches) {
-        EXPECT_FALSE(gadget.GetMode()) << "dig down, repel";
+        EXPECT_FALSE(gadget.GetMode()) << "dig down, repel, lucky";
         EXPECT_EQ(Captions(hud).back(), pszCaption0);
         EXPECT_EQ((settings->*pfnRemembered)(), 1u) << "the mode before the switch";
         uint32_t uCursor = 0;
@@ -152,12 +153,46 @@ TEST_F(TossKindsTest, TheMoleAndTheMagnetStartInModeZeroAndSwitchOnceARelease)
         check(magnet, MagnetTossGadget::kCaptionRepel, MagnetTossGadget::kCaptionAttract, &UISettings::GetModeA, true);
         EXPECT_EQ(turn->GetActionFlag(1), 1u) << "a switch is an act";
     }
+    LaunchProbePayload::Records().clear();
+    settings->SetModeA(1);
+    {
+        // An unlucky charm's lucky byte is 0, its attract and kind bytes 1.
+        auto& charm = MakeToss<GrubCharmTossGadget>("", kEquip_GrubCharm, "", kTwoPosers);
+        check(charm, GrubCharmTossGadget::kCaptionLucky, GrubCharmTossGadget::kCaptionUnlucky, &UISettings::GetModeA, true);
+    }
+}
+
+// A release of "FuseNext" while no toss may be made (no use left, or a jump the item forbids)
+// switches nothing and says nothing.
+TEST_F(TossKindsTest, TheCharmKeepsItsModeWhileItCannotBeUsed)
+{
+    HudMan& hud = UseHud(1u << kHudComponent_Commentary);
+    const struct
+    {
+        const char* what;
+        const char* tweaks;
+        bool jumping;
+    } cases[] = {
+        {"no use left", "DeploymentLimit = 0;", false},
+        {"jumping where the item forbids it", "CanDeployWhileJumping = false;", true},
+    };
+    for (const auto& c : cases) {
+        auto& charm = MakeToss<GrubCharmTossGadget>(c.tweaks, kEquip_GrubCharm, "", kTwoPosers);
+        const size_t uCaptions = Captions(hud).size();
+        ReleaseModeKey(charm);
+        GadgetUpdateRecord record = Ready();
+        record.m_bJumping = c.jumping ? 1 : 0;
+        charm.Update(record);
+        EXPECT_FALSE(charm.IsUnlucky()) << c.what;
+        EXPECT_EQ(Captions(hud).size(), uCaptions) << c.what;
+        charm.Reset();
+    }
 }
 
 // The HUD's indicator of the mode: the mole's general arrow stands beside a holder ready to toss,
 // points down while digging and up for a leap, and goes with the toss; the magnet's gadget icon
 // carries its attract mark.
-TEST_F(TossKindsTest, TheMolesArrowAndTheMagnetsIconShowTheMode)
+TEST_F(TossKindsTest, TheMolesArrowAndTheMagnetsAndTheCharmsIconShowTheMode)
 {
     HudMan& hud = UseHud(1u << kHudComponent_GeneralArrow | 1u << kHudComponent_GadgetIcon);
     const auto* pArrow = dynamic_cast<const HudGeneralArrow*>(hud.GetElement(kHudComponent_GeneralArrow));
@@ -187,6 +222,14 @@ TEST_F(TossKindsTest, TheMolesArrowAndTheMagnetsIconShowTheMode)
         ASSERT_TRUE(magnet.GetMode());
         EXPECT_EQ(pIcon->GetSecondaryIconNumber(), static_cast<float>(MagnetTossGadget::kAttractIcon)) << "attracting";
     }
+    {
+        auto& charm = MakeToss<GrubCharmTossGadget>("", kEquip_GrubCharm, "", kTwoPosers);
+        EXPECT_EQ(pIcon->GetSecondaryIconNumber(), 0.0f) << "lucky";
+        ReleaseModeKey(charm);
+        Frame(charm);
+        ASSERT_TRUE(charm.IsUnlucky());
+        EXPECT_EQ(pIcon->GetSecondaryIconNumber(), static_cast<float>(GrubCharmTossGadget::kUnluckyIcon)) << "unlucky";
+    }
 }
 
 TEST_F(TossKindsTest, EachKindsBlockHasItsSizeAndRestoresToTheSameBytes)
@@ -206,6 +249,7 @@ TEST_F(TossKindsTest, EachKindsBlockHasItsSizeAndRestoresToTheSameBytes)
     check(MakeToss<PlugHoleTossGadget>("LaunchDelay = 1;", kEquip_PlugHole), 245);
     check(MakeToss<MoleTossGadget>("LaunchDelay = 1;", kEquip_Mole, "", kTwoPosers), 265);
     check(MakeToss<MagnetTossGadget>("LaunchDelay = 1;", kEquip_Electromagnet, "", kTwoPosers), 265);
+    check(MakeToss<GrubCharmTossGadget>("LaunchDelay = 1;", kEquip_GrubCharm, "", kTwoPosers), 265);
 }
 
 }  // namespace
