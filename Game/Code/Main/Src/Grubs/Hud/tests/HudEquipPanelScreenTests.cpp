@@ -12,6 +12,7 @@
 #include "Grubs/Gadgets/EquipFilter.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
