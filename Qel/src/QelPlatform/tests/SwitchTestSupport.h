@@ -59,7 +59,7 @@ inline std::string SwitchFormsText()
     AchievementsDataItem { AchievementName = kClassId_String; }
     PortalAwardAchievements { GamerCode = kClassId_Uint64; AchievementsData = kClassId_Vector; Gophid = kClassId_Uint32; }
     PortalReadAchievements { GamerCode = kClassId_Uint64; Gophid = kClassId_Uint32; }
-    AchievementsReq { Gophid = kClassId_Uint32; }
+    AchievementsReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
     GamerDetailsReq { Gophid = kClassId_Uint32; RequesterGamerCode = kClassId_Uint64; TargetGamerCode = kClassId_Uint64;
         ForLeaderBoard = kClassId_Bool; }
     FriendListReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }

@@ -326,7 +326,18 @@ void TeamLogic::SetEquipPanelType(int32_t nTeam, int32_t nType)
 
 int32_t TeamLogic::GetEquipPanelType(int32_t nTeam) const
 {
+    if (nTeam >= 0 && static_cast<uint32_t>(nTeam) < TeamLogicLive::kTeams && m_ChosenPanelType[nTeam] >= 0)
+        return m_ChosenPanelType[nTeam];
     return Team(nTeam).EquipPanelType;
+}
+
+void TeamLogic::SetChosenEquipPanelType(int32_t nTeam, int32_t nType)
+{
+    if (nTeam < 0 || static_cast<uint32_t>(nTeam) >= NumTeams()) {
+        QelAssertFailed(__FILE__, __LINE__, "nTeam < NumTeams()");
+        return;
+    }
+    m_ChosenPanelType[nTeam] = nType;
 }
 
 uint32_t TeamLogic::CountLiveTeams() const

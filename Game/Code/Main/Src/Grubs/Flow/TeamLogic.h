@@ -152,7 +152,12 @@ class TeamLogic : public QelLiveLevel<BaseEntity, TeamLogicLive, 1568>
     // In play, and a creature that can take a turn.
     uint32_t CanTeamTakeTurn(int32_t nTeam) const;
     void SetEquipPanelType(int32_t nTeam, int32_t nType);
+    // The run's type, or the one chosen during the round when there is one.
     int32_t GetEquipPanelType(int32_t nTeam) const;
+    // The panel a player chose during the round (the game settings screen). It is presentation:
+    // held outside the live run, it changes no state hash, no snapshot and no other peer's state.
+    // A team past the match's is reported and changes nothing.
+    void SetChosenEquipPanelType(int32_t nTeam, int32_t nType);
     // Over the match specification's teams.
     uint32_t CountLiveTeams() const;
     uint32_t CountDeadTeams() const;
@@ -278,4 +283,6 @@ private:
     static inline TeamLogic* c_pTheInstance = nullptr;
 
     EquipPanelCell* m_pEquipModel = nullptr;
+    // By team: the panel chosen during the round, -1 for none.
+    int32_t m_ChosenPanelType[TeamLogicLive::kTeams] = {-1, -1, -1, -1};
 };

@@ -23,8 +23,14 @@
 #include "Grubs/Menus/ScreenAudioSettingsHandler.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
+#include "Grubs/Menus/ScreenCreditsHandler.h"
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
+#include "Grubs/Menus/ScreenGameSettingsHandler.h"
+#include "Grubs/Menus/ScreenHTPWeaponPanelHandler.h"
+#include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
+#include "Grubs/Menus/ScreenHowToPlayTemplateHandler.h"
+#include "Grubs/Menus/ScreenLandscapeEditorHandler.h"
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenMouseHandler.h"
@@ -33,6 +39,7 @@
 #include "Grubs/Menus/ScreenReplaysHandler.h"
 #include "Grubs/Menus/ScreenSchemeHandler.h"
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
+#include "Grubs/Menus/ScreenVideoSelectHandler.h"
 #include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
@@ -67,7 +74,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCrewGameOptions", "ScreenCrewUnrankedGameHandler", nullptr, {}},
     {"ScreenNetworkGameLobby", "ScreenNetworkLobbyHandler", nullptr, {}},
     {"ScreenMain", "ScreenMainHandler", &ScreenMainHandler::Create, {}},
-    {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", nullptr, {}},
+    {"ScreenHelpAndOptions", "ScreenHelpandOptionsHandler", &ScreenHelpandOptionsHandler::Create, {}},
     {"ScreenRankedGame", "ScreenCreateMatchHandler", nullptr, {0, 1}},
     {"ScreenSearchRankedCrewMatch", "ScreenCrewRankedGameHandler", nullptr, {}},
     {"ScreenCustomGameOptions", "ScreenCreateMatchHandler", nullptr, {0, 2}},
@@ -80,20 +87,20 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenXboxLive", "ScreenXboxLiveHandler", nullptr, {}},
     {"ScreenAudioSettings", "ScreenAudioSettingsHandler", &ScreenAudioSettingsHandler::Create, {}},
     {"ScreenVideoSettings", "ScreenVideoSettingsHandler", &ScreenVideoSettingsHandler::Create, {}},
-    {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", nullptr, {}},
-    {"ScreenCredits", "ScreenCreditsHandler", nullptr, {}},
+    {"ScreenLandscapeEditor", "ScreenLandscapeEditorHandler", &ScreenLandscapeEditorHandler::Create, {}},
+    {"ScreenCredits", "ScreenCreditsHandler", &ScreenCreditsHandler::Create, {}},
     {"ScreenScheme", "ScreenSchemeHandler", &ScreenSchemeHandler::Create, {}},
     {"ScreenControls", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "Keyboard"}},
     {"ScreenControlsGamePad", "ScreenControlsHandler", &ScreenControlsHandler::Create, {0, 0, "GamePad"}},
     {"LeaderboardGameMode", "LeaderboardGameModeHandler", nullptr, {}},
     {"LeaderboardGameModeInGame", "LeaderboardGameModeHandler", nullptr, {}},
     {"ScreenHowToPlay", "ScreenHowToPlayHandler", &ScreenHowToPlayHandler::Create, {}},
-    {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", nullptr, {}},
-    {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", nullptr, {}},
+    {"ScreenHowToPlayTemplate", "ScreenHowToPlayTemplateHandler", &ScreenHowToPlayTemplateHandler::Create, {}},
+    {"ScreenHTPWeaponPanel", "ScreenHTPWeaponPanelHandler", &ScreenHTPWeaponPanelHandler::Create, {}},
     {"ScreenMouse", "ScreenMouseHandler", &ScreenMouseHandler::Create, {}},
     {"ScreenPCControls", "ScreenPCControlsHandler", &ScreenPCControlsHandler::Create, {}},
     {"ScreenMuteList", "ScreenMuteListHandler", nullptr, {}},
-    {"ScreenVideoSelectOptions", "ScreenVideoSelectHandler", nullptr, {}},
+    {"ScreenVideoSelectOptions", "ScreenVideoSelectHandler", &ScreenVideoSelectHandler::Create, {}},
     {"ScreenCrewsTest", "ScreenCrewsTestHandler", nullptr, {}},
     {"ScreenBattlegroundMain", "ScreenBattlegroundMainHandler", nullptr, {}},
     {"ScreenCrewList", "ScreenCrewRosterHandler", nullptr, {}},
@@ -118,7 +125,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenCrewLeaderboardInfo", "ScreenCrewLeaderboardInfoHandler", nullptr, {}},
     {"ScreenCrewSearch", "ScreenCrewSearchHandler", nullptr, {}},
     {"ScreenBattlegroundCrewEmblem", "ScreenBattlegroundCrewEmblemHandler", nullptr, {}},
-    {"ScreenGameSettings", "ScreenGameSettingsHandler", nullptr, {}},
+    {"ScreenGameSettings", "ScreenGameSettingsHandler", &ScreenGameSettingsHandler::Create, {}},
 };
 static_assert(std::size(kScreenRows) == FeScreenFactory::kScreenRowCount);
 

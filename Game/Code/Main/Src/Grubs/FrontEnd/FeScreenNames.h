@@ -26,4 +26,6 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenPCControls",        // the controls menu
     "ScreenMouse",             // the mouse sensitivity
     "ScreenAudioSettings",     // the audio settings
+    "ScreenGameSettings",      // the game settings
+    "ScreenVideoSelect",       // a film of the extras over the menu
 };

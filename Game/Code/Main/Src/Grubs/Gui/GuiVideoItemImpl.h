@@ -65,6 +65,8 @@ public:
 
     static bool IsAMoviePlaying();
     bool IsPlaying() const { return m_bPlaying; }
+    // The single movie's short name; empty in list mode and when none is set.
+    Text GetMovieName() const { return m_bSingleMovie ? m_MovieName : Text(); }
     int32_t GetListCount() const { return static_cast<int32_t>(m_MovieList.size()); }
 
 private:

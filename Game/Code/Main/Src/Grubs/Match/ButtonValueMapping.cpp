@@ -81,21 +81,22 @@ constexpr ValueMapEntry<uint8_t> kEmblemColourEntries[] = {
     {0, "Red", "", 4},        {0, "Yellow", "", 5},   {0, "Orange", "", 6},    {0, "Green", "", 7},
     {0, "Pink", "", 8},       {0, "Brown", "", 9},    {0, "Purple", "", 10},
 };
+// The game settings' labels show while no value-icon sheet is shipped.
 constexpr ValueMapEntry<bool> kGameSettings0Entries[] = {
-    {132, "", "", true},
-    {131, "", "", false},
+    {132, "Gui.Common.On", "", true},
+    {131, "Gui.Common.Off", "", false},
 };
 constexpr ValueMapEntry<eEquipPanelType> kGameSettings1Entries[] = {
-    {137, "", "", static_cast<eEquipPanelType>(0)},
-    {138, "", "", static_cast<eEquipPanelType>(1)},
+    {137, "Gui.GameSettings.PanelModern", "", static_cast<eEquipPanelType>(0)},
+    {138, "Gui.GameSettings.PanelClassic", "", static_cast<eEquipPanelType>(1)},
 };
 constexpr ValueMapEntry<bool> kGameSettings2Entries[] = {
-    {136, "", "", true},
-    {135, "", "", false},
+    {136, "Gui.Common.On", "", true},
+    {135, "Gui.Common.Off", "", false},
 };
 constexpr ValueMapEntry<bool> kGameSettings3Entries[] = {
-    {134, "", "", true},
-    {133, "", "", false},
+    {134, "Gui.Common.On", "", true},
+    {133, "Gui.Common.Off", "", false},
 };
 
 // A table already there is kept: screens hold pointers to the tables while the front end runs.

@@ -1,13 +1,10 @@
 #include "Grubs/Menus/ScreenHowToPlayHandler.h"
 
+#include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
-#include "Grubs/Game/GameAppObjects.h"
-#include "Grubs/Game/GameRenderAccess.h"
-#include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiHash.h"
-
-#include "XRm/SceneScript.h"
 
 #include "XBase/QelAssert.h"
 
@@ -28,11 +25,6 @@ const ScreenHowToPlayHandler::Topic ScreenHowToPlayHandler::kTopics[kTopicCount]
     {"Gui.HowToPlay.Network", "Gui.HowToPlay.Network.Header", 6},
     {"Gui.Customisation", "Gui.Customisation.Header", 7},
 };
-
-const char* const ScreenHowToPlayHandler::kRenderPasses[kRenderPassCount] = {
-    "ForegroundShadow", "Main",         "BackgroundShadow", "MainBack",      "MainBackWater",
-    "MainBack2",        "RenderWater",  "BlurWaterH",       "BlurWaterV",    "BlurDownSample",
-    "VerticalBlur",     "HorizontalBlur", "VerticalBlur2",  "HorizontalBlur2"};
 
 ScreenHowToPlayHandler::ScreenHowToPlayHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName)
     : FeBaseScreenHandler(Parent, uName),
@@ -55,19 +47,42 @@ ScreenHowToPlayHandler::ScreenHowToPlayHandler(const Gui::Ref<Gui::GridItemImpl>
     }
     Lock();
     m_ChangeUser = -1;
-    const GameState* pState = GameState::Get();
-    if (pState && pState->GetState() != GameState::kGameState_FrontEnd) SwitchRenderPasses(false);
-}
-
-ScreenHowToPlayHandler::~ScreenHowToPlayHandler()
-{
-    SwitchRenderPasses(true);
+    if (m_Screen) m_Screen->SetHandler(&EventFunction);
+    m_SceneRender.Suspend(true);
 }
 
 FeBaseScreenHandler* ScreenHowToPlayHandler::Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName,
                                                     const FeScreenArgs&)
 {
     return new ScreenHowToPlayHandler(Parent, uName);
+}
+
+bool ScreenHowToPlayHandler::EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+{
+    return FeBaseScreenHandler::EventFunctionOf<ScreenHowToPlayHandler>(pItem, pEvent);
+}
+
+bool ScreenHowToPlayHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
+{
+    if (HandleEvent(pEvent)) return true;
+    const int32_t nKind = pEvent->GetKind();
+    if (nKind == kGuiEvent_Activated && pEvent->IsKindOf(Gui::ItemEventImpl::g_TypeId)) {
+        const Gui::BaseItemImpl* pPressed = static_cast<const Gui::ItemEventImpl*>(pEvent)->GetItem();
+        if (pPressed && pPressed->GetId() == Gui::Hash::Of(kWhatsNewButton)) {
+            OpenWhatsNew(m_ChangeUser);
+            return true;
+        }
+    }
+    if (nKind == kGuiEvent_ScreenOpened) m_ChangeUser = FeUserOf(pEvent, m_ChangeUser);
+    return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);
+}
+
+void ScreenHowToPlayHandler::OpenWhatsNew(int32_t nUser)
+{
+    g_HowToPlayTopicId = kTopics[0].TopicId;
+    std::strncpy(g_HowToPlayTopicText, kTopics[0].TextId, sizeof(g_HowToPlayTopicText) - 1);
+    g_HowToPlayTopicText[sizeof(g_HowToPlayTopicText) - 1] = '\0';
+    FeGoToScreen(Gui::Hash::Of(kTemplateScreen), kChangeSeconds, static_cast<uint32_t>(nUser));
 }
 
 void ScreenHowToPlayHandler::OnTopicChosen(uintptr_t pHandler, uintptr_t uTopic)
@@ -96,26 +111,4 @@ void ScreenHowToPlayHandler::OpenTopic(uint32_t uTopic, int32_t nUser)
     g_HowToPlayTopicText[sizeof(g_HowToPlayTopicText) - 1] = '\0';
     g_HowToPlayTopicId = topic.TopicId;
     FeGoToScreen(Gui::Hash::Of(kTemplateScreen), kChangeSeconds, uUser);
-}
-
-void ScreenHowToPlayHandler::SwitchRenderPasses(bool bOn)
-{
-    if (bOn && m_uSwitchedOff == 0) return;
-    SceneScript* pScript = GameRender::GetSceneScript();
-    if (!pScript) {
-        if (!bOn) ReportAppOnce("ScreenHowToPlay: there is no render-pass script; no pass is switched off");
-        m_uSwitchedOff = 0;
-        return;
-    }
-    for (uint32_t i = 0; i < kRenderPassCount; ++i) {
-        // On again only what this screen switched off: a pass off before it stays off.
-        const uint32_t uBit = 1u << i;
-        if (bOn && !(m_uSwitchedOff & uBit)) continue;
-        ScenePass* pPass = pScript->FindPass(kRenderPasses[i]);
-        if (!pPass || (!bOn && !pPass->IsEnabled())) continue;
-        pPass->SetEnabled(bOn);
-        if (bOn) m_uSwitchedOff &= ~uBit;
-        else m_uSwitchedOff |= uBit;
-    }
-    if (bOn) m_uSwitchedOff = 0;
 }

@@ -6,13 +6,13 @@
 // "ScreenHTPWeaponPanel" instead. Opened during a match the screen switches the match scene's
 // render passes off while it exists.
 //
-// This class holds the construction, the topic table and the topics' opening; the screen's event
-// function, its opening and the what's-new button are the event half that comes with the help
-// and options screens, in the same files. Until then the screen's events go to the base handler.
-// Main thread only.
+// Events go to the list control first (the arrows scroll, a row press opens its topic); the
+// what's-new button opens the template screen on the what's-new page. Screen changes are made for
+// the GUI user that opened the screen. Main thread only.
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/FrontEnd/FeListControl.h"
+#include "Grubs/FrontEnd/FeSceneRenderSwitch.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 
 #include <cstdint>
@@ -27,10 +27,10 @@ public:
     static constexpr int32_t kVisibleRows = 5;
     static constexpr int32_t kWeaponsTopic = 666;
     static constexpr uint32_t kTopicCount = 9;
-    static constexpr uint32_t kRenderPassCount = 14;
     static constexpr float kChangeSeconds = 0.3f;
     static constexpr const char* kTemplateScreen = "ScreenHowToPlayTemplate";
     static constexpr const char* kWeaponPanelScreen = "ScreenHTPWeaponPanel";
+    static constexpr const char* kWhatsNewButton = "WhatsNewButton";
 
     struct Topic
     {
@@ -40,27 +40,30 @@ public:
     };
     // Record 0 is the what's-new topic; 1 to 8 the list's, in list order.
     static const Topic kTopics[kTopicCount];
-    // The match scene's passes the screen switches off in a match, in this order.
-    static const char* const kRenderPasses[kRenderPassCount];
 
     ScreenHowToPlayHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName);
-    // Switches back on the passes it switched off.
-    ~ScreenHowToPlayHandler() override;
+    ~ScreenHowToPlayHandler() override = default;
 
     static FeBaseScreenHandler* Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName, const FeScreenArgs&);
 
     // Opens topic 1 to 8 of the table for the user; another index is reported and opens nothing.
     void OpenTopic(uint32_t uTopic, int32_t nUser);
-    uint32_t GetSwitchedOffPasses() const { return m_uSwitchedOff; }
+    uint32_t GetSwitchedOffPasses() const { return m_SceneRender.GetSwitchedOff(); }
     int32_t GetChangeUser() const { return m_ChangeUser; }
 
+    // The what's-new page: topic 0 with the text "Gui.HowToPlay.WhatsNew".
+    void OpenWhatsNew(int32_t nUser);
+
 private:
+    friend class FeBaseScreenHandler;  // its EventFunctionOf calls OnGuiEvent
+
+    static bool EventFunction(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
+    bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
     static void OnTopicChosen(uintptr_t pHandler, uintptr_t uTopic);
-    void SwitchRenderPasses(bool bOn);
 
     Gui::Ref<Gui::BaseItemImpl> m_Buttons[kVisibleRows + 1];
-    // The GUI user screen changes are made for; -1 until the event half sets it.
+    // The GUI user screen changes are made for; -1 until the screen has opened.
     int32_t m_ChangeUser = -1;
-    // Bit i: pass i of kRenderPasses was switched off here.
-    uint32_t m_uSwitchedOff = 0;
+    // Off in a match while the screen exists; on again when it goes.
+    FeSceneRenderSwitch m_SceneRender;
 };

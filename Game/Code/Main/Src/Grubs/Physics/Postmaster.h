@@ -63,14 +63,15 @@ struct SensorMaskName;
         static constexpr const char* kName = #Type;                                                        \
     }
 
-// The mask id of a mask type: the hash of its name (seed 5381, h = h * 33 XOR byte), computed on
-// the first call.
+// The mask id of a mask type: the hash of its name (seed 5381, h = h * 33 XOR byte). It is a
+// compile-time constant: every gadget's typed sensor read asks for it each frame, from any thread,
+// and a cache filled on first use would be written by racing first calls.
 template <typename T>
-uint32_t GetSensorMaskId()
+constexpr uint32_t GetSensorMaskId()
 {
-    static uint32_t s_uMaskId = 0;
-    if (s_uMaskId == 0) s_uMaskId = Gui::Hash::Of(SensorMaskName<T>::kName);
-    return s_uMaskId;
+    constexpr uint32_t kId = Gui::Hash::Of(SensorMaskName<T>::kName);
+    static_assert(kId != 0 && kId != Gui::Hash::kSeed, "a mask type needs a name");
+    return kId;
 }
 
 // The mask id stored for a sensor (Postmaster::GetSensorMaskIdOf).

@@ -362,5 +362,25 @@ TEST_F(TeamLogicTest, CursorsAndCountsOfAnyValueNeitherLoopNorLeaveTheTables)
     EXPECT_TRUE(TakeConditions().empty());
 }
 
+// A panel chosen during the round shows for its team from then on, but it is presentation: the
+// live run (what snapshots, replays and peers compare) keeps its bytes. A team the match does not
+// have is reported and changes nothing.
+TEST_F(TeamLogicTest, AChosenPanelShowsWithoutTouchingTheLiveRun)
+{
+    BuildTeams({2, 2}, false);
+    StartTeams();
+    teams->SetEquipPanelType(1, 0);
+    std::vector<uint8_t> before(sizeof(TeamLogicLive));
+    std::memcpy(before.data(), &teams->GetLive(), before.size());
+    teams->SetChosenEquipPanelType(1, 1);
+    EXPECT_EQ(teams->GetEquipPanelType(1), 1);
+    EXPECT_EQ(teams->GetEquipPanelType(0), teams->GetLive().m_GrubTeams[0].EquipPanelType) << "another team keeps its own";
+    EXPECT_EQ(std::memcmp(before.data(), &teams->GetLive(), before.size()), 0);
+    for (const int32_t nTeam : {2, -1}) {
+        teams->SetChosenEquipPanelType(nTeam, 1);
+        EXPECT_EQ(TakeConditions(), std::vector<std::string>{"nTeam < NumTeams()"}) << nTeam;
+    }
+}
+
 }  // namespace
 }  // namespace FlowTest

@@ -217,6 +217,9 @@ protected:
         GetGameHooks() = GameHooks();
         GameState::Get()->Reset();
         if (m_bShippedTexts) Gui::TextLibImpl::Done();
+        // A test that ends during a screen change leaves the process's UI lock taken: the tests
+        // after it, front end or not, start without it.
+        if (Platform::IsUiLocked()) Platform::UnlockUi();
     }
 
     // The file written so far, then the front end's start (its title opened when the file has

@@ -157,10 +157,10 @@ TEST_F(ValueMappingTest, ButtonTables)
         "on=1(0)\"FETick\"; off=0(0)\"FEPlayerSlotEmpty\"",
         "=0(0)\"Light Grey\"; =1(0)\"Med Grey\"; =2(0)\"Dark Grey\"; =3(0)\"Blue\"; =4(0)\"Red\"; =5(0)\"Yellow\"; "
         "=6(0)\"Orange\"; =7(0)\"Green\"; =8(0)\"Pink\"; =9(0)\"Brown\"; =10(0)\"Purple\"",
-        "=1(132); =0(131)",
-        "=0(137); =1(138)",
-        "=1(136); =0(135)",
-        "=1(134); =0(133)",
+        "=1(132)\"Gui.Common.On\"; =0(131)\"Gui.Common.Off\"",
+        "=0(137)\"Gui.GameSettings.PanelModern\"; =1(138)\"Gui.GameSettings.PanelClassic\"",
+        "=1(136)\"Gui.Common.On\"; =0(135)\"Gui.Common.Off\"",
+        "=1(134)\"Gui.Common.On\"; =0(133)\"Gui.Common.Off\"",
     };
     const std::vector<std::string> tables = RenderButtonTables(std::make_index_sequence<kButtonValueCount>());
     ASSERT_EQ(tables.size(), expected.size());

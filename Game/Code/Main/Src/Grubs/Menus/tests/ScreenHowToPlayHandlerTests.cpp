@@ -3,6 +3,7 @@
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 
+#include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
@@ -59,7 +60,7 @@ TEST_F(ScreenHowToPlayTest, TheTopicsAreListedAndOpenTheirScreens)
     EXPECT_EQ(RowText(0), "The Basics");
     EXPECT_EQ(RowText(3), "The Weapons");
     EXPECT_EQ(screen->GetSwitchedOffPasses(), 0u);
-    EXPECT_EQ(screen->GetChangeUser(), -1);
+    EXPECT_EQ(screen->GetChangeUser(), 0) << "the user the screen opened for";
     EXPECT_TRUE(TakeConditions().empty()) << "in the front end no pass is looked for";
 
     // The fourth row is the weapons topic: the weapon panel, no header handed over.
@@ -92,6 +93,30 @@ TEST_F(ScreenHowToPlayTest, TheTopicsAreListedAndOpenTheirScreens)
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{"ScreenHowToPlay: no such topic"});
 }
 
+// The what's-new button opens the template on topic 0 with its own text, for the opening user;
+// a row press goes through the list to its topic.
+TEST_F(ScreenHowToPlayTest, TheWhatsNewButtonAndARowPressOpenTheTemplate)
+{
+    Open();
+    g_HowToPlayTopicId = 5;
+    const Gui::Ref<Gui::GridItemImpl> item = screen->GetScreen();
+    Gui::UserEventImpl whatsNew(kGuiEvent_Activated, item->FindById(H("WhatsNewButton")), 0);
+    EXPECT_TRUE(item->HandleEvent(&whatsNew));
+    FinishChange();
+    EXPECT_EQ(Stack().back(), ScreenHowToPlayHandler::kTemplateScreen);
+    EXPECT_EQ(g_HowToPlayTopicId, 0);
+    EXPECT_STREQ(g_HowToPlayTopicText, "Gui.HowToPlay.WhatsNew");
+    FeGoBack(0.0f, 0);
+    FinishChange();
+
+    Gui::UserEventImpl row(kGuiEvent_Activated, item->FindById(H("Button1")), 0);
+    EXPECT_TRUE(item->HandleEvent(&row));
+    FinishChange();
+    EXPECT_EQ(Stack().back(), ScreenHowToPlayHandler::kTemplateScreen);
+    EXPECT_EQ(g_HowToPlayTopicId, 2);
+    EXPECT_STREQ(g_HowToPlayTopicText, "Gui.HowToPlay.TheEnvironment.Header");
+}
+
 // In a match the screen switches the scene's passes off; headless there is no render-pass script,
 // which is reported once, and nothing is switched.
 TEST_F(ScreenHowToPlayTest, InAMatchWithoutARenderScriptNothingIsSwitched)
@@ -102,7 +127,7 @@ TEST_F(ScreenHowToPlayTest, InAMatchWithoutARenderScriptNothingIsSwitched)
     EXPECT_EQ(screen->GetSwitchedOffPasses(), 0u);
     const std::vector<std::string> conditions = TakeConditions();
     EXPECT_EQ(std::count(conditions.begin(), conditions.end(),
-                         std::string("ScreenHowToPlay: there is no render-pass script; no pass is switched off")),
+                         std::string("FeSuspendSceneRender: there is no render-pass script; no pass is switched off")),
               1);
 }
 

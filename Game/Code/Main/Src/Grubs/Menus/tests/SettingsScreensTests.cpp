@@ -13,6 +13,7 @@
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Menus/ScreenAudioSettingsHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenMouseHandler.h"

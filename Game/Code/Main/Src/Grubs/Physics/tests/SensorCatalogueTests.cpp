@@ -174,6 +174,41 @@ TEST_F(SensorCatalogueTest, MaskTypesAreDistinctButForTheSharedOnes)
     EXPECT_LE(StaticToken::GetCount(), static_cast<int32_t>(kPMTokensMax));
 }
 
+// The mask ids the gadgets' typed sensor reads check: constants, fixed by the names alone.
+static_assert(GetSensorMaskId<MeleeSensorMask>() == Gui::Hash::Of("MeleeSensorMask"));
+
+TEST(SensorMaskIds, AreTheNameHashesOfTheirTypesAndPairwiseDistinct)
+{
+    EXPECT_EQ(Gui::Hash::Of("abc"), 193409669u);
+    EXPECT_EQ(Gui::Hash::Of(""), 5381u);
+    const struct
+    {
+        const char* pszName;
+        uint32_t uId;
+    } kMasks[] = {
+        {"MeleeSensorMask", GetSensorMaskId<MeleeSensorMask>()},
+        {"BarrelSensorMask", GetSensorMaskId<BarrelSensorMask>()},
+        {"FlameSensorMask", GetSensorMaskId<FlameSensorMask>()},
+        {"KamikazeSensorMask", GetSensorMaskId<KamikazeSensorMask>()},
+        {"RopeSensorMask", GetSensorMaskId<RopeSensorMask>()},
+        {"PneumaticDrillSensorMask", GetSensorMaskId<PneumaticDrillSensorMask>()},
+        {"RandomCrateDropSensorMask", GetSensorMaskId<RandomCrateDropSensorMask>()},
+        {"SentryGunSensorMask", GetSensorMaskId<SentryGunSensorMask>()},
+        {"StrikeSensorMask", GetSensorMaskId<StrikeSensorMask>()},
+        {"TelekinesisSensorMask", GetSensorMaskId<TelekinesisSensorMask>()},
+        {"TriggerSensorMask", GetSensorMaskId<TriggerSensorMask>()},
+    };
+    std::set<uint32_t> ids;
+    for (const auto& mask : kMasks) {
+        EXPECT_NE(mask.uId, 0u) << mask.pszName;
+        EXPECT_EQ(mask.uId, Gui::Hash::Of(mask.pszName)) << mask.pszName;
+        ids.insert(mask.uId);
+    }
+    EXPECT_EQ(ids.size(), std::size(kMasks));
+    // Case matters.
+    EXPECT_NE(Gui::Hash::Of("meleesensormask"), GetSensorMaskId<MeleeSensorMask>());
+}
+
 // ---- Tag strings ----------------------------------------------------------------------------
 
 TEST_F(SensorCatalogueTest, TagStringsGiveEachSensorTheResponseOfItsLastMatchingEntry)
