@@ -1164,6 +1164,7 @@ void CheckPayloadExplosionRules(StoryLexicon& lexicon, StoryGrammar& grammar)
     // first reports of a kind, and a grammar that fails every explosion names the bazooka's.
     for (const char* pszStory : {"BazookaRound", "BaseballBatRound", "HammerRound", "ProdRound", "KnockoutRound",
                                  "RisingPunchRound", "LightningStrikeRound", "WrenchRound", "BlowTorchRound", "KamikazeRound", "GrubDeathBlast",
+                                 "MarshyGrenadeRound",
                                  "ShotgunRound", "UziRound"})
         CheckExplosionRules(archive, reader, pszStory);
     for (const XString& story : ShippedPayloadStories())

@@ -48,6 +48,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"UFOGadget", 9, "{24F884C1-85E0-42CE-8CE1-011B8966B0B8}"},
         {"TelekinesisGadget", 9, "{CAA51362-EE8F-4C8C-82F6-4740EA35D4C5}"},
         {"GirderGadget", 9, "{425C829E-F302-4910-A896-96A3A72D19DB}"},
+        {"MarshyGadget", 9, "{E455759D-E106-4992-BC4B-AF1320DEE655}"},
         {"RandomStrikeGadget", 9, "{86DFB607-055D-4DB6-AA22-49076A46885C}"},
         {"TeleSwapGadget", 9, "{C8E40419-EB87-4D45-9550-86DDC5F9A85B}"},
         {"TeleShieldGadget", 9, "{41725090-AE62-4CBE-980B-AA3C1361FAD3}"},

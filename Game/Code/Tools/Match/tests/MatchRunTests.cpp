@@ -548,25 +548,26 @@ TEST(MatchRun, TheSettingsScreensOpenFromHelpAndOptionsAndSaveAChange)
 }
 
 // The showpieces in a match: a tele-swap and a tele-shield turn, a bazooka by the shielded
-// creature, which loses no health, and the meteor shower, whose blasts hurt all but the shielded
-// creature, whose team chose another; each turn plays back from its replay to the hash it ended
-// with.
-TEST(MatchRun, TheShowpiecesSwapShieldAndStrikeAndTheShieldedCreatureLosesNoHealth)
+// creature, which loses no health, Marshy's grenade thrown in slow motion, a quiet turn and the
+// meteor shower, whose blasts hurt; each turn plays back from its replay to the hash it ended
+// with, the slow motion included.
+TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureLosesNoHealth)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({"--explosions", c_fixtures + "showpieces.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "showpieces.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    ASSERT_EQ(lines.size(), 6u) << plain.err;
     EXPECT_NE(lines[0].find("| Teleswap | hits - |"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| Teleshield | hits - |"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| Bazooka "), std::string::npos) << lines[2];
     EXPECT_EQ(lines[2].find("RustBuckets2"), std::string::npos) << "the shielded creature is not hurt: " << lines[2];
     EXPECT_NE(lines[2].find("MudLarks2 -"), std::string::npos) << "the blast itself hurts: " << lines[2];
-    EXPECT_NE(lines[3].find("| Armageddon | hits "), std::string::npos) << lines[3];
-    EXPECT_EQ(lines[3].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[3];
-    // The team's turn began with the shielded creature before the team chose another: the shield held.
-    EXPECT_EQ(lines[3].find("RustBuckets2"), std::string::npos) << "the shield lasts to its creature's turn: " << lines[3];
+    EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | Marshy | hits "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("MudLarks2 -"), std::string::npos) << "the grenade lands by MudLarks2: " << lines[3];
+    EXPECT_EQ(lines[3].find("deaths RustBuckets2"), std::string::npos) << "the caller stands while it aims: " << lines[3];
+    EXPECT_NE(lines[5].find("| Armageddon | hits "), std::string::npos) << lines[5];
+    EXPECT_EQ(lines[5].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[5];
     EXPECT_NE(plain.out.find("explosion 30 at"), std::string::npos) << "a blast for each meteor that lands on land";
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
 }

@@ -73,6 +73,7 @@
 #include "Grubs/Gadgets/KnockoutGadget.h"
 #include "Grubs/Gadgets/LightningStrikeGadget.h"
 #include "Grubs/Gadgets/MagnetTossGadget.h"
+#include "Grubs/Gadgets/MarshyGadget.h"
 #include "Grubs/Gadgets/MeleeGadget.h"
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
@@ -437,6 +438,7 @@ void RegisterGameClasses()
         &TeleShieldGadget::c_class,
         &TeleSwapGadget::c_class,
         &RandomStrikeGadget::c_class,
+        &MarshyGadget::c_class,
         &GirderGadget::c_class,
         &TelekinesisGadget::c_class,
         &UFOGadget::c_class,

@@ -44,6 +44,7 @@
 #include "Grubs/Gadgets/PlugHoleTossGadget.h"
 #include "Grubs/Gadgets/PoisonBombGadget.h"
 #include "Grubs/Gadgets/PoisonGunGadget.h"
+#include "Grubs/Gadgets/MarshyGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/SecondaryDropGadget.h"
@@ -74,6 +75,7 @@
 
 #include "QelScript/Datum.h"
 #include "XBase/fuzz/FuzzSupport.h"
+#include "app/Qel3dAppBase.h"
 #include "app/TaskManager.h"
 
 #include <cmath>
@@ -628,6 +630,55 @@ void FuzzRandomStrike(const uint8_t* pData, size_t nSize)
         RandomStrikeGadget::kStrike_Ready);
 }
 
+// The application whose time scale Marshy sets.
+class MarshyFuzzApp : public QelHelp::Qel3dAppBase
+{
+};
+
+// Marshy restored from the bytes with a target helper, run a frame per three bytes past its block
+// (the holder's flags, Fire's base message, one message of its own record; a byte's top bit has
+// the helper report a choice), its tracks stepped each frame: its state stays 0..9, its tracks'
+// animations 0..4 and the soldier's place a number; a reset leaves it ready at the normal pace.
+void FuzzMarshy(const uint8_t* pData, size_t nSize)
+{
+    static const int32_t s_anKinds[] = {12, 13, 14, 15, 16, 17, -1, -2, 7, 8};
+    static MarshyFuzzApp s_App;
+    s_App.SetTimeScale(1.0f);
+    QelPtr<TargetHelper> pTarget = new TargetHelper();
+    pTarget->Start();
+    QelPtr<MarshyGadget> pGadget = new MarshyGadget();
+    pGadget->SetTargetHelper(pTarget);
+    pGadget->Start();
+    const uint32_t uBytes = pGadget->GetDataSize();
+    RestoreFuzzBlock(*pGadget, pData, nSize);
+    const auto check = [](const MarshyGadget& gadget) {
+        const MarshyLive& ld = gadget.GetMarshyLive();
+        QelFuzzRequire(ld.m_State >= MarshyGadget::kMarshy_Ready && ld.m_State < MarshyGadget::kMarshy_Max, "Marshy's state stays 0..9");
+        for (uint32_t i = 0; i < MarshyLive::kTracks; ++i)
+            QelFuzzRequire(ld.m_TrackAnim[i] >= 0 && ld.m_TrackAnim[i] <= MarshyGadget::kAnim_None, "a track's animation stays 0..4");
+        QelFuzzRequire(std::isfinite(ld.m_SoldierPosition.x) && std::isfinite(ld.m_SoldierPosition.y) &&
+                           std::isfinite(ld.m_SoldierPosition.z),
+                       "the soldier's place is a number");
+    };
+    check(*pGadget);
+    for (size_t f = 0; f < kAngledFrames; ++f) {
+        const size_t at = uBytes + 3 * f;
+        const uint8_t uOwn = at + 2 < nSize ? pData[at + 2] : 0;
+        pGadget->HandleOwnInput(HelperEvent{s_anKinds[uOwn % 10], static_cast<int32_t>((uOwn & 0x7F) / 10), 1.0f});
+        if (uOwn & 0x80) pTarget->SetState(TargetHelper::kState_Finished);
+        GadgetUpdateRecord record = FuzzFrameRecord(*pGadget, f, at < nSize ? pData[at] : 0, at + 1 < nSize ? pData[at + 1] : 0);
+        pGadget->LogicalUpdate(record.m_Time);
+        pGadget->Update(record);
+        check(*pGadget);
+        const XVector3f position = pGadget->GetPosition3();
+        QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "the gadget's position is finite");
+    }
+    pGadget->Reset();
+    QelFuzzRequire(pGadget->GetState() == MarshyGadget::kMarshy_Ready, "a reset Marshy is ready");
+    QelFuzzRequire(s_App.GetTimeScale() == 1.0f, "a reset Marshy leaves the normal pace");
+    RequireFuzzBlockSize(*pGadget, uBytes);
+}
+
 void FuzzTeamUtilities(const uint8_t* pData, size_t nSize)
 {
     FuzzTeamUtility<TeleShieldGadget>(
@@ -725,6 +776,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     FuzzTurnKinds(pData, nSize);
     FuzzTeamUtilities(pData, nSize);
     FuzzRandomStrike(pData, nSize);
+    FuzzMarshy(pData, nSize);
     Linker::Clear();
     return 0;
 }

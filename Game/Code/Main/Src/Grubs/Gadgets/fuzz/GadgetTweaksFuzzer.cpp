@@ -37,6 +37,7 @@
 #include "Grubs/Gadgets/MoleTossGadget.h"
 #include "Grubs/Gadgets/JetpackGadget.h"
 #include "Grubs/Gadgets/KamikazeGadget.h"
+#include "Grubs/Gadgets/MarshyGadget.h"
 #include "Grubs/Gadgets/TeleportGadget.h"
 #include "Grubs/Gadgets/GirderGadget.h"
 #include "Grubs/Gadgets/TelekinesisGadget.h"
@@ -323,6 +324,25 @@ void UtilityFuzzFrame(T& gadget, uint32_t uTime, uint32_t uStates)
     QelFuzzRequire(gadget.GetState() < uStates, "a team utility's state stays in its table");
     const XVector3f position = gadget.GetPosition3();
     QelFuzzRequire(std::isfinite(position.x) && std::isfinite(position.y), "a team utility's position is finite");
+}
+
+// Marshy, called by whatever the messages hold, its tracks stepped each frame: its state stays
+// 0..9 and the soldier's and the gadget's places stay numbers, whatever the offsets, the depth
+// or the flight's tweaks.
+void MarshyFuzzFrame(MarshyGadget& gadget, uint32_t uTime)
+{
+    GadgetUpdateRecord record;
+    record.m_Time = uTime;
+    record.m_bMayMove = 1;
+    record.m_bTouching = 1;
+    gadget.LogicalUpdate(uTime);
+    gadget.Update(record);
+    const MarshyLive& ld = gadget.GetMarshyLive();
+    QelFuzzRequire(ld.m_State >= 0 && ld.m_State < MarshyGadget::kMarshy_Max, "Marshy's state stays 0..9");
+    const XVector3f position = gadget.GetPosition3();
+    QelFuzzRequire(std::isfinite(ld.m_SoldierPosition.x) && std::isfinite(ld.m_SoldierPosition.y) && std::isfinite(position.x) &&
+                       std::isfinite(position.y),
+                   "the soldier's and Marshy's places stay numbers");
 }
 
 // The girder holds no index outside the pool and turns in 28 steps from a finite place.
@@ -634,6 +654,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                                                    QelFuzzRequire(g.GetTeleSwapLive().m_CamReqId == -1,
                                                                   "a reset tele-swap holds no camera request");
                                                })));
+    rows.push_back(MakeFuzzRow<MarshyGadget>(kEquip_Marshy, pTree, target, FuzzFeed::kOwn, &MarshyFuzzFrame,
+                                             std::function<void(const MarshyGadget&)>([](const MarshyGadget& g) {
+                                                 const MarshyLive& ld = g.GetMarshyLive();
+                                                 QelFuzzRequire(g.GetState() == MarshyGadget::kMarshy_Ready && ld.m_CamZoomReqId == -1 &&
+                                                                    ld.m_CamTypeReqId == -1 && g.GetApproachRequest() == -1,
+                                                                "a reset Marshy is ready and holds no camera request");
+                                             })));
     rows.push_back(MakeFuzzRow<GirderGadget>(
         kEquip_Girder, pTree, target, FuzzFeed::kOwn,
         [](GirderGadget& g, uint32_t uTime) {
