@@ -123,7 +123,8 @@ void MarshyGadget::MakeMeshes()
 
 void MarshyGadget::OnKill()
 {
-    Cleanup();
+    // The gadget manager's target helper may be gone before its gadgets: it is left alone here.
+    Cleanup(false);
     if (m_pChopper) m_pChopper->Stop(BaseSound::kStop_Now);
     m_pChopper = nullptr;
     LiveLevel::OnKill();
@@ -618,10 +619,10 @@ void MarshyGadget::WindDown()
     AdvanceState();
 }
 
-void MarshyGadget::Cleanup()
+void MarshyGadget::Cleanup(bool bStopTarget)
 {
     RemoveActivity();
-    if (TargetHelper* pTarget = GetTargetHelper()) pTarget->Stop();
+    if (TargetHelper* pTarget = GetTargetHelper(); pTarget && bStopTarget) pTarget->Stop();
     m_live.m_State = kMarshy_Ready;
     ResetTracks(0.0f, kTrack_PingPong);
     DetachMeshes();

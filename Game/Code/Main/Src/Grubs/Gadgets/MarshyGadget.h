@@ -220,7 +220,7 @@ private:
     void Detonate();
     void WindDown();
     void BeginDropIn();
-    void Cleanup();
+    void Cleanup(bool bStopTarget = true);
 
     void ResetTracks(float fSpeed, int32_t nMode);
     void SetTrack(uint32_t uTrack, int32_t nAnim, float fTime, int32_t nMode, int32_t nDirection);
