@@ -448,6 +448,8 @@ TEST_F(MoviePlayerTest, AMovieSoundsThroughTheFrontendCategoryAndAMutedListMutes
     std::vector<std::pair<int32_t, float>> heard;
     for (int n = 0; n < 8 && manager->IsPlaying(); ++n) {
         manager->Update(33);
+        // The mixer takes what the movie wrote (QEL_AUDIO=wav:<file> keeps it to listen to).
+        audio->Update(33);
         const XMovieBlackBoxPC* pBlackBox = Player()->GetBlackBox();
         const XAudioUserStream* pStream = pBlackBox ? pBlackBox->GetSoundStream() : nullptr;
         if (!pStream) continue;
