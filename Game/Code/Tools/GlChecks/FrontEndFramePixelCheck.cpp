@@ -408,6 +408,7 @@ TEST_F(FrontEndFramePixelCheck, TheBootVideoScreenShowsTheStudioMovieInItsItem)
         IXMovieManager* pMovies = app.GetMovieManager();
         ASSERT_NE(pMovies, nullptr) << "the video item made no movie manager";
         ASSERT_TRUE(pMovies->IsPlaying());
+        EXPECT_TRUE(pMovies->CanSkip()) << "a held key cannot cut the boot movie short";
         // A second in: past the fade-in.
         for (int i = 0; i < 25; ++i) pMovies->Update(kFrameMs);
         ASSERT_TRUE(pMovies->IsPlaying());
