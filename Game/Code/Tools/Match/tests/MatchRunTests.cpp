@@ -534,9 +534,9 @@ std::string LandHash(const std::string& line)
 // match: the shotgun's two blasts by their target, the health splitter's shared point, the
 // wrench's blow, the machine gun's spray, the blow torch's tunnel and burn, the snorkel's and the
 // water pistol's completed uses, the creature select's hand-over, the mega mortar's shell between
-// two enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst and the
-// grave digger at the gravestone; every turn plays back from its replay to the hash it ended
-// with, and no gadget or payload is missing from the program.
+// two enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
+// strike's fire bombs and the water strike's loads; every turn plays back from its replay to the
+// hash it ended with, and no gadget or payload is missing from the program.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
@@ -573,7 +573,12 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(lines[10].find("| Skunk | hits RustBuckets2 -5 MudLarks2 -5 |"), std::string::npos) << lines[10];
     EXPECT_NE(lines[11].find("| RustBuckets 2 Anvil | PodBomb aim 50 power "), std::string::npos) << lines[11];
     EXPECT_GE(blasts[11].size(), 5u) << "the pod and its bomblets";
-    EXPECT_NE(lines[13].find("| RustBuckets 3 Sprocket | GraveDigger | "), std::string::npos) << lines[13];
+    // The napalm's four fire bombs and the water strike's loads, which spill without a blast.
+    EXPECT_NE(lines[12].find("| MudLarks 3 Marsh | NapalmStrike | hits "), std::string::npos) << lines[12];
+    EXPECT_NE(lines[12].find("RustBuckets3 -"), std::string::npos) << lines[12];
+    EXPECT_EQ(blasts[12].size(), 4u) << "four fire bombs";
+    EXPECT_NE(lines[13].find("| RustBuckets 3 Sprocket | WaterStrike | "), std::string::npos) << lines[13];
+    EXPECT_TRUE(blasts[13].empty()) << blasts[13].front();
 
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 15: the match outlasted the script");
