@@ -111,10 +111,10 @@ void MakeMovieGlCurrent()
     port::wglMakeCurrent(s_gl.first, s_gl.second);
 }
 
-uint32_t AnswerSetting(const char*, int32_t* pnValue)
+HRESULT AnswerSetting(const char*, int32_t* pnValue)
 {
     *pnValue = 16;
-    return 0;
+    return S_OK;
 }
 
 // A colour per movie, so a test can tell which one the texture shows.
@@ -137,7 +137,7 @@ protected:
         XMovieBlackBoxPC::SetPacing({nullptr, true});
         SceneScript::SetDiagnosticSink([](const char*) {});
         XGraphicalResourceManager::RegisterDescriptorPool(kRDT_Custom, XCustomDescriptor::GetPoolOperations());
-        m_OldLookup = XGraphicalResourceManager::SetSettingLookup(reinterpret_cast<XGraphicalResourceManager::SettingLookup>(&AnswerSetting));
+        m_OldLookup = XGraphicalResourceManager::SetSettingLookup(&AnswerSetting);
         resources = new XGraphicalResourceManager;
         cullSort = new XRmTest::CullSortDouble;
         ASSERT_EQ(resources->Initialise(cullSort), S_OK);
