@@ -1319,8 +1319,9 @@ void CheckGuiPauseScreens(const QelScript::Datum& tree)
     }
 }
 
-// The game flow builds the boot video's screen and the loading screen by name, and finds their
-// items by name.
+// The game flow builds the boot video's screen and the loading screen by name, shows each on its
+// own under the GUI root, and finds their items by name. Each is a screen: a plain grid there is
+// drawn in the GUI's base mode, on the cameras' own plane, and shows nothing.
 void CheckGuiFlowScreens(const QelScript::Datum& tree)
 {
     struct FlowScreen
@@ -1337,6 +1338,9 @@ void CheckGuiFlowScreens(const QelScript::Datum& tree)
             ReportFrontEndGui(screen.pszScreen, "is missing: the game flow shows it");
             continue;
         }
+        const QelScript::Datum* pType = pScreen->FindNext("Type");
+        if (!pType || GuiValueOf(*pType) != "FeBaseScreen")
+            ReportFrontEndGui(screen.pszScreen, "must be a screen (FeBaseScreen): the game flow shows it on its own");
         const QelScript::Datum* pChildren = pScreen->FindNext("Children");
         for (const char* pszItem : screen.items)
             if (!pChildren || !pChildren->FindNext(pszItem))
