@@ -975,7 +975,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "    ScreenHotseatCard\n    {\n        Type = FeBaseScreen;",
          "'ScreenHotseat' must be a screen (FeBaseScreen)"},
         // The boot video's screen as a plain grid: its movie was drawn at the camera.
-        {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8001;", "Type = GridItemImpl;\n        Flags = 0x1;",
+        {"data/FrontEnd.gui.txt", "    BootVideo\n    {\n        Type = FeBaseScreen;",
+         "    BootVideo { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"
+         "    BootVideoScreen\n    {\n        Type = FeBaseScreen;",
          "'BootVideo' must be a screen (FeBaseScreen): the game flow shows it on its own"},
         {"data/FrontEnd.gui.txt", "Height = 220; X = 0; Y = 0; ScaleX = 22;", "Height = 220; X = 0; Y = 0;",
          "'GrubMesh' is a creature item without ScaleX"},
