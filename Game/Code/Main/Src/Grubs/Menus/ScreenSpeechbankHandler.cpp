@@ -2,7 +2,6 @@
 
 #include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/FrontEnd/FeEvents.h"
-#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeRandom.h"
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
@@ -12,7 +11,7 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
-#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Menus/UniformScreen.h"
 #include "Grubs/Menus/UniformStrings.h"
 #include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Sound/SoundResourceMan.h"
@@ -41,16 +40,6 @@ struct Bank
     XString Key;
     XString Shown;  // the displayed name, the sort's key
 };
-
-// The list entry an event is about: the item or the nearest of its parents.
-const FeScrollSpeechbankItem* EntryOf(const Gui::BaseEventImpl* pEvent)
-{
-    if (!pEvent->IsKindOf(Gui::ItemEventImpl::g_TypeId)) return nullptr;
-    Gui::Ref<Gui::BaseItemImpl> item(const_cast<Gui::BaseItemImpl*>(static_cast<const Gui::ItemEventImpl*>(pEvent)->GetItem()));
-    for (int32_t i = 0; item && i < 4; ++i, item = item.GetParent())
-        if (item->IsKindOf(FeScrollSpeechbankItem::g_TypeId)) return static_cast<const FeScrollSpeechbankItem*>(item.Get());
-    return nullptr;
-}
 
 XVector3f CameraPosition()
 {
@@ -89,7 +78,7 @@ FeBaseScreenHandler* ScreenSpeechbankHandler::Create(const Gui::Ref<Gui::GridIte
 
 UserTeamData* ScreenSpeechbankHandler::FindTeam() const
 {
-    return UserDataCache::FindTeam(UserDataCache::MakePersonToken(UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser))));
+    return UniformScreen::FindTeam(m_GuiUser);
 }
 
 void ScreenSpeechbankHandler::Initialise()
@@ -109,6 +98,8 @@ void ScreenSpeechbankHandler::BuildList()
         QelAssertFailed(__FILE__, __LINE__, "pScrollControl!=0 && \"Item not found\"");
         return;
     }
+    // Page mode: the list links only the entries it shows, after each layout.
+    static_cast<FeScrollParent*>(list.Get())->SetPageMode(true);
     const QelPlatform::Gamer gamer = UserMan::GuiUserToGamerAndSlot(static_cast<int32_t>(m_GuiUser)).GetGamer();
     std::vector<Speechbank::Bank> banks;
     for (uint32_t i = 0; i < ResourceGroupMan::GetSpeechBankCount(); ++i) {
@@ -138,6 +129,8 @@ void ScreenSpeechbankHandler::BuildList()
             std::snprintf(szId, sizeof szId, uPlay ? "Play%u" : "Speech%u", n + uPlay);
             item->SetId(Gui::Hash::Of(szId));
             item->SetPeepIndex(nPeep);
+            // The play entry keeps its record's caption; the choose entry shows the bank.
+            item->SetCustomText(uPlay != 0);
             item->SetSpeechBank(nKey);
             // An odd value is a play entry.
             item->SetValue(static_cast<int32_t>(n + uPlay));
@@ -198,7 +191,6 @@ void ScreenSpeechbankHandler::PlaySample(int32_t nKey)
     }
     char szEvent[256];
     std::snprintf(szEvent, sizeof szEvent, "%s/%s", pSounds->GetSpeechBankPath(info.SpeechBankName).CStr(), kSampleLines[r]);
-    m_LastEvent = szEvent;
     const SoundMan* pSoundMan = SoundMan::GetInstance();
     m_pSample = pSoundMan ? pSoundMan->FindEvent(szEvent) : nullptr;
     if (!m_pSample) return;
@@ -210,23 +202,14 @@ void ScreenSpeechbankHandler::PlaySample(int32_t nKey)
 
 void ScreenSpeechbankHandler::UpdatePreview()
 {
-    const Gui::Ref<Gui::BaseItemImpl> found = m_Screen.FindPath("GrubMesh");
-    if (!found || !found->IsKindOf(FeGrubItemImpl::g_TypeId)) return;
-    auto* pPreview = static_cast<FeGrubItemImpl*>(found.Get());
-    if (const UserTeamData* pTeam = FindTeam())
-        pPreview->SetAppearance(pTeam->GetGrub(0).Class.CStr(), UniformStrings::Get(*pTeam, UniformStrings::kHead).CStr(),
-                                UniformStrings::Get(*pTeam, UniformStrings::kEyes).CStr(),
-                                UniformStrings::Get(*pTeam, UniformStrings::kMouth).CStr(),
-                                UniformStrings::Get(*pTeam, UniformStrings::kVictoryDance).CStr());
-    pPreview->SetMood(kFeGrubMood_Positive);
-    pPreview->SetOrientation(0.2f, -1.0f, 0.0f);
+    UniformScreen::ShowPreview(m_Screen, m_GuiUser);
 }
 
 bool ScreenSpeechbankHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent)
 {
     const int32_t nKind = pEvent->GetKind();
     if (nKind == kGuiEvent_Activated) {
-        if (const FeScrollSpeechbankItem* pEntry = Speechbank::EntryOf(pEvent)) {
+        if (const FeScrollSpeechbankItem* pEntry = UniformScreen::EntryOf<FeScrollSpeechbankItem>(pEvent)) {
             if (pEntry->GetValue() & 1) PlaySample(pEntry->GetSpeechBank());
             else ChooseBank(pEntry->GetSpeechBank());
             return true;

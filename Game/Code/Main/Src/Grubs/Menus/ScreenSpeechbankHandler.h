@@ -55,9 +55,8 @@ public:
     void PlaySample(int32_t nKey);
     void UpdatePreview();
 
+    // The bank this screen loaded for listening (empty: none).
     const XString& GetLoadedBank() const { return m_LoadedBank; }
-    // The event the last sample asked for (empty before one).
-    const XString& GetLastSampleEvent() const { return m_LastEvent; }
 
 private:
     bool OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventImpl* pEvent);
@@ -69,6 +68,5 @@ private:
 
     XString m_Previous;
     XString m_LoadedBank;
-    XString m_LastEvent;
     QelPtr<IXSoundInstance> m_pSample;
 };
