@@ -9,6 +9,8 @@
 #include "Grubs/FrontEnd/FeScrollChildImpl.h"
 #include "Grubs/Game/Dictionary.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Menus/ScreenSpeechbankHandler.h"
 #include "Grubs/Menus/UniformStrings.h"
@@ -152,6 +154,24 @@ TEST_F(ScreenSpeechbankTest, TheListPairsEachUnlockedBankInTheByteOrderOfItsShow
                                         "Play7 Quiet '" + play + "'"}));
     Leave();
     EXPECT_FALSE(ProgressTracking::IsComplete(gamer, 45)) << "nothing changed, nothing completed";
+}
+
+TEST_F(ScreenSpeechbankTest, TheFocusGoesToTheChosenBanksButtonAndMovesAlongTheRow)
+{
+    ScreenSpeechbankHandler* chooser = OpenChooser();
+    ASSERT_NE(chooser, nullptr);
+    Pumps(3);
+    const auto focused = [&] {
+        const Gui::Ref<Gui::BaseItemImpl> item = Gui::CoreImpl::GetFocusItem(nGuiUser);
+        const Gui::Ref<Gui::BaseItemImpl> entry = item ? item.GetParent() : Gui::Ref<Gui::BaseItemImpl>();
+        return item && entry ? std::to_string(item->GetId() == H("Button")) + " " + std::to_string(entry->GetId()) : "-";
+    };
+    // The player reaches the entry's button: it is the button that is activated.
+    EXPECT_EQ(focused(), "1 " + std::to_string(H("Speech2")));
+    Gui::UserEventImpl right(Gui::kEvent_NavigateRight, Gui::CoreImpl::GetFocusItem(nGuiUser).Get(), nGuiUser);
+    Gui::CoreImpl::GetFocusItem(nGuiUser)->HandleEvent(&right);
+    Pumps(2);
+    EXPECT_EQ(focused(), "1 " + std::to_string(H("Play3")));
 }
 
 TEST_F(ScreenSpeechbankTest, PlayingListensToOneBankAtATimeAndChoosingNeverPlays)
