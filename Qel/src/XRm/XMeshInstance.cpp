@@ -326,10 +326,13 @@ IXGraphSet* XMeshInstance::GetGraphSet()
 
 void XMeshInstance::Recycle()
 {
-    if (m_uMeshFlags & kMeshListed) Unregister();
+    XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
+    // A worker that ended the instance's clips has only asked for its removal (the flag is
+    // already clear): on the manager's thread the instance leaves the list now all the same, or
+    // the request forgotten below would leave a recycled instance on the list for good.
+    if ((m_uMeshFlags & kMeshListed) || (pManager && pManager->IsOnManagerThread())) Unregister();
     // A request from a worker must not outlive the instance: the slot may come back listed.
-    if (XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr())
-        pManager->ForgetUpdateListRequests(this);
+    if (pManager) pManager->ForgetUpdateListRequests(this);
     RecycleGraph();
     if (m_pDescriptor) m_pDescriptor->ReleaseInstance(this);
     m_pAnimInstance = nullptr;

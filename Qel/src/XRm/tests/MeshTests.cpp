@@ -589,6 +589,19 @@ TEST_F(MeshInstanceTest, AWorkerThreadAsksForListChangesThatTheNextUpdateApplies
     EXPECT_TRUE(m_pManager->IsOnUpdateList(pPosed));
     m_pManager->Update(0.0f);
     EXPECT_FALSE(m_pManager->IsOnUpdateList(pPosed));
+
+    // Finished on the worker and let go on the main thread before the next Update (a creature
+    // removed while its pose ran): the instance leaves the list with its recycling, and no later
+    // Update reaches it without its clips.
+    pPosed->PlayAnim("Jump", 1.0f, 0.0f, 0.0f, false, &nHandle);
+    ASSERT_TRUE(m_pManager->IsOnUpdateList(pPosed));
+    std::thread([&] { pPosed->Update(5.0f); }).join();
+    XMeshInstance* pRecycled = pPosed;
+    pPosed = nullptr;
+    EXPECT_FALSE(m_pManager->IsOnUpdateList(pRecycled));
+    QelAssertCapture asserts;
+    m_pManager->Update(0.1f);
+    EXPECT_FALSE(asserts.Saw("m_pClipLibrary"));
 }
 
 }  // namespace

@@ -360,8 +360,11 @@ void FeGrubItemImpl::Place(const Gui::ChildLayout& Transform)
     Turn.SetRotateOrder(m_RotateOrder);
     Turn.SetRotation(m_Angles[0], m_Angles[1], m_Angles[2]);
     Turn.SetTranslation(XVector3f{0.0f, m_ClassOffset, kDepth});
-    Gui::Transform3D Matrix =
-        Gui::Transform3D::Compose(Gui::Transform3D::Compose(Gui::ScreenImpl::GetMode().Transform, Transform), Turn);
+    // The creature's mesh faces +Z, the way the GUI cameras look: a half turn about y first, so
+    // that at the angles 0 it faces the player and the angles turn it from there.
+    Gui::Transform3D Matrix = Gui::Transform3D::Compose(
+        Gui::Transform3D::Compose(Gui::Transform3D::Compose(Gui::ScreenImpl::GetMode().Transform, Transform), Turn),
+        Gui::Transform3D::Scale(-1.0f, 1.0f, -1.0f));
     const float s = std::min(GetWidth(), GetHeight()) * m_Scale;
     Matrix.ScaleColumns({s, s, s});
     m_pMesh->SetMatrix(Gui::RenderAccess::ToMatrix(Matrix));

@@ -45,4 +45,8 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenPause",             // the in-game menu, rounds with checkpoints
     "ScreenPauseOnline",       // the in-game menu online
     "ScreenPauseOfflineMultiplayer",  // the in-game menu, other offline rounds
+    "ScreenMissionResults",    // the round's results
+    "ScreenCrewResults",       // the round's results of a crew match
+    "ScreenRoundEnd",          // the round's end without results
+    "ScreenGrubOpsResults",    // the round's results of a mission for one creature
 };

@@ -90,6 +90,9 @@ void IconItemImpl::Load()
     }
     m_pInstance->SetActive(true);
     m_pInstance->SetSpriteCount(1);
+    // A sprite's size is its half extent: a sprite of half a unit each way is one unit across, so
+    // that the item's matrix draws it the item's width and height (a size of 1 drew it twice that).
+    m_pInstance->SetSpritePlacement(0, XVector3f{0.0f, 0.0f, 0.0f}, 0.0f, 0.5f, 0.5f);
     m_pInstance->MarkFrameUse();
     m_pInstance->SetSpriteFrame(0, m_Frame & 0xff);
     m_pInstance->SetSpriteColour(0, m_Colour.ToRgba());

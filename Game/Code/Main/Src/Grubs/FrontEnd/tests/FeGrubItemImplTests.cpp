@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -224,7 +225,7 @@ TEST_F(FeGrubItemTest, TheClassSetsTheOffsetAndAnotherClassKeepsTheLastOne)
         Draw(*Item.Get());
         EXPECT_FLOAT_EQ(Item->GetClassOffset(), s.offset) << s.pszClass;
         const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;
-        EXPECT_FLOAT_EQ(Matrix.m[0][0], 20.0f);  // min(80, 100) / 4
+        EXPECT_FLOAT_EQ(Matrix.m[0][0], -20.0f);  // min(80, 100) / 4, its right side towards the screen's left
         EXPECT_FLOAT_EQ(Matrix.m[3][1], s.offset);
         EXPECT_FLOAT_EQ(Matrix.m[3][2], FeGrubItemImpl::kDepth);
     }
@@ -247,12 +248,32 @@ TEST_F(FeGrubItemTest, TheCreatureStandsBetweenTheGuiCameraAndItsItem)
     EXPECT_LT(fTowardsPlane, 0.0f);
 }
 
+TEST_F(FeGrubItemTest, TheCreatureFacesTheGuiCameraAndItsTurnStartsFromThere)
+{
+    // The mesh faces its +Z; the GUI cameras look along +Z, so a creature drawn as modelled would
+    // show them its back. The turns are those the versus screen gives its creatures.
+    QelPtr<XCamera> Camera = new XCamera;
+    FeCamera::Update(1024, 768, Camera, Camera);
+    const XVector3f From = Camera->GetPosition();
+    const XVector3f To = Camera->GetTarget();
+    const XVector3f Look{To.x - From.x, To.y - From.y, To.z - From.z};
+    for (const float AngleY : {0.0f, 0.5f, -1.1f}) {
+        Gui::Ref<FeGrubItemImpl> Item = MakeItem(AngleY);
+        Item->SetAppearance("Heavy", "", "", "", "");
+        Draw(*Item.Get());
+        const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;
+        const float fFacing = Matrix.m[2][0] * Look.x + Matrix.m[2][1] * Look.y + Matrix.m[2][2] * Look.z;
+        const float fAcross = Matrix.m[0][0] * Look.x + Matrix.m[0][1] * Look.y + Matrix.m[0][2] * Look.z;
+        EXPECT_NEAR(std::atan2(-fAcross, -fFacing), -AngleY, 1e-4f) << AngleY;
+    }
+}
+
 TEST_F(FeGrubItemTest, ACustomTransformReplacesThePlacement)
 {
     Gui::Ref<FeGrubItemImpl> Item = MakeItem(0.5f);
     Item->SetAppearance("Scout", "", "", "", "");
     Draw(*Item.Get());
-    EXPECT_NEAR(Mesh(*Item.Get())->placement.matrix.m[0][2], -20.0f * std::sin(0.5f), 1e-4f);  // turned about y
+    EXPECT_NEAR(Mesh(*Item.Get())->placement.matrix.m[0][2], 20.0f * std::sin(0.5f), 1e-4f);  // turned about y
     Item->SetTransform({1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 20, 30});
     Draw(*Item.Get());
     const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;

@@ -74,6 +74,11 @@ TEST_F(IconItemTest, AnIconWithoutANameShowsWhiteInItsColour)
     EXPECT_TRUE(pSprite->placement.active);
     EXPECT_FLOAT_EQ(pSprite->placement.matrix.m[0][0], 20.0f);
     EXPECT_FLOAT_EQ(pSprite->placement.matrix.m[1][1], 40.0f);
+    // The renderer draws a sprite its size each way from its centre: the icon is as wide and as
+    // high as the matrix's scale (its sprites of size 1 drew the replays' pictures twice over).
+    const GrubsTest::FakeSpritePlacement& drawn = pSprite->sprites[0].placement;
+    EXPECT_FLOAT_EQ(2.0f * drawn.width * pSprite->placement.matrix.m[0][0], 20.0f);
+    EXPECT_FLOAT_EQ(2.0f * drawn.height * pSprite->placement.matrix.m[1][1], 40.0f);
 }
 
 TEST_F(IconItemTest, TheSameNameStillRebuilds)
