@@ -307,9 +307,7 @@ TEST_F(JetpackTest, TheBlockIs269BytesAndARestoredOneCarriesOnAsTheSavedOne)
     EXPECT_EQ(block[39] | block[54] | block[55], 0) << "zero padding";
 
     JetpackGadget& copy = MakeJetpack(EquipData::Get(kEquip_JetPack));
-    ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
-    copy.OnPostRestore();
-    EXPECT_EQ(SaveGadget(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
     const GadgetUpdateRecord a = Step(gadget, Air());
     const GadgetUpdateRecord b = Step(copy, Air());
     EXPECT_EQ(std::memcmp(a.m_vImpulse, b.m_vImpulse, sizeof a.m_vImpulse), 0);

@@ -351,11 +351,7 @@ TEST_F(WaterJetpackTest, TheBlockIs277BytesAndARestoredFlightRunsOnAsTheSavedOne
     const std::vector<uint8_t> first = run();
     taskMan->SetTime(uClock);
     emitters->RestoreLiveData(water.data());
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), WaterJetpackGadget::kWaterJetpack_Flying);
     // The fuel runs out on the way: the landing is in both runs too.
     EXPECT_EQ(run(), first);
