@@ -512,6 +512,85 @@ TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
+// The explosion lines printed after each turn's line (--explosions), by turn.
+std::vector<std::vector<std::string>> ExplosionsByTurn(const MatchRun& run)
+{
+    std::vector<std::vector<std::string>> turns;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("turn ", 0) == 0) turns.emplace_back();
+        if (line.rfind("explosion ", 0) == 0 && !turns.empty()) turns.back().push_back(line);
+    }
+    return turns;
+}
+
+// The landscape hash a turn's line ends with.
+std::string LandHash(const std::string& line)
+{
+    return line.substr(line.rfind(' ') + 1);
+}
+
+// The arsenal: each item no other fixture plays, chosen on the panel and seen at work in one
+// match: the shotgun's two blasts by their target, the health splitter's shared point, the
+// wrench's blow, the machine gun's spray, the blow torch's tunnel and burn, the snorkel's and the
+// water pistol's completed uses, the creature select's hand-over, the mega mortar's shell between
+// two enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
+// strike's fire bombs and the water strike's loads; every turn plays back from its replay to the
+// hash it ended with, and no gadget or payload is missing from the program.
+TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "arsenal.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "arsenal.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
+    ASSERT_EQ(lines.size(), 14u) << plain.err;
+    ASSERT_EQ(blasts.size(), lines.size());
+    const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
+
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Shotgun aim 0 | hits "), std::string::npos) << lines[0];
+    ASSERT_EQ(blasts[0].size(), 2u) << "two shots";
+    for (const std::string& blast : blasts[0]) EXPECT_NE(blast.find("| RustBuckets3 distance "), std::string::npos) << blast;
+    // The healthier of the two loses half the difference, the other gains it.
+    EXPECT_NE(lines[1].find("| HealthSplitter | hits MudLarks2 -1 | deaths - | gains RustBuckets2 health +1 |"), std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[2].find("| Wrench | hits RustBuckets2 -"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("| Uzi aim 0 |"), std::string::npos) << lines[3];
+    EXPECT_GE(blasts[3].size(), 10u) << "a spray of bullets";
+    EXPECT_NE(lines[4].find("| BlowTorch | hits MudLarks4 -"), std::string::npos) << lines[4];
+    EXPECT_NE(LandHash(lines[4]), LandHash(lines[3])) << "the torch burns a tunnel";
+    EXPECT_NE(lines[5].find("| RustBuckets 4 Gizmo | Snorkel | hits - |"), std::string::npos) << lines[5];
+    EXPECT_NE(lines[6].find("| MudLarks 4 Boulder | WaterPistol aim 10 |"), std::string::npos) << lines[6];
+    for (size_t n : {5u, 6u}) EXPECT_TRUE(retreated(n)) << "the use completed: " << lines[n];
+    EXPECT_NE(lines[7].find("| RustBuckets 2 Anvil | GrubSelect |"), std::string::npos) << lines[7];
+    EXPECT_NE(lines[8].find("| MegaMortar aim 60 power "), std::string::npos) << lines[8];
+    EXPECT_NE(lines[8].find("| hits RustBuckets3 -"), std::string::npos) << lines[8];
+    EXPECT_NE(lines[8].find("RustBuckets4 -"), std::string::npos) << lines[8];
+    EXPECT_NE(lines[9].find("| Mine | hits RustBuckets4 -"), std::string::npos) << lines[9];
+    EXPECT_NE(lines[9].find("| deaths RustBuckets4 |"), std::string::npos) << lines[9];
+    EXPECT_FALSE(blasts[9].empty()) << "the mine goes off";
+    // The skunk's gas poisons the creatures it reaches: 5 each at the turn's end.
+    EXPECT_NE(lines[10].find("| Skunk | hits RustBuckets2 -5 MudLarks2 -5 |"), std::string::npos) << lines[10];
+    EXPECT_NE(lines[11].find("| RustBuckets 2 Anvil | PodBomb aim 50 power "), std::string::npos) << lines[11];
+    EXPECT_GE(blasts[11].size(), 5u) << "the pod and its bomblets";
+    // The napalm's four fire bombs and the water strike's loads, which spill without a blast.
+    EXPECT_NE(lines[12].find("| MudLarks 3 Marsh | NapalmStrike | hits "), std::string::npos) << lines[12];
+    EXPECT_NE(lines[12].find("RustBuckets3 -"), std::string::npos) << lines[12];
+    EXPECT_EQ(blasts[12].size(), 4u) << "four fire bombs";
+    EXPECT_NE(lines[13].find("| RustBuckets 3 Sprocket | WaterStrike | "), std::string::npos) << lines[13];
+    EXPECT_TRUE(blasts[13].empty()) << blasts[13].front();
+
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 15: the match outlasted the script");
+    // The only classes the match goes without are flow objects.
+    std::istringstream reports(ReportsOfTheMatch(plain));
+    for (std::string report; std::getline(reports, report);) {
+        if (report.find("no class is registered") != std::string::npos) {
+            EXPECT_EQ(report.rfind("ASSERT(Flow: ", 0), 0u) << report;
+        }
+    }
+}
+
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
 // hot-key) by its button, reached with the navigation keys and pressed with Return, and a delayed
 // item refused; the played turns play back from their replays to the hashes they ended with.
