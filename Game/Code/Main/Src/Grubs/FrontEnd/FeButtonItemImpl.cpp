@@ -58,7 +58,7 @@ bool IsCommand(int32_t nKind)
 
 }  // namespace
 
-FeButtonItemImpl::FeButtonItemImpl(Gui::DataCursor& Cursor) : FeBaseButtonImpl(Cursor)
+FeButtonItemImpl::FeButtonItemImpl(Gui::DataCursor& Cursor) : FeRigButtonImpl(Cursor)
 {
     m_StateLook[kVisual_Disabled].fHighlight = 2.0f;
     m_StateLook[kVisual_Focused].fHighlight = 1.0f;
@@ -230,23 +230,6 @@ void FeButtonItemImpl::BindBoxButton()
     Gui::RenderAccess::CreateInstanceIn(m_pStyle->pszRig, kRigLayers, IID_IXMeshInstance, m_pRig);
 }
 
-void FeButtonItemImpl::PlayAnim(const char* pszName, bool bLoop)
-{
-    if (m_bClosed || !m_pRig) return;
-    if (m_AnimId != -1) m_pRig->StopAnim(m_AnimId);
-    m_AnimId = -1;
-    m_AnimName.Release();
-    const int32_t nHandle = m_pRig->PlayAnim(pszName, 1.0f, 0.0f, 0.0f, bLoop);
-    if (nHandle == -1) return;
-    m_AnimId = nHandle;
-    m_AnimName.FromString(pszName);
-}
-
-bool FeButtonItemImpl::IsAnimDone() const
-{
-    return !m_pRig || m_AnimId == -1 || m_pRig->IsAnimDone(m_AnimId);
-}
-
 bool FeButtonItemImpl::IsAnimActive() const
 {
     return !IsAnimDone();
@@ -300,23 +283,6 @@ void FeButtonItemImpl::ApplyVisualState()
     }
     box->SetUniform(m_pStyle->pszMaterial, m_pStyle->pszUniform, m_StateLook[m_VisualState].fHighlight);
 }
-
-void FeButtonItemImpl::RefreshState()
-{
-    if (AreAnyFlags(kButtonFlag_StartPhase) && !AreAnyFlags(kButtonFlag_Idle) && IsAnimDone()) {
-        PlayAnim("Idle", true);
-        SetFlags(kButtonFlag_Idle, kButtonFlag_StartPhase);
-    }
-    if (AreAnyFlags(kButtonFlag_EndPending) && IsAnimDone()) SetFlags(0, kButtonFlag_EndPending | kButtonFlag_Idle);
-    if (AreAnyFlags(kButtonFlag_Activating) && IsAnimDone()) {
-        m_AnimId = -1;
-        SetFlags(0, kButtonFlag_Activating);
-        m_PressedMask = 0;
-        ShowReleased();
-    }
-    FeBaseButtonImpl::RefreshState();
-}
-
 
 void FeButtonItemImpl::Pump()
 {

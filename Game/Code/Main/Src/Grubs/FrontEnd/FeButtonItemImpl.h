@@ -19,7 +19,7 @@
 // Flags of its own: kButtonFlag_* below. Headless no rig is made, and a missing rig counts as
 // every animation done, so the phases end at the first RefreshState. Main thread only.
 
-#include "Grubs/FrontEnd/FeBaseButtonImpl.h"
+#include "Grubs/FrontEnd/FeRigButtonImpl.h"
 #include "Grubs/Gui/GuiColour.h"
 #include "Grubs/Gui/GuiText.h"
 
@@ -32,15 +32,6 @@
 
 class IXMeshInstance;
 
-enum FeButtonFlag : uint32_t
-{
-    kButtonFlag_ApplyShader = 0x01000000,  // the visual state is written to the shader at the next draw
-    kButtonFlag_EndPending = 0x02000000,   // "End" starts at the next pump
-    kButtonFlag_StartPhase = 0x04000000,   // "Start" runs; "Idle" follows
-    kButtonFlag_Idle = 0x08000000,         // "Idle" runs
-    kButtonFlag_Activating = 0x10000000,   // an activation waits for its animation
-};
-
 // A row of the style table. The last row, without a mesh name, is the default.
 struct FeButtonStyle
 {
@@ -51,7 +42,7 @@ struct FeButtonStyle
     const char* pszRig;
 };
 
-class FeButtonItemImpl : public FeBaseButtonImpl
+class FeButtonItemImpl : public FeRigButtonImpl
 {
 public:
     static constexpr uint32_t g_TypeId = Gui::Hash::Of("FeButtonItemImpl");
@@ -98,8 +89,6 @@ public:
     // Binds the style and the rig, takes the state looks' colours from "TextDescriptive", resets
     // the content scale and the visual state.
     void Refresh() override;
-    // Moves the rig's phases on, then the base rule.
-    void RefreshState() override;
     // Ignores the closed flag: a click reaching a closed button is still reported.
     void Activate(int32_t User) override;
     void Pump() override;
@@ -118,11 +107,6 @@ public:
     // The focused (or starting) button's box place handed to the toys as their highlight; true
     // when the button wants another pump for it.
     bool StepToyFocus();
-    // Stops the current rig animation and starts the named one; nothing once closed or without a
-    // rig. A name the rig lacks only stops.
-    void PlayAnim(const char* pszName, bool bLoop);
-    // True without a rig, without an animation, or when it has finished.
-    bool IsAnimDone() const;
     void SetContentScale(float x, float y);
     // The two fade factors a list control sets every frame (1 and the row's alpha): the box and
     // the text are drawn at their product's opacity.
@@ -138,8 +122,6 @@ public:
     const StateLook& GetStateLook(int32_t State) const;
     void SetStateLookColours(int32_t State, Gui::Colour Text, Gui::Colour Shadow);
     const FeButtonStyle* GetStyle() const { return m_pStyle; }
-    IXMeshInstance* GetRig() const { return m_pRig; }
-    const Gui::Text& GetAnimName() const { return m_AnimName; }
     Gui::Vector2 GetContentScale() const { return m_ContentScale; }
 
 private:
@@ -156,9 +138,6 @@ private:
     uint8_t m_bSilent = 0;
     Gui::Colour m_TextColours[2];
     const FeButtonStyle* m_pStyle = nullptr;
-    QelPtr<IXMeshInstance> m_pRig;
-    int32_t m_AnimId = -1;
-    Gui::Text m_AnimName;
     XMatrix43f m_LocatorMatrix = XMatrix43f::Identity;
     Gui::Vector2 m_ContentScale{1.0f, 1.0f};
     float m_FadeFactors[2] = {1.0f, 1.0f};

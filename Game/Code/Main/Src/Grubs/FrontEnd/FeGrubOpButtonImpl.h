@@ -12,7 +12,7 @@
 // type "FeGrubOpButtonImpl"; its record is the grid's. Headless no rig is made: every animation
 // counts as done. Main thread only.
 
-#include "Grubs/FrontEnd/FeBaseButtonImpl.h"
+#include "Grubs/FrontEnd/FeRigButtonImpl.h"
 #include "Grubs/Gui/GuiText.h"
 
 #include "XMath/XMatrix43.h"
@@ -24,7 +24,7 @@
 
 class IXMeshInstance;
 
-class FeGrubOpButtonImpl : public FeBaseButtonImpl
+class FeGrubOpButtonImpl : public FeRigButtonImpl
 {
 public:
     static constexpr uint32_t g_TypeId = Gui::Hash::Of("FeGrubOpButtonImpl");
@@ -66,7 +66,6 @@ public:
     void Close() override;
     // The style from entry box 0, the rig when there is none yet, the normal look.
     void Refresh() override;
-    void RefreshState() override;
     // Ignores the closed flag and sets no pressed mask: the rig's animation ends the activation.
     void Activate(int32_t User) override;
     void Pump() override;
@@ -75,14 +74,10 @@ public:
 
     // The highlight of the visual state into the style's uniform of every entry box's mesh.
     void ApplyVisualState();
-    void PlayAnim(const char* pszName, bool bLoop);
-    bool IsAnimDone() const;
 
     int32_t GetVisualState() const { return m_VisualState; }
     float GetHighlight(int32_t State) const { return m_Highlight[State >= 0 && State < kVisualStateCount ? State : 1]; }
     const Style* GetStyle() const { return m_pStyle; }
-    IXMeshInstance* GetRig() const { return m_pRig; }
-    const Gui::Text& GetAnimName() const { return m_AnimName; }
 
 private:
     bool GetLocatorMatrix();
@@ -93,8 +88,5 @@ private:
     float m_Highlight[kVisualStateCount] = {2.0f, 0.0f, 1.0f};
     int32_t m_VisualState = kVisual_Normal;
     const Style* m_pStyle = nullptr;
-    QelPtr<IXMeshInstance> m_pRig;
-    int32_t m_AnimId = -1;
-    Gui::Text m_AnimName;
     XMatrix43f m_LocatorMatrix = XMatrix43f::Identity;
 };

@@ -28,6 +28,7 @@
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Sound/SoundMan.h"
+#include "Grubs/World/ActivityMan.h"
 
 #include "QelScript/Runtime.h"
 #include "QelScript/QelScript.h"
@@ -266,6 +267,29 @@ void BaseGadget::PlayOneShot(const char* pszEvent, const XVector2f& at)
 {
     if (IsSimulating()) return;
     if (SoundMan* pSounds = SoundMan::GetInstance()) pSounds->PlaySound(pszEvent, {at.x, at.y, 0.0f}, 0, nullptr, nullptr);
+}
+
+void BaseGadget::AddGadgetActivity(int32_t& nActivity, int32_t nType) const
+{
+    ActivityMan* pActivities = ActivityMan::GetInstance();
+    if (!pActivities || nActivity != -1) return;
+    nActivity = pActivities->AddActivity(GetHandle());
+    if (nActivity == -1) return;
+    pActivities->SetActivityFlag(nActivity, 1);
+    pActivities->SetActivityType(nActivity, nType);
+}
+
+void BaseGadget::RemoveGadgetActivity(int32_t& nActivity)
+{
+    if (nActivity == -1) return;
+    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(nActivity);
+    nActivity = -1;
+}
+
+void BaseGadget::PlayTargetRejectSound() const
+{
+    const TargetHelper* pTarget = GetTargetHelper();
+    if (pTarget && pTarget->IsSelectRejected() && !IsSimulating()) SoundMan::PlayAtTurnPosition(kTargetRejectSound);
 }
 
 // ---- The holder's look ------------------------------------------------------------------------------

@@ -154,6 +154,9 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     static constexpr uint32_t kInput_AltFire = 1;
     static constexpr uint32_t kInput_EquipPanel = 2;
 
+    // What a targeting gadget plays when the target helper refuses a select.
+    static constexpr const char* kTargetRejectSound = "Fracas/HUD/WP_Reject";
+
     // Nodes of the logical input routing: the gadget's, then the aim angle, fuse time, target and
     // creature select helpers'.
     static constexpr uint32_t kNode_Gadget = 5;
@@ -395,6 +398,14 @@ protected:
     static void SetInputNodeActive(uint32_t uNode, bool bActive);
     // A one-shot sound at the point (z 0); nothing while the AI simulates or without sounds.
     static void PlayOneShot(const char* pszEvent, const XVector2f& at);
+    // Unless the id names one already, a new activity of the gadget (flag 1, the type); the id,
+    // -1 when the activity manager has none to give (or the AI simulates).
+    void AddGadgetActivity(int32_t& nActivity, int32_t nType) const;
+    // The gadget's activity removed (nothing for -1); the id becomes -1.
+    static void RemoveGadgetActivity(int32_t& nActivity);
+    // kTargetRejectSound at the turn's position when the target helper refused the select (never
+    // while the AI simulates).
+    void PlayTargetRejectSound() const;
     // Announces a level's run to the property registry.
     static void RegisterRun(const void* pRun, size_t uBytes);
     // The gadget of a kind in the manager's table; null for a kind outside 0..48, without a table

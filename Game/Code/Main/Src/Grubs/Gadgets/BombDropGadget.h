@@ -77,9 +77,6 @@ class BombDropGadget : public QelLiveLevel<BaseGadget, BombDropLive, 36>
     static constexpr uint32_t kMaxTraceSteps = 4000;
     static constexpr float kTraceStep = 0.025f;
 
-    // The helper's callback, answering for its gadget.
-    using TargetCallback = OwnerTargetCallback<BombDropGadget>;
-
     BombDropGadget() : m_TargetCallback(*this) {}
     ~BombDropGadget() override;
 
@@ -109,6 +106,8 @@ class BombDropGadget : public QelLiveLevel<BaseGadget, BombDropLive, 36>
     virtual void ComputeDropStart(float fAngle, XVector2f& out);
     // With "ForceTargetPositionValid" anywhere, else where land lies in the 3 x 3 box around it.
     virtual bool IsTargetValid(const XVector2f& position);
+    // The helper's callback, answering for its gadget.
+    using TargetCallback = OwnerTargetCallback<BombDropGadget, &BombDropGadget::IsTargetValid>;
     virtual void SetState(uint32_t uState) { m_live.m_State = uState; }
     virtual uint32_t GetState() const { return m_live.m_State; }
     // Called with each bomb's launch record before it goes; nothing here.

@@ -201,8 +201,7 @@ void GirderGadget::Update(GadgetUpdateRecord& record)
         UpdatePlacement();
         ClearMovement(record);
         ShowLookOnHolder();
-        if (const TargetHelper* pTarget = GetTargetHelper(); pTarget && pTarget->IsSelectRejected() && !IsSimulating())
-            SoundMan::PlayAtTurnPosition(kRejectSound);
+        PlayTargetRejectSound();
         break;
     case kGirder_Done: ClearLookOnHolder(); break;
     default: QelAssertFailed(__FILE__, __LINE__, "!\"Unknown girder gadget state!\""); break;

@@ -69,18 +69,6 @@ class GirderGadget : public QelLiveLevel<BaseGadget, GirderGadgetLive, 44>
     // The first preview stands this far above its start.
     static constexpr float kAboveStart = 15.0f;
     static constexpr const char* kInputName = "GirderGadget";
-    static constexpr const char* kRejectSound = "Fracas/HUD/WP_Reject";
-
-    // Asks its gadget whether its held girder is in a valid place.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(GirderGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsValidTarget(position); }
-
-    private:
-        GirderGadget& m_Owner;
-    };
 
     GirderGadget();
 
@@ -101,6 +89,8 @@ class GirderGadget : public QelLiveLevel<BaseGadget, GirderGadgetLive, 44>
     // False without a held girder of the manager, for a point that is no finite number, and
     // where the girder reports its place invalid.
     virtual bool IsValidTarget(const XVector2f& position);
+    // Asks its gadget whether its held girder is in a valid place.
+    using TargetCallback = OwnerTargetCallback<GirderGadget, &GirderGadget::IsValidTarget>;
     virtual void AdvanceState();
     // The remembered target of the current creature, else the holder's position; 15 units up.
     virtual XVector2f GetStartPosition() const;

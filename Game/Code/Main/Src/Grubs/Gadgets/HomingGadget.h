@@ -15,17 +15,6 @@ class HomingGadget : public ProjectileGadget
 
     static constexpr const char* kTargetSound = "Fracas/Weapons/HomingTarget";
 
-    // The helper's callback, answering for its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(HomingGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsValidTarget(position); }
-
-    private:
-        HomingGadget& m_Owner;
-    };
-
     HomingGadget() : m_TargetCallback(*this) {}
 
     // The holder says "HomingWeapon", then the projectile's controls.
@@ -45,6 +34,8 @@ class HomingGadget : public ProjectileGadget
     // ---- Added operation.
 
     virtual bool IsValidTarget(const XVector2f& /*position*/) { return true; }
+    // The helper's callback, answering for its gadget.
+    using TargetCallback = OwnerTargetCallback<HomingGadget, &HomingGadget::IsValidTarget>;
 
     TargetHelperCallback& GetTargetCallback() { return m_TargetCallback; }
 

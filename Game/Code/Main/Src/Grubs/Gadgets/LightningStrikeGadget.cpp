@@ -201,7 +201,7 @@ void LightningStrikeGadget::Update(GadgetUpdateRecord& record)
                 else
                     AdvanceState();
             }
-            if (pTarget->IsSelectRejected() && !IsSimulating()) SoundMan::PlayAtTurnPosition(kRejectSound);
+            PlayTargetRejectSound();
         }
         if (AimAngleHelper* pAim = GetAimAngleHelper()) {
             pAim->Update(record);

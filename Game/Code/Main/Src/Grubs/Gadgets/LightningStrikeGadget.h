@@ -64,7 +64,6 @@ class LightningStrikeGadget : public QelLiveLevel<BaseGadget, LightningStrikeLiv
     };
 
     static constexpr const char* kStrikeSound = "Fracas/Utilities/LightningStrike";
-    static constexpr const char* kRejectSound = "Fracas/HUD/WP_Reject";
     static constexpr const char* kFireEffect = "LightningBoltFireFX";
     static constexpr const char* kExplosionEffect = "LightningBoltExplosionFX";
     static constexpr const char* kStrikePhrase = "Payload LightningStrikeRound";
@@ -81,9 +80,6 @@ class LightningStrikeGadget : public QelLiveLevel<BaseGadget, LightningStrikeLiv
     static constexpr uint32_t kLandscapeMask = 0x4;
     static constexpr uint32_t kObjectMask = 0x8000;
     static constexpr uint32_t kVictimClearMask = 0x4BB83;
-
-    // The helper's callback, answering for its gadget.
-    using TargetCallback = OwnerTargetCallback<LightningStrikeGadget>;
 
     LightningStrikeGadget() : m_TargetCallback(*this) {}
     // The sensor body, the effects and the sound go.
@@ -111,6 +107,8 @@ class LightningStrikeGadget : public QelLiveLevel<BaseGadget, LightningStrikeLiv
     // A computer team strikes anywhere; a person only where land lies in the 2 x 2 box around
     // the point.
     virtual bool IsTargetValid(const XVector2f& position);
+    // The helper's callback, answering for its gadget.
+    using TargetCallback = OwnerTargetCallback<LightningStrikeGadget, &LightningStrikeGadget::IsTargetValid>;
     virtual void AdvanceState();
 
     // Where the bolt ends for a target: on the land's surface above it, or on an object between

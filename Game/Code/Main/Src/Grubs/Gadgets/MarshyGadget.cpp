@@ -830,20 +830,12 @@ void MarshyGadget::EndRequest(int32_t& nReqId)
 
 void MarshyGadget::AddActivity()
 {
-    ActivityMan* pActivities = IsSimulating() ? nullptr : ActivityMan::GetInstance();
-    if (!pActivities || m_live.m_ActivityId != -1) return;
-    m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
-    if (m_live.m_ActivityId == -1) return;
-    pActivities->SetActivityFlag(m_live.m_ActivityId, 1);
-    pActivities->SetActivityType(m_live.m_ActivityId, kActivityType);
+    if (!IsSimulating()) AddGadgetActivity(m_live.m_ActivityId, kActivityType);
 }
 
 void MarshyGadget::RemoveActivity()
 {
-    if (m_live.m_ActivityId != -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_ActivityId);
-    }
-    m_live.m_ActivityId = -1;
+    RemoveGadgetActivity(m_live.m_ActivityId);
 }
 
 void MarshyGadget::SetTimeScale(float fScale)

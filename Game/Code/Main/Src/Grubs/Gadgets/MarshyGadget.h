@@ -151,17 +151,6 @@ class MarshyGadget : public QelLiveLevel<BaseGadget, MarshyLive, 220>
     static constexpr float kUnset = -999.9f;
     static constexpr int32_t kActivityType = 7;
 
-    // The helper's callback: every position is a target.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(MarshyGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.OnTargetPosition(position); }
-
-    private:
-        MarshyGadget& m_Owner;
-    };
-
     MarshyGadget();
     // The chopper sound, then the soldier and its four meshes let go.
     ~MarshyGadget() override;
@@ -190,6 +179,8 @@ class MarshyGadget : public QelLiveLevel<BaseGadget, MarshyLive, 220>
 
     // Every position is a target.
     virtual bool OnTargetPosition(const XVector2f& position);
+    // The helper's callback: every position is a target.
+    using TargetCallback = OwnerTargetCallback<MarshyGadget, &MarshyGadget::OnTargetPosition>;
     virtual void AdvanceState();
 
     // One message of the routing: channels outside 0..85 and values that are not finite are

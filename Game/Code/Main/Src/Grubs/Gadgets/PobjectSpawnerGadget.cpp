@@ -381,7 +381,7 @@ void PobjectSpawnerGadget::UpdatePickSpot()
         }
         AdvanceState();
     }
-    PlayRejectSound();
+    PlayTargetRejectSound();
 }
 
 void PobjectSpawnerGadget::FlyIn(uint32_t uNow)
@@ -408,15 +408,7 @@ void PobjectSpawnerGadget::FlyIn(uint32_t uNow)
         pEffects->SetEffectOrientation(m_anTrails[n], {0.0f, 0.0f, kTrailAngle});
     }
     if (m_pWinged) m_pWinged->SetVisible(true);
-    if (m_live.m_Activity == -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-            m_live.m_Activity = pActivities->AddActivity(GetHandle());
-            if (m_live.m_Activity >= 0) {
-                pActivities->SetActivityFlag(m_live.m_Activity, 1);
-                pActivities->SetActivityType(m_live.m_Activity, kActivityType);
-            }
-        }
-    }
+    AddGadgetActivity(m_live.m_Activity, kActivityType);
     const XVector2f holder = GetHolderPosition();
     SetPosition(holder.x, holder.y);
     m_live.m_fAnimationEnd = static_cast<float>(uNow) + fIn * 1000.0f;
@@ -461,7 +453,7 @@ void PobjectSpawnerGadget::Steer(bool bChoosing)
             AdvanceState();
         }
     }
-    PlayRejectSound();
+    PlayTargetRejectSound();
     if (bLeave) Cancel();
 }
 
@@ -595,9 +587,7 @@ void PobjectSpawnerGadget::DestroyTrails()
 
 void PobjectSpawnerGadget::RemoveActivity()
 {
-    if (m_live.m_Activity == -1) return;
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_Activity);
-    m_live.m_Activity = -1;
+    RemoveGadgetActivity(m_live.m_Activity);
 }
 
 void PobjectSpawnerGadget::StopSound()
@@ -608,10 +598,4 @@ void PobjectSpawnerGadget::StopSound()
 void PobjectSpawnerGadget::SetCarried(bool bOn) const
 {
     if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->SetObjectCarried(bOn);
-}
-
-void PobjectSpawnerGadget::PlayRejectSound() const
-{
-    const TargetHelper* pTarget = GetTargetHelper();
-    if (pTarget && pTarget->IsSelectRejected() && !IsSimulating()) SoundMan::PlayAtTurnPosition(kRejectSound);
 }

@@ -117,7 +117,6 @@ class PobjectSpawnerGadget : public QelLiveLevel<BaseGadget, PobjectSpawnerLive,
     static constexpr const char* kInSound = "Fracas/Weapons/WingedMonkeyIn";
     static constexpr const char* kOutSound = "Fracas/Weapons/WingedMonkeyOut";
     static constexpr const char* kSelectSound = "Fracas/Weapons/WingedMonkeySelect";
-    static constexpr const char* kRejectSound = "Fracas/HUD/WP_Reject";
 
     // Hands the point to its gadget's SetTarget.
     class TargetCallback final : public TargetHelperCallback
@@ -188,7 +187,6 @@ private:
     void RemoveActivity();
     void StopSound();
     void SetCarried(bool bOn) const;
-    void PlayRejectSound() const;
     bool IsSoundRun() const;
     static bool IsReached(float fEnd, uint32_t uNow) { return static_cast<float>(uNow) >= fEnd; }
 

@@ -14,13 +14,14 @@ protected:
     ~TargetHelperCallback() = default;
 };
 
-// The implementer that asks its owner's IsTargetValid; it holds no address in a run.
-template <class Owner>
+// The implementer that asks its owner's own test, the member function named; it holds the
+// owner's address outside any run. Each owner names it as its TargetCallback.
+template <class Owner, bool (Owner::*Test)(const XVector2f&)>
 class OwnerTargetCallback final : public TargetHelperCallback
 {
 public:
     explicit OwnerTargetCallback(Owner& owner) : m_Owner(owner) {}
-    bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsTargetValid(position); }
+    bool IsValidTarget(const XVector2f& position) override { return (m_Owner.*Test)(position); }
 
 private:
     Owner& m_Owner;

@@ -177,20 +177,12 @@ void TeleShieldGadget::Cancel()
 
 void TeleShieldGadget::AddActivity()
 {
-    ActivityMan* pActivities = ActivityMan::GetInstance();
-    if (!pActivities || m_live.m_ActivityId != -1) return;
-    m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
-    if (m_live.m_ActivityId == -1) return;
-    pActivities->SetActivityFlag(m_live.m_ActivityId, 1);
-    pActivities->SetActivityType(m_live.m_ActivityId, kActivityType);
+    AddGadgetActivity(m_live.m_ActivityId, kActivityType);
 }
 
 void TeleShieldGadget::RemoveActivity()
 {
-    if (m_live.m_ActivityId != -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_ActivityId);
-    }
-    m_live.m_ActivityId = -1;
+    RemoveGadgetActivity(m_live.m_ActivityId);
 }
 
 // ---- The update -----------------------------------------------------------------------------------

@@ -213,20 +213,12 @@ void TeleSwapGadget::EndCameraRequest()
 
 void TeleSwapGadget::AddActivity()
 {
-    ActivityMan* pActivities = ActivityMan::GetInstance();
-    if (!pActivities || m_live.m_ActivityId != -1) return;
-    m_live.m_ActivityId = pActivities->AddActivity(GetHandle());
-    if (m_live.m_ActivityId == -1) return;
-    pActivities->SetActivityFlag(m_live.m_ActivityId, 1);
-    pActivities->SetActivityType(m_live.m_ActivityId, kActivityType);
+    AddGadgetActivity(m_live.m_ActivityId, kActivityType);
 }
 
 void TeleSwapGadget::RemoveActivity()
 {
-    if (m_live.m_ActivityId != -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_ActivityId);
-    }
-    m_live.m_ActivityId = -1;
+    RemoveGadgetActivity(m_live.m_ActivityId);
 }
 
 // ---- The update -----------------------------------------------------------------------------------

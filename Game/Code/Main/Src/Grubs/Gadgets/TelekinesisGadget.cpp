@@ -426,15 +426,7 @@ void TelekinesisGadget::Grab(const AvatarHandle& body)
             pSounds->PlaySound(kPickupSound, {holder.x, holder.y + body.GetRadius() * 0.5f + 50.0f, 0.0f});
     }
     if (TargetHelper* pTarget = GetTargetHelper()) pTarget->Activate(&m_TargetCallback, HasFlag(kFlag_Chained));
-    if (m_live.m_Activity == -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-            m_live.m_Activity = pActivities->AddActivity(GetHandle());
-            if (m_live.m_Activity >= 0) {
-                pActivities->SetActivityFlag(m_live.m_Activity, 1);
-                pActivities->SetActivityType(m_live.m_Activity, kActivityType);
-            }
-        }
-    }
+    AddGadgetActivity(m_live.m_Activity, kActivityType);
     PlaceTrigger(at);
     SetPosition(at.x, at.y);
     m_live.m_State = kTelekinesis_Placing;
@@ -464,7 +456,7 @@ void TelekinesisGadget::UpdatePlacing()
             if (BaseTurnStats* pStats = IsSimulating() ? nullptr : BaseTurnStats::GetInstance()) pStats->SetClockRunning(0);
         }
     }
-    if (pTarget->IsSelectRejected() && !IsSimulating()) SoundMan::PlayAtTurnPosition(kRejectSound);
+    PlayTargetRejectSound();
     if (bAbort) {
         Finish();
         Complete();
@@ -623,7 +615,5 @@ void TelekinesisGadget::ShowReticle(bool bOn) const
 
 void TelekinesisGadget::RemoveActivity()
 {
-    if (m_live.m_Activity == -1) return;
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_Activity);
-    m_live.m_Activity = -1;
+    RemoveGadgetActivity(m_live.m_Activity);
 }

@@ -106,18 +106,6 @@ class TelekinesisGadget : public QelLiveLevel<BaseGadget, TelekinesisLive, 92>
     static constexpr const char* kLoopSound = "Fracas/Utilities/TelekenesisLoop";
     static constexpr const char* kPickupSound = "Fracas/Utilities/TelekenesisPickup";
     static constexpr const char* kOutSound = "Fracas/Utilities/TelekenesisOut";
-    static constexpr const char* kRejectSound = "Fracas/HUD/WP_Reject";
-
-    // Asks its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(TelekinesisGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsValidTarget(position); }
-
-    private:
-        TelekinesisGadget& m_Owner;
-    };
 
     TelekinesisGadget();
     ~TelekinesisGadget() override;
@@ -145,6 +133,8 @@ class TelekinesisGadget : public QelLiveLevel<BaseGadget, TelekinesisLive, 92>
     // "MaxDistance"; a free point is recorded even when it is too far. A point that is no number
     // is refused and never written.
     virtual bool IsValidTarget(const XVector2f& position);
+    // Asks its gadget.
+    using TargetCallback = OwnerTargetCallback<TelekinesisGadget, &TelekinesisGadget::IsValidTarget>;
 
     uint32_t GetState() const { return m_live.m_State; }
     const TelekinesisLive& GetTelekinesisLive() const { return m_live; }

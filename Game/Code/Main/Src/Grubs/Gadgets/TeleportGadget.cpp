@@ -194,8 +194,8 @@ void TeleportGadget::UpdateTargeting(GadgetUpdateRecord& record)
         if (GadgetWatcher* pListener = GetWatcher().GetListener()) pListener->OnResponded();
         OnDeployment();
         AdvanceState();
-    } else if (pTarget->IsSelectRejected() && !IsSimulating()) {
-        SoundMan::PlayAtTurnPosition(kRejectSound);
+    } else {
+        PlayTargetRejectSound();
     }
 }
 
@@ -211,13 +211,7 @@ void TeleportGadget::BeginTeleport()
     StartReplay();
     SetPosition(m_live.m_Target.x, m_live.m_Target.y);
     RemoveActivity();
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-        m_live.m_Activity = pActivities->AddActivity(GetHandle());
-        if (m_live.m_Activity >= 0) {
-            pActivities->SetActivityFlag(m_live.m_Activity, 1);
-            pActivities->SetActivityType(m_live.m_Activity, kActivityType);
-        }
-    }
+    AddGadgetActivity(m_live.m_Activity, kActivityType);
     if (IsSimulating()) return;
     const XVector2f from = GetHolderPosition();
     if (EffectsMan* pEffects = EffectsMan::GetInstance()) {
@@ -243,9 +237,7 @@ void TeleportGadget::Cancel()
 
 void TeleportGadget::RemoveActivity()
 {
-    if (m_live.m_Activity == -1) return;
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_Activity);
-    m_live.m_Activity = -1;
+    RemoveGadgetActivity(m_live.m_Activity);
 }
 
 bool TeleportGadget::IsPast(uint32_t uTime)

@@ -64,18 +64,6 @@ class TeleportGadget : public QelLiveLevel<BaseGadget, TeleportLive, 24>
     static constexpr const char* kEffect = "TeleSwapperFireFX";
     static constexpr const char* kOutSound = "Fracas/Utilities/TeleportOut";
     static constexpr const char* kInSound = "Fracas/Utilities/TeleportIn";
-    static constexpr const char* kRejectSound = "Fracas/HUD/WP_Reject";
-
-    // Asks its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(TeleportGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.IsValidTarget(position); }
-
-    private:
-        TeleportGadget& m_Owner;
-    };
 
     TeleportGadget();
 
@@ -94,6 +82,8 @@ class TeleportGadget : public QelLiveLevel<BaseGadget, TeleportLive, 24>
     // the location explorer must meet nothing of the mask. A point that is no finite number is
     // refused and never written.
     virtual bool IsValidTarget(const XVector2f& position);
+    // Asks its gadget.
+    using TargetCallback = OwnerTargetCallback<TeleportGadget, &TeleportGadget::IsValidTarget>;
     virtual void AdvanceState();
 
     uint32_t GetState() const { return m_live.m_State; }

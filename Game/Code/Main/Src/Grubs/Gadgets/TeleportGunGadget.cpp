@@ -533,10 +533,7 @@ void TeleportGunGadget::Finish()
         }
     }
     if (m_Beam.IsValid()) m_Beam.ClearUpdateFlag();
-    if (m_live.m_Activity != -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_Activity);
-        m_live.m_Activity = -1;
-    }
+    RemoveGadgetActivity(m_live.m_Activity);
     ShowReticle(false);
     StopLoop();
     m_live.m_State = kTeleportGun_Completion;

@@ -108,17 +108,6 @@ class TeleportGunGadget : public QelLiveLevel<BaseGadget, TeleportGunLive, 80>
     static constexpr const char* kFlashEffect = "teleportflash";
     static constexpr const char* kTeleportsLeftText = "Gui.Weapon.TeleportsLeft";
 
-    // Asks its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(TeleportGunGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.ValidateTarget(position); }
-
-    private:
-        TeleportGunGadget& m_Owner;
-    };
-
     TeleportGunGadget();
     ~TeleportGunGadget() override;
 
@@ -142,6 +131,8 @@ class TeleportGunGadget : public QelLiveLevel<BaseGadget, TeleportGunLive, 80>
     // Whether the holder fits at the point and lies within "MaxDistance" (when that is not
     // negative). A point that is no number is refused.
     bool ValidateTarget(const XVector2f& position);
+    // Asks its gadget.
+    using TargetCallback = OwnerTargetCallback<TeleportGunGadget, &TeleportGunGadget::ValidateTarget>;
     // A shot may be fired: the first of a use by the deploy conditions, a later one while
     // teleports remain.
     bool CanFire(const GadgetUpdateRecord& record) const;

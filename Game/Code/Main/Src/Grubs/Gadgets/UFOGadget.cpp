@@ -410,7 +410,7 @@ void UFOGadget::UpdateChooseObject()
         AdvanceState();
         if (BaseTurnStats* pTurn = BaseTurnStats::GetInstance()) pTurn->SetClockRunning(0);
     }
-    PlayRejectSound();
+    PlayTargetRejectSound();
 }
 
 void UFOGadget::UpdateChooseDestination(uint32_t uNow)
@@ -434,7 +434,7 @@ void UFOGadget::UpdateChooseDestination(uint32_t uNow)
             if (BaseTurnStats* pStats = BaseTurnStats::GetInstance()) pStats->SetClockRunning(0);
         }
     }
-    PlayRejectSound();
+    PlayTargetRejectSound();
     if (bAbandon) Abort();
 }
 
@@ -451,15 +451,7 @@ void UFOGadget::Arrive(uint32_t uNow)
         m_pSaucer->SetPosition(at.x, at.y + kSaucerHeight, kSaucerDepth);
         m_pSaucer->SetVisible(true);
     }
-    if (m_live.m_Activity == -1) {
-        if (ActivityMan* pActivities = ActivityMan::GetInstance()) {
-            m_live.m_Activity = pActivities->AddActivity(GetHandle());
-            if (m_live.m_Activity >= 0) {
-                pActivities->SetActivityFlag(m_live.m_Activity, 1);
-                pActivities->SetActivityType(m_live.m_Activity, kActivityType);
-            }
-        }
-    }
+    AddGadgetActivity(m_live.m_Activity, kActivityType);
     if (m_Cursor.IsValid()) SetPosition(m_Cursor.GetPosition().x, m_Cursor.GetPosition().y);
     if (m_pLoopSound && !IsSimulating()) {
         m_pLoopSound->SetAttachTarget(GetHandle());
@@ -647,18 +639,10 @@ void UFOGadget::StopTrails()
 
 void UFOGadget::RemoveActivity()
 {
-    if (m_live.m_Activity == -1) return;
-    if (ActivityMan* pActivities = ActivityMan::GetInstance()) pActivities->RemoveActivity(m_live.m_Activity);
-    m_live.m_Activity = -1;
+    RemoveGadgetActivity(m_live.m_Activity);
 }
 
 void UFOGadget::StopLoop()
 {
     if (m_pLoopSound && m_pLoopSound->IsPlaying()) m_pLoopSound->Stop(BaseSound::kStop_KeyOff);
-}
-
-void UFOGadget::PlayRejectSound() const
-{
-    const TargetHelper* pTarget = GetTargetHelper();
-    if (pTarget && pTarget->IsSelectRejected() && !IsSimulating()) SoundMan::PlayAtTurnPosition(kRejectSound);
 }

@@ -112,18 +112,6 @@ class UFOGadget : public QelLiveLevel<BaseGadget, UFOLive, 80>
     static constexpr const char* kVanishSound = "Fracas/Utilities/UFOObjectDisappear";
     static constexpr const char* kPickupSound = "Fracas/Utilities/UFOPickup";
     static constexpr const char* kOutSound = "Fracas/Utilities/UFOOut";
-    static constexpr const char* kRejectSound = "Fracas/HUD/WP_Reject";
-
-    // Hands the point to its gadget.
-    class TargetCallback final : public TargetHelperCallback
-    {
-    public:
-        explicit TargetCallback(UFOGadget& owner) : m_Owner(owner) {}
-        bool IsValidTarget(const XVector2f& position) override { return m_Owner.OnTargetPosition(position); }
-
-    private:
-        UFOGadget& m_Owner;
-    };
 
     UFOGadget();
     ~UFOGadget() override;
@@ -148,6 +136,8 @@ class UFOGadget : public QelLiveLevel<BaseGadget, UFOLive, 80>
     // ChooseDestination whether the object fits there. A point that is no number is refused and
     // never written.
     virtual bool OnTargetPosition(const XVector2f& position);
+    // Hands the point to its gadget.
+    using TargetCallback = OwnerTargetCallback<UFOGadget, &UFOGadget::OnTargetPosition>;
     virtual void AdvanceState();
 
     uint32_t GetState() const { return m_live.m_State; }
@@ -178,7 +168,6 @@ private:
     void StopTrails();
     void RemoveActivity();
     void StopLoop();
-    void PlayRejectSound() const;
     bool IsSoundRun() const;
     static bool IsReached(float fDeadline, uint32_t uNow) { return static_cast<float>(uNow) >= fDeadline; }
     PhysicsObject* FindObject() const;

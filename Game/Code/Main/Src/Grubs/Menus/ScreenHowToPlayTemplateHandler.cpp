@@ -321,23 +321,22 @@ void ScreenHowToPlayTemplateHandler::ApplyNavigation()
 
 void ScreenHowToPlayTemplateHandler::NextPage()
 {
-    if (m_Page >= m_PageCount - 1) {
-        FePlaySoundCue(kFeCue_Reject);
-        return;
-    }
-    ++m_Page;
-    if (m_Pages) m_Pages->SetPage(m_Page);
-    FePlaySoundCue(kFeCue_HighlightShift);
-    UpdateArrows();
+    TurnPage(1);
 }
 
 void ScreenHowToPlayTemplateHandler::PrevPage()
 {
-    if (m_Page < 1) {
+    TurnPage(-1);
+}
+
+void ScreenHowToPlayTemplateHandler::TurnPage(int32_t nStep)
+{
+    const bool bAtEnd = nStep > 0 ? m_Page >= m_PageCount - 1 : m_Page < 1;
+    if (bAtEnd) {
         FePlaySoundCue(kFeCue_Reject);
         return;
     }
-    --m_Page;
+    m_Page += nStep;
     if (m_Pages) m_Pages->SetPage(m_Page);
     FePlaySoundCue(kFeCue_HighlightShift);
     UpdateArrows();

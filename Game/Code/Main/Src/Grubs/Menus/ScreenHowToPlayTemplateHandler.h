@@ -78,6 +78,8 @@ private:
     void ShowTopic();
     void ShowMedia(const HowToPlayTopic& topic);
     void ShowPicture(const char* pszName);
+    // One page on (1) or back (-1) with its cue and arrows; the reject cue at the last or first.
+    void TurnPage(int32_t nStep);
     void UpdatePageIndicator();
     void UpdateArrows();
     void ApplyNavigation();

@@ -25,25 +25,10 @@ GRUBS_IMPLEMENT_TASK_CLASS(ElectromagnetPayload, ProjectilePayload, XEntityClass
 
 namespace {
 
-constexpr const char* kAttractLoop = "Fracas/Utilities/MagnetLoopAttract";
-constexpr const char* kRepelLoop = "Fracas/Utilities/MagnetLoopRepel";
 // The collision response flags a magnet adds to the payload's, and those of an exploding one.
 constexpr uint32_t kMagnetResponseFlags = 0xC0;
 constexpr uint32_t kExplodingMagnetResponseFlags = 0x2C0;
 constexpr uint32_t kMagnetTrainingRound = 1;
-constexpr float kMagnetMovingSpeed = 0.2f;
-// The effects manager's persistent effects.
-constexpr int32_t kMagnetEffectHandles = 48;
-
-bool IsMagnetEffectHandle(int32_t nHandle)
-{
-    return nHandle == -1 || (nHandle >= 0 && nHandle < kMagnetEffectHandles);
-}
-
-float MagnetColour(float f)
-{
-    return std::clamp(f, 0.0f, 1.0f);
-}
 
 }  // namespace
 
@@ -58,16 +43,10 @@ ElectromagnetPayload::~ElectromagnetPayload()
 void ElectromagnetPayload::Start()
 {
     LiveLevel::Start();
-    if (IsSeen()) {
-        DropMesh(m_pField);
-        m_pField = MakeMesh();
-        if (m_pLoop) m_pLoop->Destroy();
-        m_pLoop = BaseSound::Create(kRepelLoop);
-    }
+    StartFollowerAndLoop(m_pField, m_pLoop);
     m_live.m_FieldEffect = -1;
     m_live.m_DamagedEffect = -1;
     m_live.m_SparkleEffect = -1;
-    SetRotation({0.0f, -kQelPi / 2.0f, 0.0f});
 }
 
 void ElectromagnetPayload::RegisterLiveData()
@@ -84,7 +63,7 @@ uint32_t ElectromagnetPayload::RestoreLiveData(const uint8_t* pIn)
         std::memcpy(&run, pIn, sizeof run);
         const bool bRange = IsOwnedHandleRun(run.m_RangeBody);
         const bool bEffects =
-            IsMagnetEffectHandle(run.m_FieldEffect) && IsMagnetEffectHandle(run.m_DamagedEffect) && IsMagnetEffectHandle(run.m_SparkleEffect);
+            IsFieldEffectHandle(run.m_FieldEffect) && IsFieldEffectHandle(run.m_DamagedEffect) && IsFieldEffectHandle(run.m_SparkleEffect);
         if (!bRange || !bEffects || !QelFinite(run.m_Strength)) {
             QelAssertFailed(__FILE__, __LINE__, "(m_TriggerAvatar owned) && (effect handles < MAX_EFFECTS)");
             return 0;
@@ -104,18 +83,8 @@ void ElectromagnetPayload::OnPostRestore()
 bool ElectromagnetPayload::Launch(const PayloadParams& record)
 {
     if (!LiveLevel::Launch(record)) return false;
-    AvatarHandle& body = GetAvatar();
-    body.SetRestThreshold(0.003f);
-    Postmaster::UpdateAvatarSensors("<EscapingPayload>", body);
-    if (IsSeen()) {
-        body.SetFlags(kAF_AutoSim);
-        if (BaseMesh* pMesh = GetMesh()) pMesh->BindShaderParam("BlinnSentryGun", "TeamcolourColor");
-        if (m_pField) {
-            XString spark;
-            ReadTuning("SparkEffect", spark);
-            m_pField->SetResourceName(spark.CStr());
-        }
-    }
+    PrepareLaunchedBody(m_pField);
+    if (IsSeen()) GetAvatar().SetFlags(kAF_AutoSim);
     m_live.m_LaunchTurn = GetTurnCount();
     m_live.m_Strength = 1.0f;
     m_live.m_Attract = record.m_bAttract ? 1 : 0;
@@ -152,12 +121,8 @@ void ElectromagnetPayload::StartFieldEffects()
     EffectsMan* pEffects = EffectsMan::GetInstance();
     const bool bAttract = m_live.m_Attract != 0;
     XString effect;
-    float rgb[3] = {};
     ReadTuning(bAttract ? "AttractEffect" : "RepelEffect", effect);
-    const char* const kRed[] = {"RedMagnetRedValue", "RedMagnetGreenValue", "RedMagnetBlueValue"};
-    const char* const kBlue[] = {"BlueMagnetRedValue", "BlueMagnetGreenValue", "BlueMagnetBlueValue"};
-    for (uint32_t i = 0; i < 3; ++i) ReadTuning(bAttract ? kRed[i] : kBlue[i], rgb[i]);
-    if (BaseMesh* pMesh = GetMesh()) pMesh->SetColour(MagnetColour(rgb[0]), MagnetColour(rgb[1]), MagnetColour(rgb[2]), 255.0f);
+    SetModeTint(bAttract);
     const XVector2f vAt = GetAvatarPosition();
     if (pEffects) {
         if (!effect.IsEmpty()) {
@@ -173,10 +138,7 @@ void ElectromagnetPayload::StartFieldEffects()
             pEffects->AttachEffect(m_live.m_SparkleEffect, GetAvatar(), false);
         }
     }
-    if (m_pLoop) {
-        m_pLoop->SetSoundId(bAttract ? kAttractLoop : kRepelLoop);
-        m_pLoop->PlayAt({vAt.x, vAt.y, 0.0f}, false);
-    }
+    PlayModeLoop(m_pLoop, bAttract, vAt);
 }
 
 void ElectromagnetPayload::CreateRangeBody(float fRadius)
@@ -225,35 +187,18 @@ uint32_t ElectromagnetPayload::Update(uint32_t uGameClock)
         if (pEffects && m_live.m_FieldEffect != -1) pEffects->StopEffect(m_live.m_FieldEffect, false);
         if (m_pLoop) m_pLoop->Stop(BaseSound::kStop_Now);
     }
-    const XVector2f v = GetAvatar().GetVelocity();
-    if (v.x * v.x + v.y * v.y > kMagnetMovingSpeed * kMagnetMovingSpeed) {
-        SetInterest("Payload");
-    } else {
-        ClearInterest();
-    }
+    KeepInterestWhileMoving();
     return 33;
 }
 
 void ElectromagnetPayload::StepField()
 {
-    AvatarHandle& range = m_live.m_RangeBody;
-    Interaction interaction;
-    for (uint32_t uWalked = 0; uWalked < PhysicsMan::INTERACTIONS_MAX && range.IsValid(); ++uWalked) {
-        if (!range.NextInteraction(interaction)) break;
-        if (!interaction.m_First.IsValid() || !interaction.m_Second.IsValid()) continue;
-        const bool bRangeFirst = interaction.m_First.GetIdent() == range.GetIdent();
-        AvatarHandle& other = bRangeFirst ? interaction.m_Second : interaction.m_First;
-        MagnetSensorMask eResponse = kMagnet_Ignore;
-        if (range.GetSensorResponse(other.GetIdent(), eResponse) != kMagnet_MagneticPayload) continue;
-        if (other.GetIdent() == range.GetIdent()) {
-            QelAssertFailed(__FILE__, __LINE__, "pEv->GetSecondAvatar() != m_Ld.m_TriggerAvatar");
-            continue;
-        }
+    ForEachSensed(m_live.m_RangeBody, kMagnet_MagneticPayload, [this](AvatarHandle& other) {
         const XVector2f vForce = ForceAt(other.GetPosition());
         const float fFactor = CollisionResponseTables::Payload(other.GetIdent()).m_fMagneticStrength;
         const XVector2f vImpulse = {vForce.x * fFactor, vForce.y * fFactor};
         if (QelFinite(vImpulse.x) && QelFinite(vImpulse.y)) other.AddImpulse(vImpulse);
-    }
+    });
 }
 
 XVector2f ElectromagnetPayload::ForceAt(const XVector2f& vPoint) const
@@ -286,23 +231,6 @@ XVector2f ElectromagnetPayload::ForceAt(const XVector2f& vPoint) const
 
 // ---- Contacts, stories and the end ----------------------------------------------------------------
 
-void ElectromagnetPayload::PreEmptSpeech()
-{
-    LiveLevel::PreEmptSpeech();
-    XString speech;
-    ReadTuning("PreEmptSpeech", speech);
-    ClearInterest();
-    if (!IsSeen()) End();
-}
-
-void ElectromagnetPayload::EndGrace()
-{
-    LiveLevel::EndGrace();
-    XString aspects;
-    ReadTuning("StaticAspects", aspects);
-    if (GetAvatar().IsValid()) Postmaster::UpdateAvatarSensors(aspects.CStr(), GetAvatar());
-}
-
 void ElectromagnetPayload::UpdateCollisionInfo()
 {
     LiveLevel::UpdateCollisionInfo();
@@ -313,15 +241,7 @@ void ElectromagnetPayload::UpdateCollisionInfo()
 
 bool ElectromagnetPayload::ApplyStory(uint32_t uStoryId)
 {
-    StoryReader* pReader = StoryHelper::GetInstance().GetReader();
-    bool bLightning = false;
-    if (pReader) {
-        pReader->Setup(uStoryId);
-        float fValue = 0.0f;
-        bLightning = XSUCCEEDED(pReader->Query("Lightning", fValue));
-        pReader->Reset();
-    }
-    if (bLightning) {
+    if (HasLightning(uStoryId)) {
         m_live.m_Strength = 1.0f;
         m_live.m_DamagedShown = 0;
         SetHealth(GetHealthCap());
@@ -336,12 +256,6 @@ bool ElectromagnetPayload::ApplyStory(uint32_t uStoryId)
         }
     }
     return LiveLevel::ApplyStory(uStoryId);
-}
-
-void ElectromagnetPayload::OnEnterWater()
-{
-    LiveLevel::OnEnterWater();
-    End();
 }
 
 void ElectromagnetPayload::DestroyEffects()

@@ -13,7 +13,7 @@
 // handles lie outside the effects manager's is refused. The field mesh and the loop sound stay
 // outside.
 
-#include "Grubs/Payloads/ProjectilePayload.h"
+#include "Grubs/Payloads/FieldPayload.h"
 
 #include "XBase/QelLiveLevel.h"
 
@@ -46,9 +46,9 @@ static_assert(sizeof(ElectromagnetPayloadLive) == 40 && offsetof(ElectromagnetPa
                   offsetof(ElectromagnetPayloadLive, m_SparkleEffect) == 36,
               "the magnet's run keeps its layout");
 
-class ElectromagnetPayload : public QelLiveLevel<ProjectilePayload, ElectromagnetPayloadLive, 40>
+class ElectromagnetPayload : public QelLiveLevel<FieldPayload, ElectromagnetPayloadLive, 40>
 {
-    using LiveLevel = QelLiveLevel<ProjectilePayload, ElectromagnetPayloadLive, 40>;
+    using LiveLevel = QelLiveLevel<FieldPayload, ElectromagnetPayloadLive, 40>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
@@ -72,12 +72,9 @@ class ElectromagnetPayload : public QelLiveLevel<ProjectilePayload, Electromagne
     bool Launch(const PayloadParams& record) override;
     // Placed by the game: nothing to fill.
     HRESULT CompleteDropParams(PayloadParams& /*record*/) override { return S_OK; }
-    void PreEmptSpeech() override;
-    void EndGrace() override;
     void UpdateCollisionInfo() override;
     // "Lightning" recharges it; then damage, the tilted push and the health buff.
     bool ApplyStory(uint32_t uStoryId) override;
-    void OnEnterWater() override;
     void End() override;
 
     // The force the magnet puts on a body at the point (before the body's own factor).

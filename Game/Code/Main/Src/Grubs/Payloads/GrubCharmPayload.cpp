@@ -29,12 +29,6 @@ namespace {
 // The collision response flags a charm adds to the payload's, and the one of its launch grace.
 constexpr uint32_t kCharmResponseFlags = 0xC0;
 constexpr uint32_t kCharmGraceResponseFlag = 0x200;
-constexpr int32_t kCharmEffectHandles = 48;
-
-bool IsCharmEffectHandle(int32_t nHandle)
-{
-    return nHandle == -1 || (nHandle >= 0 && nHandle < kCharmEffectHandles);
-}
 
 }  // namespace
 
@@ -53,15 +47,9 @@ GrubCharmPayload::~GrubCharmPayload()
 void GrubCharmPayload::Start()
 {
     LiveLevel::Start();
-    if (IsSeen()) {
-        DropMesh(m_pSpark);
-        m_pSpark = MakeMesh();
-        if (m_pLoop) m_pLoop->Destroy();
-        m_pLoop = BaseSound::Create(kRepelLoop);
-    }
+    StartFollowerAndLoop(m_pSpark, m_pLoop);
     m_live.m_ModeEffect = -1;
     m_live.m_SpareEffect = -1;
-    SetRotation({0.0f, -kQelPi / 2.0f, 0.0f});
 }
 
 void GrubCharmPayload::RegisterLiveData()
@@ -76,7 +64,7 @@ uint32_t GrubCharmPayload::RestoreLiveData(const uint8_t* pIn)
     if (pIn) {
         GrubCharmPayloadLive run;
         std::memcpy(&run, pIn, sizeof run);
-        if (!IsOwnedHandleRun(run.m_Trigger) || !IsCharmEffectHandle(run.m_ModeEffect) || !IsCharmEffectHandle(run.m_SpareEffect) ||
+        if (!IsOwnedHandleRun(run.m_Trigger) || !IsFieldEffectHandle(run.m_ModeEffect) || !IsFieldEffectHandle(run.m_SpareEffect) ||
             run.m_Lucky > 1) {
             QelAssertFailed(__FILE__, __LINE__, "(m_TriggerAvatar owned) && (effect handles < MAX_EFFECTS)");
             return 0;
@@ -97,17 +85,7 @@ bool GrubCharmPayload::Launch(const PayloadParams& record)
 {
     m_bLaunchedLucky = record.m_bLucky != 0;
     if (!LiveLevel::Launch(record)) return false;
-    AvatarHandle& body = GetAvatar();
-    body.SetRestThreshold(0.003f);
-    Postmaster::UpdateAvatarSensors("<EscapingPayload>", body);
-    if (IsSeen()) {
-        if (BaseMesh* pMesh = GetMesh()) pMesh->BindShaderParam("BlinnSentryGun", "TeamcolourColor");
-        if (m_pSpark) {
-            XString spark;
-            ReadTuning("SparkEffect", spark);
-            m_pSpark->SetResourceName(spark.CStr());
-        }
-    }
+    PrepareLaunchedBody(m_pSpark);
     // The launch decides the mode whatever the last flight left.
     m_live.m_Lucky = record.m_bLucky ? 0 : 1;
     SetLucky(record.m_bLucky != 0);
@@ -160,17 +138,9 @@ void GrubCharmPayload::SetLucky(bool bLucky)
             pEffects->AttachEffect(m_live.m_ModeEffect, GetAvatar(), false);
         }
     }
-    if (m_pLoop) {
-        m_pLoop->SetSoundId(bLucky ? kRepelLoop : kAttractLoop);
-        m_pLoop->PlayAt({vAt.x, vAt.y, 0.0f}, false);
-    }
-    const char* const kRed[] = {"RedMagnetRedValue", "RedMagnetGreenValue", "RedMagnetBlueValue"};
-    const char* const kBlue[] = {"BlueMagnetRedValue", "BlueMagnetGreenValue", "BlueMagnetBlueValue"};
-    float rgb[3] = {};
-    for (uint32_t i = 0; i < 3; ++i) ReadTuning(bLucky ? kBlue[i] : kRed[i], rgb[i]);
-    // The tint's parts are shares of full colour, as the magnet's.
-    for (float& f : rgb) f = std::clamp(f, 0.0f, 1.0f);
-    if (BaseMesh* pMesh = GetMesh()) pMesh->SetColour(rgb[0], rgb[1], rgb[2], 255.0f);
+    // An unlucky charm shows as an attracting magnet.
+    PlayModeLoop(m_pLoop, !bLucky, vAt);
+    SetModeTint(!bLucky);
 }
 
 XString GrubCharmPayload::GetMeshName() const
@@ -189,37 +159,13 @@ uint32_t GrubCharmPayload::Update(uint32_t uGameClock)
     const XVector2f vAt = GetAvatarPosition();
     if (m_live.m_Trigger.IsValid()) m_live.m_Trigger.SetPosition(vAt);
     if (IsSeen() && m_pSpark) m_pSpark->SetPosition(vAt.x, vAt.y, 0.0f);
-    TellTouched();
+    // Each creature the trigger touched is told the charm's story.
+    ForEachSensed(m_live.m_Trigger, kGrubCharm_Grub, [this](const AvatarHandle& other) { TellCreature(other); });
     // Damage gathered by the stories is dropped: the charm loses health only through a buff.
     ClearPendingDamage();
     ApplyPendingDamage();
-    if (!IsSeen()) return 33;
-    const XVector2f v = GetAvatar().GetVelocity();
-    if (v.x * v.x + v.y * v.y > kMovingSpeed * kMovingSpeed) {
-        SetInterest("Payload");
-    } else {
-        ClearInterest();
-    }
+    if (IsSeen()) KeepInterestWhileMoving();
     return 33;
-}
-
-void GrubCharmPayload::TellTouched()
-{
-    AvatarHandle& trigger = m_live.m_Trigger;
-    Interaction interaction;
-    for (uint32_t uWalked = 0; uWalked < PhysicsMan::INTERACTIONS_MAX && trigger.IsValid(); ++uWalked) {
-        if (!trigger.NextInteraction(interaction)) break;
-        if (!interaction.m_First.IsValid() || !interaction.m_Second.IsValid()) continue;
-        const bool bTriggerFirst = interaction.m_First.GetIdent() == trigger.GetIdent();
-        const AvatarHandle& other = bTriggerFirst ? interaction.m_Second : interaction.m_First;
-        GrubCharmSensorMask eResponse = static_cast<GrubCharmSensorMask>(-1);
-        if (trigger.GetSensorResponse(other.GetIdent(), eResponse) != kGrubCharm_Grub) continue;
-        if (other.GetIdent() == trigger.GetIdent()) {
-            QelAssertFailed(__FILE__, __LINE__, "pEv->GetSecondAvatar() != m_Ld.m_TriggerAvatar");
-            continue;
-        }
-        TellCreature(other);
-    }
 }
 
 void GrubCharmPayload::TellCreature(const AvatarHandle& other)
@@ -249,23 +195,6 @@ void GrubCharmPayload::TellCreature(const AvatarHandle& other)
 
 // ---- Contacts, stories and the end ----------------------------------------------------------------
 
-void GrubCharmPayload::PreEmptSpeech()
-{
-    LiveLevel::PreEmptSpeech();
-    XString speech;
-    ReadTuning("PreEmptSpeech", speech);
-    ClearInterest();
-    if (!IsSeen()) End();
-}
-
-void GrubCharmPayload::EndGrace()
-{
-    LiveLevel::EndGrace();
-    XString aspects;
-    ReadTuning("StaticAspects", aspects);
-    if (GetAvatar().IsValid()) Postmaster::UpdateAvatarSensors(aspects.CStr(), GetAvatar());
-}
-
 void GrubCharmPayload::UpdateCollisionInfo()
 {
     LiveLevel::UpdateCollisionInfo();
@@ -277,22 +206,8 @@ void GrubCharmPayload::UpdateCollisionInfo()
 
 bool GrubCharmPayload::ApplyStory(uint32_t uStoryId)
 {
-    StoryReader* pReader = StoryHelper::GetInstance().GetReader();
-    bool bLightning = false;
-    if (pReader) {
-        pReader->Setup(uStoryId);
-        float fValue = 0.0f;
-        bLightning = XSUCCEEDED(pReader->Query("Lightning", fValue));
-        pReader->Reset();
-    }
-    if (bLightning) SetLucky(!IsLucky());
+    if (HasLightning(uStoryId)) SetLucky(!IsLucky());
     return LiveLevel::ApplyStory(uStoryId);
-}
-
-void GrubCharmPayload::OnEnterWater()
-{
-    LiveLevel::OnEnterWater();
-    End();
 }
 
 void GrubCharmPayload::End()

@@ -13,7 +13,7 @@
 // Its pending damage is cleared before it is applied each update: a charm loses health only
 // through "Health-Buff".
 
-#include "Grubs/Payloads/ProjectilePayload.h"
+#include "Grubs/Payloads/FieldPayload.h"
 
 #include "XBase/QelLiveLevel.h"
 
@@ -34,16 +34,11 @@ static_assert(sizeof(GrubCharmPayloadLive) == 20 && offsetof(GrubCharmPayloadLiv
                   offsetof(GrubCharmPayloadLive, m_ModeEffect) == 12 && offsetof(GrubCharmPayloadLive, m_SpareEffect) == 16,
               "the charm's run keeps its layout");
 
-class GrubCharmPayload : public QelLiveLevel<ProjectilePayload, GrubCharmPayloadLive, 20>
+class GrubCharmPayload : public QelLiveLevel<FieldPayload, GrubCharmPayloadLive, 20>
 {
-    using LiveLevel = QelLiveLevel<ProjectilePayload, GrubCharmPayloadLive, 20>;
+    using LiveLevel = QelLiveLevel<FieldPayload, GrubCharmPayloadLive, 20>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
-
-    static constexpr const char* kRepelLoop = "Fracas/Utilities/MagnetLoopRepel";
-    static constexpr const char* kAttractLoop = "Fracas/Utilities/MagnetLoopAttract";
-    // Faster than this the charm keeps an activity.
-    static constexpr float kMovingSpeed = 0.2f;
 
     GrubCharmPayload();
     ~GrubCharmPayload() override;
@@ -58,13 +53,10 @@ class GrubCharmPayload : public QelLiveLevel<ProjectilePayload, GrubCharmPayload
     uint32_t Update(uint32_t uGameClock) override;
     // Dropped as a random payload: nothing to fill.
     HRESULT CompleteDropParams(PayloadParams& /*record*/) override { return S_OK; }
-    void PreEmptSpeech() override;
     XString GetMeshName() const override;
-    void EndGrace() override;
     void UpdateCollisionInfo() override;
     // "Lightning" flips the mode; then the base's damage, push and health buff.
     bool ApplyStory(uint32_t uStoryId) override;
-    void OnEnterWater() override;
     void End() override;
 
     bool IsLucky() const { return m_live.m_Lucky != 0; }
@@ -78,8 +70,6 @@ class GrubCharmPayload : public QelLiveLevel<ProjectilePayload, GrubCharmPayload
 private:
     void CreateTrigger(float fRadius);
     void ReadLaunchStory(const PayloadParams& record);
-    // Each creature the trigger touched is told the charm's story.
-    void TellTouched();
     void TellCreature(const AvatarHandle& other);
 
     QelPtr<BaseMesh> m_pSpark;

@@ -339,7 +339,7 @@ void FuzzJetpack(const uint8_t* pData, size_t nSize)
     FuzzKindFrames<JetpackGadget>(
         pData, nSize,
         [](JetpackGadget& gadget) {
-            const JetpackLive& ld = gadget.GetJetpackLive();
+            const JetFlightLive& ld = gadget.GetJetpackLive().m_Flight;
             QelFuzzRequire(ld.m_State < JetpackGadget::kJetpack_Max, "the jetpack's state stays 0..4");
             QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust),
                            "the jetpack's fuel and thrusts stay finite");
@@ -482,8 +482,9 @@ void FuzzWaterJetpack(const uint8_t* pData, size_t nSize)
         pData, nSize,
         [&known](WaterJetpackGadget& gadget) {
             const WaterJetpackLive& ld = gadget.GetWaterJetpackLive();
-            QelFuzzRequire(ld.m_State < WaterJetpackGadget::kWaterJetpack_Max, "the water jetpack's state stays 0..4");
-            QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust),
+            const JetFlightLive& flight = ld.m_Flight;
+            QelFuzzRequire(flight.m_State < WaterJetpackGadget::kWaterJetpack_Max, "the water jetpack's state stays 0..4");
+            QelFuzzRequire(std::isfinite(flight.m_fFuel) && std::isfinite(flight.m_fHorizontalThrust) && std::isfinite(flight.m_fVerticalThrust),
                            "the water jetpack's fuel and thrusts stay finite");
             QelFuzzRequire(known(ld.m_LeftEmitter) && known(ld.m_RightEmitter), "the water jetpack's emitters are the manager's");
         },

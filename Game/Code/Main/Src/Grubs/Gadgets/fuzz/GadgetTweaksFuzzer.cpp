@@ -264,7 +264,7 @@ void JetpackFuzzFrame(JetpackGadget& gadget, uint32_t uTime)
     record.m_bMayMove = 1;
     record.m_bTouching = (uTime / 33) & 1;
     gadget.Update(record);
-    const JetpackLive& ld = gadget.GetJetpackLive();
+    const JetFlightLive& ld = gadget.GetJetpackLive().m_Flight;
     QelFuzzRequire(ld.m_State < JetpackGadget::kJetpack_Max, "the jetpack's state stays 0..4");
     QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust) &&
                        std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]),
@@ -412,8 +412,9 @@ void WaterJetpackFuzzFrame(WaterJetpackGadget& gadget, uint32_t uTime)
     record.m_bTouching = (uTime / 33) & 1;
     gadget.Update(record);
     const WaterJetpackLive& ld = gadget.GetWaterJetpackLive();
-    QelFuzzRequire(ld.m_State < WaterJetpackGadget::kWaterJetpack_Max, "the water jetpack's state stays 0..4");
-    QelFuzzRequire(std::isfinite(ld.m_fFuel) && std::isfinite(ld.m_fHorizontalThrust) && std::isfinite(ld.m_fVerticalThrust) &&
+    const JetFlightLive& flight = ld.m_Flight;
+    QelFuzzRequire(flight.m_State < WaterJetpackGadget::kWaterJetpack_Max, "the water jetpack's state stays 0..4");
+    QelFuzzRequire(std::isfinite(flight.m_fFuel) && std::isfinite(flight.m_fHorizontalThrust) && std::isfinite(flight.m_fVerticalThrust) &&
                        std::isfinite(record.m_vImpulse[0]) && std::isfinite(record.m_vImpulse[1]),
                    "the water jetpack's fuel, thrusts and flight stay finite");
     const DynamicWaterEmitterMan* pEmitters = DynamicWaterEmitterMan::GetInstance();

@@ -208,9 +208,7 @@ TEST_F(AimAngleHelperTest, InputRecordAndRestoredBlocks)
     const std::vector<uint8_t> block = Block(aim);
     ASSERT_EQ(block.size(), 293u);
     AimAngleHelper& copy = MakeHelper<AimAngleHelper>();
-    EXPECT_EQ(copy.RestoreLiveData(block.data()), 293u);
-    copy.OnPostRestore();
-    EXPECT_EQ(Block(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
 
     Send(aim, "AimUpDown", -2);
     EXPECT_EQ(aim.GetLive().m_Input.GetValue(0), 0.0f) << "the reset event resets the record";

@@ -254,9 +254,7 @@ TEST_F(BlowTorchTest, TheBlockSavesAndRestoresWholeAndAValueOutOfRangeResetsIt)
     MoveHolder(0.5f);
     TorchFrame(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_TRUE(gadget.IsSieveListed()) << "restored in its swing";
 
     const float fNaN = std::nanf("");

@@ -290,9 +290,7 @@ TEST_F(BombDropGadgetTest, ASavedBlockRestoresToTheSameBytesAndABadOneIsReset)
     ASSERT_EQ(gadget.GetState(), BombDropGadget::kBombing);
     const std::vector<uint8_t> block = SaveGadget(gadget);
     EXPECT_EQ(block[22] | block[23] | block[33] | block[34] | block[35], 0) << "the slots' padding is zero";
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
 
     const struct
     {

@@ -168,11 +168,7 @@ TEST_F(ControlledStrikeTest, TheBlockIs261BytesAndASavedDropRunsOnAsTheSavedOne)
     const float* afAt = gadget.GetPlaneMesh()->GetLive().m_Position;
     gadget.GetPlaneMesh()->SetPosition(fPlaneX, afAt[1], afAt[2]);
     LaunchProbePayload::Records().resize(1);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(run(), first);
 }
 

@@ -118,9 +118,7 @@ TEST_F(CrateStrikeGadgetTest, ASavedBlockRestoresToTheSameBytesAndABadOneIsReset
     ChooseTarget(gadget, {60.0f, 30.0f});
     Frame(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_TRUE(gadget.IsAllowed(kEquip_Bazooka));
 
     const struct

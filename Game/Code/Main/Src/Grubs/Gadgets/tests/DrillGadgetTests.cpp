@@ -65,11 +65,7 @@ TEST_F(DrillTest, TheBlockIs253BytesAndASavedDrillRestoresToTheSameBytes)
     Deploy(gadget);
     Frame(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), DrillGadget::kDrill_Drilling);
 }
 

@@ -147,9 +147,7 @@ TEST_F(ExplosionToolTest, ASavedBlockRestoresToTheSameBytesAndABadOneIsReset)
     Frame(tool);
     const std::vector<uint8_t> block = SaveGadget(tool);
     tool.Reset();
-    ASSERT_EQ(tool.RestoreLiveData(block.data()), block.size());
-    tool.OnPostRestore();
-    EXPECT_EQ(SaveGadget(tool), block);
+    ExpectRoundTrip(tool, block, asserts);
     EXPECT_EQ(tool.GetChoice(), 1u);
     EXPECT_EQ(tool.GetState(), ExplosionToolGadget::kTargeting);
 

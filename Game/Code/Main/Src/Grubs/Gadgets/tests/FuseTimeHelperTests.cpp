@@ -106,9 +106,7 @@ TEST_F(FuseTimeHelperTest, AChangeIsShownAndRememberedAndTheBlockRoundTrips)
     const std::vector<uint8_t> block = Block(fuse);
     ASSERT_EQ(block.size(), 81u);
     FuseTimeHelper& copy = MakeHelper<FuseTimeHelper>();
-    copy.RestoreLiveData(block.data());
-    copy.OnPostRestore();
-    EXPECT_EQ(Block(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
 
     std::vector<uint8_t> bad = block;
     bad[offsetof(FuseTimeHelperLive, m_Index)] = 5;

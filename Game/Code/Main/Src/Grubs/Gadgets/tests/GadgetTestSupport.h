@@ -4,6 +4,7 @@
 // sound over the null output when a test asks for it and, when asked for, a real HUD manager.
 // Gadgets are made as the manager makes them (started) and kept until the test ends.
 
+#include "Grubs/Gadgets/tests/BlockTestSupport.h"
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
@@ -155,9 +156,7 @@ protected:
     // The gadget's block, as a snapshot holds it.
     static std::vector<uint8_t> SaveGadget(const BaseGadget& gadget)
     {
-        std::vector<uint8_t> block(gadget.GetDataSize(), 0xAB);
-        EXPECT_EQ(gadget.SaveLiveData(block.data()), block.size());
-        return block;
+        return SavedBlock(gadget);
     }
 
     // The words of a stored story's chain.

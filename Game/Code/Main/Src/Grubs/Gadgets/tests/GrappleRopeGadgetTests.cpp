@@ -377,9 +377,7 @@ TEST_F(GrappleRopeTest, ARestoredRopeCarriesOnAsTheSavedOneAndABadBlockIsRefused
     StartUp(rope);
     ASSERT_EQ(Shoot(rope), State::kState_Anchored);
     const std::vector<uint8_t> block = SaveGadget(rope);
-    ASSERT_EQ(rope.RestoreLiveData(block.data()), block.size());
-    rope.OnPostRestore();
-    EXPECT_EQ(SaveGadget(rope), block);
+    ExpectRoundTrip(rope, block, asserts);
 
     const struct
     {

@@ -229,15 +229,8 @@ TEST_F(GraveDiggerTest, TheBlockIs389BytesAndAFlyingProbeRestoresToItsBytesWhile
     EXPECT_EQ(gadget->GetDataSize(), 389u);
     DigAtGrave();
     Frame();
-    std::vector<uint8_t> block(gadget->GetDataSize());
-    gadget->SaveLiveData(block.data());
-    gadget->RestoreLiveData(block.data());
-    asserts.Clear();
-    gadget->OnPostRestore();
-    EXPECT_EQ(asserts.Count(), 0u);
-    std::vector<uint8_t> again(gadget->GetDataSize());
-    gadget->SaveLiveData(again.data());
-    EXPECT_EQ(again, block);
+    std::vector<uint8_t> block = SavedBlock(*gadget);
+    ExpectRoundTrip(*gadget, block, asserts);
     const struct
     {
         const char* what;

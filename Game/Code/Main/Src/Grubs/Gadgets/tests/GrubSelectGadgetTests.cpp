@@ -204,9 +204,7 @@ TEST_F(GrubSelectGadgetTest, TheRestoredBlockIsCheckedAndSavesAgainAsItCame)
     const std::vector<uint8_t> block = SaveGadget(gadget);
     ASSERT_EQ(block.size(), 221u);
     GrubSelectGadget& copy = MakeSelect();
-    ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
-    copy.OnPostRestore();
-    EXPECT_EQ(SaveGadget(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
     EXPECT_EQ(copy.GetState(), GrubSelectGadget::kGrubSelect_Selecting);
 
     std::vector<uint8_t> bad = block;

@@ -171,9 +171,7 @@ TEST_F(GrubSelectHelperTest, CountingStopsAtTheTeamSizeAndBlocksRoundTrip)
 
     GrubSelectHelper& copy = MakeHelper<GrubSelectHelper>();
     const std::vector<uint8_t> good = Block(select);
-    copy.RestoreLiveData(good.data());
-    copy.OnPostRestore();
-    EXPECT_EQ(Block(copy), good);
+    ExpectRoundTrip(copy, good, asserts);
 
     std::vector<uint8_t> bad = good;
     bad[offsetof(GrubSelectHelperLive, m_State)] = 4;

@@ -85,9 +85,7 @@ protected:
     // The helper's block, as a snapshot holds it.
     static std::vector<uint8_t> Block(const TaskObject& helper)
     {
-        std::vector<uint8_t> block(helper.GetDataSize(), 0xAB);
-        EXPECT_EQ(helper.SaveLiveData(block.data()), block.size());
-        return block;
+        return SavedBlock(helper);
     }
 
     QelPtr<BaseTurnStats> turn;

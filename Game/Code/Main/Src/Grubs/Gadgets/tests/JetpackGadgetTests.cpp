@@ -105,7 +105,7 @@ TEST_F(JetpackTest, AUseStartsWithTheSchemesFuelTimesTheHoldersFactor)
         SetStat(kGrubStat_JetpackFuelMultiplier, 0, c.factor);
         asserts.Clear();
         JetpackGadget& gadget = MakeJetpack();
-        EXPECT_FLOAT_EQ(gadget.GetJetpackLive().m_fFuel, c.fuel) << c.what;
+        EXPECT_FLOAT_EQ(gadget.GetJetpackLive().m_Flight.m_fFuel, c.fuel) << c.what;
         EXPECT_EQ(asserts.Saw("the jetpack's fuel is a number of at least 0"), c.reported) << c.what;
         EXPECT_EQ(gadget.GetState(), JetpackGadget::kJetpack_Ready) << c.what;
     }
@@ -132,11 +132,11 @@ TEST_F(JetpackTest, EachSteeringInputOfAFrameBurnsTheRateAndNoInputBurnsNothing)
         MatchSpec::SetJetPackInfiniteFuel(0, c.infinite);
         JetpackGadget& gadget = MakeJetpack(std::string("FuelBurnRate = ") + c.rate + "; DeploymentLimit = 1;");
         TakeOff(gadget);
-        const float fBefore = gadget.GetJetpackLive().m_fFuel;
+        const float fBefore = gadget.GetJetpackLive().m_Flight.m_fFuel;
         if (c.sideways) Send(gadget, "WalkLeftRight", 15, 1.0f);
         if (c.up) Send(gadget, "AimUpDown", 15, 1.0f);
         Step(gadget, Air());
-        EXPECT_FLOAT_EQ(fBefore - gadget.GetJetpackLive().m_fFuel, c.burnt) << c.what;
+        EXPECT_FLOAT_EQ(fBefore - gadget.GetJetpackLive().m_Flight.m_fFuel, c.burnt) << c.what;
         EXPECT_EQ(gadget.GetJetpackLive().m_bBoosting, c.up ? 1 : 0) << c.what;
         gadget.Reset();
     }
@@ -183,7 +183,7 @@ TEST_F(JetpackTest, TheThrustsBecomeTheHoldersImpulseWithDampingCeilingAndLift)
         }
         EXPECT_EQ(record.m_bTakesFallDamage, 0) << c.what << ": no fall damage in flight";
         if (c.sideways == 0.0f) {
-            EXPECT_EQ(gadget.GetJetpackLive().m_fHorizontalThrust, 0.0f) << c.what;
+            EXPECT_EQ(gadget.GetJetpackLive().m_Flight.m_fHorizontalThrust, 0.0f) << c.what;
         }
         gadget.Reset();
     }
@@ -239,7 +239,7 @@ TEST_F(JetpackTest, WithDeploymentsLeftItLandsStaysInHandAndTakesOffAgainOnWhatF
 
     TakeOff(gadget);
     EXPECT_EQ(gadget.GetDeploymentCount(), 1u) << "one activation counts one deployment";
-    EXPECT_FLOAT_EQ(gadget.GetJetpackLive().m_fFuel, 58.0f);
+    EXPECT_FLOAT_EQ(gadget.GetJetpackLive().m_Flight.m_fFuel, 58.0f);
     EXPECT_TRUE(gadget.GetIdleSound()->IsPlaying());
 }
 
@@ -263,7 +263,7 @@ TEST_F(JetpackTest, APickedDrillTakesOverOnceItHasDeployed)
         gadget.GetChainFilter().SetPending(c.equip);
         Step(gadget, Air());
         EXPECT_EQ(gadget.GetChainedGadgetID(), c.kind);
-        EXPECT_EQ(gadget.GetJetpackLive().m_bChainedHandOver, c.handOver ? 1 : 0);
+        EXPECT_EQ(gadget.GetJetpackLive().m_Flight.m_bChainedHandOver, c.handOver ? 1 : 0);
         Step(gadget, Air());
         EXPECT_FALSE(gadget.HasFlag(BaseGadget::kFlag_HandedOver)) << c.kind << ": not deployed yet";
         probe.OnDeployment();
@@ -292,7 +292,7 @@ TEST_F(JetpackTest, TheHandlerTakesOnlyItsChannelsAndHoldsValuesWithinOne)
     };
     for (const auto& c : cases) {
         gadget.HandleOwnInput({12, c.channel, c.value});
-        EXPECT_EQ(gadget.GetJetpackLive().m_Input.GetValue(JetpackGadget::kInput_AimUpDown), c.held) << c.channel << " " << c.value;
+        EXPECT_EQ(gadget.GetJetpackLive().m_Flight.m_Input.GetValue(JetpackGadget::kInput_AimUpDown), c.held) << c.channel << " " << c.value;
     }
 }
 
@@ -307,9 +307,7 @@ TEST_F(JetpackTest, TheBlockIs269BytesAndARestoredOneCarriesOnAsTheSavedOne)
     EXPECT_EQ(block[39] | block[54] | block[55], 0) << "zero padding";
 
     JetpackGadget& copy = MakeJetpack(EquipData::Get(kEquip_JetPack));
-    ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
-    copy.OnPostRestore();
-    EXPECT_EQ(SaveGadget(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
     const GadgetUpdateRecord a = Step(gadget, Air());
     const GadgetUpdateRecord b = Step(copy, Air());
     EXPECT_EQ(std::memcmp(a.m_vImpulse, b.m_vImpulse, sizeof a.m_vImpulse), 0);
@@ -334,7 +332,7 @@ TEST_F(JetpackTest, TheBlockIs269BytesAndARestoredOneCarriesOnAsTheSavedOne)
         RestoreChanged(copy, block, c.offset, c.value);
         EXPECT_TRUE(asserts.Saw(c.report)) << c.what;
         EXPECT_FALSE(copy.HasFlag(BaseGadget::kFlag_InUse)) << c.what;
-        EXPECT_TRUE(std::isfinite(copy.GetJetpackLive().m_fFuel)) << c.what;
+        EXPECT_TRUE(std::isfinite(copy.GetJetpackLive().m_Flight.m_fFuel)) << c.what;
     }
 }
 

@@ -166,9 +166,7 @@ TEST_F(LightningStrikeGadgetTest, ASavedBlockRestoresToTheSameBytesAndABadOneIsR
     ASSERT_EQ(gadget.GetDataSize(), 245u);
     ChooseTarget(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), LightningStrikeGadget::kBuildUp);
 
     const struct

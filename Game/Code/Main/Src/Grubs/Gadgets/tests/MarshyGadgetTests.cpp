@@ -404,9 +404,7 @@ TEST_F(MarshyTest, TheBlockRestoresToItsOwnBytesAndABadOneResetsTheGadgetAtTheNo
     Choose(gadget, {60.0f, 20.0f});
     ASSERT_EQ(gadget.GetState(), MarshyGadget::kMarshy_WindUp);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), MarshyGadget::kMarshy_WindUp);
 
     const float fNaN = std::nanf("");

@@ -7,6 +7,7 @@
 // the blow one frame after Fire. Contacts are put on the sensor's list as the physics leaves them.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
+#include "Grubs/Gadgets/tests/BlockTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"

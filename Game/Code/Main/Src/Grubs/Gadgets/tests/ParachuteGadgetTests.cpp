@@ -335,9 +335,7 @@ TEST_F(ParachuteTest, TheBlockIs253BytesAndARestoredOneCarriesOnAsTheSavedOne)
     EXPECT_EQ(block[37] | block[38] | block[39], 0) << "zero padding";
 
     ParachuteGadget& copy = MakeParachute(EquipData::Get(kEquip_Parachute));
-    ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
-    copy.OnPostRestore();
-    EXPECT_EQ(SaveGadget(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
     const GadgetUpdateRecord a = Step(gadget, Air());
     const GadgetUpdateRecord b = Step(copy, Air());
     EXPECT_EQ(std::memcmp(a.m_vImpulse, b.m_vImpulse, sizeof a.m_vImpulse), 0);

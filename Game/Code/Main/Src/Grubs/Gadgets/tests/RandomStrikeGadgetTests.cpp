@@ -283,9 +283,7 @@ TEST_F(RandomStrikeTest, TheBlockIs2321BytesAndARestoredShowerGoesOnAsTheSavedOn
     const std::vector<PayloadParams> original(Launches().begin() + uLaunched, Launches().end());
 
     RandomStrikeGadget& copy = MakeAngled<RandomStrikeGadget>(EquipData::Get(kEquip_Armageddon), kEquip_Armageddon);
-    ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
-    copy.OnPostRestore();
-    EXPECT_EQ(SaveGadget(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
     taskManager->SetLogicalRandomState(state);
     taskMan->SetTime(uSavedAt);
     LaunchProbePayload::Records().clear();

@@ -223,9 +223,7 @@ TEST_F(RisingPunchTest, TheBlockSavesAndRestoresWholeAndAnImpossibleTrailCountRe
     MoveHolder(1.0f);
     Rise(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(block[2] | block[3], 0);
 
     RestoreChanged(gadget, block, 32, uint32_t{6});

@@ -197,9 +197,7 @@ TEST_F(SecondaryDropTest, ASavedBlockRestoresToTheSameBytesAndABadStateIsReset)
     DropFrame(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
     gadget.Reset();
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    gadget.OnPostRestore();
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), SecondaryDropGadget::kDropping);
 
     RestoreChanged(gadget, block, 0, uint32_t{4});

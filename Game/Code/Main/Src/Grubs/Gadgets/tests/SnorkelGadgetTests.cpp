@@ -90,15 +90,8 @@ TEST_F(SnorkelTest, TheBlockIs357BytesAndAWaitingSnorkelRestoresToItsBytesWhileA
     Frame();
     Frame();
     ASSERT_EQ(gadget->GetState(), MeleeGadget::kMelee_Swing);
-    std::vector<uint8_t> block(gadget->GetDataSize());
-    gadget->SaveLiveData(block.data());
-    gadget->RestoreLiveData(block.data());
-    asserts.Clear();
-    gadget->OnPostRestore();
-    EXPECT_EQ(asserts.Count(), 0u);
-    std::vector<uint8_t> again(gadget->GetDataSize());
-    gadget->SaveLiveData(again.data());
-    EXPECT_EQ(again, block);
+    std::vector<uint8_t> block = SavedBlock(*gadget);
+    ExpectRoundTrip(*gadget, block, asserts);
     block[0] = 2;
     gadget->RestoreLiveData(block.data());
     gadget->OnPostRestore();

@@ -226,9 +226,7 @@ TEST_F(TargetHelperTest, UsersFollowTheCreationOrderAndBlocksRoundTrip)
     const std::vector<uint8_t> block = Block(target);
     ASSERT_EQ(block.size(), 217u);
     EXPECT_EQ(std::vector<uint8_t>(block.begin() + 184, block.begin() + 216), std::vector<uint8_t>(32, 0));
-    first.RestoreLiveData(block.data());
-    first.OnPostRestore();
-    EXPECT_EQ(Block(first), block);
+    ExpectRoundTrip(first, block, asserts);
 
     std::vector<uint8_t> bad = block;
     bad[offsetof(TargetHelperLive, m_StrikeDirection)] = 3;

@@ -7,6 +7,7 @@
 // each frame ends with the latches stripped.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
+#include "Grubs/Gadgets/tests/BlockTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
 #include "Grubs/Creatures/GrubMan.h"

@@ -173,9 +173,7 @@ TEST_F(TeleShieldTest, TheBlockIs265BytesAndARestoredOneCarriesOn)
 
     QelPtr<TeleShieldGadget> copy = new TeleShieldGadget();
     copy->Start();
-    ASSERT_EQ(copy->RestoreLiveData(block.data()), block.size());
-    copy->OnPostRestore();
-    EXPECT_EQ(Block(*copy), block);
+    ExpectRoundTrip(*copy, block, asserts);
     EXPECT_EQ(copy->GetState(), gadget->GetState());
     EXPECT_EQ(copy->GetTeleShieldLive().m_ChosenGrub, 0);
 

@@ -205,9 +205,7 @@ TEST_F(TeleSwapTest, TheBlockIs281BytesAndARestoredOneCarriesOn)
 
     QelPtr<TeleSwapGadget> copy = new TeleSwapGadget();
     copy->Start();
-    ASSERT_EQ(copy->RestoreLiveData(block.data()), block.size());
-    copy->OnPostRestore();
-    EXPECT_EQ(Block(*copy), block);
+    ExpectRoundTrip(*copy, block, asserts);
     EXPECT_EQ(copy->GetState(), TeleSwapGadget::kTeleSwap_Vanish);
 
     const struct

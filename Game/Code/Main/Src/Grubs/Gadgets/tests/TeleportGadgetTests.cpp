@@ -52,11 +52,7 @@ TEST_F(TeleportTest, TheBlockIs237BytesAndASavedTeleportRestoresToTheSameBytes)
     EXPECT_EQ(gadget.GetDataSize(), 237u);
     Confirm(gadget);
     const std::vector<uint8_t> block = SaveGadget(gadget);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), TeleportGadget::kTeleport_Teleporting);
 }
 

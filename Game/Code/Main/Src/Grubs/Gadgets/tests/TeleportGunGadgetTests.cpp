@@ -301,11 +301,7 @@ TEST_F(TeleportGunGadgetTest, TheBlockIs293BytesAndARestoredShotFliesOnAsTheSave
     AvatarHandle beam;
     beam.Copy(gadget.GetBeam());
     beam.SetPosition(beamAt);
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(run(), first);
 
     const float fNaN = std::nanf("");

@@ -207,9 +207,7 @@ TEST_F(TossGadgetTest, ASavedBlockRestoresToTheSameBytesAndABadOneIsReset)
     EXPECT_EQ(block[4 + 1] | block[4 + 2] | block[4 + 3], 0) << "a flag's slot is zero after its byte";
     TossGadget& copy = gadget;
     copy.Reset();
-    ASSERT_EQ(copy.RestoreLiveData(block.data()), block.size());
-    copy.OnPostRestore();
-    EXPECT_EQ(SaveGadget(copy), block);
+    ExpectRoundTrip(copy, block, asserts);
     EXPECT_EQ(copy.GetState(), TossGadget::kTossing);
 
     const struct

@@ -212,13 +212,8 @@ TEST_F(SurrenderTest, TheRestoredBlockIsCheckedAndSavesAgainAsItCame)
     EXPECT_EQ(this->gadget->GetDataSize(), 225u);
     this->PressFire();
     Step();
-    std::vector<uint8_t> block(this->gadget->GetDataSize());
-    this->gadget->SaveLiveData(block.data());
-    ASSERT_EQ(this->gadget->RestoreLiveData(block.data()), block.size());
-    this->gadget->OnPostRestore();
-    std::vector<uint8_t> again(block.size());
-    this->gadget->SaveLiveData(again.data());
-    EXPECT_EQ(again, block);
+    const std::vector<uint8_t> block = SavedBlock(*this->gadget);
+    ExpectRoundTrip(*this->gadget, block, this->asserts);
     EXPECT_EQ(this->gadget->GetSurrenderLive().m_State, SurrenderGadget::kSurrender_Surrendering);
 
     const struct

@@ -74,11 +74,7 @@ protected:
     void ExpectRestoresToItsOwnBytes(BaseGadget& gadget)
     {
         const std::vector<uint8_t> block = SaveGadget(gadget);
-        ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-        asserts.Clear();
-        gadget.OnPostRestore();
-        EXPECT_EQ(asserts.Entries().size(), 0u);
-        EXPECT_EQ(SaveGadget(gadget), block);
+        ExpectRoundTrip(gadget, block, asserts);
     }
 
     std::vector<QelPtr<PhysicsObject>> objects;

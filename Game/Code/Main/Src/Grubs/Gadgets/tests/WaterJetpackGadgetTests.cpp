@@ -127,13 +127,13 @@ TEST_F(WaterJetpackTest, FuelIsTheRoundsTimesTheHoldersFactorAndOnlyLimitedFuelB
         SetStat(kGrubStat_JetpackFuelMultiplier, 0, c.factor);
         MatchSpec::SetJetPackInfiniteFuel(0, c.unlimited);
         WaterJetpackGadget& gadget = MakeWaterJetpack();
-        EXPECT_FLOAT_EQ(gadget.GetWaterJetpackLive().m_fFuel, c.start) << c.what;
+        EXPECT_FLOAT_EQ(gadget.GetWaterJetpackLive().m_Flight.m_fFuel, c.start) << c.what;
         TakeOff(gadget);
         EXPECT_EQ(hud.IsComponentEnabled(kHudComponent_EquipNumbers), c.shown) << c.what;
         Send(gadget, "WalkLeftRight", 15, 1.0f);
         Send(gadget, "AimUpDown", 15, 1.0f);
         Step(gadget, Air());
-        EXPECT_FLOAT_EQ(gadget.GetWaterJetpackLive().m_fFuel, c.afterFrame) << c.what;
+        EXPECT_FLOAT_EQ(gadget.GetWaterJetpackLive().m_Flight.m_fFuel, c.afterFrame) << c.what;
         EXPECT_EQ(gadget.GetState() == WaterJetpackGadget::kWaterJetpack_Flying, c.flying) << c.what;
         gadget.Reset();
     }
@@ -262,13 +262,13 @@ TEST_F(WaterJetpackTest, TheThrustsBecomeTheHoldersImpulseWithTheBoostRampDampin
         GadgetUpdateRecord record;
         for (uint32_t u = 0; u < c.frames; ++u) {
             record = Step(gadget, Air());
-            EXPECT_LE(gadget.GetWaterJetpackLive().m_fVerticalThrust, 10.0f) << c.what;
+            EXPECT_LE(gadget.GetWaterJetpackLive().m_Flight.m_fVerticalThrust, 10.0f) << c.what;
         }
         EXPECT_EQ(record.m_bImpulse, 1) << c.what;
         EXPECT_NEAR(record.m_vImpulse[0], c.expected.x, 1e-4f) << c.what;
         EXPECT_NEAR(record.m_vImpulse[1], c.expected.y, 1e-4f) << c.what;
         if (c.sideways == 0.0f) {
-            EXPECT_EQ(gadget.GetWaterJetpackLive().m_fHorizontalThrust, 0.0f) << c.what;
+            EXPECT_EQ(gadget.GetWaterJetpackLive().m_Flight.m_fHorizontalThrust, 0.0f) << c.what;
         }
         gadget.Reset();
         holder.SetPosition(kHolderAt);
@@ -312,7 +312,7 @@ TEST_F(WaterJetpackTest, APickedDrillTakesOverOnceItHasDeployed)
         gadget.GetChainFilter().SetPending(c.equip);
         Step(gadget, Air());
         EXPECT_EQ(gadget.GetChainedGadgetID(), c.kind);
-        EXPECT_EQ(gadget.GetWaterJetpackLive().m_bChainedTakesOver, c.takesOver ? 1 : 0);
+        EXPECT_EQ(gadget.GetWaterJetpackLive().m_Flight.m_bChainedHandOver, c.takesOver ? 1 : 0);
         probe.OnDeployment();
         Step(gadget, Air());
         EXPECT_EQ(gadget.HasFlag(BaseGadget::kFlag_HandedOver), c.takesOver) << c.kind;
@@ -351,11 +351,7 @@ TEST_F(WaterJetpackTest, TheBlockIs277BytesAndARestoredFlightRunsOnAsTheSavedOne
     const std::vector<uint8_t> first = run();
     taskMan->SetTime(uClock);
     emitters->RestoreLiveData(water.data());
-    ASSERT_EQ(gadget.RestoreLiveData(block.data()), block.size());
-    asserts.Clear();
-    gadget.OnPostRestore();
-    EXPECT_EQ(asserts.Entries().size(), 0u);
-    EXPECT_EQ(SaveGadget(gadget), block);
+    ExpectRoundTrip(gadget, block, asserts);
     EXPECT_EQ(gadget.GetState(), WaterJetpackGadget::kWaterJetpack_Flying);
     // The fuel runs out on the way: the landing is in both runs too.
     EXPECT_EQ(run(), first);
@@ -400,7 +396,7 @@ TEST_F(WaterJetpackTest, TheHandlerTakesOnlyItsChannelsAndFiniteValues)
     };
     for (const auto& c : cases) {
         gadget.HandleOwnInput({12, c.channel, c.value});
-        EXPECT_EQ(gadget.GetWaterJetpackLive().m_Input.GetValue(WaterJetpackGadget::kInput_AimUpDown), c.held)
+        EXPECT_EQ(gadget.GetWaterJetpackLive().m_Flight.m_Input.GetValue(WaterJetpackGadget::kInput_AimUpDown), c.held)
             << c.channel << " " << c.value;
     }
 }
