@@ -540,8 +540,9 @@ std::string LandHash(const std::string& line)
 // wrench's blow, the machine gun's spray, the blow torch's tunnel and burn, the snorkel's and the
 // water pistol's completed uses, the creature select's hand-over, the mega mortar's shell between
 // two enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
-// strike's fire bombs, the water strike's loads and the albatross's flight; every turn plays back
-// from its replay to the hash it ended with, and no gadget or payload is missing from the program.
+// strike's fire bombs, the water strike's loads, the albatross's flight and Marshy's grenade at its
+// target; every turn plays back from its replay to the hash it ended with, and no gadget or
+// payload is missing from the program.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
@@ -549,7 +550,7 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "arsenal.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 17u) << plain.err;
+    ASSERT_EQ(lines.size(), 18u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -591,9 +592,16 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     ASSERT_EQ(blasts[16].size(), 1u);
     ASSERT_TRUE(std::regex_search(blasts[16][0], high, std::regex(R"(^explosion 1 at \S+ ([0-9.]+) )"))) << blasts[16][0];
     EXPECT_GT(std::stof(high[1]), 500.0f) << blasts[16][0];
+    // Marshy's grenade goes off where the target was set (240 250), and hurts.
+    EXPECT_NE(lines[17].find("| RustBuckets 3 Sprocket | Marshy | hits "), std::string::npos) << lines[17];
+    std::smatch grenade;
+    ASSERT_FALSE(blasts[17].empty());
+    ASSERT_TRUE(std::regex_search(blasts[17][0], grenade, std::regex(R"(^explosion 1 at ([0-9.]+) ([0-9.]+) pass [0-9]+ sound \S+ \| \S)")))
+        << blasts[17][0];
+    EXPECT_LT(std::hypot(std::stof(grenade[1]) - 240.0f, std::stof(grenade[2]) - 250.0f), 15.0f) << blasts[17][0];
 
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 18: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 19: the match outlasted the script");
     // The only classes the match goes without are flow objects.
     std::istringstream reports(ReportsOfTheMatch(plain));
     for (std::string report; std::getline(reports, report);) {
