@@ -253,6 +253,18 @@ std::map<std::string, int> LossesInTurnsOf(const std::vector<std::string>& lines
     return losses;
 }
 
+// The health each creature lost in one turn, by team and number ("MudLarks2").
+std::map<std::string, int> CreatureLossesInTurn(const std::string& line)
+{
+    std::map<std::string, int> losses;
+    const std::regex hit("([A-Za-z]+[0-9]+) -([0-9]+)");
+    const size_t from = line.find("| hits ");
+    const std::string hits = line.substr(from, line.find(" | deaths") - from);
+    for (std::sregex_iterator it(hits.begin(), hits.end(), hit), none; it != none; ++it)
+        losses[(*it)[1].str()] += std::stoi((*it)[2].str());
+    return losses;
+}
+
 // The reports the game printed between the harness's two markers.
 std::string ReportsOfTheMatch(const MatchRun& run)
 {
@@ -497,7 +509,8 @@ TEST(MatchRun, TheTeleportAndTheGirderCompleteTheirUsesAndReplayAsTheyWerePlayed
 }
 
 // The items a player steers with their own keys: the water jet pack taken off, boosted, steered
-// and landed (its landing completes the use: the retreat time follows), the teleport gun fired
+// and landed (its landing completes the use: the retreat time follows; the holder climbed, so the
+// drop from there hurts it more than its team-mate's drop at placement), the teleport gun fired
 // into the slope, which completes its use, and a controlled strike whose taps of Fire let its
 // three skydivers go; each turn played back from its replay to the hash it ended with.
 TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
@@ -508,6 +521,9 @@ TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 3u) << plain.err;
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | WaterJetpack | "), std::string::npos) << lines[0];
+    const std::map<std::string, int> flight = CreatureLossesInTurn(lines[0]);
+    ASSERT_EQ(flight.count("MudLarks1") + flight.count("MudLarks2"), 2u) << lines[0];
+    EXPECT_GT(flight.at("MudLarks1"), flight.at("MudLarks2")) << lines[0];
     EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | TeleportGun | hits - | deaths - |"), std::string::npos) << lines[1];
     for (size_t n : {0u, 1u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | ControlledStrike | "), std::string::npos) << lines[2];
