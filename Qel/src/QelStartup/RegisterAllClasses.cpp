@@ -21,6 +21,7 @@
 #include "devservers/XUtilLibrary.h"
 #include "input/QelInputLibrary.h"
 #include "media/XPfxLibrary.h"
+#include "media/XMovieLibrary.h"
 #include "media/XSAnimLibrary.h"
 #include "media/XSoundLibrary.h"
 #include "xml/XXmlLibrary.h"
@@ -48,6 +49,7 @@ const RegisterFn kUnitRegistrations[] = {
     &RegisterXSAnimUnit,
     &RegisterXPfxUnit,
     &RegisterXSoundUnit,
+    &RegisterXMovieUnit,
     &RegisterQelHelpUnit,
     &RegisterXCryptUnit,
     &RegisterQelInputUnit,
@@ -75,6 +77,7 @@ const RegisterFn kClassRegistrations[] = {
     &XZipRegisterClasses,
     &RegisterXPfxClasses,
     &RegisterSoundClasses,
+    &RegisterMovieClasses,
     &RegisterOglClasses,
     // Platform objects are no engine classes: the platform library registers its realms.
     &QelPlatform::RegisterRealms,

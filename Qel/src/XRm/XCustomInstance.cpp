@@ -50,6 +50,11 @@ XCustomInstance::~XCustomInstance()
     --c_uObjectCount;
 }
 
+HRESULT XCustomInstance::QueryInterface(const GUID& iid, void** ppv)
+{
+    return XRmPlacement::QueryFace(*this, &m_Face, IID_IXPlacedInstance, iid, ppv);
+}
+
 uint8_t XCustomInstance::GetSectionId()
 {
     return m_pDescriptor ? m_pDescriptor->GetSectionId() : 0;

@@ -2,8 +2,9 @@
 // An instance of a custom resource: a group named "Instance-C-<name>" with a transform core whose
 // one child is the descriptor's graph node, shared by every instance, or with the descriptor's
 // flag 0x0001 the instance's own deep copy of it (shaders shared). It lives in every layer of its
-// layer list.
+// layer list. The game places it through IID_IXPlacedInstance (XPlacedInstanceFaces.h).
 
+#include "XRm/XPlacedInstanceFaces.h"
 #include "XRm/XResourceInstance.h"
 
 class XCustomInstance : public XGraphBasedInstance
@@ -13,6 +14,9 @@ class XCustomInstance : public XGraphBasedInstance
 public:
     XCustomInstance();
     ~XCustomInstance() override;
+
+    // IID_IXPlacedInstance: the face, with a reference.
+    HRESULT QueryInterface(const GUID& iid, void** ppv) override;
 
     static uint32_t GetStaticResourceType() { return kRDT_Custom; }
     uint32_t GetResourceType() override { return kRDT_Custom; }
@@ -34,6 +38,7 @@ public:
     using XGraphBasedInstance::GetChild;
 
 private:
+    XCustomInstanceFace m_Face{*this};
     bool m_bOwnCopy = false;
     bool m_bCounted = false;
 

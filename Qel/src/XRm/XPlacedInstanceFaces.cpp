@@ -1,5 +1,6 @@
 #include "XRm/XPlacedInstanceFaces.h"
 
+#include "XRm/XCustomInstance.h"
 #include "XRm/XSpriteSetInstance.h"
 #include "XRm/XTextDescriptor.h"
 #include "XRm/XTextInstance.h"
@@ -323,4 +324,41 @@ HRESULT XSpriteSetInstanceFace::SetImage(const uint8_t* pBytes, uint32_t nBytes,
     std::memcpy(pImage->GetWritableData(), pBytes, nBytes);
     pImage->SetChanged();
     return S_OK;
+}
+
+// ---- Custom instances ----------------------------------------------------------------------------
+
+HRESULT XCustomInstanceFace::QueryInterface(const GUID& iid, void** ppv)
+{
+    return m_owner.QueryInterface(iid, ppv);
+}
+
+uint32_t XCustomInstanceFace::AddRef()
+{
+    return m_owner.AddRef();
+}
+
+uint32_t XCustomInstanceFace::Release()
+{
+    return m_owner.Release();
+}
+
+void XCustomInstanceFace::SetActive(bool bActive)
+{
+    XRmPlacement::SetActive(m_owner, bActive);
+}
+
+void XCustomInstanceFace::SetLayer(const char* pszLayer, int32_t)
+{
+    XRmPlacement::SetLayer(m_owner, pszLayer);
+}
+
+void XCustomInstanceFace::SetMatrix(const XMatrix43f& matrix)
+{
+    XRmPlacement::SetMatrix(m_owner, matrix);
+}
+
+void XCustomInstanceFace::GetMatrix(XMatrix43f& matrix)
+{
+    XRmPlacement::GetMatrix(m_owner, matrix);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The faces through which the game places text and sprite-set instances (app/IXResourceManagers.h:
-// IXTextInstance, IXSpriteSetInstance). Each face lives inside its instance and counts through it,
+// The faces through which the game places text, sprite-set and custom instances
+// (app/IXResourceManagers.h: IXTextInstance, IXSpriteSetInstance, IXPlacedInstance). Each face lives inside its instance and counts through it,
 // so a face handed to the game keeps the pooled instance alive; the instance answers the face's
 // interface from QueryInterface, and the face answers the instance's.
 //
@@ -10,6 +10,7 @@
 
 #include "app/IXResourceManagers.h"
 
+class XCustomInstance;
 class XGraphBasedInstance;
 class XSpriteSetInstance;
 class XTextInstance;
@@ -103,4 +104,26 @@ public:
 
 private:
     XSpriteSetInstance& m_owner;
+};
+
+// A custom instance placed by the game (the movie's quad in a GUI item): placement only.
+class XCustomInstanceFace : public IXPlacedInstance
+{
+public:
+    explicit XCustomInstanceFace(XCustomInstance& owner) : m_owner(owner) {}
+    XCustomInstanceFace(const XCustomInstanceFace&) = delete;
+    XCustomInstanceFace& operator=(const XCustomInstanceFace&) = delete;
+    virtual ~XCustomInstanceFace() = default;
+
+    HRESULT QueryInterface(const GUID& iid, void** ppv) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+
+    void SetActive(bool bActive) override;
+    void SetLayer(const char* pszLayer, int32_t nOrder) override;
+    void SetMatrix(const XMatrix43f& matrix) override;
+    void GetMatrix(XMatrix43f& matrix) override;
+
+private:
+    XCustomInstance& m_owner;
 };

@@ -34,6 +34,7 @@ inline constexpr GUID IID_IXUniformFloat = QelMakeGuid("{9C525E3C-EDDF-4C2B-9D9B
 inline constexpr GUID IID_IXUniformVector4f = QelMakeGuid("{90DD921E-EB76-47EE-8DAA-81CF92DF1FF6}");
 inline constexpr GUID IID_IXTextInstance = QelMakeGuid("{EB7D7943-C308-4569-A13D-F4607107A4B3}");
 inline constexpr GUID IID_IXSpriteSetInstance = QelMakeGuid("{6C845C78-0533-48E9-B604-1301A0ABBD2C}");
+inline constexpr GUID IID_IXPlacedInstance = QelMakeGuid("{3F6E1B27-9C4D-4A85-B1E2-6D7A0C93F458}");
 inline constexpr GUID IID_IXTextDescriptor = QelMakeGuid("{2477B283-7D7B-4F3B-BFA1-A6D882E66FEE}");
 
 class IXDataResourceManager : public IXUnknown
@@ -94,8 +95,9 @@ public:
     virtual void SetValue(float x, float y, float z, float w) = 0;
 };
 
-// What every instance that the GUI draws answers: whether it is drawn at all, the render layer
-// it is drawn in with its order there, and its placement as a 3 x 4 matrix (rows 0 to 2 the
+// What every instance that the GUI draws answers (a custom instance answers it by itself, as
+// IID_IXPlacedInstance): whether it is drawn at all, the render layer it is drawn in with its
+// order there, and its placement as a 3 x 4 matrix (rows 0 to 2 the
 // axes, row 3 the translation; a point p becomes p·R + t).
 class IXPlacedInstance : public IXUnknown
 {

@@ -2,13 +2,14 @@
 // screens of the staged GUI file, built and laid out as the game builds them and seen through a
 // GUI camera set up by FeCamera, draw their texts into the frame, inside the places their records
 // give them; a standard dialog flies in on the shipped rig and comes to rest on its panel with its
-// title and buttons. The GUI cameras look along +Z at the screens' plane: a view that showed that
+// title and buttons; the boot video screen shows the shipped studio movie in its item. The GUI cameras look along +Z at the screens' plane: a view that showed that
 // plane mirrored would turn every quad's back to the camera and cull it, and the frame would stay
 // black.
 
 #include "GlCheckSupport.h"
 
 #include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/FrontEnd/FeCamera.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
@@ -19,6 +20,12 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
+#include "Grubs/Gui/GuiVideoItemImpl.h"
+
+#include "media/XMovieBlackBoxPC.h"
+
+#include "app/IXMediaManagers.h"
+#include "app/QelTaskAppBase.h"
 
 #include "xsogl/IXOpenGLRenderManager.h"
 
@@ -366,3 +373,69 @@ TEST_F(FrontEndFramePixelCheck, ADialogFliesInAndStandsOnItsPanelWithItsTitleAnd
 }
 
 }  // namespace
+
+// The studio's sting on the boot video screen, through the program's movie manager, player and
+// black box, a frame at a time, in either of its items: the pale moon in the middle of the item on
+// its dark sky, upright, and nothing of it outside the item.
+TEST_F(FrontEndFramePixelCheck, TheBootVideoScreenShowsTheStudioMovieInItsItem)
+{
+    XGraphicalResourceManager* pResources = XGraphicalResourceManager::GetInstancePtr();
+    {
+        QelAssertCapture quiet;  // the creators other parts of the game bring are reported
+        RegisterCustomDrawCreators(*pResources);
+    }
+    ASSERT_EQ(pResources->LoadBundleByName("bundles:/Startup.bdl"), S_OK);
+    XMovieBlackBoxPC::SetPacing({nullptr, true});
+    const auto isShown = [](const Rgb& c) { return std::max({c[0], c[1], c[2]}) > 8; };
+    for (const auto& [pszShown, pszHidden] : {std::pair{"bootVideo", "bootVideo43"}, std::pair{"bootVideo43", "bootVideo"}}) {
+        SCOPED_TRACE(pszShown);
+        QelHelp::QelTaskAppBase app;
+        Gui::Ref<Gui::ListItemImpl> screen;
+        Gui::BaseItem::Create(nullptr, screen, Gui::Hash::Of("BootVideo"));
+        ASSERT_TRUE(screen);
+        FeGetGuiRootGrid().AddChild(screen);
+        screen->SetFlags(Gui::kBaseFlag_Shown, 0);
+        Gui::ChildLayout place, other;
+        Gui::BaseItemImpl* pItem = const_cast<Gui::BaseItemImpl*>(FindChild(*screen.Get(), pszShown, place));
+        Gui::BaseItemImpl* pOther = const_cast<Gui::BaseItemImpl*>(FindChild(*screen.Get(), pszHidden, other));
+        ASSERT_TRUE(pItem && pOther);
+        pOther->SetFlags(0, Gui::kBaseFlag_Shown);
+        Gui::Text name;
+        name.FromString("Corvid");
+        static_cast<Gui::VideoItemImpl*>(pItem)->SetMovie(name);
+
+        ASSERT_NE(DrawFrame(), nullptr);
+        IXMovieManager* pMovies = app.GetMovieManager();
+        ASSERT_NE(pMovies, nullptr) << "the video item made no movie manager";
+        ASSERT_TRUE(pMovies->IsPlaying());
+        EXPECT_TRUE(pMovies->CanSkip()) << "a held key cannot cut the boot movie short";
+        // A second in: past the fade-in.
+        for (int i = 0; i < 25; ++i) pMovies->Update(kFrameMs);
+        ASSERT_TRUE(pMovies->IsPlaying());
+        const QelPtr<XImage> pImage = DrawFrame();
+        ASSERT_NE(pImage, nullptr);
+        const Frame frame(*pImage);
+        ASSERT_TRUE(frame.IsRead());
+        const FrameRect item = RectOf(place, *pItem);
+        const int32_t cx = (item.x0 + item.x1) / 2, cy = (item.y0 + item.y1) / 2;
+        const int32_t w = item.x1 - item.x0, h = item.y1 - item.y0;
+        // The moon's upper part (the bird covers its middle), the sky above it in a corner.
+        const std::array<float, 3> moon = MeanColour(frame, {cx - w / 40, cy - h / 4, cx + w / 40, cy - h / 5});
+        const std::array<float, 3> sky = MeanColour(frame, {item.x0 + 2, item.y0 + 2, item.x0 + w / 10, item.y0 + h / 10});
+        EXPECT_GT(Brightness(moon), 150.0f) << "no moon in the middle of the item";
+        EXPECT_LT(Brightness(sky), 60.0f) << "the sky is not dark";
+        EXPECT_GT(frame.Count(Inset(item, 2), isShown), static_cast<uint32_t>((w - 4) * (h - 4)) * 9 / 10)
+            << "the movie does not fill its item";
+        EXPECT_EQ(frame.Count({0, 0, item.x0 - 2, kFrameHeight - 1}, isShown) +
+                      frame.Count({item.x1 + 2, 0, kFrameWidth - 1, kFrameHeight - 1}, isShown),
+                  0u)
+            << "the movie lies outside its item";
+        // The sky lightens downwards: a movie upside down would be lighter at the top.
+        const std::array<float, 3> low = MeanColour(frame, {item.x0 + 2, item.y1 - h / 10, item.x0 + w / 10, item.y1 - 2});
+        EXPECT_GT(Brightness(low), Brightness(sky)) << "the movie is upside down";
+        screen.Kill();
+        Gui::CoreImpl::KillQueued();
+    }
+    XMovieBlackBoxPC::SetPacing({});
+    pResources->UnloadBundle("bundles:/Startup.bdl");
+}

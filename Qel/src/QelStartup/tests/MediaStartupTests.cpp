@@ -7,6 +7,10 @@
 #include "media/XPfxLibrary.h"
 #include "media/XAudioManager.h"
 #include "media/XListener.h"
+#include "media/XMovieBlackBoxPC.h"
+#include "media/XMovieLibrary.h"
+#include "media/XMovieManager.h"
+#include "media/XMoviePlayer.h"
 #include "media/XMusicInstance.h"
 #include "media/XSAnimLibrary.h"
 #include "media/XSoundInstance.h"
@@ -37,17 +41,18 @@ protected:
     void TearDown() override { StopEngineAndUnregisterAllUnits(); }
 };
 
-TEST_F(MediaStartupTest, AnimationParticleAndSoundUnitsStandBetweenTheResourceAndHelpUnits)
+TEST_F(MediaStartupTest, AnimationParticleSoundAndMovieUnitsStandBetweenTheResourceAndHelpUnits)
 {
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
     const auto it = std::find(units.begin(), units.end(), "Xrm");
     ASSERT_NE(it, units.end());
-    ASSERT_GE(units.end() - it, 5);
+    ASSERT_GE(units.end() - it, 6);
     EXPECT_EQ(*(it + 1), "XSAnim");
     EXPECT_EQ(*(it + 2), "XPfx");
     EXPECT_EQ(*(it + 3), "XSound");
-    EXPECT_EQ(*(it + 4), "QelHelp");
+    EXPECT_EQ(*(it + 4), "XMovie");
+    EXPECT_EQ(*(it + 5), "QelHelp");
 
     struct Row
     {
@@ -59,6 +64,7 @@ TEST_F(MediaStartupTest, AnimationParticleAndSoundUnitsStandBetweenTheResourceAn
         {&g_XSAnimUnit, QelMakeGuid("{5D926D9D-FE12-4F9C-8ECE-EFC31BF4ACAC}"), 1, "XSAnimVoodoo"},
         {&g_XPfxUnit, QelMakeGuid("{D4731750-4564-4E39-A06F-E963B283A322}"), 0, "XPfxVoodoo"},
         {&g_XSoundUnit, QelMakeGuid("{102F0E06-AC35-4F8A-BDF5-E4664FFE0CC0}"), 1, nullptr},
+        {&g_XMovieUnit, QelMakeGuid("{1FB19B7C-6666-4CE2-AD06-596356BB1961}"), 1, nullptr},
     };
     for (const Row& row : rows) {
         EXPECT_TRUE(QelIsEqualGUID(*row.pUnit->m_pGuid, row.guid)) << row.pUnit->m_pszName;
@@ -88,6 +94,9 @@ TEST_F(MediaStartupTest, StartedEngineMakesAnimationParticleAndSoundObjectsByCla
     for (QelClass* pClass : {static_cast<QelClass*>(&XAudioManager::c_class), &XListener::c_class,
                              &XMusicInstance::c_class, &XSoundInstance::c_class})
         EXPECT_EQ(pClass->GetUnit(), &g_XSoundUnit) << pClass->GetName();
+    for (QelClass* pClass : {static_cast<QelClass*>(&XMovieManager::c_class), static_cast<QelClass*>(&XMoviePlayer::c_class),
+                             static_cast<QelClass*>(&XMovieBlackBoxPC::c_class)})
+        EXPECT_EQ(pClass->GetUnit(), &g_XMovieUnit) << pClass->GetName();
 
     // The audio manager is one instance, reached by its class id.
     QelPtr<IXUnknown> pFirst(Qelmo::Get()->GetInstance(CLSID_XAudioManager));

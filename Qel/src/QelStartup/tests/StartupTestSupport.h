@@ -17,6 +17,7 @@
 #include "input/QelInputLibrary.h"
 #include "media/XPfxLibrary.h"
 #include "media/XSAnimLibrary.h"
+#include "media/XMovieLibrary.h"
 #include "media/XSoundLibrary.h"
 #include "xml/XXmlLibrary.h"
 #include "zip/XZipLibrary.h"
@@ -33,6 +34,7 @@ inline void StopEngineAndUnregisterAllUnits()
     XAutoInit::UnregisterUnit(GetQelInputUnit());
     XAutoInit::UnregisterUnit(GetXCryptUnit());
     XAutoInit::UnregisterUnit(GetQelHelpUnit());
+    XAutoInit::UnregisterUnit(&g_XMovieUnit);
     XAutoInit::UnregisterUnit(&g_XSoundUnit);
     XAutoInit::UnregisterUnit(&g_XPfxUnit);
     XAutoInit::UnregisterUnit(&g_XSAnimUnit);

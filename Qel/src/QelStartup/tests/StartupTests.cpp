@@ -42,7 +42,7 @@ TEST_F(StartupTest, UnitsStandInTheirFixedOrder)
     std::vector<std::string> units;
     for (XUnit* pUnit = XAutoInit::GetFirstUnit(); pUnit; pUnit = pUnit->m_pNext) units.push_back(pUnit->m_pszName);
     EXPECT_EQ(units, (std::vector<std::string>{"XLandscape", "XBase", "XApp", "XMath", "XCtr", "XS", "Xrm", "XSAnim", "XPfx", "XSound",
-                                               "QelHelp", "XCrypt", "QelInput", "XZip", "XSOgl", "XUtil", "XXml",
+                                               "XMovie", "QelHelp", "XCrypt", "QelInput", "XZip", "XSOgl", "XUtil", "XXml",
                                                "Game"}));
 
     std::vector<std::string> appModules;

@@ -1,5 +1,7 @@
 #include "MediaEngine.h"
 
+#include "media/XMovieLibrary.h"
+
 #include "XRm/XRmLibrary.h"
 
 #include "XS/XAnimInfo.h"
@@ -23,6 +25,7 @@ public:
         RegisterXSAnimUnit();
         RegisterXPfxUnit();
         RegisterXSoundUnit();
+        RegisterXMovieUnit();
         RegisterXBaseClasses();
         RegisterXCtrClasses();
         RegisterXrmClasses();
@@ -31,6 +34,7 @@ public:
         RegisterAnimationClasses();
         RegisterXPfxClasses();
         RegisterSoundClasses();
+        RegisterMovieClasses();
         QelEngineStart();
     }
 

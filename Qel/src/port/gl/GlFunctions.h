@@ -63,6 +63,10 @@
       (GLenum eTarget, GLint nLevel, GLint nInternal, GLsizei nWidth, GLsizei nHeight, GLint nBorder,        \
        GLenum eFormat, GLenum eType, const void* p),                                                         \
       (eTarget, nLevel, nInternal, nWidth, nHeight, nBorder, eFormat, eType, p))                             \
+    X(void, glTexSubImage2D,                                                                                 \
+      (GLenum eTarget, GLint nLevel, GLint x, GLint y, GLsizei nWidth, GLsizei nHeight, GLenum eFormat,      \
+       GLenum eType, const void* p),                                                                         \
+      (eTarget, nLevel, x, y, nWidth, nHeight, eFormat, eType, p))                                           \
     X(void, glCopyTexImage2D,                                                                                \
       (GLenum eTarget, GLint nLevel, GLenum eInternal, GLint x, GLint y, GLsizei nWidth, GLsizei nHeight,    \
        GLint nBorder),                                                                                       \

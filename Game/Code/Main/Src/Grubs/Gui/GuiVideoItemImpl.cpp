@@ -109,7 +109,7 @@ void VideoItemImpl::Load()
     QelHelp::QelTaskAppBase* pApp = GuiVideoApp();
     if (!pApp) return;
     if (!m_pInstance) {
-        const RenderResult eResult = RenderAccess::CreateInstance(kInstanceName, IID_IXMeshInstance, m_pInstance);
+        const RenderResult eResult = RenderAccess::CreateInstance(kInstanceName, IID_IXPlacedInstance, m_pInstance);
         if (eResult == RenderResult::kNotMade && !m_bReported) {
             m_bReported = true;
             QelAssertFailed(__FILE__, __LINE__, "the render instance \"MovieInstance\" cannot be made");

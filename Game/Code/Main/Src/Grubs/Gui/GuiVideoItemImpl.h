@@ -1,8 +1,9 @@
 #pragma once
 // An item that plays a movie, or a list of movies, named by short names under "data:/Movies/":
 // attract and intro screens, how-to-play clips. Its first draw while shown makes the
-// application's movie manager on the render instance "MovieInstance" and starts the movie; the
-// instance is drawn in the item's place. A hidden video item does not stop itself: its parent
+// application's movie manager on the render instance "MovieInstance" (a custom resource of the
+// Startup bundle, placed through IXPlacedInstance) and starts the movie; the instance is drawn in
+// the item's place, the movie's unit quad scaled to the item. A hidden video item does not stop itself: its parent
 // list's Unload does, as does its destruction.
 //
 // One movie plays program-wide (IsAMoviePlaying). A second item may find the first one's manager
@@ -77,7 +78,7 @@ private:
 
     bool m_bHasMovie = false;
     bool m_bPlaying = false;
-    QelPtr<IXMeshInstance> m_pInstance;
+    QelPtr<IXPlacedInstance> m_pInstance;
     Text m_MovieName;
     uint32_t m_FrameWidth = 0;
     uint32_t m_FrameHeight = 0;

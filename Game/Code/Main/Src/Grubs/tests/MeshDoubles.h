@@ -75,6 +75,7 @@ class FakeMeshInstance : public QelObject<IXMeshInstance, QEL::OnHeap>
 public:
     QEL_BEGIN_INTERFACE_MAP(FakeMeshInstance)
         QEL_INTERFACE_ENTRY(IXMeshInstance)
+        QEL_INTERFACE_ENTRY_IID(IID_IXPlacedInstance, IXPlacedInstance)
     QEL_END_INTERFACE_MAP()
     QelClass* GetClass() override { return nullptr; }
 
