@@ -482,13 +482,21 @@ void GrubMan::SelectTurnGrub(bool bTakesTurn)
         QelAssertFailed(__FILE__, __LINE__, "false && \"Grub Index too high for setting the current grub\"");
         return;
     }
+    // The held gadget goes with the turn: a creature chosen after the turn began (the team's own
+    // choice, a computer's, a team utility's hand-over) is the one whose update drives it and
+    // takes its control record, or the gadget would hold a creature that no longer acts while
+    // the acting one ignores it.
+    bool bArmed = false;
     if (Grub* pOld = GetCurrentGrub()) {
+        bArmed = pOld->HasFlag(kGF_GadgetArmed);
         pOld->SetActive(false);
         pOld->SetFlag(kGF_CurrentMark, false);
+        if (bArmed) pOld->ArmGadget(false, false);
     }
     m_live.m_CurrentGrub = static_cast<int32_t>(uNew);
     m_Grubs[uNew]->SetActive(true, bTakesTurn);
     m_Grubs[uNew]->SetFlag(kGF_CurrentMark, true);
+    if (bArmed) m_Grubs[uNew]->ArmGadget(true, false);
 }
 
 void GrubMan::BeginTurn(bool bTeamChooses)

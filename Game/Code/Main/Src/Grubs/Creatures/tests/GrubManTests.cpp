@@ -336,6 +336,29 @@ TEST_F(GrubManTest, AShieldStaysWhileTheTeamChoosesAndGoesWhenItsCreatureTakesTh
     EXPECT_FALSE(shielded.IsFrozen()) << "its turn, with no choice";
 }
 
+// The turn's creature may change after the turn began (the team's own choice, a computer's, a
+// team utility's hand-over): the held gadget goes with it, so the acting creature takes the
+// gadget's control record (a gadget that holds it still holds it still) and the one it replaced
+// gets its own controls back. Before a turn began nothing is armed and a choice arms nothing.
+TEST_F(GrubManTest, ACreatureChosenAfterTheTurnBeganTakesTheHeldGadget)
+{
+    Teams({2, 2});
+    GrubMan& grubs = StartMan();
+    SetTurnGrub(1);
+    grubs.SelectTurnGrub();
+    EXPECT_FALSE(grubs.GetGrubByIndex(1)->HasFlag(kGF_GadgetArmed)) << "no turn began";
+
+    grubs.BeginTurn();
+    ASSERT_TRUE(grubs.GetGrubByIndex(1)->HasFlag(kGF_GadgetArmed));
+    turn->SetCurrentGrub(0);
+    grubs.SelectTurnGrub();
+    EXPECT_TRUE(grubs.GetGrubByIndex(0)->HasFlag(kGF_GadgetArmed)) << "the acting creature drives the gadget";
+    EXPECT_FALSE(grubs.GetGrubByIndex(1)->HasFlag(kGF_GadgetArmed)) << "the one it replaced no longer does";
+    grubs.SelectTurnGrub();
+    EXPECT_TRUE(grubs.GetGrubByIndex(0)->HasFlag(kGF_GadgetArmed)) << "choosing it again keeps it armed";
+    for (uint32_t n = 1; n < 4; ++n) EXPECT_FALSE(grubs.GetGrubByIndex(n)->HasFlag(kGF_GadgetArmed)) << n;
+}
+
 // ---- Tallies and whole-table passes ------------------------------------------------------------------
 
 TEST_F(GrubManTest, TalliesCountLivingCreaturesOfTeamsStillInAndKeepTheLowerTeamLeadingOnATie)
