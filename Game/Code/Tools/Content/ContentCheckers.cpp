@@ -101,6 +101,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -1311,6 +1312,99 @@ void CheckGravestones(const char* pszName)
     }
 }
 
+// The creature classes of the class file beside the checked one: the mesh each shows and its
+// short name, the word an accessory's meshes end in.
+struct UniformClass
+{
+    std::string mesh;
+    std::string shortName;
+};
+
+std::vector<UniformClass> ReadUniformClasses(ResourceGroupMan& groups, const char* pszBeside)
+{
+    groups.LoadScriptLibrary("", (std::filesystem::path(pszBeside).parent_path() / "GrubClasses.txt").string().c_str());
+    std::vector<UniformClass> classes;
+    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
+        GrubClassInfo info;
+        if (XSUCCEEDED(ResourceGroupMan::ReadGrubClass(i, info)))
+            classes.push_back({info.MeshResource ? info.MeshResource : "", info.ShortName ? info.ShortName : ""});
+    }
+    return classes;
+}
+
+void ReportUniformOnMesh(const char* pszFile, const Datum& entry, const std::string& mesh, const char* pszWhat,
+                         const std::string& name)
+{
+    QelScript::ReportFailure("ContentCheck::Uniforms : *** FAILURE ***\n\t...%s line %u, '%s': the creature mesh '%s' in %s "
+                             "has no %s '%s'\n",
+                             pszFile, entry.GetLine(), entry.GetName().CStr(), mesh.c_str(), kInGameBundle, pszWhat, name.c_str());
+}
+
+// Every accessory reads as the game reads it; its meshes are the match's bundle's ("<Resource>SD"
+// for the front end's lists and scene, "<Resource><ShortName>" for each creature class) and every
+// class's mesh has the node it hangs on.
+void CheckAttachments(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    const std::vector<UniformClass> classes = ReadUniformClasses(*pGroups, pszName);
+    pGroups->LoadScriptLibrary("", pszName);
+    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetAttachmentCount(); ++i) {
+        GrubAttachmentInfo info;
+        if (XFAILED(ResourceGroupMan::ReadAttachment(i, "SD", info))) continue;
+        const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_GrubAttachment, i);
+        const std::string resource = info.Resource ? info.Resource : "";
+        CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + "SD");
+        const std::string locator = info.Locator ? info.Locator : "";
+        for (const UniformClass& grubClass : classes) {
+            CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + grubClass.shortName);
+            VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
+                NodeTransformElement element;
+                XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
+                if (!pRoot || XFAILED(NodeTransformElement::Find(locator.c_str(), element, pRoot)))
+                    ReportUniformOnMesh(pszName, group, grubClass.mesh, "locator", locator);
+            });
+        }
+    }
+}
+
+// Every victory dance reads as the game reads it, its emblem is a mesh of the match's bundle and
+// every creature class's mesh has its clip.
+void CheckVictoryDances(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    const std::vector<UniformClass> classes = ReadUniformClasses(*pGroups, pszName);
+    pGroups->LoadScriptLibrary("", pszName);
+    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetVictoryDanceCount(); ++i) {
+        VictoryDanceInfo info;
+        if (XFAILED(ResourceGroupMan::ReadVictoryDance(i, info))) continue;
+        const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_VictoryDance, i);
+        CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
+        const std::string clip = info.AnimName ? info.AnimName : "";
+        for (const UniformClass& grubClass : classes)
+            VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
+                int32_t nClip = -1;
+                if (XFAILED(pMesh->GetAnimIndex(clip.c_str(), &nClip)) || nClip < 0)
+                    ReportUniformOnMesh(pszName, group, grubClass.mesh, "clip", clip);
+            });
+    }
+}
+
+// Every fort reads as the game reads it and its front-end model is a mesh of the match's bundle.
+void CheckForts(const char* pszName)
+{
+    const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+    pGroups->LoadScriptLibrary("", pszName);
+    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetFortCount(); ++i) {
+        FortInfo info;
+        if (XFAILED(ResourceGroupMan::ReadFort(i, info))) continue;
+        const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_Fort, i);
+        CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
+    }
+}
+
 // The current theme's five edge files load through the edge span array; its readers report a
 // file that is missing or malformed.
 void CheckThemeEdgeFiles()
@@ -1838,6 +1932,9 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/Speech.txt", CheckSpeechBanks},
     {"commondata/Scripts/GrubClasses.txt", CheckGrubClasses},
     {"commondata/Scripts/GraveStones.txt", CheckGravestones},
+    {"commondata/Scripts/GrubAttachments.txt", CheckAttachments},
+    {"commondata/Scripts/VictoryDances.txt", CheckVictoryDances},
+    {"commondata/Scripts/Vuzoz.txt", CheckForts},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/PCControlTextHelper.txt", CheckControlTextHelper},
     {"commondata/Scripts/ControlRemap.txt", CheckControlRemap},

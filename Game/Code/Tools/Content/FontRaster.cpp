@@ -160,18 +160,32 @@ void AddBitmap(const FT_Bitmap& bitmap, int32_t x0, int32_t y0, Coverage& rCover
         }
 }
 
-// The largest value within uRadius pixels: the rim around the ink.
+// The largest value within uRadius pixels: the rim around the ink. Each inked pixel raises the
+// disc around it, so the blank most of a page costs nothing; the maximum is exact in any
+// order, so this is the largest value over each pixel's disc itself.
 Coverage Dilate(const Coverage& ink, uint32_t uRadius)
 {
     Coverage rim = ink;
+    std::fill(rim.values.begin(), rim.values.end(), 0.0f);
     const int32_t r = static_cast<int32_t>(uRadius);
+    // The disc's half width on each of its rows, dy = -r to r.
+    std::vector<int32_t> halfWidths;
+    for (int32_t dy = -r; dy <= r; ++dy) {
+        int32_t w = 0;
+        while (w < r && (w + 1) * (w + 1) + dy * dy <= r * r) ++w;
+        halfWidths.push_back(w);
+    }
     for (int32_t y = 0; y < ink.nHeight; ++y)
         for (int32_t x = 0; x < ink.nWidth; ++x) {
-            float v = 0.0f;
-            for (int32_t dy = -r; dy <= r; ++dy)
-                for (int32_t dx = -r; dx <= r; ++dx)
-                    if (dx * dx + dy * dy <= r * r) v = std::max(v, ink.At(x + dx, y + dy));
-            rim.values[static_cast<size_t>(y) * ink.nWidth + x] = v;
+            const float v = ink.values[static_cast<size_t>(y) * ink.nWidth + x];
+            if (!(v > 0.0f)) continue;
+            for (int32_t dy = -r; dy <= r; ++dy) {
+                const int32_t ty = y + dy;
+                if (ty < 0 || ty >= ink.nHeight) continue;
+                const int32_t w = halfWidths[static_cast<size_t>(dy + r)];
+                float* pRow = &rim.values[static_cast<size_t>(ty) * ink.nWidth];
+                for (int32_t tx = std::max(0, x - w); tx <= std::min(ink.nWidth - 1, x + w); ++tx) pRow[tx] = std::max(pRow[tx], v);
+            }
         }
     return rim;
 }

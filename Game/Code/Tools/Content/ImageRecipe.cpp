@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -417,14 +418,58 @@ bool InsideShape(const RecipeLayer& layer, float x, float y)
     }
 }
 
-// The shape's share of each pixel, from 4 x 4 samples.
+// The box of sample points that can lie inside the shape, a pixel wider on every side than the
+// shape's own bounds (x0, y0, x1, y1), so that no rounding of InsideShape's arithmetic reaches past
+// it; the whole plane for shapes without bounds.
+std::array<float, 4> ShapeBounds(const RecipeLayer& layer)
+{
+    constexpr float kMargin = 1.0f;
+    constexpr float kNoBound = 1e30f;
+    switch (layer.eShape) {
+    case ShapeKind::Circle:
+    case ShapeKind::Ellipse: {
+        const float rx = std::max(layer.afRadius[0], 1e-3f) + kMargin, ry = std::max(layer.afRadius[1], 1e-3f) + kMargin;
+        return {layer.afCentre[0] - rx, layer.afCentre[1] - ry, layer.afCentre[0] + rx, layer.afCentre[1] + ry};
+    }
+    case ShapeKind::RoundedRect:
+        return {layer.afRect[0] - kMargin, layer.afRect[1] - kMargin, layer.afRect[0] + layer.afRect[2] + kMargin,
+                layer.afRect[1] + layer.afRect[3] + kMargin};
+    case ShapeKind::Polygon: {
+        if (layer.points.size() < 2) return {0.0f, 0.0f, -1.0f, -1.0f};
+        std::array<float, 4> box = {layer.points[0], layer.points[1], layer.points[0], layer.points[1]};
+        for (size_t i = 0; i + 1 < layer.points.size(); i += 2) {
+            box[0] = std::min(box[0], layer.points[i]), box[2] = std::max(box[2], layer.points[i]);
+            box[1] = std::min(box[1], layer.points[i + 1]), box[3] = std::max(box[3], layer.points[i + 1]);
+        }
+        return {box[0] - kMargin, box[1] - kMargin, box[2] + kMargin, box[3] + kMargin};
+    }
+    default: return {-kNoBound, -kNoBound, kNoBound, kNoBound};
+    }
+}
+
+// The first and one past the last pixel of a row or column whose samples (from p to p + 1) can
+// reach [fLow, fHigh].
+std::pair<uint32_t, uint32_t> PixelSpan(float fLow, float fHigh, uint32_t uSize)
+{
+    if (!(fHigh >= fLow)) return {0, 0};
+    const auto at = [uSize](float f) {
+        return static_cast<uint32_t>(std::clamp(f, 0.0f, static_cast<float>(uSize)));
+    };
+    return {at(std::floor(fLow) - 1.0f), at(std::ceil(fHigh) + 1.0f)};
+}
+
+// The shape's share of each pixel, from 4 x 4 samples. Only the pixels near the shape's bounds are
+// sampled: a small shape on a large image was most of a bundle's stage.
 std::vector<float> ShapeCoverage(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight)
 {
     if (layer.eShape == ShapeKind::Text) return layer.textCoverage;
     std::vector<float> coverage(static_cast<size_t>(uWidth) * uHeight, layer.eShape == ShapeKind::Canvas ? 1.0f : 0.0f);
     if (layer.eShape == ShapeKind::Canvas) return coverage;
-    for (uint32_t y = 0; y < uHeight; ++y)
-        for (uint32_t x = 0; x < uWidth; ++x) {
+    const std::array<float, 4> bounds = ShapeBounds(layer);
+    const auto [uX0, uX1] = PixelSpan(bounds[0], bounds[2], uWidth);
+    const auto [uY0, uY1] = PixelSpan(bounds[1], bounds[3], uHeight);
+    for (uint32_t y = uY0; y < uY1; ++y)
+        for (uint32_t x = uX0; x < uX1; ++x) {
             uint32_t uHits = 0;
             for (uint32_t s = 0; s < 16; ++s) {
                 const float sx = static_cast<float>(x) + (static_cast<float>(s % 4) + 0.5f) * 0.25f;

@@ -129,3 +129,22 @@ void DrawBuffer(GLenum eMode)
 
 }  // namespace gl
 }  // namespace port
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_PORT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QEL_PORT_ADDRESS_SANITIZER)
+// Mesa's driver, loaded with the first context, brings libLLVM, whose thread-local block glibc
+// allocates with malloc on first use. Clang 14's sanitizer runtime guesses such a
+// block's bounds from the 16 bytes before it when its address lies 16 past a page: from the
+// allocator's chunk header, a range that is not memory, and the leak check's tracer crashes
+// scanning it at exit ("Tracer caught signal 11"), after the program itself finished. Not
+// intercepting the allocation leaves such blocks out of the check's roots: it can only report
+// more, never hide a leak, and the drawing tests report none.
+extern "C" const char* __lsan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif

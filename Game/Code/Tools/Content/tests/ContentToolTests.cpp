@@ -901,6 +901,15 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
         {"bundles/In-Game.bdl.txt", "Name = \"Grave_Headstone\";", "Name = \"Grave_Slab\";",
          "'Grave_Headstone' names the mesh 'Grave_Headstone', which bundles:/In-Game.bdl does not hold",
          "scripts/Scripts/GraveStones.txt"},
+        // The uniforms: their meshes, the creature's node an accessory hangs on, a dance's clip.
+        {"scripts/Scripts/GrubAttachments.txt", "Resource = \"Trinket_Medal\";", "Resource = \"Trinket_Badge\";",
+         "'Trinket_Medal' names the mesh 'Trinket_BadgeSD', which bundles:/In-Game.bdl does not hold"},
+        {"scripts/Scripts/GrubAttachments.txt", "Locator = \"Jaw\";", "Locator = \"Chin\";",
+         "'Mouth_Tash': the creature mesh 'Grub_Soldier' in bundles:/In-Game.bdl has no locator 'Chin'"},
+        {"scripts/Scripts/VictoryDances.txt", "AnimName = \"VictorySpin\";", "AnimName = \"VictorySpun\";",
+         "'DanceSpin': the creature mesh 'Grub_Scout' in bundles:/In-Game.bdl has no clip 'VictorySpun'"},
+        {"scripts/Scripts/Vuzoz.txt", "FrontendResource = \"FEFort_Mill\";", "FrontendResource = \"FEFort_Mil\";",
+         "'Fort_Mill' names the mesh 'FEFort_Mil', which bundles:/In-Game.bdl does not hold"},
         {"scripts/Scripts/equip/Bazooka.txt", "ResourceMesh = \"3DBazooka\";", "ResourceMesh = \"3DBazoka\";",
          "'ResourceMesh' names the mesh '3DBazoka', which bundles:/Weapons.bdl does not hold"},
         // A host's chaining list names equipment, each with a gadget kind.

@@ -89,6 +89,13 @@ TEST_F(ImageRecipeTest, LayersDrawWhatTheySay)
         {"a triangle, half of it",
          "Layer { Shape = \"Polygon\"; Points = \"0 0 16 0 0 16\"; Colour = \"FF00FF00\"; }",
          {{2, 2, {0, 255, 0, 255}}, {13, 13, {0, 0, 0, 0}}}},
+        // Shapes that reach past the image draw the part on it, up to its last row and column.
+        {"a circle about the image's corner, a quarter of it",
+         "Layer { Shape = \"Circle\"; Centre = \"16 16\"; Radius = 6; Colour = \"FFFF0000\"; }",
+         {{15, 15, {255, 0, 0, 255}}, {12, 15, {255, 0, 0, 255}}, {8, 8, {0, 0, 0, 0}}}},
+        {"a triangle from outside the image across it",
+         "Layer { Shape = \"Polygon\"; Points = \"-8 -8 24 -8 -8 24\"; Colour = \"FF00FF00\"; }",
+         {{0, 0, {0, 255, 0, 255}}, {6, 6, {0, 255, 0, 255}}, {14, 0, {0, 255, 0, 255}}, {14, 14, {0, 0, 0, 0}}}},
         {"multiply halves", "Layer { Colour = \"FFFFFFFF\"; } Layer { Colour = \"FF808080\"; Blend = \"Multiply\"; }",
          {{4, 4, {128, 128, 128, 255}}}},
         {"add saturates", "Layer { Colour = \"FFC0C0C0\"; } Layer { Colour = \"FFC0C0C0\"; Blend = \"Add\"; }",

@@ -27,6 +27,7 @@
 #include "Grubs/Menus/ScreenCustomiseHandler.h"
 #include "Grubs/Menus/ScreenEditTeamHandler.h"
 #include "Grubs/Menus/ScreenGrubNamesHandler.h"
+#include "Grubs/Menus/ScreenSpeechbankHandler.h"
 #include "Grubs/Menus/ScreenTeamUniformChooserHandler.h"
 #include "Grubs/Menus/ScreenTeamUniformHandler.h"
 #include "Grubs/Menus/ScreenGameSettingsHandler.h"
@@ -58,7 +59,7 @@ namespace {
 // Creators share a row's class: rows 16 and 17 keep a creator each, 18 and 25, and 39 and 40,
 // share one, as the classes come. The values follow the parent and the name.
 constexpr FeScreenRow kScreenRows[] = {
-    {"ScreenTeamUniformSoundbank", "ScreenSpeechbankHandler", nullptr, {}},
+    {"ScreenTeamUniformSoundbank", "ScreenSpeechbankHandler", &ScreenSpeechbankHandler::Create, {}},
     {"ScreenTeamUniformVictory", "ScreenTeamUniformVDanceHandler", &ScreenTeamUniformChooserHandler::Create, {0}},
     {"ScreenTeamUniformGravestone", "ScreenTeamUniformGravestoneHandler", &ScreenTeamUniformChooserHandler::Create, {3}},
     {"ScreenTeamUniformFort", "ScreenTeamUniformFortHandler", &ScreenTeamUniformChooserHandler::Create, {4}},

@@ -1,7 +1,6 @@
 #include "Grubs/Menus/ScreenTeamUniformChooserHandler.h"
 
 #include "Grubs/FrontEnd/FeEvents.h"
-#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeScrollParent.h"
@@ -11,8 +10,8 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
-#include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Menus/ScreenTeamUniformHandler.h"
+#include "Grubs/Menus/UniformScreen.h"
 #include "Grubs/Users/Achievements.h"
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveGameHelper.h"
@@ -57,16 +56,6 @@ void ActivateToys(const char* pszToy)
     if (ToyMan* pToys = ToyMan::GetInstance()) pToys->ActivateToys(pszToy);
 }
 
-// The list entry an event is about: the item or the nearest of its parents.
-const FeScrollUniformItem* EntryOf(const Gui::BaseEventImpl* pEvent)
-{
-    if (!pEvent->IsKindOf(Gui::ItemEventImpl::g_TypeId)) return nullptr;
-    Gui::Ref<Gui::BaseItemImpl> item(const_cast<Gui::BaseItemImpl*>(static_cast<const Gui::ItemEventImpl*>(pEvent)->GetItem()));
-    for (int32_t i = 0; item && i < 4; ++i, item = item.GetParent())
-        if (item->IsKindOf(FeScrollUniformItem::g_TypeId)) return static_cast<const FeScrollUniformItem*>(item.Get());
-    return nullptr;
-}
-
 }  // namespace UniformChooser
 
 ScreenTeamUniformChooserHandler::ScreenTeamUniformChooserHandler(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName,
@@ -104,7 +93,7 @@ FeBaseScreenHandler* ScreenTeamUniformChooserHandler::Create(const Gui::Ref<Gui:
 
 UserTeamData* ScreenTeamUniformChooserHandler::FindTeam() const
 {
-    return UserDataCache::FindTeam(UserDataCache::MakePersonToken(UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser))));
+    return UniformScreen::FindTeam(m_GuiUser);
 }
 
 void ScreenTeamUniformChooserHandler::Initialise()
@@ -311,25 +300,7 @@ void ScreenTeamUniformChooserHandler::MarkChosen()
 
 void ScreenTeamUniformChooserHandler::UpdatePreview()
 {
-    if (m_Kind == kKind_Fort) return;
-    const Gui::Ref<Gui::BaseItemImpl> found = m_Screen.FindPath(kPreview);
-    if (!found || !found->IsKindOf(FeGrubItemImpl::g_TypeId)) return;
-    auto* pPreview = static_cast<FeGrubItemImpl*>(found.Get());
-    bool bDances = false;
-    if (const UserTeamData* pTeam = FindTeam()) {
-        const UserGrubEntry& grub = pTeam->GetGrub(0);
-        VictoryDanceInfo dance;
-        bDances = XSUCCEEDED(ResourceGroupMan::ReadVictoryDanceByName(
-            UniformStrings::Get(*pTeam, UniformStrings::kVictoryDance).CStr(), dance));
-        pPreview->SetAppearance(grub.Class.CStr(), UniformStrings::Get(*pTeam, UniformStrings::kHead).CStr(),
-                                UniformStrings::Get(*pTeam, UniformStrings::kEyes).CStr(),
-                                UniformStrings::Get(*pTeam, UniformStrings::kMouth).CStr(),
-                                UniformStrings::Get(*pTeam, UniformStrings::kVictoryDance).CStr());
-    }
-    // The dance plays; a preview without a class, or of a dance the groups do not hold (whose
-    // stand-in clip the content need not have), shows its plain face.
-    pPreview->SetMood(pPreview->GetClass().IsEmpty() || !bDances ? kFeGrubMood_Positive : kFeGrubMood_Victory);
-    pPreview->SetOrientation(0.2f, -1.0f, 0.0f);
+    if (m_Kind != kKind_Fort) UniformScreen::ShowPreview(m_Screen, m_GuiUser);
 }
 
 // ---- Events -------------------------------------------------------------------------------------
@@ -340,7 +311,7 @@ bool ScreenTeamUniformChooserHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::
     if (nKind == Gui::kEvent_Pump && m_Step) (this->*m_Step)();
     if (m_Saving && nKind != Gui::kEvent_Pump && nKind != Gui::kEvent_Kill && nKind != Gui::kEvent_KillFinal) return true;
     if (nKind == kGuiEvent_Activated) {
-        if (const FeScrollUniformItem* pEntry = UniformChooser::EntryOf(pEvent)) {
+        if (const FeScrollUniformItem* pEntry = UniformScreen::EntryOf<FeScrollUniformItem>(pEvent)) {
             XString key;
             Dictionary::GetString(pEntry->GetIndex(), key);
             ChooseEntry(key.CStr());
