@@ -362,9 +362,9 @@ TEST(MatchRun, MeleeBlowsStrikeTheirNeighboursAndReplayAsTheyWerePlayed)
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 6: the match outlasted the script");
 }
 
-// The walking animals in a match: a goat set off by a second "Fire", a mole dug down and set off
-// underground, and a bison whose rams and detonation kill two creatures; each turn played back
-// from its replay to the hash it ended with.
+// The walking animals in a match: a goat that walks off and is set off by a second "Fire", a mole
+// dug down and set off underground, and a bison whose rams and detonation kill two creatures; each
+// turn played back from its replay to the hash it ended with.
 TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
@@ -373,6 +373,11 @@ TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
     const std::vector<std::string> lines = TurnLines(plain);
     ASSERT_EQ(lines.size(), 3u) << plain.err;
     EXPECT_NE(lines[0].find("| Goat | hits"), std::string::npos) << lines[0];
+    // The goat is set down in front of its thrower and walks off: set down inside its body, it
+    // could not take a step and went off at its thrower's feet.
+    std::smatch goat;
+    ASSERT_TRUE(std::regex_search(plain.out, goat, std::regex(R"(\nexplosion 1 at [^\n]* MudLarks1 distance ([0-9.]+) )"))) << plain.out;
+    EXPECT_GT(std::stof(goat[1]), 10.0f) << goat[0];
     EXPECT_NE(lines[1].find("| Mole | hits RustBuckets2 -"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| ChargingBison | hits MudLarks3 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| deaths MudLarks3 MudLarks4 |"), std::string::npos) << lines[2];
@@ -559,8 +564,9 @@ std::string LandHash(const std::string& line)
 // wrench's blow, the machine gun's spray, the blow torch's tunnel and burn, the snorkel's and the
 // water pistol's completed uses, the creature select's hand-over, the mega mortar's shell between
 // two enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
-// strike's fire bombs and the water strike's loads; every turn plays back from its replay to the
-// hash it ended with, and no gadget or payload is missing from the program.
+// strike's fire bombs, the water strike's loads, the albatross's flight and Marshy's grenade at its
+// target; every turn plays back from its replay to the hash it ended with, and no gadget or
+// payload is missing from the program.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
@@ -568,7 +574,7 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "arsenal.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 14u) << plain.err;
+    ASSERT_EQ(lines.size(), 18u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -603,9 +609,23 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_EQ(blasts[12].size(), 4u) << "four fire bombs";
     EXPECT_NE(lines[13].find("| RustBuckets 3 Sprocket | WaterStrike | "), std::string::npos) << lines[13];
     EXPECT_TRUE(blasts[13].empty()) << blasts[13].front();
+    // The albatross walks out from under its thrower, takes off and flies: its blast is far above
+    // the hilltop (about 308).
+    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits - |"), std::string::npos) << lines[16];
+    std::smatch high;
+    ASSERT_EQ(blasts[16].size(), 1u);
+    ASSERT_TRUE(std::regex_search(blasts[16][0], high, std::regex(R"(^explosion 1 at \S+ ([0-9.]+) )"))) << blasts[16][0];
+    EXPECT_GT(std::stof(high[1]), 500.0f) << blasts[16][0];
+    // Marshy's grenade goes off where the target was set (240 250), and hurts.
+    EXPECT_NE(lines[17].find("| RustBuckets 3 Sprocket | Marshy | hits "), std::string::npos) << lines[17];
+    std::smatch grenade;
+    ASSERT_FALSE(blasts[17].empty());
+    ASSERT_TRUE(std::regex_search(blasts[17][0], grenade, std::regex(R"(^explosion 1 at ([0-9.]+) ([0-9.]+) pass [0-9]+ sound \S+ \| \S)")))
+        << blasts[17][0];
+    EXPECT_LT(std::hypot(std::stof(grenade[1]) - 240.0f, std::stof(grenade[2]) - 250.0f), 15.0f) << blasts[17][0];
 
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 15: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 19: the match outlasted the script");
     // The only classes the match goes without are flow objects.
     std::istringstream reports(ReportsOfTheMatch(plain));
     for (std::string report; std::getline(reports, report);) {
