@@ -36,8 +36,8 @@ void ShowJetFlightHud(int32_t nComponent, bool bOn)
 
 // ---- Life cycle -----------------------------------------------------------------------------------
 
-JetFlightGadget::JetFlightGadget(const JetFlightNames& names, JetFlightLive& flight)
-    : m_Names(names), m_pFlight(&flight), m_InputLink(names.m_pszInput)
+JetFlightGadget::JetFlightGadget(const JetFlightNames& names)
+    : m_Names(names), m_InputLink(names.m_pszInput)
 {
 }
 

@@ -125,8 +125,10 @@ protected:
         bool m_bUp = false;
     };
 
-    // The kind's run's first bytes, bound once by the kind's constructor.
-    JetFlightGadget(const JetFlightNames& names, JetFlightLive& flight);
+    explicit JetFlightGadget(const JetFlightNames& names);
+    // The kind's run's first bytes, bound once in the kind's constructor body: the run is a
+    // member of a level built after this base, so it may not be named before then.
+    void BindFlight(JetFlightLive& flight) { m_pFlight = &flight; }
 
     // At the start: the two sounds and the handler under the key.
     void StartFlight(uint32_t uInputKey);
@@ -176,7 +178,7 @@ private:
     void MarkSteered() const;
 
     const JetFlightNames m_Names;
-    JetFlightLive* m_pFlight;
+    JetFlightLive* m_pFlight = nullptr;
     GadgetInputLink m_InputLink;
     // A tweak that is no number is reported once per gadget.
     mutable bool m_bReportedBadTweak = false;

@@ -19,8 +19,9 @@ JetpackLive ResetJetpackLive()
 
 // ---- Life cycle -----------------------------------------------------------------------------------
 
-JetpackGadget::JetpackGadget() : LiveLevel(kJetpackNames, m_live.m_Flight)
+JetpackGadget::JetpackGadget() : LiveLevel(kJetpackNames)
 {
+    BindFlight(m_live.m_Flight);
     m_live = ResetJetpackLive();
 }
 

@@ -33,8 +33,9 @@ bool IsKnownEmitter(uint32_t uHandle)
 
 // ---- Life cycle -----------------------------------------------------------------------------------
 
-WaterJetpackGadget::WaterJetpackGadget() : LiveLevel(kWaterJetpackNames, m_live.m_Flight)
+WaterJetpackGadget::WaterJetpackGadget() : LiveLevel(kWaterJetpackNames)
 {
+    BindFlight(m_live.m_Flight);
     m_live = ResetWaterJetpackLive();
 }
 
