@@ -84,9 +84,6 @@ class ElectromagnetPayload : public QelLiveLevel<FieldPayload, ElectromagnetPayl
     const AvatarHandle& GetRangeBody() const { return m_live.m_RangeBody; }
     bool IsPowered() const { return m_live.m_Strength >= kMinStrength; }
 
-protected:
-    void AdjustStoryPush(StoryReader& reader, XVector2f& vPush) override { TiltPushUpwards(reader, vPush); }
-
 private:
     void CreateRangeBody(float fRadius);
     // The health and life span from the launch story ("InitialHealth", "TurnLifeSpan").

@@ -32,6 +32,9 @@ public:
     void OnEnterWater() override;
 
 protected:
+    // A story's push on either field is tilted upwards by its "ArtificialExplosionPush".
+    void AdjustStoryPush(StoryReader& reader, XVector2f& vPush) override { TiltPushUpwards(reader, vPush); }
+
     // An effect handle a restored run may hold: -1 or one of the effects manager's.
     static bool IsFieldEffectHandle(int32_t nHandle);
     // Whether the story has the word "Lightning".

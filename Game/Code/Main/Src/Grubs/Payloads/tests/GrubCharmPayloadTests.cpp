@@ -10,6 +10,7 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -52,7 +53,8 @@ protected:
         UseRules("Rule { When = \"Payload GrubCharmRound\"; InitialHealth = 40; }\n"
                  "Rule { When = \"Storm\"; Lightning = 1; }\n"
                  "Rule { When = \"Zap\"; Shock-Damage = 30; Shock-Limit = 40; }\n"
-                 "Rule { When = \"Tonic\"; Health-Buff = 5; Damage-Fire = 12; }\n");
+                 "Rule { When = \"Tonic\"; Health-Buff = 5; Damage-Fire = 12; }\n"
+                 "Rule { When = \"Blast\"; Push-Delta-x = 10; Push-Delta-y = 0; ArtificialExplosionPush = 1; }\n");
         turn = new BaseTurnStats();
         turn->SetWaterLevel(-100.0f);
         UseKind(GrubCharmPayload::c_class);
@@ -195,6 +197,18 @@ TEST_F(GrubCharmPayloadTest, ShockIsHeldToItsLimitAndTheCharmLosesHealthOnlyThro
     EXPECT_EQ(charm.GetHealth(), 35) << "the buff, not the fire";
     for (int i = 0; i < 3; ++i) Tell(charm, "Tonic");
     EXPECT_EQ(charm.GetHealth(), 40) << "held to the launch's health";
+}
+
+TEST_F(GrubCharmPayloadTest, ABlastsPushIsTiltedUpwardsAndKeepsItsLength)
+{
+    GrubCharmPayload& charm = Toss(true);
+    charm.GetAvatar().SetImpulse({0.0f, 0.0f});
+    Tell(charm, "Blast");
+    const XVector2f vImpulse = charm.GetAvatar().GetImpulse();
+    // (1, 0) + (0, 1) is 45 degrees up; the length stays 10, times 0.165.
+    EXPECT_NEAR(vImpulse.x, 10.0f * 0.165f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(vImpulse.y, 10.0f * 0.165f * std::sqrt(0.5f), 1e-4f);
+    charm.End();
 }
 
 TEST_F(GrubCharmPayloadTest, ARestoredRunWithABorrowedTriggerOrStrangeEffectsIsRefused)
