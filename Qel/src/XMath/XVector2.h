@@ -2,6 +2,7 @@
 // The 2-D vectors: floats, and signed 16-bit and 8-bit integers for quantised data. Plain
 // records, copied by value.
 
+#include <cmath>
 #include <cstdint>
 
 struct XVector2f
@@ -11,6 +12,12 @@ struct XVector2f
     // Scales the vector to unit length. A zero vector reports the check and comes out non-finite.
     XVector2f& Normalize();
 };
+
+// Neither component infinite nor NaN.
+inline bool QelFinite(const XVector2f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 struct XVector2s
 {

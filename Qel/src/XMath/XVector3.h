@@ -4,6 +4,7 @@
 
 #include "XBase/XTempString.h"
 
+#include <cmath>
 #include <cstdint>
 
 struct XVector3f
@@ -20,6 +21,12 @@ struct XVector3f
     // "(x,y,z)" with six decimals each, as text streams write the vector.
     XTempString<192> ToText() const;
 };
+
+// Neither component infinite nor NaN.
+inline bool QelFinite(const XVector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 struct XVector3s
 {

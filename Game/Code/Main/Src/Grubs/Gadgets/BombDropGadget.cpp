@@ -37,11 +37,6 @@ constexpr float kPlaneAboveDrop = 10.0f;
 // The plane's mesh layers.
 constexpr const char* kPlaneLayers = "Main:3D";
 
-bool IsFinitePoint(const XVector2f& p)
-{
-    return QelFinite(p.x) && QelFinite(p.y);
-}
-
 }  // namespace
 
 BombDropGadget::~BombDropGadget()
@@ -138,7 +133,7 @@ bool BombDropGadget::IsSoundDropRun() const
         check(!bAuto || m_live.m_BombsDropped <= uBombs, "BombsDropped <= NumBombsPerDrop");
     }
     check(m_live.m_ActivityHandle >= -1, "ActivityHandle is -1 or an activity");
-    check(IsFinitePoint(m_live.m_DropStart), "QelFinite(DropStart)");
+    check(QelFinite(m_live.m_DropStart), "QelFinite(DropStart)");
     check(!QelFinite(m_live.m_PlaneTimer) || m_live.m_PlaneTimer <= static_cast<float>(MsAfter(GameClock(), kMaxRestoredDelay)),
           "PlaneTimer within a day");
     bSound &= IsRestoredDeadline(m_live.m_TimeMark, "TimeMark within a day");
@@ -395,7 +390,7 @@ void BombDropGadget::ComputeDropStart(float fAngle, XVector2f& out)
         point.x = target.x;
     }
     out = {point.x, fStartHeight};
-    if (!IsFinitePoint(out)) {
+    if (!QelFinite(out)) {
         // A tweak that is no number: the start straight above the target.
         QelAssertFailed(__FILE__, __LINE__, "QelFinite(DropStart)");
         out = {target.x, fTop + kDropHeightWithoutPlane};

@@ -51,11 +51,6 @@ HelperChannels& MarshyChannels()
     return s_Channels;
 }
 
-bool IsFinitePoint(const XVector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 MarshyLive ResetMarshyLive()
 {
     MarshyLive ld{};
@@ -147,8 +142,8 @@ bool MarshyGadget::IsSoundRun() const
     const MarshyLive& ld = m_live;
     require(ld.m_State >= kMarshy_Ready && ld.m_State < kMarshy_Max, "!\"Unknown BombDrop State!\"");
     bool bTracks = true;
-    bool bFinite = IsFinitePoint(ld.m_GrenadeStart) && IsFinitePoint(ld.m_GrenadeTarget) &&
-                   IsFinitePoint(ld.m_SoldierPosition) && IsFinitePoint(ld.m_SoldierOffset) &&
+    bool bFinite = QelFinite(ld.m_GrenadeStart) && QelFinite(ld.m_GrenadeTarget) &&
+                   QelFinite(ld.m_SoldierPosition) && QelFinite(ld.m_SoldierOffset) &&
                    std::isfinite(ld.m_LastCursor.x) && std::isfinite(ld.m_LastCursor.y) && std::isfinite(ld.m_Fade) &&
                    std::isfinite(ld.m_FollowDepth);
     for (uint32_t i = 0; i < MarshyLive::kTracks; ++i) {
@@ -555,7 +550,7 @@ void MarshyGadget::UpdateFlight()
     float fCos = 1.0f;
     QelSinCos(s * kMarshyPi, fSin, fCos);
     p.y += fSin * ReadNumber("MaxArcHeight");
-    if (!IsFinitePoint(p)) p = b;
+    if (!QelFinite(p)) p = b;
     if (m_pGrenade) {
         m_pGrenade->SetPosition(p.x, p.y, p.z);
         float fSpin = m_pGrenade->GetLive().m_Rotation[0] - kGrenadeSpin;
@@ -654,7 +649,7 @@ void MarshyGadget::FollowCursor(float fFactor)
     p = {p.x + f * (goal.x - p.x), p.y + f * (goal.y - p.y), p.z + f * (goal.z - p.z)};
     p.x = std::clamp(p.x, kMinX, kMaxX);
     p.y = std::max(p.y, kMinHeight);
-    if (!IsFinitePoint(p)) p = goal;
+    if (!QelFinite(p)) p = goal;
 }
 
 void MarshyGadget::ApplySoldierPosition()

@@ -50,11 +50,6 @@ PobjectSpawnerLive ResetSpawnerLive()
     return live;
 }
 
-bool IsFinitePoint(const XVector2f& point)
-{
-    return QelFinite(point.x) && QelFinite(point.y);
-}
-
 }  // namespace
 
 // ---- Life cycle -----------------------------------------------------------------------------------
@@ -113,7 +108,7 @@ bool PobjectSpawnerGadget::IsSoundRun() const
     require(ld.m_State >= kSpawner_Ready && ld.m_State < kSpawner_Max && ld.m_State != 7, kUnknownState);
     require(ld.m_TargetAvatar.GetIdent() == kPAI_Invalid || ld.m_TargetAvatar.GetIdent() < AVATARS_MAX,
             "m_uIdent < AVATARS_MAX");
-    require(IsFinitePoint(ld.m_TargetPosition) && QelFinite(ld.m_fRotation) && QelFinite(ld.m_fRestingAngle) &&
+    require(QelFinite(ld.m_TargetPosition) && QelFinite(ld.m_fRotation) && QelFinite(ld.m_fRestingAngle) &&
                 QelFinite(ld.m_fSavedMass),
             "the object spawner's place, angles and mass are finite");
     require(QelFinite(ld.m_fAnimationEnd) && ld.m_fAnimationEnd <= static_cast<float>(GameClock()) + kMaxAnimationAheadMs,
@@ -436,7 +431,7 @@ void PobjectSpawnerGadget::Steer(bool bChoosing)
     SetPosition(holder.x, holder.y);
     if (!pTarget) return;
     const XVector2f at = pTarget->GetTarget();
-    if (m_pWinged && IsFinitePoint(at)) m_pWinged->SetPosition(at.x, at.y, kWingedDepth);
+    if (m_pWinged && QelFinite(at)) m_pWinged->SetPosition(at.x, at.y, kWingedDepth);
     SetTarget(at.x, at.y);
     // An object that went while steering has sent the creature away already.
     if (m_live.m_State != kSpawner_Choose && m_live.m_State != kSpawner_Steer) return;
@@ -506,7 +501,7 @@ void PobjectSpawnerGadget::DropObject()
     body.SetUpdateFlag();
     // The object lies as its copy was shown.
     body.SetAngle(m_live.m_fRotation);
-    if (IsFinitePoint(m_live.m_TargetPosition)) body.SetPosition(m_live.m_TargetPosition);
+    if (QelFinite(m_live.m_TargetPosition)) body.SetPosition(m_live.m_TargetPosition);
     if (PhysicsMan* pPhysics = PhysicsMan::GetInstance()) pPhysics->RefreshAvatarBounds(body.GetIdent());
     m_live.m_TargetAvatar = AvatarHandle(kPAI_Invalid, AvatarHandle::kNoKey);
 }

@@ -46,11 +46,6 @@ UFOLive ResetUFOLive()
     return live;
 }
 
-bool IsFinitePoint(const XVector2f& point)
-{
-    return QelFinite(point.x) && QelFinite(point.y);
-}
-
 void SetMeshVisible(BaseMesh* pMesh, bool bVisible)
 {
     if (pMesh) pMesh->SetVisible(bVisible);
@@ -147,7 +142,7 @@ bool UFOGadget::IsSoundRun() const
     const UFOLive& ld = m_live;
     require(ld.m_State < kUFO_Max && ld.m_State != 10, "!\"Unknown UFO State!\"");
     require(ld.m_Object.GetIdent() == kPAI_Invalid || ld.m_Object.GetIdent() < AVATARS_MAX, "m_uIdent < AVATARS_MAX");
-    require(IsFinitePoint(ld.m_OldPosition) && IsFinitePoint(ld.m_Destination), "the UFO's places are finite");
+    require(QelFinite(ld.m_OldPosition) && QelFinite(ld.m_Destination), "the UFO's places are finite");
     require(QelFinite(ld.m_fDestinationAngle) && QelFinite(ld.m_fLiftAngle) && QelFinite(ld.m_fSavedMass),
             "the UFO's angles and mass are finite");
     require(ld.m_Activity >= -1, "the UFO's activity is -1 or an id");
@@ -167,7 +162,7 @@ void UFOGadget::OnPostRestore()
     }
     if (IsSoundRun()) return;
     // A taken object is put down where it was going (the destination, when it is a number).
-    if (!IsFinitePoint(m_live.m_Destination)) m_live.m_bObjectTaken = 0;
+    if (!QelFinite(m_live.m_Destination)) m_live.m_bObjectTaken = 0;
     if (m_live.m_Object.GetIdent() >= AVATARS_MAX) m_live.m_Object = AvatarHandle(kPAI_Invalid, AvatarHandle::kNoKey);
     if (!QelFinite(m_live.m_fSavedMass)) m_live.m_fSavedMass = 0.0f;
     if (!QelFinite(m_live.m_fDestinationAngle)) m_live.m_fDestinationAngle = 0.0f;
@@ -275,7 +270,7 @@ void UFOGadget::AdvanceState()
 bool UFOGadget::OnTargetPosition(const XVector2f& position)
 {
     // A point from a peer or a restored block that is no number never reaches the physics.
-    if (!IsFinitePoint(position)) return false;
+    if (!QelFinite(position)) return false;
     if (m_Cursor.IsValid()) m_Cursor.SetPosition(position);
     switch (m_live.m_State) {
     case kUFO_ChooseObject: return FindObjectAtCursor();
@@ -421,7 +416,7 @@ void UFOGadget::UpdateChooseDestination(uint32_t uNow)
     SetPosition(m_Cursor.IsValid() ? m_Cursor.GetPosition().x : GetLive().m_Position.x,
                 m_Cursor.IsValid() ? m_Cursor.GetPosition().y : GetLive().m_Position.y);
     const XVector2f at = pTarget->GetTarget();
-    if (m_pSaucer && IsFinitePoint(at)) m_pSaucer->SetPosition(at.x, at.y + kSaucerHeight, kSaucerDepth);
+    if (m_pSaucer && QelFinite(at)) m_pSaucer->SetPosition(at.x, at.y + kSaucerHeight, kSaucerDepth);
     OnTargetPosition(at);
     if (m_pCopyOne) m_pCopyOne->SetShaderFloat("GhostNum", 1.0f);
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
@@ -447,7 +442,7 @@ void UFOGadget::Arrive(uint32_t uNow)
     StartTrails();
     const TargetHelper* pTarget = GetTargetHelper();
     const XVector2f at = pTarget ? pTarget->GetTarget() : GetHolderPosition();
-    if (m_pSaucer && IsFinitePoint(at)) {
+    if (m_pSaucer && QelFinite(at)) {
         m_pSaucer->SetPosition(at.x, at.y + kSaucerHeight, kSaucerDepth);
         m_pSaucer->SetVisible(true);
     }
@@ -576,7 +571,7 @@ void UFOGadget::GiveBackObject()
     if (!pObject) return;
     if (m_live.m_bObjectTaken) {
         AvatarHandle& body = m_live.m_Object;
-        if (IsFinitePoint(m_live.m_Destination)) body.SetPosition(m_live.m_Destination);
+        if (QelFinite(m_live.m_Destination)) body.SetPosition(m_live.m_Destination);
         body.SetAngle(m_live.m_fDestinationAngle);
     }
     MovedObject::GiveBack(*pObject, m_live.m_fSavedMass, m_live.m_bObjectTaken != 0);

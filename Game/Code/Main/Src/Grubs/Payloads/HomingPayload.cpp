@@ -17,11 +17,6 @@ constexpr float kHomingPi = 3.14159265f;
 constexpr float kHomingTwoPi = 2.0f * kHomingPi;
 constexpr float kHomingStep = 0.033f;
 
-bool IsFinitePoint(const XVector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 }  // namespace
 
 HomingPayload::HomingPayload() = default;
@@ -49,7 +44,7 @@ uint32_t HomingPayload::RestoreLiveData(const uint8_t* pIn)
         HomingPayloadLive run;
         std::memcpy(&run, pIn, sizeof run);
         // A target that is not finite would steer the body's velocity to NaN.
-        if (run.m_State < kState_Waiting || run.m_State > kState_Spent || !IsFinitePoint(run.m_Target)) {
+        if (run.m_State < kState_Waiting || run.m_State > kState_Spent || !QelFinite(run.m_Target)) {
             QelAssertFailed(__FILE__, __LINE__, "(State <= kState_Spent) && (m_Target finite)");
             return 0;
         }
@@ -65,7 +60,7 @@ bool HomingPayload::Launch(const PayloadParams& record)
     m_live.m_LockOnTime = uDelay > 0xFFFFFFFF - record.m_LaunchTime ? 0xFFFFFFFF : record.m_LaunchTime + uDelay;
     const XVector2f vTarget = {record.m_KindFloats[0], record.m_KindFloats[1]};
     StopTrailEffect();
-    if (IsFinitePoint(vTarget)) {
+    if (QelFinite(vTarget)) {
         m_live.m_Target = vTarget;
         m_live.m_State = kState_Waiting;
     } else {
