@@ -279,8 +279,9 @@ void UserStatRows::BuildGameRows(int32_t nView, const Datum* pPlayerStats)
     m_Game.clear();
     AppendDefinitionRows(m_Game, c_GameTable, nView, pPlayerStats);
     const char* pszSubgroup = nView == kView_Player ? "Online" : kCrewMatch;
-    const int32_t nWon = std::max(QueryStat(pPlayerStats, nView, "GamesWon", pszSubgroup, nullptr, kOp_Sum), 0);
     const int32_t nPlayed = QueryStat(pPlayerStats, nView, "GamesPlayed", pszSubgroup, nullptr, kOp_Sum);
+    // A stats file that counts more wins than games is damaged; it shows 100 %, not an overflowed figure.
+    const int32_t nWon = std::clamp(QueryStat(pPlayerStats, nView, "GamesWon", pszSubgroup, nullptr, kOp_Sum), 0, std::max(nPlayed, 0));
     const float fPercent = nPlayed > 0 ? static_cast<float>(nWon) / static_cast<float>(nPlayed) * 100.0f : 0.0f;
     m_Game.push_back({Localised("Gui.Battleground.UserStats.OnlineWinsPercent"), Format("%d%%", static_cast<int32_t>(fPercent))});
     const std::string scheme = FindTopStat(pPlayerStats, "SchemesUsed", pszSubgroup);

@@ -156,6 +156,11 @@ TEST_F(UserStatRowsTest, EachViewShowsItsRowsOfTheTablesAndTheComputedRows)
     EXPECT_EQ(ValueOf(rows.GetGameRows(), "Gui.Battleground.UserStats.OnlineWinsPercent"), "0%") << "none won of 4";
     EXPECT_EQ(ValueOf(rows.GetGameRows(), "Gui.Battleground.UserStats.FavOnlineScheme"), "--");
     EXPECT_EQ(ValueOf(rows.GetGameRows(), "Gui.Battleground.UserStats.MostUsedLandType.Offline"), "<no row>");
+
+    // A damaged file with more wins than games once overflowed the percentage.
+    rows.BuildGameRows(UserStatRows::kView_Player,
+                       Entries({"GamesPlayed|Online|DeathMatch Ranked|2", "GamesWon|Online|DeathMatch Ranked|536870912"}));
+    EXPECT_EQ(ValueOf(rows.GetGameRows(), "Gui.Battleground.UserStats.OnlineWinsPercent"), "100%");
 }
 
 // The weapon table adds the view's entries; the best weapon needs a shot and the larger average,
