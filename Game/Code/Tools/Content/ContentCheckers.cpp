@@ -22,6 +22,7 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/FrontEnd/FeNewsTickerConfig.h"
 #include "Grubs/Cameras/SceneLibrary.h"
+#include "Grubs/Sound/SoundMan.h"
 #include "Grubs/Cameras/LocalCamera.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubPoser.h"
@@ -555,6 +556,28 @@ void CheckHudSettings(const char* pszName)
     Datum::ReleasePoolRef();
 }
 
+// The director starts a creature's next idle action when its idle scene ends, and an idle scene
+// may give its creature a line: one that ends as it starts gives every inactive creature a new
+// line every pass or two, far more than the speech queue says (one every 1.5 to 4 s). So an idle
+// scene lasts at least the queue's longest gap between lines; its "Passive" tracks do not hold it.
+void CheckIdleSceneLength(const SceneLibrary& library, uint32_t uCategory, int32_t nScene, const char* pszScene)
+{
+    constexpr uint32_t kIdleSceneMinMs = SoundMan::kSpeechGapMs + SoundMan::kSpeechGapRandomMs;
+    if (uCategory < kSC_IdleFiller || uCategory > kSC_IdleGroupAction || nScene < 0) return;
+    const SceneLibrary::Scene& scene = library.GetScene(static_cast<uint32_t>(nScene));
+    uint32_t uLength = 0;
+    for (uint32_t t = 0; t < scene.uTrackEntries; ++t) {
+        const Datum* pTrack = library.GetTrack(scene, t);
+        if (!pTrack || (t < scene.criteria.size() && scene.criteria[t].Has(TrackCriteria::kPassive))) continue;
+        for (uint32_t i = SceneLibrary::GetFirstEvent(*pTrack); i < SceneLibrary::GetTrackEnd(*pTrack); ++i)
+            if (const Datum* pEvent = pTrack->GetAt(i)) uLength = std::max(uLength, SceneEventTime(pEvent->GetUserData()));
+    }
+    if (uLength < kIdleSceneMinMs)
+        QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...the idle scene '%s' lasts %u ms, "
+                                 "less than the %u the speech queue takes between lines\n",
+                                 pszScene, uLength, kIdleSceneMinMs);
+}
+
 // The director's scene library, read by the director's own loader: every fault the loader finds
 // (an unknown event type, a time of 2^24 ms or more, a track number that names no earlier track,
 // more "Track" entries than "TrackCount" ...) fails it, and so does a reference that names no
@@ -584,6 +607,7 @@ void CheckSceneLibrary(const char* pszName)
                         QelScript::ReportFailure("ContentCheck::SceneLibrary : *** FAILURE ***\n\t...'%s' of '%s' names no "
                                                  "scene\n", pszScene, g_SceneCategories[uCategory].pszName);
                     bPlayable = bPlayable || library.IsPlayable(nScene);
+                    CheckIdleSceneLength(library, uCategory, nScene, pszScene);
                 }
             }
             const char* pszCategory = g_SceneCategories[uCategory].pszName;

@@ -1086,6 +1086,9 @@ TEST_F(ContentToolLintFaultTest, DirectorHudAndPlatformFaultsFailTheLintNamingTh
         {"scripts/Efmv/SceneLibrary.txt", "Greeting { Main { A = \"HelloWave\"; } }",
          "Greeting { Main { A = \"HelloWaves\"; } }", "'HelloWaves' of 'Greeting' names no scene"},
         {"scripts/Efmv/SceneLibrary.txt", "TrackCount = 16;", "TrackCount = 15;", "more Track entries than TrackCount"},
+        // An idle scene that ends as it starts: its creature's next one follows at once, with its line.
+        {"scripts/Efmv/SceneLibrary.txt", "Event { Type = \"Recast\"; Time = 12000; }", "",
+         "the idle scene 'IdleYawn' lasts 0 ms, less than the 4000 the speech queue takes between lines"},
         // The HUD's elements read their keys and refuse values they cannot run with.
         {"scripts/Scripts/HUD.txt", "GrubClassOffsetY = -10;", "", "GrubClassOffsetY"},
         {"scripts/Scripts/HUD.txt", "TeamHealthDropFrames = 12;", "TeamHealthDropFrames = 0;", "TeamHealthDropFrames >= 1"},
