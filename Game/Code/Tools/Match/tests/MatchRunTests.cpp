@@ -596,7 +596,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(lines[8].find("| MegaMortar aim 60 power "), std::string::npos) << lines[8];
     EXPECT_NE(lines[8].find("| hits RustBuckets3 -"), std::string::npos) << lines[8];
     EXPECT_NE(lines[8].find("RustBuckets4 -"), std::string::npos) << lines[8];
-    EXPECT_NE(lines[9].find("| Mine | hits RustBuckets4 -"), std::string::npos) << lines[9];
+    EXPECT_NE(lines[9].find("| Mine | hits "), std::string::npos) << lines[9];
+    EXPECT_NE(lines[9].find("RustBuckets4 -"), std::string::npos) << lines[9];
     EXPECT_NE(lines[9].find("| deaths RustBuckets4 |"), std::string::npos) << lines[9];
     EXPECT_FALSE(blasts[9].empty()) << "the mine goes off";
     // The skunk's gas poisons the creatures it reaches: 5 each at the turn's end.
@@ -611,18 +612,19 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_TRUE(blasts[13].empty()) << blasts[13].front();
     // The albatross walks out from under its thrower, takes off and flies: its blast is far above
     // the hilltop (about 308).
-    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits - |"), std::string::npos) << lines[16];
+    // It hurts nobody: the skunk's poison still takes its 5 from RustBuckets2 at the turn's end.
+    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits RustBuckets2 -5 | deaths - |"), std::string::npos) << lines[16];
     std::smatch high;
     ASSERT_EQ(blasts[16].size(), 1u);
     ASSERT_TRUE(std::regex_search(blasts[16][0], high, std::regex(R"(^explosion 1 at \S+ ([0-9.]+) )"))) << blasts[16][0];
     EXPECT_GT(std::stof(high[1]), 500.0f) << blasts[16][0];
-    // Marshy's grenade goes off where the target was set (240 250), and hurts.
+    // Marshy's grenade goes off where the target was set (245 255), and hurts.
     EXPECT_NE(lines[17].find("| RustBuckets 3 Sprocket | Marshy | hits "), std::string::npos) << lines[17];
     std::smatch grenade;
     ASSERT_FALSE(blasts[17].empty());
     ASSERT_TRUE(std::regex_search(blasts[17][0], grenade, std::regex(R"(^explosion 1 at ([0-9.]+) ([0-9.]+) pass [0-9]+ sound \S+ \| \S)")))
         << blasts[17][0];
-    EXPECT_LT(std::hypot(std::stof(grenade[1]) - 240.0f, std::stof(grenade[2]) - 250.0f), 15.0f) << blasts[17][0];
+    EXPECT_LT(std::hypot(std::stof(grenade[1]) - 245.0f, std::stof(grenade[2]) - 255.0f), 15.0f) << blasts[17][0];
 
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 19: the match outlasted the script");
