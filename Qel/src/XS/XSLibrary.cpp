@@ -5,6 +5,7 @@
 #include "XS/XBone.h"
 #include "XS/XBoundAction.h"
 #include "XS/XBoundBoxGroup.h"
+#include "XS/XCalculateMipMapsAction.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCloneAction.h"
@@ -48,6 +49,7 @@
 #include "XS/XMatrixEntry.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
+#include "XS/XOptimizeTexturesAction.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
@@ -265,6 +267,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
+    &XOptimizeTexturesAction::c_class,
     &XOptimizeAttributesAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
@@ -293,6 +296,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
+    &XCalculateMipMapsAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
     &XWaterShader::c_class,
@@ -451,5 +455,7 @@ void RegisterSceneGraphClasses()
     RegisterCloneMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
+    RegisterOptimizeTexturesMethods();
+    RegisterCalculateMipMapsMethods();
     RegisterStandardActionMethods();
 }
