@@ -15,6 +15,7 @@
 #include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
+#include "XS/XCustomizeTexturesAction.h"
 #include "XS/XCullSortAction.h"
 #include "XS/XDrawAction.h"
 #include "XS/XCustomShaders.h"
@@ -296,6 +297,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
+    &XCustomizeTexturesAction::c_class,
     &XCalculateMipMapsAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
@@ -457,5 +459,6 @@ void RegisterSceneGraphClasses()
     RegisterOptimizeAttributesMethods();
     RegisterOptimizeTexturesMethods();
     RegisterCalculateMipMapsMethods();
+    RegisterCustomizeTexturesMethods();
     RegisterStandardActionMethods();
 }
