@@ -146,6 +146,8 @@ bool TileTarget9(XImage* pImage)
         QelAssertFailed(__FILE__, __LINE__, "nWidth * nHeight <= nBytes && \"level 0 is shorter than its rows\"");
         return false;
     }
+    // No whole band: nothing moves.
+    if (nWidth == 0 || nHeight < 8) return true;
     uint8_t* pData = pImage->GetWritableData();
     std::vector<uint8_t> band(size_t{nWidth} * 8);
     for (uint32_t nBand = 0; nBand < nHeight / 8; ++nBand) {

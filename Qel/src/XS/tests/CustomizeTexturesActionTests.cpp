@@ -168,6 +168,15 @@ TEST(CustomizeTextures, TargetNineSwapsPaletteBytesAndTilesLevelZeroOnce)
         EXPECT_TRUE(capture.Saw("pPalette->GetFormat() == kPaletteFormat_R8G8B8A8"));
     }
     EXPECT_EQ(PaletteBytes(other->GetPalette())[0], 200);
+    // An image without pixels (as an archive may give one) has no band to tile.
+    QelPtr<XImage> empty = NewFilledImage(kImageFormat_A8, 0, 8, {});
+    {
+        QelAssertCapture capture;
+        ASSERT_EQ(action->Apply(empty), S_OK);
+    }
+    EXPECT_TRUE(empty->GetImageFlags() & XCustomizeTexturesAction::kFlagTarget9TilingDone);
+    EXPECT_TRUE(ImageBytes(empty).empty());
+
     QelPtr<XImage> untouched = NewFilledImage(kImageFormat_P8, 16, 8, ByteRamp(128));
     action->SetTarget9Conversion(false);
     ASSERT_EQ(action->Apply(untouched), S_OK);

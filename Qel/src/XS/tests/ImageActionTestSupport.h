@@ -31,7 +31,7 @@ inline QelPtr<XImage> NewFilledImage(ImageFormat eFormat, uint16_t uWidth, uint1
     EXPECT_EQ(image->Allocate(), S_OK);
     uint32_t nBytes = 0;
     image->GetData(&nBytes);
-    std::memcpy(image->GetWritableData(), bytes.data(), std::min<size_t>(nBytes, bytes.size()));
+    if (!bytes.empty()) std::memcpy(image->GetWritableData(), bytes.data(), std::min<size_t>(nBytes, bytes.size()));
     return image;
 }
 
