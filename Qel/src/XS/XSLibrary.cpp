@@ -104,6 +104,7 @@
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
 #include "XS/XTextureMap.h"
+#include "XS/XTgaLoader.h"
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
@@ -263,6 +264,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XParticleSet::c_class,
     &XGeometry::c_class,
     &XUpdateTransparencyAction::c_class,
+    &XTgaLoader::c_class,
     &XSetShaderAttributeAction::c_class,
     &XSearchAction::c_class,
     &XScene::c_class,
