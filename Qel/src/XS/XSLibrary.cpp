@@ -108,6 +108,7 @@
 #include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XUpdateAction.h"
+#include "XS/XUpdateDetailCentersAction.h"
 #include "XS/XUpdateTransparencyAction.h"
 #include "XS/XVerifyAction.h"
 #include "XS/XTraversalMask.h"
@@ -276,6 +277,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XScreenCopy::c_class,
+    &XUpdateDetailCentersAction::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
@@ -446,6 +448,7 @@ void RegisterSceneGraphClasses()
     RegisterCullSortMethods();
     RegisterBoundMethods();
     RegisterUpdateMethods();
+    RegisterUpdateDetailCentersMethods();
     RegisterGatherSceneMethods();
     RegisterSearchMethods();
     RegisterCloneMethods();
