@@ -23,6 +23,7 @@
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
+#include "XS/XFlattenAction.h"
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
@@ -303,6 +304,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XTextureSpherical::c_class,
     &XImage3D::c_class,
     &XLevelExportedData::c_class,
+    &XFlattenAction::c_class,
     &XLightGrid::c_class,
     &XPositionData::c_class,
     &XVisibilityData::c_class,
@@ -452,6 +454,7 @@ void RegisterSceneGraphClasses()
     RegisterGatherSceneMethods();
     RegisterSearchMethods();
     RegisterCloneMethods();
+    RegisterFlattenMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
     RegisterStandardActionMethods();
