@@ -30,6 +30,8 @@
 #include "XS/XGatherSceneAction.h"
 #include "XS/XSearchAction.h"
 #include "XS/XGeometry.h"
+#include "XS/XGraphFilter.h"
+#include "XS/XGraphFilterContext.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
@@ -270,6 +272,8 @@ QelClass* const kSceneGraphClasses[] = {
     &XOptimizeAttributesAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
+    &XGraphFilter::c_class,
+    &XGraphFilterContext::c_class,
     &XDrawAction::c_class,
     &XCullSortAction::c_class,
     &XCloneAction::c_class,
