@@ -156,6 +156,10 @@ void XFlattenAction::PopTarget()
 
 HRESULT XFlattenAction::ProcessChildren(XInteriorNode* pNode, bool bCollapse)
 {
+    // A graph from a file may lead back into itself: each node's children are one level of the
+    // thread's nested walks.
+    const TraversalLevel level;
+    if (!level.IsEntered()) return E_FAIL;
     bool bCopied = false;
     if (m_bFirst) {
         // The root is edited in place and never dissolved.
@@ -176,6 +180,8 @@ HRESULT XFlattenAction::ProcessChildren(XInteriorNode* pNode, bool bCollapse)
         const HRESULT hr = Visit(pChild, pReplacement);
         if (XFAILED(hr)) return hr;
         const bool bRemoveChild = m_bChildRemoved;
+        // Only a node can take a child's place (a file may put other containers in the list).
+        if (!QelDynamicCast<XNode>(static_cast<XContainer*>(pReplacement))) pReplacement = nullptr;
         if (!pReplacement) {
             if (bCollapse && !bRemoveChild) Collect(pChild);
             else if (!bCollapse && bRemoveChild) removed.push_back(n);
@@ -242,7 +248,8 @@ HRESULT XFlattenAction::GroupMethod(XActionBase* pAction, XContainer* pContainer
     pThis->PopTarget();
     if (pThis->m_bRemoveCore) {
         // The core goes from the group's copy when its children made one, else from the group.
-        XGroup* pTarget = pThis->m_pReplacement ? static_cast<XGroup*>(static_cast<XContainer*>(pThis->m_pReplacement)) : pGroup;
+        XGroup* pCopy = QelDynamicCast<XGroup>(static_cast<XContainer*>(pThis->m_pReplacement));
+        XGroup* pTarget = pCopy ? pCopy : pGroup;
         pTarget->SetCore(nullptr);
         pThis->m_bRemoveCore = false;
     }
@@ -283,6 +290,8 @@ HRESULT XFlattenAction::ShapeMethod(XActionBase* pAction, XContainer* pContainer
     HRESULT hr = pThis->Visit(pShape->GetShader(), pShader);
     if (XSUCCEEDED(hr)) hr = pThis->Visit(pShape->GetGeometry(), pGeometry);
     if (XFAILED(hr)) return hr;
+    if (!QelDynamicCast<XShader>(static_cast<XContainer*>(pShader))) pShader = nullptr;
+    if (!QelDynamicCast<XGeometry>(static_cast<XContainer*>(pGeometry))) pGeometry = nullptr;
     if (!pShader && !pGeometry) return S_OK;
     QelPtr<XContainer> pCopy = pThis->ShallowCopy(pShape);
     if (!pCopy) return E_FAIL;
@@ -301,6 +310,8 @@ HRESULT XFlattenAction::GeoSetMethod(XActionBase* pAction, XContainer* pContaine
     HRESULT hr = pThis->Visit(pSet->GetCoordSet(), pCoords);
     if (XSUCCEEDED(hr)) hr = pThis->Visit(pSet->GetNormalSet(), pNormals);
     if (XFAILED(hr)) return hr;
+    if (!QelDynamicCast<XCoordSet>(static_cast<XContainer*>(pCoords))) pCoords = nullptr;
+    if (!QelDynamicCast<XNormalSet>(static_cast<XContainer*>(pNormals))) pNormals = nullptr;
     if (!pCoords && !pNormals) return S_OK;
     QelPtr<XContainer> pCopy = pThis->ShallowCopy(pSet);
     if (!pCopy) return E_FAIL;
