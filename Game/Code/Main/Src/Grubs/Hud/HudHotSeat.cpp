@@ -225,7 +225,7 @@ void HudHotSeat::PlaceSuddenDeathScreen()
     XMatrix43f locator = XMatrix43f::Identity;
     if (XFAILED(m_pPanel->GetNodeMatrix("locator1", locator))) return;
     const XVector2f at = {locator.m[3][0], locator.m[3][1]};
-    if (!HudRender::IsFinite(at)) return;
+    if (!QelFinite(at)) return;
     FeGetGuiRootGrid().SetChildPosition(Gui::Ref<Gui::BaseItemImpl>(m_SuddenDeathScreen.Get()), {at.x, at.y});
 }
 
