@@ -218,8 +218,8 @@ public:
     HRESULT SaveBankToStream(IXStream* pStream, uint8_t uSection, uint32_t uFlags);
     HRESULT LoadBankFromStream(IXStream* pStream, uint8_t uSection, uint32_t uFlags);
     // Container classes a bank may hold as container values (beside the details kinds and
-    // string tables, which are always allowed); any other class named by a bank file is a
-    // level-3 load error and refused.
+    // string tables, which are always allowed). A bank file may make only these classes and
+    // their bases; any other class it names is a level-3 load error and refused.
     void AllowBankValueClass(const GUID& clsid);
     bool IsBankClassAllowed(QelClass* pClass) const;
 
@@ -265,7 +265,7 @@ private:
 
     // Banks.
     XDataBank* NewBank();
-    void AddToBank(XDataBank* pBank, XResourceDetails* pDetails);
+    void AddToBank(XDataBank* pBank, IXDataResourceDescriptor* pResource);
     HRESULT WriteBank(IXObjectOutputStream* pWriter, XDataBank* pBank, const char* pszName);
     HRESULT AddBankContents(XDataBank* pBank, uint8_t uSection, uint32_t uExtraFlags);
     // The root read as a bank: level 1 and E_FAIL for another class.

@@ -20,6 +20,7 @@
 #include "XBase/XFileSystemStorage.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,27 +69,17 @@ XDataBank* XDataResourceManager::NewBank()
     return pBank;
 }
 
-void XDataResourceManager::AddToBank(XDataBank* pBank, XResourceDetails* pDetails)
+void XDataResourceManager::AddToBank(XDataBank* pBank, IXDataResourceDescriptor* pResource)
 {
-    QelClass* pClass = pDetails ? pDetails->GetClass() : nullptr;
-    if (!pClass) return;
-    if (pClass == &XIntResourceDetails::c_class) {
-        pBank->Append(XDataBank::kIntResources, pDetails);
-    } else if (pClass == &XUintResourceDetails::c_class) {
-        pBank->Append(XDataBank::kUintResources, pDetails);
-    } else if (pClass == &XStringResourceDetails::c_class) {
-        pBank->Append(XDataBank::kStringResources, pDetails);
-    } else if (pClass == &XFloatResourceDetails::c_class) {
-        pBank->Append(XDataBank::kFloatResources, pDetails);
-    } else if (pClass == &XVectorResourceDetails::c_class) {
-        pBank->Append(XDataBank::kVectorResources, pDetails);
-    } else if (pClass == &XContainerResourceDetails::c_class) {
-        XContainer* pValue = static_cast<XContainerResourceDetails*>(pDetails)->GetValue();
-        const bool bTable = QelDynamicCast<XStringTable>(pValue) != nullptr;
-        pBank->Append(bTable ? XDataBank::kStringTableResources : XDataBank::kContainerResources, pDetails);
-    } else if (pClass == &XColorResourceDetails::c_class) {
-        pBank->Append(XDataBank::kColorResources, pDetails);
-    }
+    // Listed by the resource's type, not its value's class: a container resource that holds a
+    // string table comes back as a container, a string table as a string table.
+    static constexpr XDataBank::List kListOfType[] = {
+        XDataBank::kIntResources,       XDataBank::kUintResources,       XDataBank::kFloatResources,
+        XDataBank::kVectorResources,    XDataBank::kStringResources,     XDataBank::kContainerResources,
+        XDataBank::kStringTableResources, XDataBank::kColorResources};
+    const uint32_t uType = pResource->GetResourceType();
+    XResourceDetails* pDetails = pResource->GetResource();
+    if (uType < std::size(kListOfType) && pDetails) pBank->Append(kListOfType[uType], pDetails);
 }
 
 HRESULT XDataResourceManager::WriteBank(IXObjectOutputStream* pWriter, XDataBank* pBank, const char* pszName)
@@ -104,7 +95,7 @@ HRESULT XDataResourceManager::WriteSection(IXObjectOutputStream* pWriter, uint8_
     if (!pBank) return E_FAIL;
     for (uint32_t n = 0; n < m_uMaxInstances; ++n) {
         IXDataResourceDescriptor* pResource = m_pDataInstances[n];
-        if (pResource && pResource->GetSection() == uSection) AddToBank(pBank, pResource->GetResource());
+        if (pResource && pResource->GetSection() == uSection) AddToBank(pBank, pResource);
     }
     return WriteBank(pWriter, pBank, nullptr);
 }
@@ -116,7 +107,7 @@ HRESULT XDataResourceManager::WriteFlagged(IXObjectOutputStream* pWriter, uint32
     if (!pBank) return E_FAIL;
     for (uint32_t n = 0; n < m_uMaxInstances; ++n) {
         IXDataResourceDescriptor* pResource = m_pDataInstances[n];
-        if (pResource && (pResource->GetFlags() & uMask) != 0) AddToBank(pBank, pResource->GetResource());
+        if (pResource && (pResource->GetFlags() & uMask) != 0) AddToBank(pBank, pResource);
     }
     return WriteBank(pWriter, pBank, nullptr);
 }
@@ -158,7 +149,7 @@ HRESULT XDataResourceManager::SaveBankToStream(IXStream* pStream, uint8_t uSecti
               [](IXDataResourceDescriptor* a, IXDataResourceDescriptor* b) {
                   return std::strcmp(a->GetName(), b->GetName()) < 0;
               });
-    for (IXDataResourceDescriptor* pEach : resources) AddToBank(pBank, pEach->GetResource());
+    for (IXDataResourceDescriptor* pEach : resources) AddToBank(pBank, pEach);
 
     hr = WriteBank(pWriter, pBank, kBankRootName);
     if (XSUCCEEDED(hr)) hr = BankFlush(pStream);
@@ -215,11 +206,15 @@ void XDataResourceManager::AllowBankValueClass(const GUID& clsid)
 bool XDataResourceManager::IsBankClassAllowed(QelClass* pClass) const
 {
     if (!pClass) return false;
-    if (pClass == &XDataBank::c_class || pClass == &XStringTable::c_class) return true;
-    if (pClass->IsKindOf(&XResourceDetails::c_class)) return true;
-    const GUID* pGuid = pClass->GetGuid();
-    return pGuid && std::any_of(m_BankValueClasses.begin(), m_BankValueClasses.end(),
-                                [pGuid](const GUID& id) { return QelIsEqualGUID(id, *pGuid); });
+    // A binary archive lists the base classes of its objects too: those are plain data as well.
+    std::vector<QelClass*> allowed = {&XDataBank::c_class,           &XStringTable::c_class,
+                                      &XIntResourceDetails::c_class, &XUintResourceDetails::c_class,
+                                      &XStringResourceDetails::c_class, &XFloatResourceDetails::c_class,
+                                      &XVectorResourceDetails::c_class, &XContainerResourceDetails::c_class,
+                                      &XColorResourceDetails::c_class};
+    for (const GUID& id : m_BankValueClasses)
+        if (QelClass* pValueClass = Qelmo::Get()->FindClass(id)) allowed.push_back(pValueClass);
+    return std::any_of(allowed.begin(), allowed.end(), [pClass](QelClass* p) { return p->IsKindOf(pClass); });
 }
 
 HRESULT XDataResourceManager::TakeBank(HRESULT hrRead, IXSerializable* pRoot, const char* pszNoBank,
