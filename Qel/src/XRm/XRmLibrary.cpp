@@ -16,6 +16,7 @@
 #include "XRm/XResourceDetails.h"
 #include "XRm/XSpriteSetDescriptor.h"
 #include "XRm/XTextDescriptor.h"
+#include "XRm/XTextureReplaceAction.h"
 
 #include "XS/XInteriorNode.h"
 
@@ -80,6 +81,7 @@ QelClass* const kXrmClasses[] = {
     &XColorResourceDetails::c_class,
     &XDataBank::c_class,
     &XCollectBundleNodesAction::c_class,
+    &XTextureReplaceAction::c_class,
 };
 
 }  // namespace
@@ -100,6 +102,7 @@ void RegisterXrmClasses()
     // Each record is pushed at the head of the pending list: the last pushed is met first.
     for (auto it = std::rbegin(kXrmClasses); it != std::rend(kXrmClasses); ++it) QelClassManager::RegisterClass(*it);
     XCollectBundleNodesAction::RegisterMethods();
+    XTextureReplaceAction::RegisterMethods();
     XBitmapDescriptor::RegisterInstancePool();
     XSpriteSetDescriptor::RegisterInstancePool();
     XTextDescriptor::RegisterInstancePool();
