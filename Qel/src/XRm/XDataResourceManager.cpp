@@ -64,12 +64,10 @@ bool DrmNameEquals(IXDataResourceDescriptor* pResource, const XString& name)
 
 XDataResourceManager* QelGetDataResourceManager()
 {
+    // Made on first use; a double registered under the id (the application's tests) is no manager.
     IXUnknown* pUnknown = Qelmo::Get()->GetInstance(CLSID_XDataResourceManager);
-    IXDataResourceManager* pManager = nullptr;
-    if (!pUnknown || XFAILED(pUnknown->QueryInterface(IID_IXDataResourceManager, reinterpret_cast<void**>(&pManager))))
-        return nullptr;
-    pManager->Release();
-    return static_cast<XDataResourceManager*>(pManager);
+    XDataResourceManager* pManager = XDataResourceManager::GetInstancePtr();
+    return pUnknown && pManager && pUnknown == QelPrimaryUnknown(pManager) ? pManager : nullptr;
 }
 
 XDataResourceManager::XDataResourceManager()

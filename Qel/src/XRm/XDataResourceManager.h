@@ -203,7 +203,7 @@ public:
     HRESULT WriteSection(IXObjectOutputStream* pWriter, uint8_t uSection);
     HRESULT SaveBank(const XString& path, uint8_t uSection, uint32_t uFlags);
     HRESULT LoadBank(const XString& path, uint8_t uSection, uint32_t uFlags);
-    // A binary bank in memory.
+    // A binary bank in memory, read through the same class resolver as files.
     HRESULT LoadBankFromMemory(const void* pData, uint32_t nSize, uint8_t uSection, uint32_t uFlags);
     HRESULT WriteFlagged(IXObjectOutputStream* pWriter, uint32_t uMask);
     // Files the bank's resources in section 0 with kADR_Overwrite | kADR_KeepSection.
@@ -268,6 +268,8 @@ private:
     void AddToBank(XDataBank* pBank, IXDataResourceDescriptor* pResource);
     HRESULT WriteBank(IXObjectOutputStream* pWriter, XDataBank* pBank, const char* pszName);
     HRESULT AddBankContents(XDataBank* pBank, uint8_t uSection, uint32_t uExtraFlags);
+    // Reads a bank in the form the flags choose, through the bank's resolver and listener.
+    HRESULT ReadBank(IXStream* pStream, uint32_t uFlags, const char* pszNoBank, QelPtr<XDataBank>& rpBank);
     // The root read as a bank: level 1 and E_FAIL for another class.
     HRESULT TakeBank(HRESULT hrRead, IXSerializable* pRoot, const char* pszNoBank, XDataBank** ppBank);
     void ResetLoadErrors();

@@ -15,9 +15,9 @@
 
 #include "XBase/IXStorage.h"
 #include "XBase/QelmoImpl.h"
-#include "XBase/QelObjectFile.h"
 #include "XBase/XBinaryObjectOut.h"
 #include "XBase/XFileSystemStorage.h"
+#include "XBase/XMemStorage.h"
 
 #include <algorithm>
 #include <iterator>
@@ -235,7 +235,8 @@ HRESULT XDataResourceManager::TakeBank(HRESULT hrRead, IXSerializable* pRoot, co
     return S_OK;
 }
 
-HRESULT XDataResourceManager::LoadBankFromStream(IXStream* pStream, uint8_t uSection, uint32_t uFlags)
+HRESULT XDataResourceManager::ReadBank(IXStream* pStream, uint32_t uFlags, const char* pszNoBank,
+                                       QelPtr<XDataBank>& rpBank)
 {
     QelPtr<IXObjectInputStream> pReader;
     if (uFlags & kADR_BinaryBank) {
@@ -261,10 +262,17 @@ HRESULT XDataResourceManager::LoadBankFromStream(IXStream* pStream, uint8_t uSec
     pReader->SetObjectListener(nullptr);
     pReader->SetTypeResolver(nullptr);
 
-    QelPtr<XDataBank> pBank;
     XDataBank* pBankRaw = nullptr;
-    hr = TakeBank(hr, pRoot, "XDataResourceManager::LoadBank failed - file does not contain a data bank", &pBankRaw);
-    pBank.Attach(pBankRaw);
+    hr = TakeBank(hr, pRoot, pszNoBank, &pBankRaw);
+    rpBank.Attach(pBankRaw);
+    return hr;
+}
+
+HRESULT XDataResourceManager::LoadBankFromStream(IXStream* pStream, uint8_t uSection, uint32_t uFlags)
+{
+    QelPtr<XDataBank> pBank;
+    const HRESULT hr =
+        ReadBank(pStream, uFlags, "XDataResourceManager::LoadBank failed - file does not contain a data bank", pBank);
     if (XFAILED(hr)) return hr;
     return AddBankContents(pBank, uSection, uFlags);
 }
@@ -286,15 +294,16 @@ HRESULT XDataResourceManager::LoadBank(const XString& path, uint8_t uSection, ui
 HRESULT XDataResourceManager::LoadBankFromMemory(const void* pData, uint32_t nSize, uint8_t uSection, uint32_t uFlags)
 {
     ResetLoadErrors();
-    IXSerializable* pRootRaw = nullptr;
-    const HRESULT hrRead = QelReadObjectFromMemory(pData, nSize, &pRootRaw);
-    QelPtr<IXSerializable> pRoot;
-    pRoot.Attach(pRootRaw);
+    // Read through the bank's class resolver too: the bytes choose the classes made.
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    HRESULT hr = pStream->SetData(pData, nSize);
+    if (XFAILED(hr)) {
+        ReportLoadError(1, "XDataResourceManager::LoadBank failed - unable to read data");
+        return hr;
+    }
     QelPtr<XDataBank> pBank;
-    XDataBank* pBankRaw = nullptr;
-    const HRESULT hr =
-        TakeBank(hrRead, pRoot, "XDataResourceManager::LoadBank failed - stream does not contain a data bank", &pBankRaw);
-    pBank.Attach(pBankRaw);
+    hr = ReadBank(pStream, kADR_BinaryBank, "XDataResourceManager::LoadBank failed - stream does not contain a data bank",
+                  pBank);
     if (XFAILED(hr)) return hr;
     return AddBankContents(pBank, uSection, uFlags);
 }

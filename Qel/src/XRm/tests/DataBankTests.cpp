@@ -112,7 +112,9 @@ protected:
             EXPECT_EQ(manager->QueryResourceType(pszName, uGot), S_OK) << pszName;
             EXPECT_EQ(uGot, uType) << pszName;
             QelPtr<IXDataResourceDescriptor> pResource;
-            if (XSUCCEEDED(manager->GetDataResource(pszName, pResource))) EXPECT_EQ(pResource->GetSection(), uSection);
+            if (XSUCCEEDED(manager->GetDataResource(pszName, pResource))) {
+                EXPECT_EQ(pResource->GetSection(), uSection) << pszName;
+            }
         }
         uint8_t colour[4] = {};
         float fValue = 0, vector[3] = {};
@@ -373,6 +375,9 @@ TEST_F(DataBanks, ABankMakesOnlyTheClassesABankHolds)
     manager->Initialise();
     EXPECT_LT(manager->LoadBank(Path("group.bank").c_str(), 0, kADR_BinaryBank), 0);
     EXPECT_EQ(manager->GetLoadErrorLevel(), 3);
+    const std::string bytes = BankFileText(Path("group.bank"));
+    EXPECT_LT(manager->LoadBankFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0), 0);
+    EXPECT_EQ(manager->GetLoadErrorLevel(), 3) << "memory banks are read through the same resolver";
     manager->AllowBankValueClass(CLSID_XGroup);
     EXPECT_EQ(manager->LoadBank(Path("group.bank").c_str(), 0, kADR_BinaryBank), S_OK);
     XContainer* pValue = nullptr;
