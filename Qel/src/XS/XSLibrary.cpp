@@ -51,6 +51,7 @@
 #include "XS/XLineSet.h"
 #include "XS/XMatrix.h"
 #include "XS/XMatrixEntry.h"
+#include "XS/XMultiIndexSetAction.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
 #include "XS/XOptimizeTexturesAction.h"
@@ -276,6 +277,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XResourceManager::c_class,
     &XOptimizeTexturesAction::c_class,
     &XOptimizeAttributesAction::c_class,
+    &XMultiIndexSetAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
@@ -467,6 +469,7 @@ void RegisterSceneGraphClasses()
     RegisterSearchMethods();
     RegisterCloneMethods();
     RegisterFlattenMethods();
+    RegisterMultiIndexSetMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
     RegisterOptimizeTexturesMethods();
