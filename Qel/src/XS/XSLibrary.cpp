@@ -5,6 +5,7 @@
 #include "XS/XBone.h"
 #include "XS/XBoundAction.h"
 #include "XS/XBoundBoxGroup.h"
+#include "XS/XCalculateMipMapsAction.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCloneAction.h"
@@ -14,6 +15,7 @@
 #include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
+#include "XS/XCustomizeTexturesAction.h"
 #include "XS/XCullSortAction.h"
 #include "XS/XDrawAction.h"
 #include "XS/XCustomShaders.h"
@@ -23,12 +25,15 @@
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
+#include "XS/XFlattenAction.h"
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGatherSceneAction.h"
 #include "XS/XSearchAction.h"
 #include "XS/XGeometry.h"
+#include "XS/XGraphFilter.h"
+#include "XS/XGraphFilterContext.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
@@ -46,8 +51,10 @@
 #include "XS/XLineSet.h"
 #include "XS/XMatrix.h"
 #include "XS/XMatrixEntry.h"
+#include "XS/XMultiIndexSetAction.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
+#include "XS/XOptimizeTexturesAction.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
@@ -101,6 +108,7 @@
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
 #include "XS/XTextureMap.h"
+#include "XS/XTgaLoader.h"
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
@@ -108,6 +116,7 @@
 #include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XUpdateAction.h"
+#include "XS/XUpdateDetailCentersAction.h"
 #include "XS/XUpdateTransparencyAction.h"
 #include "XS/XVerifyAction.h"
 #include "XS/XTraversalMask.h"
@@ -260,14 +269,19 @@ QelClass* const kSceneGraphClasses[] = {
     &XParticleSet::c_class,
     &XGeometry::c_class,
     &XUpdateTransparencyAction::c_class,
+    &XTgaLoader::c_class,
     &XSetShaderAttributeAction::c_class,
     &XSearchAction::c_class,
     &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
+    &XOptimizeTexturesAction::c_class,
     &XOptimizeAttributesAction::c_class,
+    &XMultiIndexSetAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
+    &XGraphFilter::c_class,
+    &XGraphFilterContext::c_class,
     &XDrawAction::c_class,
     &XCullSortAction::c_class,
     &XCloneAction::c_class,
@@ -276,6 +290,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XScreenCopy::c_class,
+    &XUpdateDetailCentersAction::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
@@ -293,6 +308,8 @@ QelClass* const kSceneGraphClasses[] = {
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
+    &XCustomizeTexturesAction::c_class,
+    &XCalculateMipMapsAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
     &XWaterShader::c_class,
@@ -301,6 +318,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XTextureSpherical::c_class,
     &XImage3D::c_class,
     &XLevelExportedData::c_class,
+    &XFlattenAction::c_class,
     &XLightGrid::c_class,
     &XPositionData::c_class,
     &XVisibilityData::c_class,
@@ -446,10 +464,16 @@ void RegisterSceneGraphClasses()
     RegisterCullSortMethods();
     RegisterBoundMethods();
     RegisterUpdateMethods();
+    RegisterUpdateDetailCentersMethods();
     RegisterGatherSceneMethods();
     RegisterSearchMethods();
     RegisterCloneMethods();
+    RegisterFlattenMethods();
+    RegisterMultiIndexSetMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
+    RegisterOptimizeTexturesMethods();
+    RegisterCalculateMipMapsMethods();
+    RegisterCustomizeTexturesMethods();
     RegisterStandardActionMethods();
 }
