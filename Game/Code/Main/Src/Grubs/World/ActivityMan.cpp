@@ -4,6 +4,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cstddef>
 #include <cstring>
 
 GRUBS_IMPLEMENT_TASK_CLASS(ActivityMan, BaseManager, XEntityClass, &CLSID_ActivityMan);
@@ -30,11 +31,25 @@ void ActivityMan::Start()
 
 uint32_t ActivityMan::RestoreLiveData(const uint8_t* pIn)
 {
-    ActivityManLive run;
-    if (pIn) std::memcpy(&run.m_Count, pIn, sizeof run.m_Count);
-    if (pIn && run.m_Count > kMaxActivities) {
-        QelAssertFailed(__FILE__, __LINE__, "m_Count <= kMaxActivities");
-        return 0;
+    if (pIn) {
+        uint32_t uCount = 0;
+        int32_t nLastId = 0;
+        std::memcpy(&uCount, pIn + offsetof(ActivityManLive, m_Count), sizeof uCount);
+        std::memcpy(&nLastId, pIn + offsetof(ActivityManLive, m_LastId), sizeof nLastId);
+        if (uCount > kMaxActivities) {
+            QelAssertFailed(__FILE__, __LINE__, "m_Count <= kMaxActivities");
+            return 0;
+        }
+        // A last id below a live record's would give that record's id again.
+        for (uint32_t i = 0; i < uCount; ++i) {
+            int32_t nId = 0;
+            std::memcpy(&nId, pIn + offsetof(ActivityManLive, m_Activities) + i * sizeof(Activity) + offsetof(Activity, m_Id),
+                        sizeof nId);
+            if (nId > nLastId) {
+                QelAssertFailed(__FILE__, __LINE__, "m_LastId >= every live id");
+                return 0;
+            }
+        }
     }
     return LiveLevel::RestoreLiveData(pIn);
 }
@@ -42,9 +57,9 @@ uint32_t ActivityMan::RestoreLiveData(const uint8_t* pIn)
 int32_t ActivityMan::AddActivity(TrackableHandle owner)
 {
     if (IsSimulating() || m_live.m_Count >= kMaxActivities) return -1;
-    ++m_NextId;
-    m_live.m_Activities[m_live.m_Count++] = {m_NextId, 0, {0, 0, 0}, kInterest_None, owner};
-    return m_NextId;
+    const int32_t nId = ++m_live.m_LastId;
+    m_live.m_Activities[m_live.m_Count++] = {nId, 0, {0, 0, 0}, kInterest_None, owner};
+    return nId;
 }
 
 void ActivityMan::RemoveActivity(int32_t nId)

@@ -6,8 +6,10 @@
 // the turn logic reads the two motion levels that the world leaves here.
 //
 // A singleton manager. Its live run is the activity count, 32 records (the live ones packed at
-// the front) and the two motion levels, 524 bytes, then the task object's flag. The next id lies
-// outside the run: ids given after a restore never repeat ids given before it.
+// the front), the two motion levels and the last id given, 528 bytes, then the task object's flag.
+// The last id is in the run so that a restore brings the ids back with the records that hold them:
+// a turn played back from its snapshot gives the ids it gave when it was played, and the data hash
+// of a match does not depend on how many playbacks it showed.
 //
 // While the computer player simulates a shot (IsSimulating) nothing changes the list: adds answer
 // -1, setters and removals do nothing.
@@ -60,13 +62,14 @@ struct ActivityManLive
     uint32_t m_Count;  // 0 .. 32
     PropertyArray<Activity, 32> m_Activities;
     float m_Motion[2];  // 0: the dynamic water's, 1: the physics'
+    int32_t m_LastId;   // the last id given; the next is one more
 };
 
-static_assert(offsetof(ActivityManLive, m_Motion) == 516);
+static_assert(offsetof(ActivityManLive, m_Motion) == 516 && offsetof(ActivityManLive, m_LastId) == 524);
 
-class ActivityMan : public QelLiveLevel<BaseManager, ActivityManLive, 524>
+class ActivityMan : public QelLiveLevel<BaseManager, ActivityManLive, 528>
 {
-    using LiveLevel = QelLiveLevel<BaseManager, ActivityManLive, 524>;
+    using LiveLevel = QelLiveLevel<BaseManager, ActivityManLive, 528>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
@@ -74,16 +77,17 @@ class ActivityMan : public QelLiveLevel<BaseManager, ActivityManLive, 524>
     static constexpr uint32_t kMotion_Water = 0;
     static constexpr uint32_t kMotion_Physics = 1;
 
-    // Every record blank; the next id 0. A second manager reports "c_pTheInstance == 0".
+    // Every record blank; the last id 0. A second manager reports "c_pTheInstance == 0".
     ActivityMan();
     ~ActivityMan() override;
 
     static ActivityMan* GetInstance() { return c_pTheInstance; }
 
-    // Every record blank, no activities, both motion levels 0. The next id runs on.
+    // Every record blank, no activities, both motion levels 0. The ids run on.
     void Start() override;
     uint32_t LogicalUpdate(uint32_t) override { return 33; }
-    // A run whose count exceeds 32 is reported and refused (0 bytes read); the state stays.
+    // A run whose count exceeds 32, or whose last id is below one of its live records' ids, is
+    // reported and refused (0 bytes read); the state stays.
     uint32_t RestoreLiveData(const uint8_t* pIn) override;
 
     // The new activity's id (not busy, interest 0); -1 while simulating or with 32 activities.
@@ -122,6 +126,5 @@ private:
 
     static inline ActivityMan* c_pTheInstance = nullptr;
 
-    int32_t m_NextId = 0;
     TrackableHandle m_Collected[kMaxActivities] = {};
 };

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(ActivityManTest, IdsStartAtOneAndAFullListRefusesTheThirtyThird)
 {
-    EXPECT_EQ(man->GetDataSize(), 525u);
+    EXPECT_EQ(man->GetDataSize(), 529u);
     for (int32_t i = 1; i <= 32; ++i) ASSERT_EQ(man->AddActivity(static_cast<TrackableHandle>(i)), i);
     const std::vector<uint8_t> full = Save();
     EXPECT_EQ(man->AddActivity(100), -1);
@@ -141,23 +141,54 @@ TEST_F(ActivityManTest, BusyUntilStartAndNothingChangesWhileSimulating)
     EXPECT_EQ(man->GetMotion(ActivityMan::kMotion_Water), 0.0f);
 }
 
-TEST_F(ActivityManTest, ARestoredRunWithMoreThanThirtyTwoActivitiesIsRefused)
+// A run with more than 32 activities, or whose last id is below a live record's (the next add
+// would give that record's id again), is refused and the list stays.
+TEST_F(ActivityManTest, ARestoredRunWithTooManyActivitiesOrAnIdBeyondItsLastIsRefused)
 {
     man->AddActivity(1);
-    const std::vector<uint8_t> kept = Save();
-    std::vector<uint8_t> block = kept;
-    const uint32_t uCount = 33;
-    std::memcpy(block.data(), &uCount, 4);
-    QelAssertCapture capture;
-    EXPECT_EQ(man->RestoreLiveData(block.data()), 0u);
-    EXPECT_TRUE(capture.Saw("m_Count <= kMaxActivities"));
-    EXPECT_EQ(Save(), kept);
-
-    // A sound run restores whole; the ids given afterwards do not repeat.
     man->AddActivity(2);
-    ASSERT_EQ(man->RestoreLiveData(kept.data()), kept.size());
-    EXPECT_EQ(man->GetActivityCount(), 1u);
-    EXPECT_EQ(man->AddActivity(3), 3);
+    const std::vector<uint8_t> kept = Save();
+    struct Case
+    {
+        size_t uOffset;
+        int32_t nValue;
+        const char* pszReport;
+    } cases[] = {
+        {0, 33, "m_Count <= kMaxActivities"},
+        {524, 1, "m_LastId >= every live id"},
+        {4 + 16, 3, "m_LastId >= every live id"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> block = kept;
+        std::memcpy(block.data() + c.uOffset, &c.nValue, 4);
+        QelAssertCapture capture;
+        EXPECT_EQ(man->RestoreLiveData(block.data()), 0u) << c.uOffset;
+        EXPECT_TRUE(capture.Saw(c.pszReport)) << c.uOffset;
+        EXPECT_EQ(Save(), kept) << c.uOffset;
+    }
+}
+
+// The last id is part of the run: what happened after a snapshot, played again from it, gives
+// the ids it gave the first time, so the run ends as it did. (The id counter was kept outside the
+// run, and a match that played a turn back ended that turn with other ids than one that did not.)
+TEST_F(ActivityManTest, AddsPlayedAgainFromARestoredRunGiveTheSameIds)
+{
+    man->AddActivity(1);
+    const std::vector<uint8_t> start = Save();
+    const int32_t nFirst = man->AddActivity(2);
+    man->RemoveActivity(nFirst);
+    const int32_t nSecond = man->AddActivity(3);
+    const std::vector<uint8_t> end = Save();
+
+    ASSERT_EQ(man->RestoreLiveData(start.data()), start.size());
+    EXPECT_EQ(man->AddActivity(2), nFirst);
+    man->RemoveActivity(nFirst);
+    EXPECT_EQ(man->AddActivity(3), nSecond);
+    EXPECT_EQ(Save(), end);
+
+    // Start empties the list; the ids still run on.
+    man->Start();
+    EXPECT_EQ(man->AddActivity(4), nSecond + 1);
 }
 
 }  // namespace
