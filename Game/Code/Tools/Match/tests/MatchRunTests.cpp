@@ -729,7 +729,7 @@ TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGo
     ASSERT_EQ(lines.size(), 3u) << plain.err;
     EXPECT_NE(lines[0].find("| gains - |"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| no shot | hits - | deaths - | gains RustBuckets1 health +100 |"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("| Bazooka aim 30 power"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("| Bazooka aim 65 power"), std::string::npos) << lines[2];
     // The shell's blast, then the crate's, in the pass the shell went off.
     std::smatch blasts;
     const std::regex turn3(R"(turn 3 \|[^\n]*\nexplosion 1 at \S+ \S+ pass ([0-9]+) [^\n]*\nexplosion 2 at \S+ \S+ pass ([0-9]+) [^\n]*\n(turn|round|$))");
