@@ -12,6 +12,7 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/XBinaryObjectIn.h"
+#include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
 
 #include <unistd.h>
@@ -383,6 +384,46 @@ TEST_F(DataBanks, ABankMakesOnlyTheClassesABankHolds)
     XContainer* pValue = nullptr;
     ASSERT_EQ(manager->GetResourceValue("group", pValue), S_OK);
     EXPECT_NE(QelDynamicCast<XGroup>(pValue), nullptr);
+}
+
+TEST_F(DataBanks, ALoadAddsContainersFirstAndColoursLast)
+{
+    // A name listed under two types keeps the type added first: containers, floats, ints,
+    // strings, string tables, uints, vectors, colours.
+    QelPtr<XDataBank> pBank = new XDataBank;
+    const auto details = [](auto* pDetails, const char* pszName) {
+        pDetails->SetDetailsName(pszName);
+        return pDetails;
+    };
+    pBank->Append(XDataBank::kColorResources, details(new XColorResourceDetails, "first"));
+    pBank->Append(XDataBank::kVectorResources, details(new XVectorResourceDetails, "first"));
+    pBank->Append(XDataBank::kUintResources, details(new XUintResourceDetails, "first"));
+    pBank->Append(XDataBank::kStringResources, details(new XStringResourceDetails, "first"));
+    pBank->Append(XDataBank::kIntResources, details(new XIntResourceDetails, "first"));
+    pBank->Append(XDataBank::kFloatResources, details(new XFloatResourceDetails, "first"));
+    pBank->Append(XDataBank::kColorResources, details(new XColorResourceDetails, "second"));
+    pBank->Append(XDataBank::kIntResources, details(new XIntResourceDetails, "second"));
+    pBank->Append(XDataBank::kContainerResources, details(new XContainerResourceDetails, "second"));
+    pBank->Append(XDataBank::kVectorResources, details(new XVectorResourceDetails, "third"));
+    pBank->Append(XDataBank::kColorResources, details(new XColorResourceDetails, "third"));
+    QelPtr<IXObjectOutputStream> pWriter =
+        QelCreateInstance<IXObjectOutputStream>(CLSID_XBinaryObjectOut, IID_IXObjectOutputStream);
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    ASSERT_TRUE(pWriter);
+    ASSERT_EQ(pWriter->SetStream(pStream), S_OK);
+    ASSERT_EQ(pWriter->WriteObject(pBank, nullptr), S_OK);
+    const std::string bytes = StreamBytes(pStream);
+    {
+        QelAssertCapture capture;
+        ASSERT_EQ(manager->LoadBankFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0), S_OK);
+    }
+    const std::pair<const char*, uint32_t> expected[] = {
+        {"first", kDRT_Float}, {"second", kDRT_Container}, {"third", kDRT_Vector}};
+    for (const auto& [pszName, uType] : expected) {
+        uint32_t uGot = kDRT_Undefined;
+        EXPECT_EQ(manager->QueryResourceType(pszName, uGot), S_OK);
+        EXPECT_EQ(uGot, uType) << pszName;
+    }
 }
 
 TEST_F(DataBanks, LoadErrorsAreSeparatedAndTruncatedOnce)
