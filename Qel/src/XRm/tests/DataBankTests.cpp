@@ -426,6 +426,29 @@ TEST_F(DataBanks, ALoadAddsContainersFirstAndColoursLast)
     }
 }
 
+TEST_F(DataBanks, XmlIdsStayUniqueWhateverTheNames)
+{
+    // Found by fuzzing: a container resource whose value is a details object named like another
+    // resource, and a resource named like a counted id, gave two objects one id.
+    QelPtr<XUintResourceDetails> pValue = new XUintResourceDetails;
+    pValue->SetDetailsName("Colour");
+    ASSERT_EQ(manager->AddResource("Box", static_cast<XContainer*>(pValue), 3, 0), S_OK);
+    ASSERT_EQ(manager->AddResource("Colour", uint32_t{77}, 3, 0), S_OK);
+    ASSERT_EQ(manager->AddResource("id-0", int32_t{1}, 3, 0), S_OK);
+    ASSERT_EQ(manager->AddResource("", int32_t{2}, 3, 0), S_OK);
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    ASSERT_EQ(manager->SaveBankToStream(pStream, 3, kADR_XmlBank), S_OK);
+    const std::string text = StreamBytes(pStream);
+    manager->ReleaseAllResources();
+    NewManager();
+    ASSERT_EQ(manager->LoadBankFromStream(StreamOf(text), 3, kADR_XmlBank), S_OK) << text;
+    EXPECT_EQ(manager->GetResourceCount(), 4u);
+    XContainer* pBox = nullptr;
+    ASSERT_EQ(manager->GetResourceValue("Box", pBox), S_OK);
+    ASSERT_NE(QelDynamicCast<XUintResourceDetails>(pBox), nullptr);
+    EXPECT_STREQ(QelDynamicCast<XUintResourceDetails>(pBox)->GetDetailsName().CStr(), "Colour");
+}
+
 TEST_F(DataBanks, LoadErrorsAreSeparatedAndTruncatedOnce)
 {
     EXPECT_EQ(manager->ReportLoadError(3, "first"), 3);
