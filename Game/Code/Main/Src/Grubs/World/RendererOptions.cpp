@@ -155,7 +155,7 @@ bool RendererOptions::ApplyCardSettings(const QelScript::Datum* pTree)
 void RendererOptions::ApplyCard(const QelScript::Datum& card)
 {
     ApplyDisplaySize(card);
-    if (card.GetChild("VSYNC")) {
+    if (card.FindNext("VSYNC")) {
         int32_t nSync = m_Display.nVerticalSync;
         if (XSUCCEEDED(QelScript::ToNumber("VSYNC", &card, nSync))) m_Display.nVerticalSync = nSync;
     }
@@ -170,7 +170,7 @@ void RendererOptions::ApplyCard(const QelScript::Datum& card)
                                      "-D<name> or -D<name>=<integer>; dropped\n",
                                      pszOption);
     }
-    if (const QelScript::Datum* pAntiAlias = card.GetChild("AntiAlias"))
+    if (const QelScript::Datum* pAntiAlias = card.FindNext("AntiAlias"))
         if (std::strcmp(pAntiAlias->GetValue().CStr(), "Off") == 0) m_nAntiAliasing = 0;
 }
 
@@ -191,7 +191,7 @@ void RendererOptions::ApplyDisplaySize(const QelScript::Datum& card)
         TakeSize(resolution);
         return;
     }
-    if (const QelScript::Datum* pDefault = card.GetChild("Default")) TakeSize(*pDefault);
+    if (const QelScript::Datum* pDefault = card.FindNext("Default")) TakeSize(*pDefault);
 }
 
 void RendererOptions::TakeSize(const QelScript::Datum& node)

@@ -10,6 +10,8 @@
 
 #include "port/gl/GlFunctions.h"
 
+#include "XBase/QelAssertCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,6 +35,8 @@ protected:
     }
     void TearDown() override
     {
+        // Optional children are looked for, never asked for: no check fires.
+        EXPECT_EQ(asserts.Count(), 0u);
         QelScript::ClearFailures();
         QelScript::Datum::ReleasePoolRef();
     }
@@ -60,6 +64,8 @@ protected:
         return "Resolution { Aspect { X = " + std::to_string(nAspectX) + "; Y = " + std::to_string(nAspectY) +
                "; } Size { X = " + std::to_string(nWidth) + "; Y = " + std::to_string(nHeight) + "; } } ";
     }
+
+    QelAssertCapture asserts;
 
     static std::vector<std::string> Options(const RendererOptions& options)
     {
