@@ -28,6 +28,7 @@
 // The anti-aliasing, ambient occlusion, update time, water and shadow switches go on to the
 // later tests (and so to the engine's handler).
 
+#include "Grubs/World/AntiAliasing.h"
 #include "Grubs/World/RendererOptions.h"
 
 #include "app/QelTaskAppBase.h"
@@ -189,6 +190,7 @@ public:
     // What start-up detected of the graphics card (null before start-up), for the title and video
     // settings screens.
     QelPtr<GFXRendererOptions::RendererOptions> GetRendererOptions() const { return m_pRendererOptions; }
+    AntiAliasing& GetAntiAliasing() { return m_AntiAliasing; }
 
     // "Off" ... "Undefined"; other numbers are reported and give "Unrecognised".
     static const char* GetShadowQualityName(int32_t nQuality);
@@ -262,5 +264,6 @@ private:
     QelPtr<IXUnknown> m_pHttpServer;
     QelPtr<FileEventHandler> m_pFileEventHandler;
     QelPtr<GFXRendererOptions::RendererOptions> m_pRendererOptions;
+    AntiAliasing m_AntiAliasing;
     uint32_t m_uRoundsPlayed = 0;
 };
