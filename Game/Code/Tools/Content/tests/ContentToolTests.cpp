@@ -60,6 +60,7 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateSoftenPressureGeometry\"; "
                                           "Name = \"CreateRenderVelocityGeometry\"; "
                                           "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
+                                          "Name = \"CreateAntiAliasGeometry\"; "
                                           "Name = \"CreateWaterBlurHGeometry\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
