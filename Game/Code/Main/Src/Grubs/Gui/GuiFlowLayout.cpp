@@ -747,16 +747,17 @@ void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
 void FlowWork::BuildPages(const std::vector<FlowState>& Chain, FlowView& View)
 {
     size_t p = 0;
+    // The font in effect where the page starts, carried forward: pages start in text order, and
+    // looking back from each one cost the whole text again per page.
+    int32_t Scanned = 0;
+    int32_t Font = -1;
     while (p < Chain.size()) {
         FlowPage& Page = View.Pages.emplace_back();
         Page.First = Chain[p].LineStart;
-        // The font in effect where the page starts.
         const int32_t From = Page.First < 0 ? static_cast<int32_t>(m_Atoms.size()) : Page.First;
-        for (int32_t i = From; i-- > 0;)
-            if (m_Atoms[i].Type == kAtom_Font) {
-                Page.Font = i;
-                break;
-            }
+        for (; Scanned < From; ++Scanned)
+            if (m_Atoms[Scanned].Type == kAtom_Font) Font = Scanned;
+        Page.Font = Font;
         float V = m_Height;
         size_t q = p;
         // Every page takes at least one line.

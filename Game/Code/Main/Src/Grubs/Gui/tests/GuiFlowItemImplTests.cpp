@@ -252,6 +252,30 @@ TEST_F(FlowTest, CentredLinesLeaveEqualRoomAboveAndBelow)
     EXPECT_FLOAT_EQ(At.at("bb").second, 40.0f - (At.at("aa").second + 10.0f));
 }
 
+// Each page starts with the font in effect where it begins: the last font tag before it, however
+// many pages ago, or the standard font (the first page starts before even that).
+TEST_F(FlowTest, EveryPageStartsWithTheFontInEffect)
+{
+    std::string Text;
+    for (int i = 0; i < 300; ++i) Text += (i % 7 == 3 ? "{font Big}w{Page}" : i % 7 == 5 ? "{font StdFont}w{Page}" : "w{Page}");
+    FlowBook Book;
+    FlowView View;
+    ASSERT_TRUE(Lay(Book, Text.c_str(), 100.0f, 50.0f, View).bFound);
+    ASSERT_EQ(View.Pages.size(), 301u) << "the last page tag starts a page of its own";
+    const auto& Atoms = Book.GetAtoms();
+    EXPECT_EQ(View.Pages[0].Font, -1);
+    for (size_t p = 1; p < View.Pages.size(); ++p) {
+        const Gui::FlowPage& Page = View.Pages[p];
+        ASSERT_GE(Page.Font, 0) << p;
+        EXPECT_EQ(Atoms[Page.Font].Type, Gui::kAtom_Font) << p;
+        EXPECT_LT(Page.Font, Page.First) << p;
+        for (int32_t i = Page.Font + 1; i < Page.First; ++i) EXPECT_NE(Atoms[i].Type, Gui::kAtom_Font) << p << " " << i;
+        const size_t Before = p - 1;  // the last piece of text before the page
+        const bool bBig = Before % 7 == 3 || Before % 7 == 4;
+        EXPECT_EQ(Atoms[Page.Font].FontName, bBig ? "Big" : "Font") << p;
+    }
+}
+
 TEST_F(FlowTest, ATextThatCannotBeLaidOutShowsABangOnce)
 {
     Gui::Ref<FlowItemImpl> Wide = MakeFlow(100.0f, 50.0f, "abcdefghijklmnopqrstuvwxyz");
