@@ -1,7 +1,8 @@
 #pragma once
 // Finds a node of a scene graph by name, or by a path of names separated by "|" that need not
 // name consecutive levels, and reports the chain of nodes that leads to it. Shapes are looked
-// into: their shader instances, and the uniforms of those, are found by name too. Matching is
+// into: their shader instances, and the uniforms or named attributes of those, are found by name
+// too (a value's key may add R, G or B to the name, for one channel of a colour). Matching is
 // exact and case-sensitive. Apply answers 0 on a match, E_FAIL when the whole graph was searched
 // without one.
 

@@ -23,12 +23,15 @@
 #include "XS/XDisplayList.h"
 #include "XS/XExportAttribute.h"
 #include "XS/XExternalReference.h"
+#include "XS/XFlattenAction.h"
 #include "XS/XFog.h"
 #include "XS/XFullScreenQuad.h"
 #include "XS/XGeoSet.h"
 #include "XS/XGatherSceneAction.h"
 #include "XS/XSearchAction.h"
 #include "XS/XGeometry.h"
+#include "XS/XGraphFilter.h"
+#include "XS/XGraphFilterContext.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
@@ -108,6 +111,7 @@
 #include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
 #include "XS/XUpdateAction.h"
+#include "XS/XUpdateDetailCentersAction.h"
 #include "XS/XUpdateTransparencyAction.h"
 #include "XS/XVerifyAction.h"
 #include "XS/XTraversalMask.h"
@@ -268,6 +272,8 @@ QelClass* const kSceneGraphClasses[] = {
     &XOptimizeAttributesAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
+    &XGraphFilter::c_class,
+    &XGraphFilterContext::c_class,
     &XDrawAction::c_class,
     &XCullSortAction::c_class,
     &XCloneAction::c_class,
@@ -276,6 +282,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XCamera::c_class,
     &XInterleavedGeoSet::c_class,
     &XScreenCopy::c_class,
+    &XUpdateDetailCentersAction::c_class,
     &XCoord4psSet::c_class,
     &XCoord4sSet::c_class,
     &XCoord3psSet::c_class,
@@ -301,6 +308,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XTextureSpherical::c_class,
     &XImage3D::c_class,
     &XLevelExportedData::c_class,
+    &XFlattenAction::c_class,
     &XLightGrid::c_class,
     &XPositionData::c_class,
     &XVisibilityData::c_class,
@@ -446,9 +454,11 @@ void RegisterSceneGraphClasses()
     RegisterCullSortMethods();
     RegisterBoundMethods();
     RegisterUpdateMethods();
+    RegisterUpdateDetailCentersMethods();
     RegisterGatherSceneMethods();
     RegisterSearchMethods();
     RegisterCloneMethods();
+    RegisterFlattenMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
     RegisterStandardActionMethods();

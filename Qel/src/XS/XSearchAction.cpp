@@ -7,6 +7,7 @@
 #include "XS/XShader.h"
 #include "XS/XShape.h"
 #include "XS/XSkin.h"
+#include "XS/XSlShader.h"
 #include "XS/XUniform.h"
 
 #include "XBase/ComponentRegistry.h"
@@ -55,6 +56,7 @@ HRESULT XSearchAction::BeginApply(XContainer*)
     m_pFound = nullptr;
     m_uDepth = 0;
     m_Trail.clear();
+    m_KeyForm = kEitherKey;
     return S_OK;
 }
 
@@ -104,9 +106,12 @@ HRESULT XSearchAction::TestName(const XString& name, XContainer* pFound)
 
 HRESULT XSearchAction::TestParameter(const XString& name, XContainer* pOwner, XContainer* pFound)
 {
-    std::string key = Key();
-    if (!key.empty() && (key.back() == 'R' || key.back() == 'G' || key.back() == 'B')) key.pop_back();
-    if (key != name.CStr()) return kNoMatch;
+    const std::string& key = Key();
+    bool bMatch = m_KeyForm != kChannelKey && key == name.CStr();
+    if (!bMatch && m_KeyForm != kExactKey && !key.empty() &&
+        (key.back() == 'R' || key.back() == 'G' || key.back() == 'B'))
+        bMatch = key.compare(0, key.size() - 1, name.CStr()) == 0;
+    if (!bMatch) return kNoMatch;
     if (m_bPathMode && m_uDepth + 1 < m_Components.size()) return kIntermediate;
     m_pFound = pFound;
     m_Trail.push_back(pOwner);
@@ -148,42 +153,73 @@ HRESULT XSearchAction::ShapeMethod(XActionBase* pAction, XContainer* pContainer)
     // A shape without a shader has nothing more to search. A shape named by the path's component
     // (meshes name a material's shape and shader alike) hands the rest of the path to its shader.
     XShader* pShader = pShape->GetShader();
-    if (XPsShaderInstance* pInstance = QelDynamicCast<XPsShaderInstance>(pShader)) {
+    HRESULT (*pfnShader)(XActionBase*, XContainer*) = nullptr;
+    if (QelDynamicCast<XPsShaderInstance>(pShader)) pfnShader = &PsShaderInstanceMethod;
+    else if (QelDynamicCast<XSlShaderInstance>(pShader)) pfnShader = &SlShaderInstanceMethod;
+    if (pfnShader) {
         const bool bRaised = r == kIntermediate;
         if (bRaised) ++pThis->m_uDepth;
-        const HRESULT hr = PsShaderInstanceMethod(pAction, pInstance);
+        const HRESULT hr = pfnShader(pAction, pShader);
         if (hr == kStopCode) return hr;
         if (bRaised) --pThis->m_uDepth;
     }
     return S_OK;
 }
 
+template <class TestValue>
+HRESULT XSearchAction::SearchShaderInstance(XShader* pInstance, uint32_t nValues, TestValue&& testValue)
+{
+    // The values are compared with the exact key first, so that one whose own name ends in R, G
+    // or B ("WaterColB") is found even beside the colour its name would otherwise stand for
+    // ("WaterCol"); then with the key without its channel letter.
+    const auto searchValues = [&]() -> HRESULT {
+        HRESULT hr = kNoMatch;
+        for (const KeyForm form : {kExactKey, kChannelKey}) {
+            m_KeyForm = form;
+            for (uint32_t i = 0; i < nValues && hr != kStopCode; ++i)
+                if (testValue(i) == kStopCode) hr = kStopCode;
+            if (hr == kStopCode) break;
+        }
+        m_KeyForm = kEitherKey;
+        return hr;
+    };
+    const HRESULT r = TestName(pInstance->GetName(), pInstance);
+    if (r == kStopCode) return r;
+    if (r == kNoMatch) return searchValues();
+    ++m_uDepth;
+    const HRESULT hr = searchValues();
+    if (hr == kStopCode) return hr;
+    --m_uDepth;
+    return kIntermediate;
+}
+
 HRESULT XSearchAction::PsShaderInstanceMethod(XActionBase* pAction, XContainer* pContainer)
 {
-    auto* pThis = static_cast<XSearchAction*>(pAction);
     auto* pInstance = static_cast<XPsShaderInstance*>(pContainer);
-    const auto searchUniforms = [&]() -> HRESULT {
-        for (uint32_t i = 0; i < pInstance->GetUniformCount(); ++i) {
+    return static_cast<XSearchAction*>(pAction)->SearchShaderInstance(
+        pInstance, pInstance->GetUniformCount(), [&](uint32_t i) -> HRESULT {
             XUniformInstance* pUniform = pInstance->GetUniform(i);
-            if (!pUniform) continue;
-            if (UniformInstanceMethod(pAction, pUniform) == kStopCode) return kStopCode;
-        }
-        return kNoMatch;
-    };
-    const HRESULT r = pThis->TestName(pInstance->GetName(), pInstance);
-    if (r == kStopCode) return r;
-    if (r == kNoMatch) return searchUniforms();
-    ++pThis->m_uDepth;
-    const HRESULT hr = searchUniforms();
-    if (hr == kStopCode) return hr;
-    --pThis->m_uDepth;
-    return kIntermediate;
+            return pUniform ? UniformInstanceMethod(pAction, pUniform) : kNoMatch;
+        });
+}
+
+HRESULT XSearchAction::SlShaderInstanceMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    auto* pInstance = static_cast<XSlShaderInstance*>(pContainer);
+    return static_cast<XSearchAction*>(pAction)->SearchShaderInstance(
+        pInstance, pInstance->GetAttributeCount(), [&](uint32_t i) -> HRESULT {
+            XNamedAttribute* pAttribute = pInstance->GetAttribute(i);
+            return pAttribute ? NamedAttributeMethod(pAction, pAttribute) : kNoMatch;
+        });
 }
 
 HRESULT XSearchAction::NamedAttributeMethod(XActionBase* pAction, XContainer* pContainer)
 {
+    // An attribute without data has no value to hand out, as a uniform instance without contents.
     auto* pAttribute = static_cast<XNamedAttribute*>(pContainer);
-    return static_cast<XSearchAction*>(pAction)->TestParameter(pAttribute->GetName(), pAttribute, pAttribute->GetData());
+    XData* pData = pAttribute->GetData();
+    if (!pData) return kNoMatch;
+    return static_cast<XSearchAction*>(pAction)->TestParameter(pAttribute->GetAttributeName(), pAttribute, pData);
 }
 
 HRESULT XSearchAction::UniformInstanceMethod(XActionBase* pAction, XContainer* pContainer)
@@ -223,6 +259,7 @@ void RegisterSearchMethods()
         {&CLSID_XInteriorNode, &XSearchAction::InteriorNodeMethod, kActionBindIndex_Inherit, 0},
         {&CLSID_XNode, &XSearchAction::NodeMethod, kActionBindIndex_Inherit, 0},
         {&CLSID_XShape, &XSearchAction::ShapeMethod, kActionBindIndex_Inherit, 0},
+        {&CLSID_XSlShaderInstance, &XSearchAction::SlShaderInstanceMethod, kActionBindIndex_Inherit, 0},
         {&CLSID_XNamedAttribute, &XSearchAction::NamedAttributeMethod, kActionBindIndex_Inherit, 0},
         {&CLSID_XPsShaderInstance, &XSearchAction::PsShaderInstanceMethod, kActionBindIndex_Inherit, 0},
         {&CLSID_XUniformInstance, &XSearchAction::UniformInstanceMethod, kActionBindIndex_Inherit, 0},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class XShader;
+
 class XSearchAction : public QelActionImpl<IXSearchAction>
 {
     XACTION_DECLARE_CLASS()
@@ -39,6 +41,7 @@ private:
     static HRESULT NodeMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT InteriorNodeMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT ShapeMethod(XActionBase* pAction, XContainer* pContainer);
+    static HRESULT SlShaderInstanceMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT PsShaderInstanceMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT NamedAttributeMethod(XActionBase* pAction, XContainer* pContainer);
     static HRESULT UniformInstanceMethod(XActionBase* pAction, XContainer* pContainer);
@@ -49,7 +52,15 @@ private:
     // kNoMatch, kIntermediate, or the stop code with pFound recorded and appended to the trail.
     HRESULT TestName(const XString& name, XContainer* pFound);
     HRESULT SearchInterior(XContainer* pNode);
-    // A parameter name: a key ending in R, G or B stands for the whole colour.
+    // A shader instance's own name, then its nValues uniforms or named attributes (testValue(i)
+    // answers the stop code for a match); in a path, the component after the instance's name is
+    // the values' key.
+    template <class TestValue>
+    HRESULT SearchShaderInstance(XShader* pInstance, uint32_t nValues, TestValue&& testValue);
+    // How a parameter name is compared: with the key, or with a key ending in R, G or B without
+    // that letter (one channel of a colour), or either (a value the action was applied to).
+    enum KeyForm : uint8_t { kExactKey, kChannelKey, kEitherKey };
+    // A parameter name against the key in the current form.
     HRESULT TestParameter(const XString& name, XContainer* pOwner, XContainer* pFound);
 
     std::string m_Name;
@@ -58,6 +69,7 @@ private:
     bool m_bPathMode = false;
     uint32_t m_uDepth = 0;
     std::vector<XContainer*> m_Trail;
+    KeyForm m_KeyForm = kEitherKey;
 };
 
 // Hands "XSearchAction_Methods" to the component registry; once, before the engine starts.

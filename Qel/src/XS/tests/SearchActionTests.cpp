@@ -1,10 +1,13 @@
 // Finding nodes, shader instances and uniforms by name and by path.
 #include "SceneTestSupport.h"
 
+#include "XS/XData.h"
 #include "XS/XGroup.h"
+#include "XS/XNamedAttribute.h"
 #include "XS/XPsShaderInstance.h"
 #include "XS/XSearchAction.h"
 #include "XS/XShape.h"
+#include "XS/XSlShader.h"
 #include "XS/XUniform.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -101,6 +104,86 @@ TEST(SearchAction, FindsByNameAndPath)
     ASSERT_EQ(action->SetSearchString(""), S_OK);
     EXPECT_EQ(action->Apply(graph.root), S_OK);
     EXPECT_EQ(action->GetFoundNode(), graph.root) << "an unnamed root is found at once";
+}
+
+// A shape "Hull" with a shading-language shader "Paint" holding the named attributes "Gloss",
+// "WaterCol" and "WaterColB", and a programmable shader's uniforms of the same two colour names.
+struct ParameterGraph
+{
+    ParameterGraph()
+    {
+        root = Named<XGroup>("Root");
+        QelPtr<XShape> hull = Named<XShape>("Hull");
+        QelPtr<XSlShaderInstance> paint = Named<XSlShaderInstance>("Paint");
+        for (QelPtr<XDataFloat>* pData : {&gloss, &waterCol, &waterColB}) *pData = New<XDataFloat>();
+        const std::pair<const char*, XDataFloat*> attributes[] = {
+            {"Gloss", gloss}, {"WaterCol", waterCol}, {"WaterColB", waterColB}};
+        for (const auto& [pszName, pData] : attributes) {
+            QelPtr<XNamedAttribute> attribute = New<XNamedAttribute>();
+            attribute->SetAttributeName(pszName);
+            attribute->SetData(pData);
+            paint->AppendAttribute(attribute);
+        }
+        hull->SetShader(paint);
+        root->AppendChild(hull);
+
+        QelPtr<XShape> sea = Named<XShape>("Sea");
+        QelPtr<XPsShaderInstance> water = Named<XPsShaderInstance>("Water");
+        for (QelPtr<XUniformFloat>* pUniform : {&seaCol, &seaColB}) {
+            *pUniform = New<XUniformFloat>();
+            QelPtr<XUniformInstance> instance = New<XUniformInstance>();
+            instance->SetContents(*pUniform);
+            water->AppendUniform(instance);
+        }
+        seaCol->SetName("SeaCol");
+        seaColB->SetName("SeaColB");
+        sea->SetShader(water);
+        root->AppendChild(sea);
+    }
+    QelPtr<XGroup> root;
+    QelPtr<XDataFloat> gloss, waterCol, waterColB;
+    QelPtr<XUniformFloat> seaCol, seaColB;
+};
+
+// Named attributes of a shading-language shader are found by name and by path; a value whose own
+// name ends in a channel letter is found by its whole name, even beside the colour it would strip
+// to, and a channel key still finds the colour.
+TEST(SearchAction, FindsNamedAttributesAndChannelNames)
+{
+    ParameterGraph graph;
+    QelPtr<XSearchAction> action = NewAction<XSearchAction>();
+    const struct
+    {
+        const char* pszSearch;
+        XContainer* pExpected;
+    } cases[] = {
+        {"Gloss", graph.gloss},
+        {"GlossR", graph.gloss},
+        {"Paint|Gloss", graph.gloss},
+        {"Hull|Gloss", graph.gloss},
+        {"Root|Paint|Gloss", graph.gloss},
+        {"WaterColB", graph.waterColB},
+        {"WaterColG", graph.waterCol},
+        {"Paint|WaterColB", graph.waterColB},
+        {"SeaColB", graph.seaColB},
+        {"SeaColR", graph.seaCol},
+        {"Water|SeaColB", graph.seaColB},
+        {"Glos", nullptr},
+        {"Water|Gloss", nullptr},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(action->SetSearchString(c.pszSearch), S_OK);
+        EXPECT_EQ(action->Apply(graph.root), c.pExpected ? S_OK : E_FAIL) << c.pszSearch;
+        EXPECT_EQ(action->GetFoundNode(), c.pExpected) << c.pszSearch;
+    }
+
+    ASSERT_EQ(action->SetSearchString("Gloss"), S_OK);
+    ASSERT_EQ(action->Apply(graph.root), S_OK);
+    uint32_t uCount = 0;
+    XContainer* const* ppTrail = action->GetFoundTrail(&uCount);
+    ASSERT_EQ(uCount, 3u) << "the root, the attribute, then its data";
+    EXPECT_TRUE(QelDynamicCast<XNamedAttribute>(ppTrail[1]));
+    EXPECT_EQ(ppTrail[2], graph.gloss);
 }
 
 TEST(SearchAction, ANullStringKeepsTheSearchAndAShapeWithoutShaderEndsThere)

@@ -19,11 +19,6 @@ constexpr float kFramingLimit = 0.7f;
 // Within this of the desired value the eye and the look-at count as arrived.
 constexpr float kArrivalTolerance = 1.0f;
 
-bool IsFinite(const XVector2f& v)
-{
-    return QelFinite(v.x) && QelFinite(v.y);
-}
-
 // A fraction held to [0, 1]; not a number is 0.
 float ClampUnit(float f)
 {
@@ -88,7 +83,7 @@ float TargetCam::Ease(int32_t eEase, float f)
 
 void TargetCam::PlaceAt(const XVector3f& position, const XVector2f& offset)
 {
-    if (!IsFinite({position.x, position.y}) || !QelFinite(position.z) || !IsFinite(offset)) return;
+    if (!QelFinite(position) || !QelFinite(offset)) return;
     SetPosition(position.x, position.y, position.z);
     DoSetDesiredPosition(position.x, position.y, position.z);
     SetLookAt(position.x + offset.x, position.y + offset.y, 0.0f);
@@ -99,7 +94,7 @@ void TargetCam::PlaceAt(const XVector3f& position, const XVector2f& offset)
 
 void TargetCam::KeepInView(const XVector2f& point, float a, float b, float fSpeed)
 {
-    if (!IsFinite(point) || !QelFinite(fSpeed)) return;
+    if (!QelFinite(point) || !QelFinite(fSpeed)) return;
     a = ClampUnit(a);
     b = ClampUnit(b);
     m_KeptPoint = {point.x, point.y, 0.0f};
@@ -154,9 +149,9 @@ void TargetCam::StartMove(const XVector2f& first, const XVector2f& lookAt, float
 void TargetCam::FramePoints(const XVector2f* pPoints, uint32_t uCount, float fSeconds, int32_t eEase,
                             const XVector2f& offset)
 {
-    if (!pPoints || uCount == 0 || !IsFinite(offset)) return;
+    if (!pPoints || uCount == 0 || !QelFinite(offset)) return;
     for (uint32_t i = 0; i < uCount; ++i)
-        if (!IsFinite(pPoints[i])) return;
+        if (!QelFinite(pPoints[i])) return;
     // Durations come from scripts and the director: not a number is no move, and a move lasts at
     // most an hour.
     if (!(fSeconds > 0.0f)) {

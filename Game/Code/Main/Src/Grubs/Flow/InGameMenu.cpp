@@ -321,13 +321,8 @@ void Destroy()
     DestroyDialog();
     // A menu destroyed while open must not leave its screen as the stack's top.
     if (IsPauseScreenStacked()) TakePauseScreenOffTheStack();
-    for (Gui::Ref<Gui::BaseItemImpl>* pScreen : {&state.m_BlankScreen, &state.m_PauseScreen}) {
-        if (Gui::BaseItemImpl* pItem = pScreen->Get()) {
-            pItem->SetHandler(nullptr);
-            if (!pItem->AreAnyFlags(Gui::kBaseFlag_KillPending)) pScreen->Kill();
-        }
-        *pScreen = Gui::Ref<Gui::BaseItemImpl>();
-    }
+    state.m_BlankScreen.Kill();
+    state.m_PauseScreen.Kill();
     state.m_bActive = false;
     state.m_pfnDeactivate = nullptr;
     state.m_pfnClose = nullptr;

@@ -104,10 +104,7 @@ RoundEndScreenWithTally::~RoundEndScreenWithTally()
         m_ScrollPump.SetHandler(nullptr);
         m_ScrollPump.Kill();
     }
-    if (m_Screen) {
-        m_Screen.SetHandler(nullptr);
-        if (!m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.Kill();
-    }
+    m_Screen.Kill();
 }
 
 void RoundEndScreenWithTally::SetClock(Clock pfnClock)
@@ -227,7 +224,7 @@ void RoundEndScreenWithTally::ShowGrub(const char* pszPath, int32_t nTeam, bool 
 
 void RoundEndScreenWithTally::QueueScreenKill()
 {
-    if (m_Screen && !m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.QueueKill();
+    m_Screen.QueueKill();
 }
 
 void RoundEndScreenWithTally::QueueScreenPump() const

@@ -44,9 +44,7 @@ void SetItemShown(const Gui::Ref<Gui::BaseItemImpl>& item, bool bShown)
 
 RoundEndScreen::~RoundEndScreen()
 {
-    if (!m_Screen) return;
-    m_Screen.SetHandler(nullptr);
-    if (!m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.Kill();
+    m_Screen.Kill();
 }
 
 uint32_t RoundEndScreen::LogicalUpdate(uint32_t)
@@ -58,10 +56,7 @@ uint32_t RoundEndScreen::LogicalUpdate(uint32_t)
 
 void RoundEndScreen::OnKill()
 {
-    if (!m_Screen) return;
-    m_Screen.SetHandler(nullptr);
-    if (!m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.QueueKill();
-    m_Screen = Gui::Ref<Gui::GridItemImpl>();
+    m_Screen.Kill();
 }
 
 void RoundEndScreen::Open()
@@ -96,13 +91,13 @@ bool RoundEndScreen::OnEvent(Gui::BaseEventImpl* pEvent)
             SetSignal(kSignal_Dead);
             return true;
         case InGameMenu::kEvent_Back:
-            if (m_Screen && !m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.QueueKill();
+            m_Screen.QueueKill();
             return true;
         case Gui::kEvent_InputPressReleased: {
             if (!pEvent->IsKindOf(Gui::InputEventImpl::g_TypeId)) return false;
             const auto uChannel = static_cast<uint32_t>(static_cast<Gui::InputEventImpl*>(pEvent)->GetChannel());
             if (uChannel != InputSystem::FindChannel("Select")) return false;
-            if (m_Screen && !m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.QueueKill();
+            m_Screen.QueueKill();
             SetSignal(kSignal_Leave);
             return true;
         }

@@ -49,10 +49,7 @@ FeListControl::~FeListControl()
 {
     // The pump item may still be on the pump list: it must never call back into a control that
     // is gone.
-    if (m_PumpItem) {
-        m_PumpItem->SetHandler(nullptr);
-        if (!m_PumpItem->AreAnyFlags(Gui::kBaseFlag_KillPending)) m_PumpItem->QueueKill();
-    }
+    m_PumpItem.Kill();
 }
 
 void FeListControl::Initialise()

@@ -119,12 +119,8 @@ FePickListImpl::~FePickListImpl()
     if (m_pHandle) m_pHandle->ForgetImpl();
     if (m_Popup && FeGetTopScreenId() == m_Popup.GetId() && FeGetScreenEntry(FeGetScreenDepth()).m_Screen.Get() == m_Popup.Get())
         FePopTopScreen(m_Popup.GetId());
-    if (m_PumpItem && !m_PumpItem->AreAnyFlags(Gui::kBaseFlag_KillPending)) m_PumpItem.QueueKill();
-    if (m_Popup) {
-        m_Popup->SetHandler(nullptr);
-        if (!m_Popup->AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Popup.QueueKill();
-        m_Popup.Release();
-    }
+    m_PumpItem.QueueKill();
+    m_Popup.Kill();
     Stop();
 }
 
@@ -477,7 +473,7 @@ void FePickListImpl::Finish(int32_t nRow, int32_t nResult)
     if (!m_Popup) return;
     if (Play("Out", m_Popup)) {
         m_Popup.QueuePump();
-    } else if (!m_Popup->AreAnyFlags(Gui::kBaseFlag_KillPending)) {
+    } else {
         m_Popup.QueueKill();
     }
 }
@@ -540,7 +536,7 @@ bool FePickListImpl::HandlePopupEvent(Gui::BaseItemImpl* pItem, Gui::BaseEventIm
     case Gui::kEvent_Pump:
         if (pList->Update(pList->m_Popup)) {
             pList->m_Popup.QueuePump();
-        } else if (pList->m_bClosing && pList->m_Popup && !pList->m_Popup->AreAnyFlags(Gui::kBaseFlag_KillPending)) {
+        } else if (pList->m_bClosing) {
             // The closing flag stays: no second choice reaches the list before its pop-up goes.
             pList->m_Popup.QueueKill();
         }

@@ -40,11 +40,6 @@ XVector2f DirectionOf(float fDegrees)
     return direction;
 }
 
-bool IsFinite(const XVector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-
 // The round's setting that keeps the land whole: the torch then burns bodies but carves nothing.
 bool IsNoDigRound()
 {
@@ -123,8 +118,8 @@ bool BlowTorchGadget::IsSoundTorchRun() const
         bSound = false;
     }
     bool bFinite = std::isfinite(m_live.m_fDistance) && std::isfinite(m_live.m_fDigAngle) &&
-                   std::isfinite(m_live.m_fAnchorDistance) && IsFinite(m_live.m_DigDirection) &&
-                   IsFinite(m_live.m_DigPoint) && IsFinite(m_live.m_LastHolder) && IsFinite(m_live.m_Reference);
+                   std::isfinite(m_live.m_fAnchorDistance) && QelFinite(m_live.m_DigDirection) &&
+                   QelFinite(m_live.m_DigPoint) && QelFinite(m_live.m_LastHolder) && QelFinite(m_live.m_Reference);
     for (uint32_t u = 0; u < BlowTorchLive::kMaxKeys; ++u) bFinite = bFinite && std::isfinite(m_live.m_Totals[u]);
     if (!bFinite) {
         QelAssertFailed(__FILE__, __LINE__, "the blow torch's numbers are finite");

@@ -41,11 +41,6 @@ bool IsBlocking(int32_t r)
     return r == kRope_Grub || r == kRope_Barrel || r == kRope_Payload || r == kRope_PhysicsObject;
 }
 
-bool IsFiniteVector2(const XVector2f& v)
-{
-    return QelFinite(v.x) && QelFinite(v.y);
-}
-
 float Dot(const XVector2f& a, const XVector2f& b)
 {
     return a.x * b.x + a.y * b.y;
@@ -387,7 +382,7 @@ void GrappleRopeGadget::ProcessContacts()
         const XVector2f u = {-m_live.m_PendulumVelocity.x, -m_live.m_PendulumVelocity.y};
         const XVector2f boost = Dot(u, u) >= fMinSpeed * fMinSpeed ? XVector2f{S * u.x, S * u.y}
                                                                   : XVector2f{-fMinSpeed * contact.m_vNormal.x, -fMinSpeed * contact.m_vNormal.y};
-        if (!IsFiniteVector2(boost)) continue;
+        if (!QelFinite(boost)) continue;
         AvatarHandle(holder).SetVelocity(boost);
         m_live.m_BounceBoost = {boost.x, boost.y, 0.0f};
         m_live.m_fSwingAngle = 0.0f;
@@ -440,7 +435,7 @@ void GrappleRopeGadget::ApplyStiffness()
             impulse.x += K * w * V.x;
             impulse.y += K * w * V.y;
         }
-        if (IsFiniteVector2(impulse)) AvatarHandle(m_OwnSegments[m]).AddImpulse(impulse);
+        if (QelFinite(impulse)) AvatarHandle(m_OwnSegments[m]).AddImpulse(impulse);
     }
 }
 
@@ -493,7 +488,7 @@ void GrappleRopeGadget::ApplySwingForce()
     QelSinCos(a * 3.1415927f / 180.0f, fSin, fCos);
     const float fPush = kFrame * holder.GetMass() * F;
     const XVector2f impulse = {fPush * fSin, -fPush * fCos};
-    if (IsFiniteVector2(impulse)) holder.AddImpulse(impulse);
+    if (QelFinite(impulse)) holder.AddImpulse(impulse);
 }
 
 void GrappleRopeGadget::UpdateReel(uint32_t uNow)
@@ -590,7 +585,7 @@ HRESULT GrappleRopeGadget::ReelOut()
     const XVector2f v = b == 0 ? XVector2f{-u.x, -u.y} : XVector2f{-u.x / (fBias + 1.0f), (-u.y - fBias) / (fBias + 1.0f)};
     const float fPush = holder.GetMass() * 3.0f * R * ReadFloat("ReelOutGrubPushFactor");
     const XVector2f impulse = {fPush * v.x, fPush * v.y};
-    if (IsFiniteVector2(impulse)) AvatarHandle(holder).AddImpulse(impulse);
+    if (QelFinite(impulse)) AvatarHandle(holder).AddImpulse(impulse);
     return S_OK;
 }
 
@@ -620,7 +615,7 @@ bool GrappleRopeGadget::TryAutoHop(const GadgetUpdateRecord& record)
     const XVector2f next = holder.GetNewPosition();
     MoveBody(holder, {at.x + H.x, at.y + H.y});
     const XVector2f v = holder.GetVelocity();
-    const bool bHop = !OverlapsSolid(holder) && Dot(v, v) < 25.0f && IsFiniteVector2(H);
+    const bool bHop = !OverlapsSolid(holder) && Dot(v, v) < 25.0f && QelFinite(H);
     // The test place is left in every case.
     MoveBody(holder, at);
     holder.SetNewPosition(next);

@@ -53,16 +53,6 @@ void HideComponent(uint32_t uComponent)
     if (HudMan* pHud = g_SimulationMode != 0 ? nullptr : HudMan::GetInstance()) pHud->ShowComponent(static_cast<int32_t>(uComponent), false, false);
 }
 
-bool IsFiniteVector(const XVector3f& v)
-{
-    return QelFinite(v.x) && QelFinite(v.y) && QelFinite(v.z);
-}
-
-bool IsFiniteVector(const XVector2f& v)
-{
-    return QelFinite(v.x) && QelFinite(v.y);
-}
-
 }  // namespace
 
 // ---- Life cycle -----------------------------------------------------------------------------------
@@ -146,10 +136,10 @@ bool GrappleRopeGadget::IsSoundRopeRun() const
         check(uTime <= kDayMs, "the timer is within a day");
     check(m_live.m_ReelBlockedSince == 0 || (m_live.m_ReelBlockedSince <= uNow + kDayMs && m_live.m_ReelBlockedSince + kDayMs >= uNow),
           "the reel-blocked time is within a day of now");
-    check(IsFiniteVector(m_live.m_AnchorOffset) && IsFiniteVector(m_live.m_FireDirection) &&
-              IsFiniteVector(m_live.m_PendulumVelocity) && IsFiniteVector(m_live.m_BounceBoost) &&
-              IsFiniteVector(m_live.m_LaunchPosition) && IsFiniteVector(m_live.m_LaunchDirection) &&
-              IsFiniteVector(m_live.m_HandOffset) && QelFinite(m_live.m_fSwingAngle) && QelFinite(m_live.m_fFireAngle),
+    check(QelFinite(m_live.m_AnchorOffset) && QelFinite(m_live.m_FireDirection) &&
+              QelFinite(m_live.m_PendulumVelocity) && QelFinite(m_live.m_BounceBoost) &&
+              QelFinite(m_live.m_LaunchPosition) && QelFinite(m_live.m_LaunchDirection) &&
+              QelFinite(m_live.m_HandOffset) && QelFinite(m_live.m_fSwingAngle) && QelFinite(m_live.m_fFireAngle),
           "the rope's numbers are finite");
     check(m_live.m_bInfiniteSwings <= 1, "the infinite swings mark is 0 or 1");
     return bSound;
@@ -372,7 +362,7 @@ void GrappleRopeGadget::UpdateLaunchPoint()
         direction = {nFacing == 0 ? -fSin : fSin, -fCos};
     }
     const XVector2f at = GetHolderPosition();
-    if (IsFiniteVector(offset) && IsFiniteVector(direction)) {
+    if (QelFinite(offset) && QelFinite(direction)) {
         m_live.m_LaunchPosition = {at.x + offset.x, at.y + offset.y};
         m_live.m_LaunchDirection = direction;
     }

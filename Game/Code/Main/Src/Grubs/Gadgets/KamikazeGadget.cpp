@@ -39,11 +39,6 @@ KamikazeLive ResetKamikazeLive(const AvatarHandle& body)
     return live;
 }
 
-bool IsFinite(const XVector2f& v)
-{
-    return QelFinite(v.x) && QelFinite(v.y);
-}
-
 }  // namespace
 
 // ---- Life cycle -----------------------------------------------------------------------------------
@@ -101,7 +96,7 @@ bool KamikazeGadget::IsSoundKamikazeRun() const
         if (hit.GetIdent() != kPAI_Invalid && (hit.GetIdent() >= AVATARS_MAX || hit.GetValidationKey() == 0)) bHits = false;
     }
     require(bHits, "HitList[i].m_uIdent < AVATARS_MAX");
-    require(QelFinite(m_live.m_fLaunchAngle) && QelFinite(m_live.m_fStep) && IsFinite(m_live.m_Position) && IsFinite(m_live.m_Start),
+    require(QelFinite(m_live.m_fLaunchAngle) && QelFinite(m_live.m_fStep) && QelFinite(m_live.m_Position) && QelFinite(m_live.m_Start),
             "the kamikaze's flight is finite");
     if ((m_live.m_State == kKamikaze_Flying || m_live.m_State == kKamikaze_Blasting) &&
         !IsRestoredDeadline(m_live.m_Deadline, "the kamikaze's deadline is within a day"))

@@ -49,11 +49,6 @@ RandomStrikeLive ResetStrikeLive()
     return ld;
 }
 
-bool IsFinite(const XVector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Whether the first entries of the order hold each index below the count once.
 template <uint32_t N>
 bool IsPermutation(const PropertyArray<int32_t, N>& order, uint32_t uCount)
@@ -147,10 +142,10 @@ bool RandomStrikeGadget::IsSoundRun() const
     require(IsPermutation(ld.m_FakeOrder, ld.m_FakeCount), "the fake order is a permutation of the fake meteors");
     bool bFinite = true;
     for (uint32_t i = 0; i < RandomStrikeLive::kMaxMeteors; ++i)
-        bFinite = bFinite && IsFinite(ld.m_Positions[i]) && IsFinite(ld.m_Velocities[i]);
+        bFinite = bFinite && QelFinite(ld.m_Positions[i]) && QelFinite(ld.m_Velocities[i]);
     bool bFakes = true;
     for (uint32_t i = 0; i < RandomStrikeLive::kMaxFakes; ++i) {
-        bFinite = bFinite && IsFinite(ld.m_FakeStart[i]) && IsFinite(ld.m_FakeEnd[i]) && IsFinite(ld.m_FakeCurrent[i]);
+        bFinite = bFinite && QelFinite(ld.m_FakeStart[i]) && QelFinite(ld.m_FakeEnd[i]) && QelFinite(ld.m_FakeCurrent[i]);
         bFakes = bFakes && ld.m_FakeState[i] >= kFake_Idle && ld.m_FakeState[i] <= kFake_Finished;
     }
     require(bFinite, "_finite(m_Ld.m_Vectors)");
@@ -510,7 +505,7 @@ void RandomStrikeGadget::UpdateFakeMeteor(uint32_t uSlot, uint32_t uNow)
     float c = 0.0f;
     QelSinCos(t * kPi, s, c);
     p.y += s * ReadNumber("MaxArcHeight");
-    if (!IsFinite(p)) p = end;
+    if (!QelFinite(p)) p = end;
 
     BaseMesh* pMesh = IsSimulating() ? nullptr : GetFakeMesh(uSlot);
     const XVector3f& last = m_live.m_FakeCurrent[uSlot];

@@ -74,7 +74,7 @@ bool HudCrateCollect::AddLabel(const XVector2f& position, const char* pszText, u
 {
     uint32_t uSlot = 0;
     while (uSlot < kMaxLabels && m_auFrames[uSlot] != 0) ++uSlot;
-    if (uSlot == kMaxLabels || !HudRender::IsFinite(position) || uFrames == 0) return false;
+    if (uSlot == kMaxLabels || !QelFinite(position) || uFrames == 0) return false;
     m_aPositions[uSlot] = {position.x + m_Offset.x, position.y + m_Offset.y};
     m_afLifts[uSlot] = 0.0f;
     m_afWidths[uSlot] = 0.0f;

@@ -117,7 +117,7 @@ void HudDamageNumbers::Step(uint32_t uSlot)
     slot.fAge += 1.0f;
     const uint32_t uAlpha = AlphaByte(m_fFadeA * slot.fAge * slot.fAge + m_fFadeB * slot.fAge + m_fAlpha);
     XVector2f hud{};
-    if (!pText || !HudRender::IsFinite(slot.position) ||
+    if (!pText || !QelFinite(slot.position) ||
         !HudRender::ProjectToHud({slot.position.x, slot.position.y, 0.0f}, hud))
         return;
     HudRender::PlaceText(pText, {hud.x, hud.y, 0.0f}, m_Size);

@@ -84,10 +84,10 @@ void HudEquipNumbers::FormatValue()
 void HudEquipNumbers::GraphicalUpdate(uint32_t /*uClock*/)
 {
     XVector2f hud{};
-    if (!HudRender::IsFinite(m_Position) || !HudRender::ProjectToHud({m_Position.x, m_Position.y, 0.0f}, hud)) return;
+    if (!QelFinite(m_Position) || !HudRender::ProjectToHud({m_Position.x, m_Position.y, 0.0f}, hud)) return;
     const XVector2f unit = m_Positions.GetUnitSize();
     const XVector2f at = {hud.x + m_Offset.x * unit.x, hud.y + m_Offset.y * unit.y};
-    if (!HudRender::IsFinite(at)) return;
+    if (!QelFinite(at)) return;
     HudRender::PlaceText(m_pText, {at.x, at.y, 0.0f}, {kTextScale, kTextScale, kTextScale});
     if (m_pBox) m_pBox->SetPosition(at.x, at.y, 0.0f);
 }

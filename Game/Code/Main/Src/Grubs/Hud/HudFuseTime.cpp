@@ -157,7 +157,7 @@ void HudFuseTime::GraphicalUpdate(uint32_t /*uClock*/)
     XVector2f at = {x, c.y + m_Offset.y * u.y};
     if (const HudMetrics hud = GetAppHudMetrics(); hud.HasSize()) at = KeepInside(at, hud.fWidth, hud.fHeight);
     at.y += (1.0f - a) * m_fAnimDistance;
-    if (!HudRender::IsFinite(at)) return;
+    if (!QelFinite(at)) return;
     HudRender::PlaceText(m_pText, {at.x, at.y, 0.0f}, {s, s, 0.0f});
     if (m_pPlate) m_pPlate->SetPosition(at.x, at.y, 0.0f);
 }

@@ -98,7 +98,7 @@ void HudGadgetIcon::GraphicalUpdate(uint32_t /*uClock*/)
     if (uGrub >= HudGrubPositions::kMaxGrubs) return;
     const XVector2f at = PlaceBeside(m_Positions.GetPosition(uGrub), m_Positions.GetUnitSize(), m_Show, m_Size,
                                      HudFuseTime::CurrentFacing());
-    if (!HudRender::IsFinite(at)) return;
+    if (!QelFinite(at)) return;
     if (m_pIcon) m_pIcon->SetPosition(at.x, at.y, 0.0f);
     if (m_pPlate) m_pPlate->SetPosition(at.x, at.y, 0.0f);
 }

@@ -68,7 +68,7 @@ void HudGeneralArrow::GraphicalUpdate(uint32_t /*uClock*/)
     if (uGrub >= HudGrubPositions::kMaxGrubs) return;
     const XVector2f at = PlaceBeside(m_Positions.GetPosition(uGrub), m_Positions.GetUnitSize(), m_Offset,
                                      HudFuseTime::CurrentFacing());
-    if (!HudRender::IsFinite(at)) return;
+    if (!QelFinite(at)) return;
     if (m_pPlate) {
         m_pPlate->SetPosition(at.x, at.y, 0.0f);
         m_pPlate->SetScale(1.0f, 1.0f, 1.0f);

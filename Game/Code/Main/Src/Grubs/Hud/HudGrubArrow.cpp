@@ -72,7 +72,7 @@ void HudGrubArrow::GraphicalUpdate(uint32_t /*uClock*/)
     const HudMan* pHud = HudMan::GetInstance();
     const float fBase = pHud ? pHud->GetArrowBaseHeight() : 0.0f;
     const XVector2f position = {m_Positions.GetPosition(uGrub).x + offset.x, fBase + offset.y + m_fHeight};
-    if (!m_pArrow || !HudRender::IsFinite(position)) return;
+    if (!m_pArrow || !QelFinite(position)) return;
     m_pArrow->SetPosition(position.x, position.y, kDepth);
     m_pArrow->SetVisible(m_Slide.m_Position != 0);
     HudRender::SetParameter(m_pColour, static_cast<float>(m_nColourNumber));

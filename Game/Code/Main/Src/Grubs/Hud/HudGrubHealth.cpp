@@ -169,7 +169,7 @@ void HudGrubHealth::DrawRecord(uint32_t uGrub)
         }
     }
     if (m_HasReachedExitPoint >> uGrub & 1u) fAlpha = 0.0f;
-    if (!HudRender::IsFinite(position)) return;
+    if (!QelFinite(position)) return;
     const auto uAlpha = static_cast<uint8_t>(std::clamp(fAlpha, 0.0f, 1.0f) * 255.0f);
     const float fAngle = m_afAngles[uGrub];
     for (uint32_t uLayer = 0; uLayer < kLayers; ++uLayer) {

@@ -375,7 +375,7 @@ void HudGrubName::UpdateNamePlates(const XVector2f& elementOffset)
         else uAlpha = 255;
 
         bool bDrawn = slide.m_Position != slide.m_Frames && m_Slide.m_Position != 0 && uAlpha != 0 && IsGrubVisible(i) &&
-                      HudRender::IsFinite(base);
+                      QelFinite(base);
         float x = 0.0f;
         float y = 0.0f;
         const float fAlpha = static_cast<float>(uAlpha) / 255.0f;
@@ -442,7 +442,7 @@ void HudGrubName::UpdateHealthPanels(const XVector2f& elementOffset)
         const XVector2f grub = m_Positions.GetPosition(i);
         const XVector2f base = {grub.x + elementOffset.x, grub.y + elementOffset.y};
         char szHealth[16] = "";
-        if (m_Slide.m_Position != 0 && record.nDisplayed != kNoHealthNumber && IsGrubVisible(i) && HudRender::IsFinite(base))
+        if (m_Slide.m_Position != 0 && record.nDisplayed != kNoHealthNumber && IsGrubVisible(i) && QelFinite(base))
             std::snprintf(szHealth, sizeof szHealth, "%d", record.nDisplayed);
         else
             record.uAlpha = 0;

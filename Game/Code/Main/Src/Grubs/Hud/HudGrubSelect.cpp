@@ -70,7 +70,7 @@ void HudGrubSelect::GraphicalUpdate(uint32_t /*uClock*/)
     const XVector2f offset = m_Slide.Interpolate(m_ShownOffset, m_HiddenOffset);
     const XVector2f grub = m_Positions.GetPosition(static_cast<uint32_t>(m_nSelectedGrub));
     const XVector2f position = {grub.x + offset.x, grub.y + offset.y + static_cast<float>(m_nYOffset)};
-    if (!m_bActive || !m_pArrow || !HudRender::IsFinite(position)) return;
+    if (!m_bActive || !m_pArrow || !QelFinite(position)) return;
     m_pArrow->SetPosition(position.x, position.y, 0.0f);
     m_pArrow->SetVisible(m_Slide.m_Position != 0);
 }

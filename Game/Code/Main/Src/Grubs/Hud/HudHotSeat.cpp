@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -36,6 +37,13 @@ Gui::Text PlainText(const char* pszText)
     Gui::Text text;
     text.FromString(pszText);
     return text;
+}
+
+// The gamer who plays the team; nothing for a team no gamer plays (a second player at one keyboard).
+std::string GamerNameOf(uint32_t uTeam)
+{
+    const QelPlatform::Gamer gamer = UserMan::FindGamerByInput(uTeam);
+    return gamer ? gamer.GetName().CStr() : "";
 }
 
 Gui::Colour GuiColour(uint32_t uWord)
@@ -149,7 +157,7 @@ void HudHotSeat::Build()
         SetShown("ActiveQuadrant1.Computer", bComputer);
         SetShown("ActiveQuadrant1.GamerName", !bComputer);
         if (bComputer) Gui::Ref<Gui::MeshItemImpl>(Item("ActiveQuadrant1.Computer")).SetMeshName(PlainText(kComputerImage));
-        else Gui::Ref<Gui::TextItemImpl>(Item("ActiveQuadrant1.GamerName")).SetText(PlainText(UserMan::TeamToRival(nTeam).GetName().CStr()));
+        else Gui::Ref<Gui::TextItemImpl>(Item("ActiveQuadrant1.GamerName")).SetText(PlainText(GamerNameOf(uTeam).c_str()));
 
         // A team in no alliance has no colour to count down in.
         const int32_t nAlliance = MatchSpec::GetNumAlliances() > 0 ? static_cast<int32_t>(MatchSpec::GetAllianceOfTeam(uTeam)) : -1;
@@ -225,7 +233,7 @@ void HudHotSeat::PlaceSuddenDeathScreen()
     XMatrix43f locator = XMatrix43f::Identity;
     if (XFAILED(m_pPanel->GetNodeMatrix("locator1", locator))) return;
     const XVector2f at = {locator.m[3][0], locator.m[3][1]};
-    if (!HudRender::IsFinite(at)) return;
+    if (!QelFinite(at)) return;
     FeGetGuiRootGrid().SetChildPosition(Gui::Ref<Gui::BaseItemImpl>(m_SuddenDeathScreen.Get()), {at.x, at.y});
 }
 

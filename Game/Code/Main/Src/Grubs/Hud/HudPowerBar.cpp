@@ -143,7 +143,7 @@ void HudPowerBar::GraphicalUpdate(uint32_t /*uClock*/)
     m_Slide.Step();
     if (m_Slide.m_Position == 0) return;
     XVector2f screen{};
-    if (!std::isfinite(m_fAngle) || !HudRender::IsFinite(m_AimPoint) || !HudRender::IsFinite(m_AimDirection)) return;
+    if (!std::isfinite(m_fAngle) || !QelFinite(m_AimPoint) || !QelFinite(m_AimDirection)) return;
     if (m_pBar) m_pBar->SetRotation(0.0f, 0.0f, m_fAngle);
     if (m_pLocator && HudRender::ProjectToHud({m_AimPoint.x, m_AimPoint.y, 0.0f}, screen))
         m_pLocator->SetPosition(screen.x + m_fOffset * m_AimDirection.x, screen.y + m_fOffset * m_AimDirection.y,

@@ -16,7 +16,6 @@
 #include "XMath/XVector2.h"
 #include "XMath/XVector3.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace QelScript {
@@ -58,15 +57,6 @@ inline XColor4ub ColourBytes(uint32_t uWord)
 {
     return {static_cast<uint8_t>(uWord), static_cast<uint8_t>(uWord >> 8), static_cast<uint8_t>(uWord >> 16),
             static_cast<uint8_t>(uWord >> 24)};
-}
-
-inline bool IsFinite(const XVector2f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-inline bool IsFinite(const XVector3f& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // The world point through the application's view, in HUD units (480 wide, origin lower left);

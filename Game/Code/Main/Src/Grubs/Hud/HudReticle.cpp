@@ -76,7 +76,7 @@ void HudReticle::GraphicalUpdate(uint32_t /*uClock*/)
     const float f = m_fLength != 0.0f ? m_Slide.Interpolate(m_ShownOffset, m_HiddenOffset).x / m_fLength
                                       : 1.0f - (1.0f - m_Slide.Fraction()) * (1.0f - m_Slide.Fraction());
     XVector2f screen{};
-    if (!HudRender::IsFinite(m_AimPoint) || !HudRender::IsFinite(m_AimDirection) ||
+    if (!QelFinite(m_AimPoint) || !QelFinite(m_AimDirection) ||
         !HudRender::ProjectToHud({m_AimPoint.x, m_AimPoint.y, 0.0f}, screen))
         return;
     const float d = m_fLength * f;

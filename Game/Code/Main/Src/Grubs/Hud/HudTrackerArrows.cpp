@@ -169,7 +169,7 @@ void HudTrackerArrows::ListOffScreen(float W, float H)
 void HudTrackerArrows::PlaceRecord(Record& record, const XVector2f& at, float W, float H)
 {
     const Placement place = Place(at.x - W * 0.5f, at.y - H * 0.5f, W, H, m_ArrowSize);
-    if (!place.bShown || !HudRender::IsFinite(place.arrow)) {
+    if (!place.bShown || !QelFinite(place.arrow)) {
         SetRecordVisible(record, false);
         return;
     }

@@ -164,7 +164,7 @@ void HudWorldTextItems::GraphicalUpdate(uint32_t /*uClock*/)
     for (uint32_t i = 0; i < m_uNumTextItems; ++i) {
         const Item& item = m_aItems[i];
         XVector2f at{};
-        if (!HudRender::IsFinite(item.position) || !HudRender::ProjectToHud(item.position, at)) continue;
+        if (!QelFinite(item.position) || !HudRender::ProjectToHud(item.position, at)) continue;
         HudRender::PlaceText(item.pText, {at.x, at.y, 0.0f}, {kTextScale, kTextScale, kTextScale});
         if (m_apBoxes[i]) m_apBoxes[i]->SetPosition(at.x, at.y, 0.0f);
     }

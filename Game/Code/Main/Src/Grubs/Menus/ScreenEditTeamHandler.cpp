@@ -75,11 +75,7 @@ ScreenEditTeamHandler::~ScreenEditTeamHandler()
 {
     m_Osk.Kill();
     m_Osk.Release();
-    if (m_SubMenu) {
-        m_SubMenu->SetHandler(nullptr);
-        if (!m_SubMenu->AreAnyFlags(Gui::kBaseFlag_KillPending)) m_SubMenu->QueueKill();
-        m_SubMenu.Release();
-    }
+    m_SubMenu.Kill();
 }
 
 FeBaseScreenHandler* ScreenEditTeamHandler::Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName,

@@ -135,7 +135,7 @@ ScreenLeaderboardsHandler::~ScreenLeaderboardsHandler()
 {
     if (g_pTheInstance == this) g_pTheInstance = nullptr;
     if (m_Gamer) m_Gamer.ClearInvolved(QelPlatform::kInvolvedType_OnlineMenus);
-    if (m_PumpItem && !m_PumpItem.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_PumpItem.Kill();
+    m_PumpItem.Kill();
     HideBusyMessage();
 }
 
@@ -726,8 +726,7 @@ void ScreenLeaderboardsHandler::ShowBusyMessage()
 
 void ScreenLeaderboardsHandler::HideBusyMessage()
 {
-    if (m_BusyMessage && !m_BusyMessage.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_BusyMessage.Kill();
-    m_BusyMessage.Release();
+    m_BusyMessage.Kill();
 }
 
 // A user whose highlight sits on an arrow that goes is moved to its opposite.

@@ -765,7 +765,7 @@ void ScreenRandomLandscapeHandler::CallCloseCallback()
 
 void ScreenRandomLandscapeHandler::QueueKill()
 {
-    if (m_Screen && !m_Screen.AreAnyFlags(Gui::kBaseFlag_KillPending)) m_Screen.QueueKill();
+    m_Screen.QueueKill();
 }
 
 void ScreenRandomLandscapeHandler::Commit() const

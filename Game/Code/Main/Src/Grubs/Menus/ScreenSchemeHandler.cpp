@@ -186,11 +186,7 @@ ScreenSchemeHandler::~ScreenSchemeHandler()
     m_Osk.Kill();
     m_Osk.Release();
     // An open page must never call back into a handler that is gone.
-    if (m_SubMenu) {
-        m_SubMenu->SetHandler(nullptr);
-        if (!m_SubMenu->AreAnyFlags(Gui::kBaseFlag_KillPending)) m_SubMenu->QueueKill();
-        m_SubMenu.Release();
-    }
+    m_SubMenu.Kill();
 }
 
 FeBaseScreenHandler* ScreenSchemeHandler::Create(const Gui::Ref<Gui::GridItemImpl>& Parent, uint32_t uName,

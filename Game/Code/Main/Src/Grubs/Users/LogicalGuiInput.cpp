@@ -83,8 +83,7 @@ void SetLinkNodeEnabled(LinkNode& node, bool bEnabled)
 void ClearLinkNodes()
 {
     for (LinkNode& node : LinkerGlobals().g_Nodes) {
-        if (Gui::BaseItemImpl* pItem = node.Item.Get())
-            if (!pItem->AreAnyFlags(Gui::kBaseFlag_KillPending)) pItem->QueueKill();
+        node.Item.QueueKill();
         node.Item.Release();
         node.bEnabled = 0;
         node.Links.clear();

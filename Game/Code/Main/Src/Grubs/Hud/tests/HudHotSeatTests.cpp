@@ -5,6 +5,7 @@
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -53,6 +55,7 @@ class HudHotSeatTest : public FeTest::FrontEndTest
 protected:
     void SetUp() override
     {
+        users.emplace();
         FrontEndTest::SetUp();
         MatchSpec::Swap(*m_pOutsideSpec);
         ASSERT_NO_FATAL_FAILURE(StartShipped());
@@ -66,6 +69,7 @@ protected:
         round = new BaseRoundStats();
         turn->SetCurrentTeam(1);
         turn->SetTurnTime(4200);
+        ASSERT_NE(GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(21, "Bramble"), 0, 0), kInvalidPeep);
         asserts.Clear();
     }
 
@@ -77,6 +81,7 @@ protected:
         turn = nullptr;
         MatchSpec::Swap(*m_pOutsideSpec);
         FrontEndTest::TearDown();
+        users.reset();
     }
 
     void Frames(int32_t nFrames, bool bShown = true)
@@ -133,6 +138,7 @@ protected:
     QelPtr<BaseRoundStats> round;
     std::unique_ptr<HudHotSeat> hotSeat;
     std::unique_ptr<MatchSpecImage> m_pOutsideSpec = std::make_unique<MatchSpecImage>();
+    std::optional<GrubsTest::LocalUsers> users;
 };
 
 TEST_F(HudHotSeatTest, TheCardNamesTheTeamCountsItsSecondsAndShowsTheComputersMarkWithoutCrewItems)
@@ -180,6 +186,7 @@ TEST_F(HudHotSeatTest, HidingKillsBothScreensAndStopsTheSoundAndShowingAgainBuil
     EXPECT_EQ(Text("TitleTeamName"), "Team0");
     EXPECT_FALSE(Shown("ActiveQuadrant1.Computer"));
     EXPECT_TRUE(Shown("ActiveQuadrant1.GamerName"));
+    EXPECT_EQ(Text("ActiveQuadrant1.GamerName"), "Bramble") << "the gamer who plays the team";
     EXPECT_EQ(hotSeat->GetCountdownClipName(), nullptr) << "no alliance, no count-down colour";
     EXPECT_TRUE(hotSeat->GetSuddenDeathScreen().IsShown());
     EXPECT_TRUE(CountdownPlays());
