@@ -42,7 +42,9 @@ inline std::string OrdinaryFlowText(uint32_t Seed, size_t Bytes)
             Text += kTags[Random() % (sizeof(kTags) / sizeof(kTags[0]))];
             continue;
         }
-        const uint32_t Length = 1 + Random() % 6 + Random() % 7;
+        // One draw a statement: the order of an expression's operands is the compiler's.
+        const uint32_t Short = Random() % 6;
+        const uint32_t Length = 1 + Short + Random() % 7;
         for (uint32_t i = 0; i < Length; ++i) Text += static_cast<char>('a' + Random() % 26);
         if (Pick >= 90) Text += ",.;!?"[Random() % 5];
         Text += ' ';

@@ -109,7 +109,10 @@ ShapeImage RandomShapeImage(uint32_t seed)
     }
     const uint32_t speckles = random() % (static_cast<uint32_t>(size) * 2 + 1);
     for (uint32_t i = 0; i < speckles; ++i) {
-        uint32_t& pixel = at(static_cast<int32_t>(random() % static_cast<uint32_t>(size)), static_cast<int32_t>(random() % static_cast<uint32_t>(size)));
+        // One draw a statement: the order of a call's arguments is the compiler's.
+        const int32_t y = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        const int32_t x = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        uint32_t& pixel = at(x, y);
         pixel = pixel ? 0 : (1 + random() % 255) << 24;
     }
     return image;
