@@ -401,6 +401,17 @@ private:
     bool HasCorner(FlowCorner Corner) const { return !m_Book.GetCorner(Corner).IsEmpty(); }
     void Add(const FlowState& New);
     void GrowBuckets();
+    // The bucket of a hash: its bits mixed once more, as a power-of-two table takes only the low
+    // ones (float fields vary in their high bits).
+    size_t BucketOf(uint32_t Hash) const
+    {
+        Hash ^= Hash >> 16;
+        Hash *= 0x85EBCA6Bu;
+        Hash ^= Hash >> 13;
+        Hash *= 0xC2B2AE35u;
+        Hash ^= Hash >> 16;
+        return Hash & (m_Buckets.size() - 1);
+    }
     void Expand(int32_t Index);
     // The queue: its first element apart, the rest ordered by cost, newer before older among
     // equals, which is where the list insertion of a new state puts it. The rest is a binary heap
@@ -500,7 +511,7 @@ void FlowWork::Add(const FlowState& New)
     if (New.Vmin < 0.0f || New.Vmax > m_Height)
         QelAssertFailed(__FILE__, __LINE__, "(Vmin >= 0.0f) && (Vmax <= Work->m_Height)");
     const uint32_t Hash = GuiFlowHash(New);
-    int32_t& Head = m_Buckets[Hash & (m_Buckets.size() - 1)];
+    int32_t& Head = m_Buckets[BucketOf(Hash)];
     for (int32_t i = Head; i >= 0; i = m_States[i].BucketNext) {
         FlowState& Old = m_States[i];
         if (Old.Hash != Hash || !Old.SameKey(New)) continue;
@@ -530,9 +541,8 @@ void FlowWork::Add(const FlowState& New)
 void FlowWork::GrowBuckets()
 {
     m_Buckets.assign(m_Buckets.size() * 2, -1);
-    const size_t Mask = m_Buckets.size() - 1;
     for (size_t i = 0; i < m_States.size(); ++i) {
-        int32_t& Head = m_Buckets[m_States[i].Hash & Mask];
+        int32_t& Head = m_Buckets[BucketOf(m_States[i].Hash)];
         m_States[i].BucketNext = Head;
         Head = static_cast<int32_t>(i);
     }
