@@ -376,7 +376,8 @@ HRESULT XBinaryObjectIn::ReadStringTable()
 
 HRESULT XBinaryObjectIn::CreateObjectsOf(const TypeEntry& entry)
 {
-    QelClass* pClass = Qelmo::Get()->FindClass(entry.clsid);
+    // A resolver of the caller's may refuse classes a file has no business making.
+    QelClass* pClass = m_pResolver ? m_pResolver->FindClass(entry.clsid) : Qelmo::Get()->FindClass(entry.clsid);
     // A data file may only make plain data objects: a singleton's factory has side effects.
     if (!pClass || dynamic_cast<QelSingletonClass*>(pClass)) return E_FAIL;
     for (uint32_t i = 0; i < entry.nInstanceCount; ++i) {

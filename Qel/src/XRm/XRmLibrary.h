@@ -1,9 +1,7 @@
 #pragma once
 // The resource library's part in engine start-up: its unit "Xrm" (behind "XS" in the unit order)
-// and the registration of its thirty-one class records in the library's fixed order, with the
-// collect action's method list. Classes of the library that are not built yet are stand-in
-// records (name, identifier, base, no factory); each class that arrives replaces its entry with
-// its own record.
+// and the registration of its thirty-two class records in the library's fixed order, with the
+// method lists of the collect and texture replace actions.
 
 #include "XBase/QelGuid.h"
 #include "XBase/XAutoInit.h"

@@ -49,6 +49,7 @@
 #include "XS/XLineSet.h"
 #include "XS/XMatrix.h"
 #include "XS/XMatrixEntry.h"
+#include "XS/XMultiIndexSetAction.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
 #include "XS/XParameterChunk.h"
@@ -270,6 +271,7 @@ QelClass* const kSceneGraphClasses[] = {
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
     &XOptimizeAttributesAction::c_class,
+    &XMultiIndexSetAction::c_class,
     &XInitTransparencyAction::c_class,
     &XGraphSet::c_class,
     &XGraphFilter::c_class,
@@ -459,6 +461,7 @@ void RegisterSceneGraphClasses()
     RegisterSearchMethods();
     RegisterCloneMethods();
     RegisterFlattenMethods();
+    RegisterMultiIndexSetMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
     RegisterStandardActionMethods();

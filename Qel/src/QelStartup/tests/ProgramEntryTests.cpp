@@ -10,6 +10,7 @@
 #include "XBase/XBaseUnit.h"
 #include "XCtr/XCtrLibrary.h"
 #include "XMath/XMathUnit.h"
+#include "XRm/XDataResourceManager.h"
 #include "XS/XCamera.h"
 #include "input/QelInputDeviceManagerDx.h"
 #include "app/InputService.h"
@@ -38,6 +39,7 @@ std::vector<std::string> g_log;
 bool g_bSceneCamera = false;
 bool g_bInputManager = false;
 bool g_bRenderer = false;
+bool g_bDataResources = false;
 
 class RecordingShortcuts : public port::AccessibilityShortcuts
 {
@@ -83,6 +85,10 @@ public:
         g_log.push_back("Run");
         g_bSceneCamera = QelDynamicCast<XCamera>(GetCamera()) != nullptr;
         g_bRenderer = IsRealRendererHookedUp();
+        // The start-up made the data resource manager by class id and initialised it.
+        XDataResourceManager* pData = XDataResourceManager::GetInstancePtr();
+        g_bDataResources = pData && pData->IsInitialised() &&
+                           static_cast<IXDataResourceManager*>(pData) == GetDataResourceManager();
         InputService* pInput = InputService::GetInstance();
         g_bInputManager = pInput && QelDynamicCast<QelInputDeviceManagerDx>(pInput->GetInputManager()) != nullptr;
         Quit();
@@ -137,6 +143,7 @@ protected:
         g_bSceneCamera = false;
         g_bInputManager = false;
         g_bRenderer = false;
+        g_bDataResources = false;
     }
 
     void TearDown() override
@@ -157,6 +164,7 @@ TEST_F(ProgramEntryTest, TheEntryBracketsTheGameAndDrivesTheApplication)
     EXPECT_TRUE(g_bSceneCamera);
     EXPECT_TRUE(g_bInputManager);
     EXPECT_TRUE(g_bRenderer);
+    EXPECT_TRUE(g_bDataResources);
     EXPECT_EQ(g_log, (std::vector<std::string>{"Save", "Disable", "construct", "Initialise", "Run", "Shutdown",
                                                "destroy", "GameMain returns", "Restore"}));
     EXPECT_EQ(GetCurrentCmdLine(), nullptr);

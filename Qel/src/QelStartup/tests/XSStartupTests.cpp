@@ -80,8 +80,8 @@ TEST_F(XSStartupTest, SceneGraphClassesArePendingBeforeTheContainerClasses)
     pClass = pClass->GetNextClass();
     ASSERT_NE(pClass, nullptr);
     EXPECT_STREQ(pClass->GetName(), "XBundleProcessInfo");
-    // The resource library registers thirty-one records.
-    for (int i = 0; i < 31 && pClass; ++i) pClass = pClass->GetNextClass();
+    // The resource library registers thirty-two records.
+    for (int i = 0; i < 32 && pClass; ++i) pClass = pClass->GetNextClass();
     // The developer utilities' records, then the input library's seven, stand between the resource
     // library's and the containers'.
     QelClass* pNext = pClass;

@@ -36,7 +36,7 @@ TEST_F(XrmStartupTest, ResourceClassesArePendingInTheLibrarysOrder)
         "XCustomDescriptor", "XMeshDescriptor", "XNullDescriptor", "XSpriteSetDescriptor", "XTextDescriptor",
         "XResourceDetails", "XIntResourceDetails", "XUintResourceDetails", "XStringResourceDetails",
         "XFloatResourceDetails", "XVectorResourceDetails", "XContainerResourceDetails", "XColorResourceDetails",
-        "XDataBank", "XCollectBundleNodesAction"};
+        "XDataBank", "XCollectBundleNodesAction", "XTextureReplaceAction"};
     QelClass* pClass = QelClassManager::GetFirstPending();
     while (pClass && std::strcmp(pClass->GetName(), expected.front().c_str()) != 0) pClass = pClass->GetNextClass();
     std::vector<std::string> names;

@@ -1,8 +1,10 @@
 // Multi-graph files from outside: a binary object archive whose root should be a graph set, as the
 // request handler and the scene resource cache read one. Whatever the reader accepts must answer
 // every lookup, take the transparency, bound and cull-and-sort actions (two bins, no camera) and a
-// gather into a scene, compare equal with itself, take the attribute optimiser, and write back,
-// without reading outside its items or hanging.
+// gather into a scene, compare equal with itself, take the attribute optimiser, be flattened
+// (each option, and in a filter after a bound action), take per-attribute indices whose lists stay
+// inside their values, have its detail centres set, and write back, without reading outside its
+// items or hanging.
 // Seeds: written by LLVMFuzzerInitialize (a set of three items, two sharing one group; an empty
 // set; a set holding line and particle geometry; a set holding a shape with a shader and its render
 // attributes; a set holding selectors, references, render-effect shapes, a scene camera, sprite sets
@@ -11,7 +13,7 @@
 // skeleton and the console forms; exported culling and level data, and level data as each of its
 // versions wrote it; a graph of what the actions treat apart: transforms, detail bands, skins,
 // programmable shapes with position streams, interleaved geometry, effects, lights, cameras and
-// proxies).
+// proxies, and indexed and shading-language sets sharing their vertex sets below a nested node).
 
 #include "XS/XBinSelector.h"
 #include "XS/XBoundAction.h"
@@ -39,6 +41,7 @@
 #include "XS/XLightGrid.h"
 #include "XS/XLightScope.h"
 #include "XS/XLineSet.h"
+#include "XS/XMatrix.h"
 #include "XS/XMatrixEntry.h"
 #include "XS/XParticleSet.h"
 #include "XS/XPathFinderData.h"
@@ -65,15 +68,23 @@
 #include "XS/XSkeletonRoot.h"
 #include "XS/XSkin.h"
 #include "XS/XSkinShape.h"
+#include "XS/XSlGeoSet.h"
 #include "XS/XSpriteSets.h"
 #include "XS/XTexFont.h"
+#include "XS/XSClassSetup.h"
 #include "XS/XSLibrary.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
 #include "XS/XTreeCullNode.h"
 #include "XS/XTriggerBox.h"
 #include "XS/XUniform.h"
+#include "XS/XFlattenAction.h"
+#include "XS/XGraphFilter.h"
+#include "XS/XIndexArray.h"
+#include "XS/XIndexedGeoSet.h"
 #include "XS/XInitTransparencyAction.h"
+#include "XS/XMultiIndexSetAction.h"
+#include "XS/XUpdateDetailCentersAction.h"
 #include "XS/XUpdateTransparencyAction.h"
 #include "XS/XVerifyAction.h"
 #include "XS/XVertexAttributeSets.h"
@@ -102,6 +113,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -434,6 +446,50 @@ void WriteActionSeed()
     }
     pRoot->AppendChild(pBands);
 
+    // Two indexed sets sharing positions with repeats, and a shading-language set, nested in an
+    // interior node under a second transform, for the flatten and multi-index actions.
+    QelPtr<XCoord3fSet> pSharedCoords = MakeFuzzObject<XCoord3fSet>(CLSID_XCoord3fSet);
+    pSharedCoords->EditData(4)[1] = {1.0f, 0.0f, 0.0f};
+    QelPtr<XNormal3fSet> pNormals = MakeFuzzObject<XNormal3fSet>(CLSID_XNormal3fSet);
+    pNormals->EditData(4)[0] = {0.0f, 0.0f, 1.0f};
+    QelPtr<XInteriorNode> pNest = MakeFuzzObject<XInteriorNode>(CLSID_XInteriorNode);
+    for (uint16_t uLast : {uint16_t{3}, uint16_t{2}}) {
+        QelPtr<XIndexSet> pIndices = MakeFuzzObject<XIndexSet>(CLSID_XIndexSet);
+        uint16_t* pIndex = pIndices->EditData(6);
+        for (uint16_t n = 0; n < 6; ++n) pIndex[n] = n < 5 ? n % 3 : uLast;
+        QelPtr<XIndexedTriangleSet> pIndexed = MakeFuzzObject<XIndexedTriangleSet>(CLSID_XIndexedTriangleSet);
+        pIndexed->SetIndexSet(pIndices);
+        pIndexed->SetCoordSet(pSharedCoords);
+        pIndexed->SetNormalSet(pNormals);
+        pIndexed->SetTexCoordSet(MakeFuzzObject<XTexCoord2fSet>(CLSID_XTexCoord2fSet));
+        static_cast<XTexCoord2fSet*>(pIndexed->GetTexCoordSet())->EditData(4)[3] = {0.5f, 0.5f};
+        pIndexed->SetPrimitiveCount(2);
+        QelPtr<XShape> pShape = MakeFuzzObject<XShape>(CLSID_XShape);
+        pShape->SetGeometry(pIndexed);
+        pNest->AppendChild(pShape);
+    }
+    QelPtr<XSlGeoSet> pSlSet = MakeFuzzObject<XSlGeoSet>(CLSID_XSlGeoSet);
+    pSlSet->AppendVertexData(pSharedCoords);
+    pSlSet->AppendVertexData(pNormals);
+    pSlSet->AppendVertexData(MakeFuzzObject<XTangent3fSet>(CLSID_XTangent3fSet));
+    pSlSet->AppendVertexData(MakeFuzzObject<XBinormal3fSet>(CLSID_XBinormal3fSet));
+    QelPtr<XShape> pSlShape = MakeFuzzObject<XShape>(CLSID_XShape);
+    pSlShape->SetGeometry(pSlSet);
+    QelPtr<XBinSelector> pBin = MakeFuzzObject<XBinSelector>(CLSID_XBinSelector);
+    pBin->AppendChild(pSlShape);
+    pNest->AppendChild(pBin);
+    // A matrix core keeps the matrix it is given through the archive (a transform's components
+    // would be rebuilt only once changed after reading).
+    QelPtr<XMatrix> pNestMatrix = MakeFuzzObject<XMatrix>(CLSID_XMatrix);
+    XMatrix43f nestMatrix;
+    nestMatrix.SetTranslation(0.0f, 1.0f, 0.0f);
+    nestMatrix.m[0][0] = 2.0f;
+    pNestMatrix->SetMatrix(nestMatrix);
+    QelPtr<XGroup> pNestGroup = MakeFuzzObject<XGroup>(CLSID_XGroup);
+    pNestGroup->SetCore(pNestMatrix);
+    pNestGroup->AppendChild(pNest);
+    pRoot->AppendChild(pNestGroup);
+
     QelPtr<XUniformMatrix4f> pDequantisation = MakeFuzzObject<XUniformMatrix4f>(CLSID_XUniformMatrix4f);
     pDequantisation->SetName("deQuantValues");
     QelPtr<XUniformInstance> pUniform = MakeFuzzObject<XUniformInstance>(CLSID_XUniformInstance);
@@ -582,6 +638,69 @@ QelPtr<T> MakeFuzzAction()
     return action;
 }
 
+// The indexed geometry sets alive now whose index set is a plain 16-bit one: what the multi-index
+// action converts.
+std::vector<QelPtr<XIndexedGeoSet>> PlainIndexedGeoSets()
+{
+    std::vector<QelPtr<XIndexedGeoSet>> sets;
+    const auto collect = [&](XIndexedGeoSet* pSet) {
+        XIndexArray* pIndices = pSet->GetIndexSet();
+        if (pIndices && pIndices->GetClass()->IsKindOf(&XIndexSet::c_class)) sets.emplace_back(pSet);
+    };
+    XS::ForEachLive<XIndexedGeoSet>(collect);
+    XS::ForEachLive<XIndexedTriangleSet>(collect);
+    XS::ForEachLive<XIndexedQuadSet>(collect);
+    XS::ForEachLive<XIndexedTriangleStripSet>(collect);
+    XS::ForEachLive<XIndexedTriangleFanSet>(collect);
+    XS::ForEachLive<XIndexedLineSet>(collect);
+    XS::ForEachLive<XIndexedLineStripSet>(collect);
+    return sets;
+}
+
+// Every index of a list the multi-index action made lies inside the values of its attribute set.
+template <class Set>
+void RequireIndicesInside(XIndexArray* pList, XContainer* pAttributes)
+{
+    if (!pList) return;
+    auto* pSet = QelDynamicCast<Set>(pAttributes);
+    QelFuzzRequire(pSet != nullptr, "a multi-index list without its attribute set");
+    if (!pSet) return;
+    const uint32_t nValues = pSet->GetCount();
+    if (auto* p8 = QelDynamicCast<XIndexSet8>(pList))
+        for (uint32_t n = 0; n < p8->GetCount(); ++n) QelFuzzRequire(p8->GetData()[n] < nValues, "an index beyond its values");
+    if (auto* p16 = QelDynamicCast<XIndexSet>(pList))
+        for (uint32_t n = 0; n < p16->GetCount(); ++n) QelFuzzRequire(p16->GetData()[n] < nValues, "an index beyond its values");
+}
+
+// The graph-rewriting actions: detail centres, per-attribute indices (whose lists must stay
+// inside their values), a filter of a bound and a dissolving flatten action, then flattening that
+// bakes, alone and with dissolving.
+void ApplyFuzzRewrites(XContainer* pGraph)
+{
+    MakeFuzzAction<XUpdateDetailCentersAction>()->Apply(pGraph);
+    const std::vector<QelPtr<XIndexedGeoSet>> candidates = PlainIndexedGeoSets();
+    MakeFuzzAction<XMultiIndexSetAction>()->Apply(pGraph);
+    for (XIndexedGeoSet* pSet : candidates) {
+        auto* pMulti = QelDynamicCast<XMultiIndexSet>(pSet->GetIndexSet());
+        if (!pMulti) continue;
+        RequireIndicesInside<XCoord3fSet>(pMulti->GetPositionIndices(), pSet->GetCoordSet());
+        RequireIndicesInside<XNormal3fSet>(pMulti->GetNormalIndices(), pSet->GetNormalSet());
+        RequireIndicesInside<XColor4ubSet>(pMulti->GetColorIndices(), pSet->GetColorSet());
+        RequireIndicesInside<XTexCoord2fSet>(pMulti->GetTexCoordIndices(), pSet->GetTexCoordSet());
+    }
+    QelPtr<XGraphFilter> pFilter = MakeFuzzAction<XGraphFilter>();
+    QelPtr<XFlattenAction> pFiltered = MakeFuzzAction<XFlattenAction>();
+    pFiltered->SetFlattenOptions(IXFlattenAction::kDissolveInteriorNodes);
+    pFilter->AddAction(MakeFuzzAction<XBoundAction>().operator XBoundAction*());
+    pFilter->AddAction(pFiltered);
+    pFilter->Apply(pGraph);
+    for (const uint32_t uOptions : {2u, 3u}) {
+        QelPtr<XFlattenAction> pFlatten = MakeFuzzAction<XFlattenAction>();
+        pFlatten->SetFlattenOptions(uOptions);
+        pFlatten->Apply(pGraph);
+    }
+}
+
 // The actions a loaded graph meets: transparency classes and their attributes, the structure
 // check, bounds, one frame of the cull-and-sort action with two bins and no camera, and a gather
 // into a scene.
@@ -618,6 +737,7 @@ void ApplyFuzzActions(XContainer* pGraph)
     QelFuzzRequire(pCompare->Apply(pGraph) != 1, "a graph differs from itself");
     pCompare->SetCompareRoot(nullptr);
     MakeFuzzAction<XOptimizeAttributesAction>()->Apply(pGraph);
+    ApplyFuzzRewrites(pGraph);
 }
 
 // Every lookup of every item and the actions on each graph, then a write of the whole set.

@@ -310,10 +310,13 @@ void PayloadMan::NotifyRoundEventB()
 
 void PayloadMan::RegisterPoolForSimulation(uint32_t Kind) const
 {
+    AISimulationManager* pSimulation = AISimulationManager::GetInstance();
     for (const QelPtr<BasePayload>& pEntry : m_Pools[Kind].m_Payloads) {
         if (!pEntry->IsInPlay()) continue;
-        if (AISimulationManager* pSimulation = AISimulationManager::GetInstance())
-            pSimulation->AddSimulatedEntity(pEntry, pEntry->GetAvatar());
+        // A crate's or magnet's body marked for every simulation (kAF_AutoSim) went in when the
+        // simulation began: adding it again would only report, once per crate and simulated shot.
+        if (pSimulation && pEntry->GetAvatar().HasFlag(kAF_Update_Sim)) pSimulation->SnapshotObject(pEntry);
+        else if (pSimulation) pSimulation->AddSimulatedEntity(pEntry, pEntry->GetAvatar());
         pEntry->RegisterLiveData();
     }
 }

@@ -9,6 +9,8 @@
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/RandomLandObjectMan.h"
 
+#include "XBase/QelAssertCapture.h"
+
 #include <string>
 #include <vector>
 
@@ -159,6 +161,17 @@ TEST_F(LandObjectDropTest, TheAISimulationTakesInThePlacedMagnetsInPlay)
     ASSERT_EQ(simulation.GetNumEntries(), 1u);
     EXPECT_EQ(simulation.GetEntry(0).pObject, pMagnet);
     EXPECT_NE(man->GetAvatar(pMagnet->GetAvatar().GetIdent())->GetFlags() & kAF_Update_Sim, 0u) << "its body is simulated";
+    simulation.RestoreSnapshot();
+    man->EndSimulation();
+
+    // A body in every simulation from its start, as a seen crate's or magnet's is, goes in once.
+    pMagnet->GetAvatar().SetFlags(kAF_AutoSim);
+    QelAssertCapture reports;
+    man->BeginSimulation();
+    manager->RegisterMagnetsForSimulation();
+    EXPECT_EQ(simulation.GetNumEntries(), 1u);
+    for (const QelAssertCapture::Entry& report : reports.Entries())
+        EXPECT_EQ(report.condition.find("kAF_Update_Sim"), std::string::npos) << "added twice: " << report.text;
     simulation.RestoreSnapshot();
     man->EndSimulation();
 }
