@@ -103,17 +103,22 @@ void ErrorHookFieldResolver::OnMissingValue(IXSerializable* pObj, const char* ps
 HRESULT XrmObjectIdGenerator::GenerateId(XString& id, IXSerializable* pObj)
 {
     QelClass* pClass = pObj ? pObj->GetClass() : nullptr;
+    std::string candidate;
     if (pClass && pClass->IsKindOf(&XResourceDetails::c_class)) {
         m_Prefix = static_cast<XResourceDetails*>(static_cast<XContainer*>(pObj))->GetDetailsName();
         m_uCounter = 0;
-        id = m_Prefix;
-        return S_OK;
+        candidate.assign(m_Prefix.CStr(), m_Prefix.GetLength());
     }
-    char szCounter[16];
-    const auto result = std::to_chars(szCounter, szCounter + sizeof(szCounter), m_uCounter);
-    id = XString((std::string(m_Prefix.CStr(), m_Prefix.GetLength()) + "-" +
-                  std::string(szCounter, static_cast<size_t>(result.ptr - szCounter)))
-                     .c_str());
-    ++m_uCounter;
+    // Ids tie references to objects, so each is handed out once: a name met again (a details
+    // object that is another one's value, or a resource named like a counted id) takes the
+    // counted form instead.
+    const std::string prefix(m_Prefix.CStr(), m_Prefix.GetLength());
+    while (candidate.empty() || m_Used.count(candidate) != 0) {
+        char szCounter[16];
+        const auto result = std::to_chars(szCounter, szCounter + sizeof(szCounter), m_uCounter++);
+        candidate = prefix + "-" + std::string(szCounter, static_cast<size_t>(result.ptr - szCounter));
+    }
+    m_Used.insert(candidate);
+    id = XString(candidate.c_str(), static_cast<uint32_t>(candidate.size()));
     return S_OK;
 }

@@ -12,6 +12,8 @@
 #include "XBase/XString.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 class XDataResourceManager;
 
@@ -58,7 +60,8 @@ private:
 };
 
 // A resource-details object's id is its name, and the prefix of the ids after it
-// ("<name>-0", "<name>-1" ...); objects before the first resource get "id-0", "id-1" ...
+// ("<name>-0", "<name>-1" ...); objects before the first resource get "id-0", "id-1" ... An id
+// already handed out (or an empty name) is passed over for the next counted one.
 class XrmObjectIdGenerator : public XXmlObjectIdGenerator
 {
 public:
@@ -67,4 +70,5 @@ public:
 private:
     XString m_Prefix = "id";
     uint32_t m_uCounter = 0;
+    std::set<std::string> m_Used;
 };

@@ -76,8 +76,8 @@ uint32_t XDataResourceDescriptor::GetFlags()
 
 HRESULT XDataResourceDescriptor::SetName(const XString& name)
 {
-    // A copy of the text of its own: the caller's string may share its buffer with others.
-    if (m_pResource) m_pResource->SetDetailsName(XString(name.CStr()));
+    // A copy of the text of its own (every byte): the caller's string may share its buffer.
+    if (m_pResource) m_pResource->SetDetailsName(XString(name.CStr(), name.GetLength()));
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "XRm/XRmObjects.h"
 
+#include "XS/XCustomizeTexturesAction.h"
 #include "XS/XPsTextureReference.h"
 #include "XS/XTextureMap.h"
 
@@ -28,12 +29,21 @@ bool TextureNamesMatch(const XString& a, const XString& b)
     return a.GetLength() == b.GetLength() && std::memcmp(a.CStr(), b.CStr(), a.GetLength()) == 0;
 }
 
-// The mip levels of the new map worked out again from its image.
-void RecalculateMipMaps(XTextureMap*)
+// The mip levels of the new map worked out again from its image: the customising action with mip
+// calculation on in mode 1, its other options as they start.
+void RecalculateMipMaps(XTextureMap* pMap)
 {
     // Made by class id: a program without the class reports it once and skips the step.
-    const QelPtr<IXUnknown> pCustomize = XRmObjects::CreateObject(CLSID_XCustomizeTexturesAction, "XCustomizeTexturesAction");
-    (void)pCustomize;
+    const QelPtr<IXUnknown> pUnknown = XRmObjects::CreateObject(CLSID_XCustomizeTexturesAction, "XCustomizeTexturesAction");
+    IXCustomizeTexturesAction* pCustomizeRaw = nullptr;
+    if (!pUnknown ||
+        XFAILED(pUnknown->QueryInterface(IID_IXCustomizeTexturesAction, reinterpret_cast<void**>(&pCustomizeRaw))))
+        return;
+    QelPtr<IXCustomizeTexturesAction> pCustomize;
+    pCustomize.Attach(pCustomizeRaw);
+    pCustomize->SetCalculateMipMaps(true);
+    pCustomize->SetMipMapMode(1);
+    pCustomize->Apply(pMap);
 }
 
 // Every field of the old map: all of them for a plain XOglTextureMap, those the two classes share

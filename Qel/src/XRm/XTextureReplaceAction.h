@@ -5,7 +5,7 @@
 // replacement image and has no device texture yet. The old map is never changed: whatever else
 // holds it keeps the old image. When the old image had a mip chain, the new map's mip levels are
 // worked out again (by XCustomizeTexturesAction, made by class id; a program without it skips
-// that step, reported once).
+// that step, reported once; its result is not looked at).
 //
 // Order of use: make the action by class id, SetTextureName, SetReplacementImage, Apply to the
 // node under which the references lie, release it.
@@ -20,7 +20,6 @@
 
 inline constexpr GUID CLSID_XTextureReplaceAction = QelMakeGuid("{443C7AD3-6BD0-4F83-89CF-D7990D8CA23F}");
 inline constexpr GUID IID_IXTextureReplaceAction = QelMakeGuid("{6F0B2C1E-58A4-4D37-9E61-3B8D2A7C40F5}");
-inline constexpr GUID CLSID_XCustomizeTexturesAction = QelMakeGuid("{ECDF65F4-9143-4EFD-A554-2849F2C66D49}");
 
 class IXTextureReplaceAction : public IXAction
 {

@@ -1,5 +1,6 @@
 #include "XS/XImage.h"
 
+#include "XS/ImageRescaler.h"
 #include "XS/XSClassSetup.h"
 
 #include "XCtr/ContainerTypeInfo.h"
@@ -308,6 +309,26 @@ const uint8_t* XImage::Level0Rows(uint64_t nRowBytes, uint32_t* pnStride) const
     return nullptr;
 }
 
+bool XImage::HoldsLevels(uint32_t nLevels) const
+{
+    bool bHolds = GetBitsPerPixel(m_Format) != 0;
+    uint32_t nStrides = 0, nOffsets = 0, nBytes = 0;
+    const uint32_t* pStrides = GetStrides(&nStrides);
+    const uint32_t* pOffsets = GetOffsets(&nOffsets);
+    GetData(&nBytes);
+    bHolds = bHolds && nLevels <= nStrides && nLevels <= nOffsets;
+    uint64_t w = m_Width, h = m_Height;
+    for (uint32_t i = 0; bHolds && i < nLevels; ++i) {
+        uint64_t nStride = 0, nRows = 0;
+        ImageLevelSize(kImageFormatLayouts[m_Format], w, h, &nStride, &nRows);
+        bHolds = pStrides[i] >= nStride && uint64_t{pOffsets[i]} + uint64_t{pStrides[i]} * nRows <= nBytes;
+        w = std::max<uint64_t>(1, w / 2);
+        h = std::max<uint64_t>(1, h / 2);
+    }
+    if (!bHolds) QelAssertFailed(__FILE__, __LINE__, "bHolds && \"the image's levels do not fit its Strides and Data\"");
+    return bHolds;
+}
+
 // ---- Alpha classes -------------------------------------------------------------------------------
 
 void XImage::SetAlphaClass(uint32_t uClass)
@@ -500,6 +521,36 @@ HRESULT XImage::ApplyColorKey(const XColor4f& key)
         }
     }
     SetAlphaClass(kAlphaClassCutOut);
+    return S_OK;
+}
+
+HRESULT XImage::Resize(uint32_t uWidth, uint32_t uHeight)
+{
+    // Everything is checked before anything changes: a refused resize keeps the image whole.
+    if (uWidth > 0xFFFF || uHeight > 0xFFFF) {
+        QelAssertFailed(__FILE__, __LINE__, "uWidth <= 0xFFFF && uHeight <= 0xFFFF");
+        return E_INVALIDARG;
+    }
+    const HRESULT hr = QelCheckScaleImage(m_Format, m_Width, m_Height, uWidth, uHeight);
+    if (XFAILED(hr)) return hr;
+    if (!HoldsLevels(1)) return E_FAIL;
+
+    UpdateAlphaClass();
+    const uint32_t uClass = GetAlphaClass();
+    const uint32_t nOldWidth = m_Width, nOldHeight = m_Height;
+    const uint32_t nOldStride = static_cast<const uint32_t*>(m_Strides->GetElements())[0];
+    // The old pixels stay alive while the new level is made beside them.
+    QelArray* pOld = m_Data;
+    pOld->AddRef();
+    m_Width = static_cast<uint16_t>(uWidth);
+    m_Height = static_cast<uint16_t>(uHeight);
+    m_MipLevels = 1;
+    Allocate();
+    uint8_t* pDest = GetWritableData();
+    const uint32_t nNewStride = static_cast<const uint32_t*>(m_Strides->GetElements())[0];
+    QelScaleImage(m_Format, static_cast<const uint8_t*>(pOld->GetElements()), nOldStride, nOldWidth, nOldHeight, pDest,
+                  uWidth, uHeight, nNewStride, uClass);
+    pOld->Release();
     return S_OK;
 }
 

@@ -143,6 +143,17 @@ public:
     // a level 0 that Data does not hold (E_FAIL) are reported and change nothing.
     HRESULT ApplyColorKey(const XColor4f& key);
 
+    // Gives the image the new size and one level, its pixels rescaled from level 0 (see
+    // XS/ImageRescaler.h; the alpha class is computed first and cut-out alpha stays cut-out). A
+    // size or format the rescaler refuses (E_NOTIMPL) and a level 0 that Data does not hold
+    // (E_FAIL) are reported and leave the image exactly as it was.
+    HRESULT Resize(uint32_t uWidth, uint32_t uHeight);
+
+    // Whether Strides, Offsets and Data hold the first nLevels levels as Allocate lays them out
+    // for the image's format and size (each stride covering its row, each level inside Data);
+    // reported when they do not. Code that reads or writes levels checks this first.
+    bool HoldsLevels(uint32_t nLevels) const;
+
     const XString& GetImageName() const { return m_Name; }
     void SetImageName(const XString& name) { m_Name = name; }
     uint16_t GetWidth() const { return m_Width; }

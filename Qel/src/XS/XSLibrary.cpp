@@ -5,6 +5,7 @@
 #include "XS/XBone.h"
 #include "XS/XBoundAction.h"
 #include "XS/XBoundBoxGroup.h"
+#include "XS/XCalculateMipMapsAction.h"
 #include "XS/XCamera.h"
 #include "XS/XChildSelector.h"
 #include "XS/XCloneAction.h"
@@ -14,6 +15,7 @@
 #include "XS/XContainerSelector.h"
 #include "XS/XCore.h"
 #include "XS/XCubeTextureMap.h"
+#include "XS/XCustomizeTexturesAction.h"
 #include "XS/XCullSortAction.h"
 #include "XS/XDrawAction.h"
 #include "XS/XCustomShaders.h"
@@ -52,6 +54,7 @@
 #include "XS/XMultiIndexSetAction.h"
 #include "XS/XNamedAttribute.h"
 #include "XS/XNode.h"
+#include "XS/XOptimizeTexturesAction.h"
 #include "XS/XParameterChunk.h"
 #include "XS/XPalette.h"
 #include "XS/XParticleSet.h"
@@ -105,6 +108,7 @@
 #include "XS/XSwitch.h"
 #include "XS/XTextureGen.h"
 #include "XS/XTextureMap.h"
+#include "XS/XTgaLoader.h"
 #include "XS/XTexturePlacement2D.h"
 #include "XS/XTextureStage.h"
 #include "XS/XTransform.h"
@@ -265,11 +269,13 @@ QelClass* const kSceneGraphClasses[] = {
     &XParticleSet::c_class,
     &XGeometry::c_class,
     &XUpdateTransparencyAction::c_class,
+    &XTgaLoader::c_class,
     &XSetShaderAttributeAction::c_class,
     &XSearchAction::c_class,
     &XScene::c_class,
     &XResourceRequestHandler::c_class,
     &XResourceManager::c_class,
+    &XOptimizeTexturesAction::c_class,
     &XOptimizeAttributesAction::c_class,
     &XMultiIndexSetAction::c_class,
     &XInitTransparencyAction::c_class,
@@ -302,6 +308,8 @@ QelClass* const kSceneGraphClasses[] = {
     &XVerifyAction::c_class,
     &XUpdateAction::c_class,
     &XGatherSceneAction::c_class,
+    &XCustomizeTexturesAction::c_class,
+    &XCalculateMipMapsAction::c_class,
     &XFog::c_class,
     &XCloudShader::c_class,
     &XWaterShader::c_class,
@@ -464,5 +472,8 @@ void RegisterSceneGraphClasses()
     RegisterMultiIndexSetMethods();
     RegisterCompareGraphsMethods();
     RegisterOptimizeAttributesMethods();
+    RegisterOptimizeTexturesMethods();
+    RegisterCalculateMipMapsMethods();
+    RegisterCustomizeTexturesMethods();
     RegisterStandardActionMethods();
 }

@@ -12,6 +12,7 @@
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelmoImpl.h"
 #include "XBase/XBinaryObjectIn.h"
+#include "XBase/XBinaryObjectOut.h"
 #include "XBase/XMemStorage.h"
 
 #include <unistd.h>
@@ -383,6 +384,69 @@ TEST_F(DataBanks, ABankMakesOnlyTheClassesABankHolds)
     XContainer* pValue = nullptr;
     ASSERT_EQ(manager->GetResourceValue("group", pValue), S_OK);
     EXPECT_NE(QelDynamicCast<XGroup>(pValue), nullptr);
+}
+
+TEST_F(DataBanks, ALoadAddsContainersFirstAndColoursLast)
+{
+    // A name listed under two types keeps the type added first: containers, floats, ints,
+    // strings, string tables, uints, vectors, colours.
+    QelPtr<XDataBank> pBank = new XDataBank;
+    const auto details = [](auto* pDetails, const char* pszName) {
+        pDetails->SetDetailsName(pszName);
+        return pDetails;
+    };
+    pBank->Append(XDataBank::kColorResources, details(new XColorResourceDetails, "first"));
+    pBank->Append(XDataBank::kVectorResources, details(new XVectorResourceDetails, "first"));
+    pBank->Append(XDataBank::kUintResources, details(new XUintResourceDetails, "first"));
+    pBank->Append(XDataBank::kStringResources, details(new XStringResourceDetails, "first"));
+    pBank->Append(XDataBank::kIntResources, details(new XIntResourceDetails, "first"));
+    pBank->Append(XDataBank::kFloatResources, details(new XFloatResourceDetails, "first"));
+    pBank->Append(XDataBank::kColorResources, details(new XColorResourceDetails, "second"));
+    pBank->Append(XDataBank::kIntResources, details(new XIntResourceDetails, "second"));
+    pBank->Append(XDataBank::kContainerResources, details(new XContainerResourceDetails, "second"));
+    pBank->Append(XDataBank::kVectorResources, details(new XVectorResourceDetails, "third"));
+    pBank->Append(XDataBank::kColorResources, details(new XColorResourceDetails, "third"));
+    QelPtr<IXObjectOutputStream> pWriter =
+        QelCreateInstance<IXObjectOutputStream>(CLSID_XBinaryObjectOut, IID_IXObjectOutputStream);
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    ASSERT_TRUE(pWriter);
+    ASSERT_EQ(pWriter->SetStream(pStream), S_OK);
+    ASSERT_EQ(pWriter->WriteObject(pBank, nullptr), S_OK);
+    const std::string bytes = StreamBytes(pStream);
+    {
+        QelAssertCapture capture;
+        ASSERT_EQ(manager->LoadBankFromMemory(bytes.data(), static_cast<uint32_t>(bytes.size()), 0, 0), S_OK);
+    }
+    const std::pair<const char*, uint32_t> expected[] = {
+        {"first", kDRT_Float}, {"second", kDRT_Container}, {"third", kDRT_Vector}};
+    for (const auto& [pszName, uType] : expected) {
+        uint32_t uGot = kDRT_Undefined;
+        EXPECT_EQ(manager->QueryResourceType(pszName, uGot), S_OK);
+        EXPECT_EQ(uGot, uType) << pszName;
+    }
+}
+
+TEST_F(DataBanks, XmlIdsStayUniqueWhateverTheNames)
+{
+    // Found by fuzzing: a container resource whose value is a details object named like another
+    // resource, and a resource named like a counted id, gave two objects one id.
+    QelPtr<XUintResourceDetails> pValue = new XUintResourceDetails;
+    pValue->SetDetailsName("Colour");
+    ASSERT_EQ(manager->AddResource("Box", static_cast<XContainer*>(pValue), 3, 0), S_OK);
+    ASSERT_EQ(manager->AddResource("Colour", uint32_t{77}, 3, 0), S_OK);
+    ASSERT_EQ(manager->AddResource("id-0", int32_t{1}, 3, 0), S_OK);
+    ASSERT_EQ(manager->AddResource("", int32_t{2}, 3, 0), S_OK);
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    ASSERT_EQ(manager->SaveBankToStream(pStream, 3, kADR_XmlBank), S_OK);
+    const std::string text = StreamBytes(pStream);
+    manager->ReleaseAllResources();
+    NewManager();
+    ASSERT_EQ(manager->LoadBankFromStream(StreamOf(text), 3, kADR_XmlBank), S_OK) << text;
+    EXPECT_EQ(manager->GetResourceCount(), 4u);
+    XContainer* pBox = nullptr;
+    ASSERT_EQ(manager->GetResourceValue("Box", pBox), S_OK);
+    ASSERT_NE(QelDynamicCast<XUintResourceDetails>(pBox), nullptr);
+    EXPECT_STREQ(QelDynamicCast<XUintResourceDetails>(pBox)->GetDetailsName().CStr(), "Colour");
 }
 
 TEST_F(DataBanks, LoadErrorsAreSeparatedAndTruncatedOnce)

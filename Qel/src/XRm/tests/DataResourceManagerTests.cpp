@@ -203,6 +203,10 @@ TEST_F(DataResources, ListingRefusesKindsWithoutATag)
     ASSERT_EQ(manager->AddResource("i", int32_t{1}, 0, 0), S_OK);
     ASSERT_EQ(manager->AddResource("box", static_cast<XContainer*>(nullptr), 0, 0), S_OK);
     EXPECT_EQ(manager->ListResources(), S_OK);
+    ASSERT_EQ(manager->AddResource("names", MakeStringTable({u"a"}).operator XStringTable*(), 0, 0), S_OK);
+    EXPECT_EQ(manager->ListResources(), E_FAIL);
+    ASSERT_EQ(manager->DeleteResource("names"), S_OK);
+    EXPECT_EQ(manager->ListResources(), S_OK);
     const uint8_t colour[4] = {};
     ASSERT_EQ(manager->AddResource("tint", colour, 0, 0), S_OK);
     EXPECT_EQ(manager->ListResources(), E_FAIL);

@@ -153,4 +153,22 @@ TEST_F(TextureReplace, AMapOfADerivedClassGivesTheFieldsTheyShare)
     EXPECT_EQ(pNew->GetTexture(), replacement);
 }
 
+TEST_F(TextureReplace, AnOldMipChainHasTheNewMapsLevelsWorkedOutAgain)
+{
+    action->SetTextureName("Diffuse");
+    for (const uint16_t uOldLevels : {uint16_t{1}, uint16_t{3}}) {
+        replacement = NewReplaceImage(1);
+        action->SetReplacementImage(replacement);
+        const QelPtr<XImage> pOld = NewReplaceImage(uOldLevels);
+        const QelPtr<XOglTextureMap> pMap = NewOglMap(pOld);
+        pMap->SetMipFilter(kFilterModeLinear);
+        const QelPtr<XPsTextureReference> pReference = NewReference("Diffuse", pMap);
+        ASSERT_EQ(action->Apply(pReference), S_OK);
+        uint32_t nLevels = 0;
+        replacement->GetOffsets(&nLevels);
+        // A 4 x 4 picture has three levels: 4, 2 and 1 pixels a side.
+        EXPECT_EQ(nLevels, uOldLevels > 1 ? 3u : 1u) << uOldLevels;
+    }
+}
+
 }  // namespace

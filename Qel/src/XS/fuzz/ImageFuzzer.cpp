@@ -1,10 +1,14 @@
 // Image object files from outside: a binary object archive whose root is an image, as the request
 // handler reads one before the renderer uploads it. Whatever the reader accepts goes through the
-// pixel operations that run on loaded images (alpha class, crop, colour key), which must never
-// read outside the arrays the archive gave, whatever Width, Height, Strides and the palette say.
+// pixel operations that run on loaded images (alpha class, crop, colour key, a resize to half
+// size, the mip-map action, and the customise action converting formats and applying the
+// target-9 conventions), which must never read or write outside the arrays the archive gave,
+// whatever Width, Height, Strides, Offsets and the palette say.
 // Seeds: written by LLVMFuzzerInitialize (a 32-bit image with transparent pixels, a palettised
 // image with its palette, a 24-bit image holding the key colour).
 
+#include "XS/XCalculateMipMapsAction.h"
+#include "XS/XCustomizeTexturesAction.h"
 #include "XS/XImage.h"
 #include "XS/XPalette.h"
 #include "XS/XSLibrary.h"
@@ -24,6 +28,7 @@
 #include "XBase/XMemStorage.h"
 #include "XBase/fuzz/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,6 +54,32 @@ void StartImageEngineForFuzzing()
         return true;
     }();
     (void)s_bStarted;
+}
+
+template <class T>
+QelPtr<T> MakeImageFuzzAction()
+{
+    IXAction* pAction = nullptr;
+    Qelmo::Get()->CreateInstance(*T::c_class.GetGuid(), IID_IXAction, reinterpret_cast<void**>(&pAction));
+    QelPtr<T> action(static_cast<T*>(pAction));
+    if (pAction) pAction->Release();
+    return action;
+}
+
+// The customise action as the fuzzer runs it: formats mapped to what the converter writes, the
+// target-9 conventions on, sizes kept small so that each input stays quick.
+QelPtr<XCustomizeTexturesAction> MakeImageFuzzCustomizer()
+{
+    QelPtr<XCustomizeTexturesAction> action = MakeImageFuzzAction<XCustomizeTexturesAction>();
+    const uint32_t formats[] = {kImageFormat_R8G8B8, kImageFormat_NgcRGBA8, kImageFormat_NgcRGB5A3,
+                                kImageFormat_A1R5G5B5, kImageFormat_NgcIndirect, kImageFormat_NgcR5G6B5};
+    action->SetSupportedFormats(formats, 6);
+    action->SetConvertFormats(true);
+    action->SetMaxWidth(256);
+    action->SetMaxHeight(256);
+    action->SetTarget(9);
+    action->SetTarget9Conversion(true);
+    return action;
 }
 
 template <class T>
@@ -132,5 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     pImage->Crop(nWidth / 4, nHeight - nHeight / 4, nWidth / 2, nHeight / 2);
     pImage->ApplyColorKey({0.0f, 0.0f, 0.0f, 1.0f});
     pImage->UpdateAlphaClass();
+    pImage->Resize(std::max(1u, pImage->GetWidth() / 2u), std::max(1u, pImage->GetHeight() / 2u));
+    // Made once and kept for the run (they hold no state from one input to the next).
+    static XCalculateMipMapsAction* const s_pMipAction = MakeImageFuzzAction<XCalculateMipMapsAction>().Detach();
+    static XCustomizeTexturesAction* const s_pCustomizer = MakeImageFuzzCustomizer().Detach();
+    s_pMipAction->Apply(pImage);
+    s_pCustomizer->Apply(pImage);
     return 0;
 }

@@ -66,7 +66,8 @@ TEST_F(SceneRequestHandler, AFileWhoseRootIsNoGraphSetIsRefused)
 }
 
 // An image is looked for as its object file first, quietly, then as a plain file, which is read
-// whole before its extension decides; only TGA files are images, and they need their loader.
+// whole before its extension decides; only TGA files are images, and a file too short to be one
+// fails.
 TEST_F(SceneRequestHandler, ImagesTryTheirObjectFileQuietlyThenThePlainFile)
 {
     WriteFile("Rock.png", {1, 2, 3});
@@ -97,6 +98,29 @@ TEST_F(SceneRequestHandler, ImagesTryTheirObjectFileQuietlyThenThePlainFile)
         EXPECT_EQ(OpenedOnDrive(), c.opened) << c.pszName;
         EXPECT_EQ(missing->names, c.missing) << c.pszName;
     }
+}
+
+// A TGA file becomes an image through the loader, named after the file part of the name.
+TEST_F(SceneRequestHandler, ATgaFileBecomesAnImageNamedAfterTheFile)
+{
+    // 1 x 1, 24 bits: B, G, R = 1, 2, 3; then the TGA 2.0 footer.
+    std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 1, 2, 3};
+    file.insert(file.end(), 8, 0);
+    for (const char c : std::string("TRUEVISION-XFILE.")) file.push_back(static_cast<uint8_t>(c));
+    file.push_back(0);
+    WriteFile("Pebble.tga", file);
+
+    XContainer* pImage = nullptr;
+    ASSERT_EQ(handler->LoadImage("test:/Pebble.tga", &pImage), S_OK);
+    ASSERT_NE(pImage, nullptr);
+    ASSERT_TRUE(pImage->GetClass()->IsKindOf(&XImage::c_class));
+    auto* pPebble = static_cast<XImage*>(pImage);
+    EXPECT_STREQ(pPebble->GetImageName().CStr(), "Pebble.tga");
+    EXPECT_EQ(pPebble->GetFormat(), kImageFormat_R8G8B8);
+    uint32_t nBytes = 0;
+    const uint8_t* pData = pPebble->GetData(&nBytes);
+    EXPECT_EQ(std::vector<uint8_t>(pData, pData + nBytes), (std::vector<uint8_t>{3, 2, 1}));
+    EXPECT_EQ(pImage->Release(), 0u);
 }
 
 // An image's object file is all it takes: the plain file of the name is never opened, and the

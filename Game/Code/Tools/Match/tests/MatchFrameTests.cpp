@@ -269,10 +269,20 @@ constexpr int kTolerance = 24;
 constexpr float kClearFade = 0.05f;
 
 // The creature body's skin ("GrubShader", F2B48E in the creature meshes) as lit on a frame: bright,
-// red over green over blue by clear steps. No colour of the Orchard land is like it.
+// red over green over blue by clear steps, or, where the light falls full on it or a small
+// creature's edge meets the sky, pale and still red over green over blue. At most one pixel in a
+// thousand of the Orchard land is like it.
 bool CreatureSkin(const Rgb& c)
 {
-    return c[0] >= 170 && c[0] - c[1] >= 35 && c[1] - c[2] >= 15;
+    const bool lit = c[0] >= 170 && c[0] - c[1] >= 35 && c[1] - c[2] >= 15;
+    const bool pale = c[0] >= 200 && c[0] > c[1] && c[1] > c[2] && c[0] - c[2] >= 25 && c[2] >= 150;
+    return lit || pale;
+}
+
+// Sky and sea: what shows behind the land, blue over red; no colour of the land is.
+bool BehindTheLand(const Rgb& c)
+{
+    return c[2] >= c[0] + 20;
 }
 
 // The pixels of the box around the point (half sizes in HUD units: 480 across the frame) that
@@ -466,11 +476,26 @@ void CheckTheShot(const std::vector<std::filesystem::path>& stems)
     ASSERT_TRUE(from) << "the camera shows the blast of pass " << blastPass;
     EXPECT_GE(until, *from + 10) << "the fire and smoke of the blast changed the picture around it from pass " << *from
                                  << " to pass " << until;
-    // Against the same last frame, a frame long after shows the place as it is.
+    // Against the same last frame, a frame long after shows the place as it is. (Not to the last
+    // point: the crater shows the background far behind the land, which the camera's small moves
+    // shift against the world's points.)
     const auto settled = std::find_if(stems.rbegin(), stems.rend(), [&](const auto& s) { return PassOf(s) + 20 <= PassOf(stems.back()); });
     ASSERT_NE(settled, stems.rend());
     const Difference calm = CompareAround(ReadFrame(*settled), last, blast->wx, blast->wy, 30.0f, 3.0f);
-    EXPECT_LT(calm.differing * 20, calm.sampled) << "the place of the blast settles: " << calm.differing << " of " << calm.sampled;
+    EXPECT_LT(calm.differing * 10, calm.sampled) << "the place of the blast settles: " << calm.differing << " of " << calm.sampled;
+
+    // The crater: below the blast's centre, where the land was, the background shows through
+    // (the blast struck the land's top; a drawn bowl of land there was the fault this checks).
+    int dug = 0, behind = 0;
+    for (float y = -30.0f; y <= 0.0f; y += 3.0f)
+        for (float x = -18.0f; x <= 18.0f; x += 3.0f) {
+            const FramePoint p = last.Project(blast->wx + x, blast->wy + y);
+            if (!last.Inside(p, 1)) continue;
+            ++dug;
+            behind += BehindTheLand(last.At(static_cast<int>(p.x), static_cast<int>(p.y)));
+        }
+    EXPECT_GE(dug, 40) << "the crater is on the turn's last frame";
+    EXPECT_GE(behind * 10, dug * 8) << "the crater shows what lies behind the land: " << behind << " of " << dug;
 }
 
 // ---- Golden frames ---------------------------------------------------------------------------
@@ -644,8 +669,8 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
         EXPECT_GE(unlikeBackground * 10, land * 9) << "land is drawn where the landscape has land";
         EXPECT_GE(shades.size() * 2, std::min<size_t>(land, 16)) << "the land is textured, not one flat colour";
         EXPECT_LT(grey * 2, land) << "the land is not the stand-in texture";
-        // Most of it: the drawn land's edge skirt still reaches past the landscape's edge, further
-        // than the air probes' clearance in places.
+        // Most of it: the theme's background is sky above a sea, and the colour most air probes
+        // show is the sky's.
         EXPECT_GE(airBackground * 3, air * 2) << "the background shows where there is no land";
         // Each creature on the frame is seen, not covered by the land it stands on.
         const int reach = static_cast<int>(frame.height) / 24;
@@ -656,9 +681,9 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
             for (int dy = -reach; dy <= reach; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx)
                     skin += CreatureSkin(frame.At(static_cast<int>(grub.at.x) + dx, static_cast<int>(grub.at.y) + dy));
-            // 2 % of the box: a creature far out at the turn's start covers about 3 % of it, one
+            // 1 % of the box: a creature far out at the turn's start covers about 2 % of it, one
             // hidden behind the land none.
-            EXPECT_GE(skin * 50, (2 * reach + 1) * (2 * reach + 1)) << grub.label << " at " << grub.at.x << " " << grub.at.y;
+            EXPECT_GE(skin * 100, (2 * reach + 1) * (2 * reach + 1)) << grub.label << " at " << grub.at.x << " " << grub.at.y;
         }
     }
 

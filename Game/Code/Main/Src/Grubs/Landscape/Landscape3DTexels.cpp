@@ -81,7 +81,11 @@ uint8_t* Landscape3D::NormalTexels()
     m_pNormalImage->GetData(&bytes);
     const bool bHoldsTexels = bytes >= static_cast<uint32_t>(m_nResX) * static_cast<uint32_t>(m_nResY) * 4;
     QELASSERT(bHoldsTexels && "The normal image does not hold the mesh's texels");
-    return bHoldsTexels ? m_pNormalImage->GetWritableData() : nullptr;
+    if (!bHoldsTexels) return nullptr;
+    // The texture uploads the image again only when it is marked changed: without the mark a
+    // crater's texels would stay in memory and the drawn land keep the texels of its first frame.
+    m_pNormalImage->SetChanged();
+    return m_pNormalImage->GetWritableData();
 }
 
 void Landscape3D::ClearNormalImage()

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -505,6 +506,39 @@ TEST_F(Landscape3DTest, TexelsCarryNormalsCarvedMarksAndCoverage)
     land->MarkIndestructibleColumn(kW, &spans);
     land->MarkIndestructibleColumn(-1, &spans);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// The texture uploads the normal image again only when it is marked changed (as drawing a frame
+// clears the mark): every way of rewriting its texels marks it, the frame jobs after a crater
+// among them, so the drawn land takes the crater's carved marks.
+TEST_F(Landscape3DTest, RewritingTheTexelsMarksTheNormalImageForUploadAgain)
+{
+    XImage* pImage = land->GetNormalImage();
+    ASSERT_NE(pImage, nullptr);
+    SpanArray spans;
+    spans.Reset(kH);
+    FillFront(32766);
+    const std::vector<std::pair<const char*, std::function<void()>>> rewrites = {
+        {"whole texture", [&] { land->UpdateWholeTexture(); }},
+        {"indestructible column", [&] { land->MarkIndestructibleColumn(20, &spans); }},
+        {"height maps", [&] {
+             std::vector<uint16_t> maps(size_t(kW) * kH, 32766);
+             land->SetHeightMaps(nullptr, maps.data(), maps.data(), kW, kH, false);
+         }},
+        {"a crater's frame jobs", [&] {
+             land->AddCrater(256.0f, 128.0f, 10.0f, &spans);
+             DrainJobs();
+         }},
+    };
+    for (const auto& [what, rewrite] : rewrites) {
+        pImage->ClearChanged();
+        rewrite();
+        EXPECT_TRUE(pImage->IsChanged()) << what;
+    }
+    EXPECT_EQ(land->GetTexel(128, 64)[3], 240) << "the crater's centre texel carries its carved mark";
+    pImage->ClearChanged();
+    land->Update(nullptr, nullptr, 0.0f);
+    EXPECT_FALSE(pImage->IsChanged()) << "a frame without texel jobs uploads nothing";
 }
 
 TEST_F(Landscape3DTest, FortHalvesCopyIntoTheLeftImagesOrAreReported)

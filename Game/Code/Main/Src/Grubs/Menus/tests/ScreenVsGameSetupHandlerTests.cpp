@@ -322,9 +322,13 @@ TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheD
     EXPECT_EQ(TextOf("TextHeader"), "<Gui.DeathMatch.Header>");
     EXPECT_EQ(screen.GetSchemeType(), 0);
     EXPECT_TRUE(screen.IsAnimatingGrubs());
-    // Drawn from 300 to 900 by the first idle pump, which then counts it down once.
-    EXPECT_GE(screen.GetIdleCountdown(0), 299);
-    EXPECT_LE(screen.GetIdleCountdown(0), 899);
+    // Drawn from 300 to 900 by the first idle pump, then counted down once a pump: the settling
+    // takes as many pumps as the transition lasts (at most 100), so only the bounds are known.
+    const int32_t nCountdown = screen.GetIdleCountdown(0);
+    EXPECT_GE(nCountdown, 200);
+    EXPECT_LE(nCountdown, 899);
+    Pumps(1);
+    EXPECT_EQ(screen.GetIdleCountdown(0), nCountdown - 1);
     EXPECT_EQ(screen.GetIdleCountdown(1), -1);
     // The preview plays an idle action of the table when its timer runs out.
     const Gui::Ref<FeGrubItemImpl> preview(Screen().FindPath("GrubMesh1"));

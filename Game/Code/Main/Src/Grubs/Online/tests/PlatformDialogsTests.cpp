@@ -355,9 +355,16 @@ protected:
     }
 
     // What the target got: the kinds after uFirst, and the texts of "VkInputDataSyn".
-    static std::vector<std::string> InputsSince(size_t uFirst)
+    // The worker takes a page off its pipe before it hands it on: an empty pipe is no delivery
+    // yet, so the wait is for as many answers as the test expects.
+    static std::vector<std::string> InputsSince(size_t uFirst, size_t uExpected)
     {
-        WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        std::vector<std::string> inputs;
+        WaitUntil([&] { return (inputs = CollectInputs(uFirst)).size() >= uExpected; });
+        return inputs;
+    }
+    static std::vector<std::string> CollectInputs(size_t uFirst)
+    {
         std::vector<std::string> inputs;
         const std::vector<RecordingTarget::Delivery> deliveries = RecordingTarget::Last()->GetDeliveries();
         for (size_t i = uFirst; i < deliveries.size(); ++i) {
@@ -390,14 +397,14 @@ TEST_F(PlatformTextInputTest, TheGamersPlayerTypesAMaskedTextAndARefusalAnswersW
 
     // Refused: what the player has in the field comes back, and the dialog stays.
     FromWorker("VkInputDataDen", [](DataPageImpl& page) { page.Set("Input", "Secret"); });
-    EXPECT_EQ(InputsSince(uFirst), (std::vector<std::string>{"open", "Secret"}));
+    EXPECT_EQ(InputsSince(uFirst, 2), (std::vector<std::string>{"open", "Secret"}));
     EXPECT_TRUE(g_FeTextEditDialog->IsOpen());
 
     Field()->SetText("Better");
     Gui::UserEventImpl accepted(Gui::kTextEditEvent_Accept, Field().Get(), nGuiUser);
     Field()->HandleEvent(&accepted);
     Platform::Pump();
-    EXPECT_EQ(InputsSince(uFirst), (std::vector<std::string>{"open", "Secret", "Better"}));
+    EXPECT_EQ(InputsSince(uFirst, 3), (std::vector<std::string>{"open", "Secret", "Better"}));
     EXPECT_EQ(Platform::GetInviteCodaCount(), 0u);
 }
 
@@ -409,7 +416,7 @@ TEST_F(PlatformTextInputTest, AGamerNoPlayerHoldsGetsAnEmptyTextAndTheBridgeAnyP
         OpenRequest(true, kCode + 1);
     }
     EXPECT_FALSE(g_FeTextEditDialog->IsOpen());
-    EXPECT_EQ(InputsSince(uFirst), std::vector<std::string>{""});
+    EXPECT_EQ(InputsSince(uFirst, 1), std::vector<std::string>{""});
 
     OpenRequest(false, 0);
     ASSERT_TRUE(g_FeTextEditDialog->IsOpen());
@@ -417,7 +424,7 @@ TEST_F(PlatformTextInputTest, AGamerNoPlayerHoldsGetsAnEmptyTextAndTheBridgeAnyP
     EXPECT_FALSE(Field()->IsMasked());
     g_FeTextEditDialog->Close();
     Platform::Pump();
-    EXPECT_EQ(InputsSince(uFirst), (std::vector<std::string>{"", "open", ""}));
+    EXPECT_EQ(InputsSince(uFirst, 3), (std::vector<std::string>{"", "open", ""}));
 }
 
 }  // namespace
