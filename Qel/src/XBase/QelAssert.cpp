@@ -1,4 +1,5 @@
 #include "XBase/QelAssert.h"
+#include "XBase/QelAssertCount.h"
 
 #include "XBase/XTempString.h"
 #include "port/win32/MemoryProbe.h"
@@ -38,6 +39,7 @@ QelBreakHook g_breakHook = DefaultBreak;
 // Guards against a check that fails while its own report is being formatted. Kept per thread so
 // that two threads failing checks at once both get their reports.
 thread_local bool t_reporting = false;
+thread_local uint64_t t_failures = 0;
 
 // "Qel/src/XBase/QelObject.cpp" -> "QelObject"
 const char* BareName(const char* path, char* out, size_t size)
@@ -56,6 +58,7 @@ const char* BareName(const char* path, char* out, size_t size)
 
 void QelAssertFailed(const char* file, int line, const char* condition)
 {
+    ++t_failures;
     if (t_reporting) {
         QelDebugBreak();
         return;
@@ -67,6 +70,11 @@ void QelAssertFailed(const char* file, int line, const char* condition)
     text.Format("ASSERT(%s) : Line=%d, File=%s", condition ? condition : "", line, name);
     g_sink(QelAssertReport{text.CStr(), condition, name, line});
     t_reporting = false;
+}
+
+uint64_t QelAssertFailureCount()
+{
+    return t_failures;
 }
 
 QelAssertSink QelSetAssertSink(QelAssertSink sink)

@@ -28,6 +28,7 @@
 #include "Grubs/FrontEnd/FeBackground.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/World/BaseBackground.h"
+#include "Grubs/World/RendererOptions.h"
 #include "Grubs/Game/DofTweaks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
@@ -484,6 +485,38 @@ void CheckBackgroundSettings(const char* pszName)
             if (std::none_of(std::begin(kKeys), std::end(kKeys), [pszKey](const char* k) { return std::strcmp(k, pszKey) == 0; }))
                 QelScript::ReportFailure("ContentCheck::Background : *** FAILURE ***\n\t...the background reads no key '%s'\n",
                                          pszKey);
+        }
+    }
+    Datum::ReleasePoolRef();
+}
+
+// The known cards, applied as start-up applies them: each card text of each vendor on desktops of
+// three aspects, so that every "Resolution" and "Default" is read. A size that does not read or
+// does not fit, a compiler option that is no plain definition (start-up would drop it) and a card
+// entry without a card text are refused.
+void CheckRendererOptions(const char* pszName)
+{
+    Datum::AddPoolRef();
+    {
+        const QelPtr<Datum> pFile = Datum::Load(pszName);
+        constexpr int32_t kDesktops[][2] = {{1920, 1080}, {1920, 1200}, {1280, 1024}, {1024, 768}};
+        for (uint32_t v = 0; pFile && v < pFile->GetCount(); ++v) {
+            const Datum& vendor = *pFile->GetAt(v);
+            for (uint32_t c = 0; c < vendor.GetCount(); ++c) {
+                const Datum& card = *vendor.GetAt(c);
+                uint32_t uCursor = 0;
+                if (!card.FindNext("CardName", &uCursor))
+                    QelScript::ReportFailure("ContentCheck::RendererOptions : *** FAILURE ***\n\t...the card entry '%s' "
+                                             "has no CardName\n",
+                                             card.GetName().CStr());
+                uCursor = 0;
+                while (const Datum* pCardName = card.FindNext("CardName", &uCursor))
+                    for (const auto& desktop : kDesktops) {
+                        GFXRendererOptions::RendererOptions options;
+                        options.TakeSystem({vendor.GetValue().CStr(), pCardName->GetValue().CStr(), desktop[0], desktop[1]});
+                        options.ApplyCardSettings(pFile);
+                    }
+            }
         }
     }
     Datum::ReleasePoolRef();
@@ -1919,6 +1952,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
     {"commondata/Scripts/Background.txt", CheckBackgroundSettings},
+    {"commondata/Scripts/GFXRendererOptions.txt", CheckRendererOptions},
     {"commondata/Scripts/FrontendDof.txt", CheckFrontendDof},
     {"commondata/Scripts/TeleportInHelper.txt", CheckTeleportInHelper},
     {"commondata/Scripts/HUD.txt", CheckHudSettings},

@@ -1,5 +1,6 @@
 #include "XBase/QelAssert.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelAssertCount.h"
 #include "XBase/XTempString.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@
 TEST(QelAssert, FailedCheckReportsAndExecutionGoesOn)
 {
     QelAssertCapture capture;
+    const uint64_t uFailures = QelAssertFailureCount();
     int after = 0;
     unsigned m_nRefCnt = 0xffff;
     QELASSERT(m_nRefCnt != 0xffff);
     after = 1;
     ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(QelAssertFailureCount(), uFailures + 1);
     const auto e = capture.Entries()[0];
     EXPECT_EQ(e.condition, "m_nRefCnt != 0xffff");
     EXPECT_EQ(e.file, "QelAssertTests");
@@ -27,8 +30,10 @@ TEST(QelAssert, FailedCheckReportsAndExecutionGoesOn)
 TEST(QelAssert, PassingCheckIsSilent)
 {
     QelAssertCapture capture;
+    const uint64_t uFailures = QelAssertFailureCount();
     QELASSERT(1 + 1 == 2);
     EXPECT_EQ(capture.Count(), 0u);
+    EXPECT_EQ(QelAssertFailureCount(), uFailures);
 }
 
 TEST(QelAssert, OverlongReportIsCutAndNestedCheckBreaksOnce)

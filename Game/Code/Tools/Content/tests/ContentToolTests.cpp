@@ -60,6 +60,7 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateSoftenPressureGeometry\"; "
                                           "Name = \"CreateRenderVelocityGeometry\"; "
                                           "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
+                                          "Name = \"CreateAntiAliasGeometry\"; "
                                           "Name = \"CreateWaterBlurHGeometry\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
@@ -1098,6 +1099,11 @@ TEST_F(ContentToolLintFaultTest, DirectorHudAndPlatformFaultsFailTheLintNamingTh
          "'FuseTimerPulseLength' must be 1 to 255"},
         {"scripts/Scripts/HUD.txt", "    BazookaCost = 20;\n", "", "Equip cost entry missing in HUD.txt"},
         {"scripts/Scripts/HUD.txt", "WindSlideFrames = 15;", "WindSlideFrames = 0;", "'WindSlideFrames' must be 1 or more"},
+        // The known cards: only plain definitions reach the shader compiler, and sizes fit.
+        {"scripts/Scripts/GFXRendererOptions.txt", "\"-DSHADOW_QUALITY=0\"", "\"-DSHADOW_QUALITY=0 -o /tmp/x\"",
+         "'-DSHADOW_QUALITY=0 -o /tmp/x' is no -D<name>"},
+        {"scripts/Scripts/GFXRendererOptions.txt", "X = 16; Y = 10; } Size { X = 1280;", "X = 16; Y = 10; } Size { X = 0;",
+         "the size 0 x 800 is outside 1 ... 16384"},
         // The platform's configuration is read as the matron reads it, from its first file.
         {"scripts/AppletConfig.txt", "    matron_config = \"QelPlatformscripts:/MatronConfig.txt\";\n", "",
          "ASSERT(Search != 0)"},

@@ -7,6 +7,7 @@
 #include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/Landscape3D.h"
 #include "Grubs/Landscape/SmokeEffect.h"
+#include "Grubs/World/AntiAliasing.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
 #include "XRm/XGraphicalResourceManager.h"
@@ -37,7 +38,7 @@ const CustomDrawCreator kCustomDrawCreators[] = {
     GeometryCreator("CreateWaterBlurVGeometry", &DynamicWaterMan::CreateWaterBlurVGeometry),
     GeometryCreator("CreateWaterBlurHGeometry", &DynamicWaterMan::CreateWaterBlurHGeometry),
     GeometryCreator("CreateFadeGeometry", &FadeMan::CreateFadeGeometry),
-    GeometryCreator("CreateAntiAliasGeometry", nullptr),
+    GeometryCreator("CreateAntiAliasGeometry", &AntiAliasing::CreateGeometry),
     ObjectCreator("GrappleRopeCreate", nullptr),
     ObjectCreator("PhysicsLinkCreate", nullptr),
 };

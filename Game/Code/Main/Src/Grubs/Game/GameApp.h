@@ -28,6 +28,9 @@
 // The anti-aliasing, ambient occlusion, update time, water and shadow switches go on to the
 // later tests (and so to the engine's handler).
 
+#include "Grubs/World/AntiAliasing.h"
+#include "Grubs/World/RendererOptions.h"
+
 #include "app/QelTaskAppBase.h"
 
 #include "XBase/QelPtr.h"
@@ -184,6 +187,10 @@ public:
     void ShowMainWindow(int nCmdShow);
     // The shader defines to the render context's compiles (when the context takes them).
     void HandOverShaderDefines();
+    // What start-up detected of the graphics card (null before start-up), for the title and video
+    // settings screens.
+    QelPtr<GFXRendererOptions::RendererOptions> GetRendererOptions() const { return m_pRendererOptions; }
+    AntiAliasing& GetAntiAliasing() { return m_AntiAliasing; }
 
     // "Off" ... "Undefined"; other numbers are reported and give "Unrecognised".
     static const char* GetShadowQualityName(int32_t nQuality);
@@ -214,11 +221,12 @@ protected:
     // The analytics manager (when the analytics switch is on) and the HTTP manager, each with its
     // configuration tree ("scripts:/AnalyticsConfig.txt", "scripts:/HttpConfig.txt").
     void CreateOnlineManagers();
+    // The card's start-up display, vertical sync and shader defines; the card's name for crash reports.
+    void ApplyRendererOptions();
 
 private:
     void CreateCustomDrawGeometry();
     void CreateFrameManagers();
-    void ApplyRendererOptions();
     void MountRequestedDrive();
     void EnableDynamicLoading();
     void SetLayerBins();
@@ -255,5 +263,7 @@ private:
     QelPtr<IXRenderEventHandler> m_pGameRenderEventHandler;
     QelPtr<IXUnknown> m_pHttpServer;
     QelPtr<FileEventHandler> m_pFileEventHandler;
+    QelPtr<GFXRendererOptions::RendererOptions> m_pRendererOptions;
+    AntiAliasing m_AntiAliasing;
     uint32_t m_uRoundsPlayed = 0;
 };

@@ -14,7 +14,6 @@
 #include "Grubs/Landscape/Landscape3D.h"
 #include "Grubs/Landscape/OglGameRenderEventHandler.h"
 #include "Grubs/Online/Platform.h"
-#include "Grubs/World/IGameRendererOptions.h"
 
 #include "QelScript/Datum.h"
 #include "QelScript/Runtime.h"
@@ -95,25 +94,17 @@ HRESULT GameApp::InitialiseBeforeBase()
     return S_OK;
 }
 
+// Before the command line, so that "/WIN", "/FS", "/W", "/H" and "/VSYNC" override the card's choice.
 void GameApp::ApplyRendererOptions()
 {
-    const QelPtr<IGameRendererOptions> pOptions =
-        CreateGameObject<IGameRendererOptions>(CLSID_GFXRendererOptions, IID_IGameRendererOptions);
-    if (!pOptions) {
-        ReportAppOnce("GameApp: the renderer options are not part of this build; 1024 x 768 windowed");
-        m_uWidth = 1024;
-        m_uHeight = 768;
-        SetFlag(m_uDisplayFlags, kDisplayFullScreen, false);
-        m_nVerticalSync = 1;
-        SetCrashComment("no renderer options");
-        return;
-    }
-    m_uWidth = pOptions->GetScreenWidth();
-    m_uHeight = pOptions->GetScreenHeight();
-    SetFlag(m_uDisplayFlags, kDisplayFullScreen, pOptions->IsFullScreen());
-    m_nVerticalSync = pOptions->GetVerticalSync();
-    pOptions->GetShaderDefines(m_Switches.m_ShaderDefines);
-    SetCrashComment(pOptions->GetSummary().CStr());
+    m_pRendererOptions = new GFXRendererOptions::RendererOptions;
+    m_pRendererOptions->Detect();
+    m_uWidth = static_cast<uint32_t>(m_pRendererOptions->GetWidth());
+    m_uHeight = static_cast<uint32_t>(m_pRendererOptions->GetHeight());
+    SetFlag(m_uDisplayFlags, kDisplayFullScreen, m_pRendererOptions->IsFullScreen());
+    m_nVerticalSync = m_pRendererOptions->GetVerticalSync();
+    m_Switches.m_ShaderDefines = m_pRendererOptions->GetCompilerOptions();
+    SetCrashComment(m_pRendererOptions->GetCardName().CStr());
 }
 
 void GameApp::InitialiseAfterBase()

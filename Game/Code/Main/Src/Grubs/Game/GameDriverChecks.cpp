@@ -1,14 +1,13 @@
 #include "Grubs/Game/GameMain.h"
 
+#include "Grubs/Game/GlProbeContext.h"
+
 #include "XBase/StandardWrappers.h"
 #include "xsogl/XOglExtensions.h"
 
 #include "port/gl/GlFunctions.h"
-#include "port/gl/Wgl.h"
 #include "port/win32/Locale.h"
 #include "port/window/MessageBox.h"
-#include "port/window/Win32Display.h"
-#include "port/window/Win32Window.h"
 
 #include <cstdio>
 #include <string>
@@ -70,45 +69,6 @@ void ShowLocalisedBox(const LocalisedBox (&boxes)[N])
         }
 }
 
-port::LRESULT ProbeWindowProcedure(port::HWND, uint32_t, port::WPARAM, port::LPARAM)
-{
-    return 0;
-}
-
-// A hidden window titled "Salvo" with a current OpenGL context, for the driver's answers; without
-// a context the answers are empty.
-class ProbeContext
-{
-public:
-    ProbeContext()
-    {
-        port::WNDCLASSW wc = {port::CS_OWNDC, &ProbeWindowProcedure, u"SalvoDriverCheck"};
-        port::RegisterClassW(&wc);
-        m_hWnd = port::CreateWindowExW(0, u"SalvoDriverCheck", u"Salvo", 0, 0, 0, 64, 64);
-        if (!m_hWnd) return;
-        m_hDC = port::GetDC(m_hWnd);
-        if (port::GetPixelFormat(m_hDC) == 0) port::SetPixelFormat(m_hDC, 1, nullptr);
-        m_hContext = port::wglCreateContext(m_hDC);
-        if (m_hContext) port::wglMakeCurrent(m_hDC, m_hContext);
-    }
-
-    ~ProbeContext()
-    {
-        port::wglMakeCurrent(nullptr, nullptr);
-        if (m_hContext) port::wglDeleteContext(m_hContext);
-        if (m_hWnd) port::DestroyWindow(m_hWnd);
-        port::UnregisterClassW(u"SalvoDriverCheck");
-    }
-
-    ProbeContext(const ProbeContext&) = delete;
-    ProbeContext& operator=(const ProbeContext&) = delete;
-
-private:
-    port::HWND m_hWnd = nullptr;
-    port::HDC m_hDC = nullptr;
-    port::HGLRC m_hContext = nullptr;
-};
-
 struct ShaderLimit
 {
     GLenum eName;
@@ -145,7 +105,7 @@ HRESULT CheckFramebufferObjects()
 {
     bool bSupported = false;
     {
-        ProbeContext context;
+        GlProbeContext context;
         // Whole tokens: a longer name that merely begins with the wanted one does not count.
         bSupported = IsExtensionAdvertised("GL_ARB_framebuffer_object") || IsExtensionAdvertised("GL_EXT_framebuffer_object");
     }
@@ -159,7 +119,7 @@ HRESULT CheckShaderLimits()
     GLint anVertex[std::size(kShaderLimits)] = {};
     GLint anFragment[std::size(kShaderLimits)] = {};
     {
-        ProbeContext context;
+        GlProbeContext context;
         const auto pfnGet = reinterpret_cast<GetProgramiv>(port::gl::Gl().wglGetProcAddress("glGetProgramivARB"));
         if (!pfnGet) return E_FAIL;
         for (size_t i = 0; i < std::size(kShaderLimits); ++i) {

@@ -8,6 +8,7 @@
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameOptions.h"
@@ -402,7 +403,7 @@ void GameFlow::LoadScriptLibraries()
         for (const BootScriptLibrary& library : kBootScriptLibraries) pGroups->LoadScriptLibrary(library.pszFolder, library.pszFile);
     SchemeMan::LoadSchemeList();
     LoadBundle(kBundle_GuiBackMain);
-    ReportAppOnce("GameFlow: the anti-aliasing is not part of this build; frames are drawn without it");
+    if (AntiAliasing* pAntiAliasing = AntiAliasing::GetInstance()) pAntiAliasing->SetMode(GameApp::GetSwitches().m_AntiAliasing);
     FeStartup();
     FeHideScreensUnder(FeGetGuiRootGrid());
     m_Step = &GameFlow::StepDebugText;

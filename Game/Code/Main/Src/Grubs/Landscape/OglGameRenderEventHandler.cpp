@@ -10,6 +10,7 @@
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/Fluid.h"
 #include "Grubs/Landscape/SmokeEffect.h"
+#include "Grubs/World/AntiAliasing.h"
 #include "Grubs/World/BackgroundMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
@@ -110,6 +111,7 @@ HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
         pSmoke->OnScreenReset(pCurrent->nWidth, pCurrent->nHeight);
     if (DynamicWaterMan* pWater = DynamicWaterMan::GetInstance()) pWater->RefreshBlurPasses();
     if (Fluid* pFluid = Fluid::GetInstance()) pFluid->InitialisePasses();
+    if (AntiAliasing* pAntiAliasing = AntiAliasing::GetInstance()) pAntiAliasing->Update();
 
     HandBack();
 

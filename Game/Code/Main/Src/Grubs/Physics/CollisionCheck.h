@@ -25,4 +25,7 @@ struct CollisionCheck
     ShapeShifterFn pShapeShifter = nullptr;
     // 1 when the handler belongs to the partner: the record is swapped before it is offered.
     uint32_t uSwap = 0;
+    // The check's entry in the step's memo of pair tests (PairTestMemo.h); it goes with the check
+    // when the buffer exchanges two.
+    uint32_t uMemo = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Physics/SensorCatalogue.h"
@@ -39,6 +40,7 @@ PhysicsMan::PhysicsMan()
         m_PreparedStories[i][0] = m_PreparedStories[i][1] = -1;
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
+    m_pPairMemo = std::make_unique<PairTestMemo>(kCheckBufferSize);
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 
     QELASSERT(c_pTheInstance == 0);
@@ -418,6 +420,8 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
 {
     PhysicsAvatar* pA = GetAvatar(uSlot);
     if (!pA) return;
+    // The checks change: what the memo knows of them no longer holds.
+    m_pPairMemo->Forget();
     AvatarBody& bodyA = m_Pd.m_pBodyArray[uSlot];
     pA->m_uFlags &= ~kAF_SensorSet;
     pA->m_nFirstCheck = static_cast<int32_t>(m_nNextCollisionCheck);
@@ -435,6 +439,7 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
             m_uCheckPartners[m_nNextCollisionCheck] = static_cast<uint16_t>(nB);
             // An explorer query lists what the subject alone senses: its own handler.
             m_Checks[m_nNextCollisionCheck] = bOwnMasksOnly ? MakeOwnCheck(bodyA, bodyB) : MakePairCheck(bodyA, bodyB);
+            m_Checks[m_nNextCollisionCheck].uMemo = m_nNextCollisionCheck;
             ++m_nNextCollisionCheck;
         }
         // Sensing is one-sided: the partner senses the subject only through checks of its own.
@@ -442,6 +447,7 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
             --m_nNextIntersectionCheck;
             m_uCheckPartners[m_nNextIntersectionCheck] = static_cast<uint16_t>(nB);
             m_Checks[m_nNextIntersectionCheck] = MakeOwnCheck(bodyA, bodyB);
+            m_Checks[m_nNextIntersectionCheck].uMemo = m_nNextIntersectionCheck;
         }
     });
 

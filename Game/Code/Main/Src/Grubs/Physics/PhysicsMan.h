@@ -35,6 +35,8 @@
 #include <vector>
 
 class XCustomInstance;
+class PairTestMemo;
+class PhysicsStepReference;
 
 class BaseEntity;
 class StoryHelper;
@@ -95,6 +97,10 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     using LiveLevel = QelLiveLevel<BaseManager, PhysicsLiveData, 263424>;
 
     QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    // The differential test's copy of the step as it was before its speed work, which runs on the
+    // manager's own state.
+    friend class PhysicsStepReference;
 
     static constexpr uint32_t kCheckBufferSize = 16500;
     static constexpr uint32_t kQueryBufferSize = 1000;
@@ -590,6 +596,12 @@ private:
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
     bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
+    // The check's sweep, left out when the memo knows it misses (answers true then); a miss is
+    // remembered.
+    bool SweepCheck(const CollisionCheck& check);
+    // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
+    // what it knew.
+    bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);
     // The step's passes over the listed avatars on one level.
     void ResolveLevelPass(int32_t nLevel, bool bInUseOnly);
     // Sorts the update list's positions by contact level (list order within a level).
@@ -701,6 +713,9 @@ private:
     uint32_t m_uSCCGraphTop = 0;
     uint16_t m_uComponentMarks[AVATARS_MAX] = {};
     int32_t m_nComponentDepth[AVATARS_MAX] = {};
+
+    // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
+    std::unique_ptr<PairTestMemo> m_pPairMemo;
 
     // Interactions of the current step.
     Interaction m_Interactions[INTERACTIONS_MAX];

@@ -4,6 +4,8 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/Physics/PairTestMemo.h"
+
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XMath/QelMath.h"
@@ -83,7 +85,7 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
         if (check.pHandler) {
             if (check.uSwap) SwapPenetration(*this, record);
             record.m_nStepMode = m_nStepMode;
-            if (check.pHandler(record)) return true;
+            if (OfferToHandler(check.pHandler, record)) return true;
             if (check.uSwap) SwapPenetration(*this, record);
         }
         if (bSim) {
@@ -164,9 +166,16 @@ bool PhysicsMan::ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const Co
         record.m_fFriction[0] = a.m_fCurFriction;
         record.m_fFriction[1] = b.m_fCurFriction;
         record.m_nStepMode = man.m_nStepMode;
-        check.pHandler(record);
+        man.OfferToHandler(check.pHandler, record);
     }
     return true;
+}
+
+bool PhysicsMan::OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record)
+{
+    const bool bTaken = pHandler(record);
+    m_pPairMemo->Forget();
+    return bTaken;
 }
 
 bool PhysicsMan::RespondAnyContact(PhysicsMan& man, PhysicsAvatar&, const CollisionCheck&)

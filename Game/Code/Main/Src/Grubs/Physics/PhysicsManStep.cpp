@@ -4,9 +4,13 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/Physics/PairTestMemo.h"
+#include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/ShapeShifters.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
 #include "XBase/QelAssert.h"
+#include "XBase/QelAssertCount.h"
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
@@ -23,10 +27,19 @@ constexpr float kStepRestitutionRise = 0.3f;
 constexpr float kStepStillDistance = 1e-10f;
 constexpr float kStepSubmergedImmersion = 2.0f;
 
+// The physics' own shape selectors: they load the two shapes and choose the test, nothing else.
+bool IsPlainShapeShifter(ShapeShifterFn pShapeShifter)
+{
+    return pShapeShifter == &ShapeShifter::SelectPairTest || pShapeShifter == &ShapeShifterPlain ||
+           pShapeShifter == &ShapeShifterGrubOnLandscape || pShapeShifter == &ShapeShifterLandscapeOnGrub;
+}
+
 }  // namespace
 
 void PhysicsMan::Step()
 {
+    // Whatever changed since the last step (the landscape, shapes) starts a new epoch.
+    m_pPairMemo->Forget();
     m_Pair.m_nPendingHookCount = 0;
     ApplyWaterForces();
     CacheImpulses();
@@ -261,14 +274,39 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         QelAssertFailed(__FILE__, __LINE__, "check.pShapeShifter != 0");
         return false;
     }
-    PairTestFn test = nullptr;
-    check.pShapeShifter(*this, test);
     if (bSweep) {
-        SweepPair(test);
-    } else if (test && test(*this) && m_Pair.m_pPenetrationHook) {
-        m_Pair.m_pPenetrationHook(*this);
+        // The step's own responses do nothing without records.
+        if (SweepCheck(check) && (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim ||
+                                  m_pPairResponse == &RecordCollisionEdges || m_pPairResponse == &RespondAnyContact))
+            return false;
+    } else {
+        PairTestFn test = nullptr;
+        check.pShapeShifter(*this, test);
+        if (test && test(*this) && m_Pair.m_pPenetrationHook) m_Pair.m_pPenetrationHook(*this);
     }
     return m_pPairResponse ? m_pPairResponse(*this, a, check) : false;
+}
+
+bool PhysicsMan::SweepCheck(const CollisionCheck& check)
+{
+    const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
+    const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
+    const uint16_t uSubject = m_Pair.m_uA[0];
+    const uint16_t uPartner = m_Pair.m_uA[1];
+    const bool bKept = pSubject && pPartner && IsPlainShapeShifter(check.pShapeShifter) &&
+                       PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
+    if (bKept) {
+        // The same test of the same bodies found nothing before and would find nothing again.
+        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return true;
+        m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
+    }
+    PairTestFn test = nullptr;
+    check.pShapeShifter(*this, test);
+    const uint64_t uFailures = QelAssertFailureCount();
+    const bool bContact = SweepPair(test);
+    if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailures)
+        m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner);
+    return false;
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)

@@ -116,10 +116,19 @@ public:
         view = it->second;
         return S_OK;
     }
-    HRESULT GetScreenSize(int32_t*, int32_t*) override { return E_FAIL; }
+    // The size a test gives; E_FAIL while it has none.
+    HRESULT GetScreenSize(int32_t* pnWidth, int32_t* pnHeight) override
+    {
+        if (screenWidth == 0 || !pnWidth || !pnHeight) return E_FAIL;
+        *pnWidth = screenWidth;
+        *pnHeight = screenHeight;
+        return S_OK;
+    }
 
     // Whatever context a test gives; none by default.
     QelPtr<IXUnknown> context;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
     std::map<std::string, XRenderLayerView> layers;
 };
 

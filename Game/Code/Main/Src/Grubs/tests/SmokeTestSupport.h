@@ -2,7 +2,7 @@
 // The world the smoke effect (and the water's drawing) is built in, for their tests and the smoke's
 // benchmark: a render-pass script with the smoke's and the water's passes, layers and canvases; the
 // game's custom-draw creators registered and a bundle with the smoke's four custom resources, the
-// fluid's five and the water's three (each instance its own copy of the root node
+// fluid's five, the water's three and the anti-aliasing's quad (each instance its own copy of the root node
 // "CreateRootNode" makes), the front-end and theme bitmaps and "DummyTexture"; a program library
 // holding the smoke programs; and "bundles:/PostProcessShaderLib.qel" with the final program in a
 // memory storage. Needs the scene engine (GrubsTest::UseSceneEngine).
@@ -63,7 +63,10 @@ inline constexpr const char* kSmokeScript =
     "Define Pass 'Fluid13' Using Canvas None { 'VelocityPush' }\n"
     "Define Pass 'RenderWater' Using Canvas None { 'WaterFront' }\n"
     "Define Pass 'BlurWaterH' Using Canvas None { 'WaterFront' }\n"
-    "Define Pass 'BlurWaterV' Using Canvas None { 'WaterFront' }\n";
+    "Define Pass 'BlurWaterV' Using Canvas None { 'WaterFront' }\n"
+    "Define Surface 'AASurfaceCol' Format 'ARGB8' Width 256 Height 256\n"
+    "Define Canvas 'AACanvas' Colour 'AASurfaceCol' Depth None\n"
+    "Define Pass 'AAPass' Using Canvas None Disabled { 'AALayer' }\n";
 
 // The programs the smoke passes look up.
 inline constexpr const char* kSmokePrograms[] = {
@@ -75,6 +78,7 @@ inline constexpr const char* kSmokePrograms[] = {
     "Root.SmokeFluid.RenderVelocityPush.Frag",      "Root.Water.TransformWaterDroplets.Vert",
     "Root.Water.RenderWaterDroplets.Frag",          "Root.Water.TransformWaterFronts.Vert",
     "Root.Water.RenderWaterFronts.Frag",            "Root.Water.RenderBlurWater.Frag",
+    "Root.FXAA.Frag",
 };
 
 template <class T>
@@ -268,7 +272,8 @@ private:
                                             "CreateRenderVelocityGeometry",
                                             "CreateWaterGeometry",
                                             "CreateWaterBlurVGeometry",
-                                            "CreateWaterBlurHGeometry"};
+                                            "CreateWaterBlurHGeometry",
+                                            "CreateAntiAliasGeometry"};
         for (uint32_t i = 0; i < uCount; ++i) {
             const CustomDrawCreator& creator = pCreators[i];
             if (!used.contains(creator.pszName)) continue;
@@ -290,7 +295,8 @@ private:
                                                                      {"Fluid.RenderVelocity", "CreateRenderVelocityGeometry"},
                                                                      {"Water.Render", "CreateWaterGeometry"},
                                                                      {"Water.BlurV", "CreateWaterBlurVGeometry"},
-                                                                     {"Water.BlurH", "CreateWaterBlurHGeometry"}};
+                                                                     {"Water.BlurH", "CreateWaterBlurHGeometry"},
+                                                                     {"AntiAlias", "CreateAntiAliasGeometry"}};
             for (const auto& [pszName, pszCreator] : resources) {
                 QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
                 pCustom->SetResourceId(pszName);

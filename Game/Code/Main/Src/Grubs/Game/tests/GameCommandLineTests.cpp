@@ -1,7 +1,10 @@
 #include "Grubs/Game/GameApp.h"
+#include "Grubs/Game/BuildInfo.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/tests/EquipDataTestSupport.h"
 
 #include "app/XCmdLine.h"
+#include "port/gl/GlFunctions.h"
 #include "port/steam/DataHome.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -19,6 +22,7 @@ class SwitchApp : public GameApp
 {
 public:
     void LoadConfigFile(const char* pszFileName) override { configFiles.push_back(pszFileName); }
+    using GameApp::ApplyRendererOptions;
 
     std::vector<std::string> configFiles;
 };
@@ -176,6 +180,39 @@ TEST_F(GameCommandLineTest, ConfigNoRenderAndEngineSwitchesReachTheApplication)
     EXPECT_EQ(app.GetWidth(), 640u);
     EXPECT_EQ(app.GetHeight(), 600u);  // "/h" is not the engine's key
     EXPECT_EQ(app.GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayFullScreen, 0);
+}
+
+const GLubyte* AnswerCardText(GLenum eName)
+{
+    const char* pszText = eName == GL_VENDOR ? "Mesa" : eName == GL_RENDERER ? "softpipe" : nullptr;
+    return reinterpret_cast<const GLubyte*>(pszText);
+}
+
+TEST_F(GameCommandLineTest, TheCardsChoiceIsTheStartDisplayAndTheCommandLineOverridesIt)
+{
+    port::gl::GlFunctions table = port::gl::DriverGlFunctions();
+    table.glGetString = &AnswerCardText;
+    const port::gl::GlFunctions* pPrevious = port::gl::SetGlFunctions(&table);
+    GrubsTest::ScriptsDriveScope scripts;
+    scripts.Write("Scripts/GFXRendererOptions.txt",
+                  "Cards { Mesa = Mesa { Soft { CardName = softpipe; Default { Size { X = 800; Y = 600; } } VSYNC = 0; "
+                  "CGCompilerOption = \"-DSHADOW_QUALITY=1\"; } } }");
+
+    app.ApplyRendererOptions();
+    port::gl::SetGlFunctions(pPrevious);
+    EXPECT_EQ(app.GetWidth(), 800u);
+    EXPECT_EQ(app.GetHeight(), 600u);
+    EXPECT_NE(app.GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayFullScreen, 0);
+    EXPECT_EQ(Defines(), (std::vector<std::string>{"-DSHADOW_QUALITY=1"}));
+    EXPECT_STREQ(GetCrashComment(), "softpipe");
+    ASSERT_TRUE(app.GetRendererOptions());
+    EXPECT_STREQ(app.GetRendererOptions()->GetVendor().CStr(), "Mesa");
+
+    Parse("/WIN /W:640 /H:480 /ShadowQuality:High");
+    EXPECT_EQ(app.GetWidth(), 640u);
+    EXPECT_EQ(app.GetHeight(), 480u);
+    EXPECT_EQ(app.GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayFullScreen, 0);
+    EXPECT_EQ(Defines(), (std::vector<std::string>{"-DSHADOW_QUALITY=3"}));
 }
 
 TEST(GameSwitchesTest, WithoutAnApplicationTheDefaultsAnswer)

@@ -68,11 +68,18 @@ protected:
         Gui::InputEventImpl event(nKind, screen.Get(), nGuiUser, static_cast<int32_t>(InputSystem::FindChannel(pszChannel)), 1, 1.0f);
         return screen->HandleEvent(&event);
     }
-    // The "FrontEndArea" values the platform was told since the screen opened.
-    std::vector<std::string> Areas() const
+    // The "FrontEndArea" values the platform was told since the screen opened, once as many as
+    // the test expects have come: the worker takes a page off its pipe before it hands it on, so
+    // an empty pipe is no delivery yet.
+    std::vector<std::string> Areas(size_t uExpected) const
     {
         Platform::Pump();
-        PlatformTest::WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        std::vector<std::string> areas;
+        PlatformTest::WaitUntil([&] { return (areas = AreasSoFar()).size() >= uExpected; });
+        return areas;
+    }
+    std::vector<std::string> AreasSoFar() const
+    {
         std::vector<std::string> areas;
         const auto& deliveries = PlatformTest::RecordingTarget::Last()->GetDeliveries();
         size_t uKind = 0;
@@ -107,7 +114,7 @@ TEST_F(ScreenCreditsTest, TheCreditsScrollToTheirEndAndGoBackWithTheirMusicAndAr
 {
     ScreenCreditsHandler& screen = Open();
     EXPECT_TRUE(MusicPlays()) << "from the start of the change onto the screen";
-    EXPECT_EQ(Areas(), std::vector<std::string>{"FrontEndCredits"});
+    EXPECT_EQ(Areas(1), std::vector<std::string>{"FrontEndCredits"});
     const float fStart = Credits().GetScroll();
     Gui::CoreImpl::Pump();
     EXPECT_FLOAT_EQ(Credits().GetScroll(), fStart + 1.0f);
@@ -139,7 +146,7 @@ TEST_F(ScreenCreditsTest, TheCreditsScrollToTheirEndAndGoBackWithTheirMusicAndAr
     }
     EXPECT_EQ(Stack(), std::vector<std::string>{"BlankScreen"});
     EXPECT_GT(Credits().GetScroll(), Credits().GetTotalHeight()) << "the whole text went by";
-    EXPECT_EQ(Areas(), (std::vector<std::string>{"FrontEndCredits", "FrontEndGeneral"}));
+    EXPECT_EQ(Areas(2), (std::vector<std::string>{"FrontEndCredits", "FrontEndGeneral"}));
     EXPECT_FALSE(MusicPlays());
 }
 
@@ -157,7 +164,7 @@ TEST_F(ScreenCreditsTest, OutsideTheFrontEndThereIsNoMusicAndNoArea)
     EXPECT_TRUE(FeGetScreenEntry(FeGetScreenDepth()).m_Screen->HandleEvent(&back));
     FinishChange();
     EXPECT_EQ(Stack().back(), "BlankScreen");
-    EXPECT_TRUE(Areas().empty());
+    EXPECT_TRUE(Areas(0).empty());
     EXPECT_FALSE(MusicPlays());
 }
 
@@ -179,7 +186,7 @@ TEST_F(ScreenCreditsTest, TheLandscapeEditorEntryTellsItsAreaAndTheGeneralOneOnB
         EXPECT_TRUE(FeGetScreenEntry(FeGetScreenDepth()).m_Screen->HandleEvent(&back));
         FinishChange();
         EXPECT_EQ(Stack().back(), "BlankScreen") << bGamer;
-        EXPECT_EQ(Areas(), bGamer ? (std::vector<std::string>{"FrontEndLandscapeEditor", "FrontEndGeneral"}) : std::vector<std::string>{});
+        EXPECT_EQ(Areas(bGamer ? 2 : 0), bGamer ? (std::vector<std::string>{"FrontEndLandscapeEditor", "FrontEndGeneral"}) : std::vector<std::string>{});
     }
 }
 

@@ -1,7 +1,8 @@
 // The physics broad phase: one overlap rebuild (spans updated, swept and the checks of every
 // listed avatar collected) per 33 ms step, with the avatars drifting a little between steps; the
 // whole step (rebuild, prediction, contact graph, level passes, rest and sensing) of bodies
-// falling onto, bouncing over and resting on the ground; one explosion pushing the bodies of
+// falling onto, bouncing over and resting on the ground, and the same scene stepped by the peer
+// engine (PhysicsPeerWorld.h); one explosion pushing the bodies of
 // physical entities through a small rule grammar; and the drop checker's longest free-place search.
 
 #include "Grubs/Match/EquipTable.h"
@@ -15,6 +16,7 @@
 #include "Grubs/Physics/Postmaster.h"
 #include "Grubs/Gui/StaticToken.h"
 #include "Grubs/tests/FlatLandscape.h"
+#include "Grubs/Physics/benchmarks/PhysicsPeerWorld.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
@@ -34,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,36 +129,80 @@ void PhysicsMan_RebuildOverlapSpans(benchmark::State& state)
 // 32 bodies, and a full pool: 548 bodies besides the landscape and the probe.
 BENCHMARK(PhysicsMan_RebuildOverlapSpans)->Arg(32)->Arg(548)->Unit(benchmark::kMicrosecond);
 
-// The logical update of the physics manager (rebuild and step) with `count` bodies of mass 1
-// under gravity, which fall onto the ground (y 111.5), bounce, settle, and are thrown up again
-// every 150 steps so that some always move.
-void PhysicsStep(benchmark::State& state)
+// The step's scene: `count` bodies of mass 1, restitution 0.3 and friction 0.5 under gravity, which
+// fall onto the ground (y 111.5), bounce, settle, and are thrown up again every 150 steps so that
+// some always move. Answers the bodies as the peer builds them.
+std::vector<PhysicsPeerWorld::Body> SetUpStepScene(PhysicsBench& bench)
 {
-    PhysicsBench bench(static_cast<int>(state.range(0)));
-    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+    std::vector<PhysicsPeerWorld::Body> bodies;
     for (AvatarHandle& handle : bench.handles) {
         handle.SetMass(1.0f);
-        if (bench.man->GetAvatar(handle.GetIdent())->GetShapeKind() == kAS_Circle) handle.ComputeWorkInertia();
+        const bool bBox = bench.man->GetAvatar(handle.GetIdent())->GetShapeKind() == kAS_Box;
+        if (!bBox) handle.ComputeWorkInertia();
         handle.SetElasticity(0.3f);
         handle.SetFriction(0.5f);
         handle.SetRestThreshold(0.0004f);
         handle.SetCollideBits(AvatarBody::ResponseBit(-1));
         handle.SetPosition({handle.GetPosition().x, handle.GetPosition().y * 0.5f + 60.0f});
+        bodies.push_back({bBox, handle.GetPosition(), handle.GetVelocity()});
     }
+    return bodies;
+}
+
+// The processor time of this thread, in seconds: what the ratio compares, so that other
+// processes on a loaded machine count as little as they can.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The logical update of the physics manager (rebuild and step) on the step's scene. The counter
+// "peer_ratio" is this step's processor time over the peer's (PhysicsPeerWorld.h) for as many
+// steps of the same scene, run after the timed loop in this process.
+void PhysicsStep(benchmark::State& state)
+{
+    PhysicsBench bench(static_cast<int>(state.range(0)));
+    PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+    const std::vector<PhysicsPeerWorld::Body> bodies = SetUpStepScene(bench);
     const float fGravity = -30.0f * 0.033f * 0.033f;
     uint32_t uStep = 0;
+    const double fStart = ThreadSeconds();
     for (auto _ : state) {
         for (AvatarHandle& handle : bench.handles) {
             handle.AddImpulse({0.0f, fGravity});
-            if (uStep % 150 == 149) handle.AddImpulse({0.0f, 1.0f});
+            if (uStep % PhysicsPeerWorld::kThrowInterval == PhysicsPeerWorld::kThrowInterval - 1) handle.AddImpulse({0.0f, 1.0f});
         }
         benchmark::DoNotOptimize(bench.man->Update());
         ++uStep;
     }
+    const double fOwn = ThreadSeconds() - fStart;
     PhysicsMan::SetShapeShifter(0, 0, nullptr);
     state.counters["levels"] = static_cast<double>(bench.man->GetLevelCount());
+
+    PhysicsPeerWorld peer(bodies);
+    const double fPeerStart = ThreadSeconds();
+    for (uint32_t i = 0; i < uStep; ++i) peer.Step();
+    const double fPeer = ThreadSeconds() - fPeerStart;
+    benchmark::DoNotOptimize(peer.HeightSum());
+    state.counters["peer_ratio"] = fPeer > 0.0 ? fOwn / fPeer : 0.0;
 }
 BENCHMARK(PhysicsStep)->Arg(32)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The peer's step of the same scene (same seed, bodies, gravity, step, restitution and friction).
+void PhysicsPeerStep(benchmark::State& state)
+{
+    std::vector<PhysicsPeerWorld::Body> bodies;
+    {
+        PhysicsBench bench(static_cast<int>(state.range(0)));
+        bodies = SetUpStepScene(bench);
+    }
+    PhysicsPeerWorld peer(bodies);
+    for (auto _ : state) peer.Step();
+    benchmark::DoNotOptimize(peer.HeightSum());
+}
+BENCHMARK(PhysicsPeerStep)->Arg(32)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The AI's simulation on the step's world of 32 bodies: Begin with 4 avatars added, one simulated
 // step and End (range 1), or Begin and End alone (range 0); the difference is one simulated step.

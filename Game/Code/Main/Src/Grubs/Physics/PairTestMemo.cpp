@@ -1,0 +1,30 @@
+#include "Grubs/Physics/PairTestMemo.h"
+
+#include <cstring>
+
+PairTestMemo::PairTestMemo(uint32_t uEntries) : m_uEntries(uEntries), m_pEntries(std::make_unique<Entry[]>(uEntries)) {}
+
+void PairTestMemo::CopyMotion(Motion& motion, const PhysicsAvatar& avatar)
+{
+    std::memcpy(motion, reinterpret_cast<const unsigned char*>(&avatar) + kMotionBegin, sizeof motion);
+}
+
+void PairTestMemo::Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
+                           const PhysicsAvatar& partner)
+{
+    if (uEntry >= m_uEntries) return;
+    Entry& entry = m_pEntries[uEntry];
+    entry.uEpoch = 0;
+    entry.nStepMode = nStepMode;
+    entry.uSubject = uSubject;
+    entry.uPartner = uPartner;
+    CopyMotion(entry.subject, subject);
+    CopyMotion(entry.partner, partner);
+}
+
+void PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    if (uEntry >= m_uEntries) return;
+    Entry& entry = m_pEntries[uEntry];
+    if (SameMotion(entry.subject, subject) && SameMotion(entry.partner, partner)) entry.uEpoch = m_uEpoch;
+}

@@ -1,0 +1,170 @@
+// The step against the reference it must reproduce (PhysicsStepReference.h): every step of a mixed
+// scene runs twice from the same block, once as the step and once as the reference, and every
+// slot's records must come out the same to the bit.
+
+#include "CompiledShapeSupport.h"
+#include "PhysicsStepReference.h"
+
+#include "Grubs/tests/SensorTestCatalogue.h"
+#include "Grubs/tests/WaterTestSupport.h"
+
+#include "XBase/QelAssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace PhysicsTest;
+
+namespace {
+
+// Ground from row 100 (y 13.75) with a ledge from row 80 over columns 96 .. 127 and a pit below
+// row 112 over columns 160 .. 191.
+bool DifferentialLand(int nColumn, int nRow)
+{
+    if (nColumn >= 96 && nColumn < 128) return nRow >= 80;
+    if (nColumn >= 160 && nColumn < 192) return nRow >= 112;
+    return nRow >= 100;
+}
+
+constexpr int kDifferentialSteps = 10000;
+constexpr int kThrowInterval = 150;
+
+}  // namespace
+
+// Circles, boxes and compiled discs of mass 1 to 3 over uneven ground, two of them joined by a
+// rigid link and two by an elastic one, sensor bodies whose handler is offered their contacts, and
+// standing water at the left; gravity every step and a seeded throw of every body every 150.
+class PhysicsStepDifferentialTest : public CompiledShapeTest
+{
+protected:
+    void SetUp() override
+    {
+        CompiledShapeTest::SetUp();
+        Start(256, 128, &DifferentialLand);
+        Postmaster::RegisterSensors(postmaster.operator->(), SensorTest::kTestCatalogue);
+        PhysicsMan::SetShapeShifter(0, 0, &ShapeShifter::SelectPairTest);
+        SensorTest::g_Offered.clear();
+        SensorTest::g_bConsume = false;
+        ASSERT_GE(LoadShape("Pebble", DiscImage(8, 3.5f), 2.0f), 0);
+
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> x(6.0f, 122.0f), y(20.0f, 55.0f), v(-0.4f, 0.4f);
+        for (int i = 0; i < 28; ++i) {
+            const XVector2f pos = {x(random), y(random)};
+            AvatarHandle& body = bodies.emplace_back();
+            if (i % 7 == 6) {
+                body = MakeShapeBody("Pebble", pos);
+                body.SetMass(2.0f);
+                body.ComputeWorkInertia();
+                body.SetCollideBits(AvatarBody::ResponseBit(-1));
+            } else {
+                const bool bBox = i % 3 == 0;
+                body = MakeBody(bBox ? kAS_Box : kAS_Circle, pos, bBox ? 1.5f : 1.0f + 0.25f * static_cast<float>(i % 3));
+                body.SetMass(1.0f + static_cast<float>(i % 2));
+                if (!bBox) body.ComputeWorkInertia();
+                body.SetCollideBits(AvatarBody::ResponseBit(-1));
+            }
+            body.SetVelocity({v(random), v(random)});
+            body.SetElasticity(0.1f * static_cast<float>(i % 4));
+            body.SetFriction(0.5f);
+            body.SetRestThreshold(0.0004f);
+        }
+        // Links: a rigid pair and an elastic pair of circles.
+        ASSERT_NE(man->AddLink(bodies[1].GetIdent(), bodies[2].GetIdent(), 3.0f, 4.0f, 0.5f, 0.5f, true, 0, {0.0f, 0.0f},
+                               {0.0f, 0.0f}),
+                  nullptr);
+        ASSERT_NE(man->AddLink(bodies[4].GetIdent(), bodies[5].GetIdent(), 3.0f, 5.0f, 0.3f, 0.6f, false, 1, {0.5f, 0.0f},
+                               {0.0f, 0.5f}),
+                  nullptr);
+        // Sensor bodies: their handler is offered what they touch through the "TestSwallow" code
+        // (the landscape and some bodies), and the contacts still push them.
+        for (size_t i = 3; i < bodies.size(); i += 8) {
+            bodies[i].SetSensor(SensorTest::g_uBallSensor);
+            bodies[i].SetCollideBits(AvatarBody::ResponseBit(-1) | AvatarBody::ResponseBit(kTestBall_Swallow));
+        }
+        Body(man->GetLandscapeHandle().GetIdent()).m_Responses[SensorTest::g_uBallSensor] = kTestBall_Swallow;
+        for (size_t i = 8; i < bodies.size(); i += 5) Body(bodies[i].GetIdent()).m_Responses[SensorTest::g_uBallSensor] = kTestBall_Swallow;
+        // Water standing over the left of the ground, read by every body that displaces it.
+        water = std::make_unique<WaterTest::WaterScope<>>();
+        water->water->QueueAddWater(20.0f, 16.0f, 120, 8.0f, 2.0f, 0.0f, 0.0f);
+        water->water->PrepareStep(33);
+        for (AvatarHandle& body : bodies) {
+            body.SetDisplacement(1.0f);
+            body.SetWaterSpeed(0.05f);
+            body.SetWaterDrag(2.0f);
+            body.SetMaxDrag(0.5f);
+            body.SetWaterFriction(0.25f);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (AvatarHandle& body : bodies) body.Release();
+        SensorTest::g_Offered.clear();
+        CompiledShapeTest::TearDown();
+        water.reset();
+    }
+
+    // Gravity, and every 150th step a seeded throw.
+    void Push(int nStep)
+    {
+        for (AvatarHandle& body : bodies) {
+            body.AddImpulse({0.0f, -30.0f * 0.033f * 0.033f * body.GetMass()});
+            if (nStep % kThrowInterval == kThrowInterval - 1) body.AddImpulse({throwX(random) * body.GetMass(), 0.8f * body.GetMass()});
+        }
+    }
+
+    // The first slot whose records differ between the two blocks; -1 when every slot agrees.
+    static int FirstDifferentSlot(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+    {
+        const PhysicsLiveData& x = *reinterpret_cast<const PhysicsLiveData*>(a.data());
+        const PhysicsLiveData& y = *reinterpret_cast<const PhysicsLiveData*>(b.data());
+        for (uint32_t s = 0; s < AVATARS_MAX; ++s) {
+            if (std::memcmp(&x.m_pAvatarArray[s], &y.m_pAvatarArray[s], sizeof(PhysicsAvatar)) != 0 ||
+                std::memcmp(&x.m_pBodyArray[s], &y.m_pBodyArray[s], sizeof(AvatarBody)) != 0)
+                return static_cast<int>(s);
+        }
+        return -1;
+    }
+
+    std::vector<AvatarHandle> bodies;
+    WaterTest::LogicalTasks tasks;
+    std::unique_ptr<WaterTest::WaterScope<>> water;
+    std::mt19937 random{5};
+    std::uniform_real_distribution<float> throwX{-0.3f, 0.3f};
+};
+
+TEST_F(PhysicsStepDifferentialTest, TenThousandStepsMatchTheReferenceBitForBit)
+{
+    QelAssertCapture capture;
+    PhysicsStepReference reference(*man);
+    uint32_t uOffered = 0;
+    for (int nStep = 0; nStep < kDifferentialSteps; ++nStep) {
+        Push(nStep);
+        const std::vector<uint8_t> before = SaveBlock(*man);
+        man->Update();
+        const std::vector<uint8_t> stepped = SaveBlock(*man);
+        const size_t uOfferedByStep = SensorTest::g_Offered.size();
+
+        SensorTest::g_Offered.clear();
+        ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
+        man->OnPostRestore();
+        reference.Update();
+        const std::vector<uint8_t> expected = SaveBlock(*man);
+        ASSERT_EQ(SensorTest::g_Offered.size(), uOfferedByStep) << "step " << nStep;
+        uOffered += static_cast<uint32_t>(uOfferedByStep);
+        SensorTest::g_Offered.clear();
+
+        const int nSlot = FirstDifferentSlot(stepped, expected);
+        ASSERT_EQ(nSlot, -1) << "step " << nStep << ": slot " << nSlot << " differs from the reference";
+        ASSERT_TRUE(stepped == expected) << "step " << nStep << ": the links or counts differ from the reference";
+    }
+    // The scene did what it is for: the handler was offered contacts and no check failed.
+    EXPECT_GT(uOffered, 0u);
+    EXPECT_EQ(capture.Count(), 0u);
+}
