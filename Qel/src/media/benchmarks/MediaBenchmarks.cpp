@@ -13,6 +13,10 @@
 // made once they play (they must stay 0).
 // MovieDecode decodes and scales the frames of a 640 x 360 movie (made in memory by the movie
 // writer) on one thread in stepping mode: frames per second, rewinding at its end.
+// MovieUpload plays a looping 640 x 360 movie through the movie player and its black box on a
+// headless GL context, in stepping mode, once through the pixel buffer and once straight from the
+// frame sink: microseconds per frame upload (the decoding of the frame is not counted) and the
+// allocations made after the first frame (they must stay 0).
 
 #include "media/XAnimChannel.h"
 #include "media/XAudioManager.h"
@@ -26,8 +30,17 @@
 #include "media/XPfxSizeLifeModule.h"
 #include "media/XPfxVelocityAlignModule.h"
 #include "media/XPfxWindModule.h"
+#include "media/XMovieBlackBoxPC.h"
 #include "media/XMovieDecoder.h"
 #include "media/XMovieFrameSink.h"
+#include "media/XMoviePlayer.h"
+
+#include "port/gl/GL.h"
+#include "port/gl/GlFunctions.h"
+#include "port/gl/Wgl.h"
+#include "port/window/VideoBackend.h"
+#include "port/window/Win32Display.h"
+#include "port/window/Win32Window.h"
 
 #include "XBase/QelObjectFile.h"
 #include "XBase/QelPtr.h"
@@ -36,15 +49,18 @@
 #include "../tests/AnimRuntimeSupport.h"
 #include "../tests/AudioDrive.h"
 #include "../tests/MediaEngine.h"
+#include "../tests/MovieRigSupport.h"
 #include "../tests/MovieTestSupport.h"
 #include "../tests/PfxRuntimeSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -140,11 +156,8 @@ BENCHMARK(CurveEvaluate)
 
 void StartMediaEngineForBenchmarks()
 {
-    static const bool s_bStarted = [] {
-        MediaTest::StartMediaEngine();
-        return true;
-    }();
-    (void)s_bStarted;
+    // The movie player needs the resource and movie classes too: one engine for every benchmark.
+    MovieTest::StartMovieEngine();
 }
 
 QelPtr<XAnimChannel> BenchChannel()
@@ -408,5 +421,147 @@ void MovieDecode(benchmark::State& state)
     state.counters["frames"] = benchmark::Counter(static_cast<double>(nFrames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(MovieDecode)->Unit(benchmark::kMicrosecond);
+
+port::LRESULT MovieBenchWindowProcedure(port::HWND, uint32_t, port::WPARAM, port::LPARAM)
+{
+    return 0;
+}
+
+// One headless GL context for the process, made current.
+bool MakeMovieBenchGlCurrent()
+{
+    static const bool s_bMade = [] {
+        if (!port::SelectVideoBackend(port::VideoBackendKind::kHeadless)) return false;
+        const port::WNDCLASSW windowClass = {port::CS_OWNDC, &MovieBenchWindowProcedure, u"MovieBenchmark"};
+        port::RegisterClassW(&windowClass);
+        const port::HWND hWnd = port::CreateWindowExW(0, u"MovieBenchmark", u"", 0, 0, 0, 64, 48);
+        const port::HDC hDC = port::GetDC(hWnd);
+        port::SetPixelFormat(hDC, 1, nullptr);
+        const port::HGLRC hContext = port::wglCreateContext(hDC);
+        return hContext && port::wglMakeCurrent(hDC, hContext);
+    }();
+    return s_bMade;
+}
+
+// The GL table between the black box and the driver: it times each upload from the black box's
+// first bind (of the pixel buffer, or of the texture without one) to its last unbind, so that the
+// decoding before it is left out, and takes the buffer path away for the direct upload.
+struct UploadProbe
+{
+    const port::gl::GlFunctions* pDriver = nullptr;
+    bool bBuffers = true;
+    void (*pfnBindBuffer)(GLenum, GLuint) = nullptr;
+    bool bInUpload = false;
+    std::chrono::steady_clock::time_point start;
+    double dSeconds = 0.0;
+};
+
+UploadProbe g_probe;
+
+void BeginUpload()
+{
+    if (g_probe.bInUpload) return;
+    g_probe.bInUpload = true;
+    g_probe.start = std::chrono::steady_clock::now();
+}
+
+void EndUpload()
+{
+    if (!g_probe.bInUpload) return;
+    g_probe.bInUpload = false;
+    g_probe.dSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - g_probe.start).count();
+}
+
+void ProbeBindBuffer(GLenum eTarget, GLuint uName)
+{
+    if (uName != 0) BeginUpload();
+    g_probe.pfnBindBuffer(eTarget, uName);
+    if (uName == 0) EndUpload();
+}
+
+void ProbeBindTexture(GLenum eTarget, GLuint uName)
+{
+    if (uName != 0) BeginUpload();
+    g_probe.pDriver->glBindTexture(eTarget, uName);
+    if (uName == 0 && !g_probe.bBuffers) EndUpload();
+}
+
+port::PROC ProbeEntryPoint(const char* pszName)
+{
+    // Without one of the six buffer entry points the black box uploads straight from the sink.
+    if (!g_probe.bBuffers && std::strcmp(pszName, "glMapBuffer") == 0) return nullptr;
+    const port::PROC pfn = g_probe.pDriver->wglGetProcAddress(pszName);
+    if (!pfn || std::strcmp(pszName, "glBindBuffer") != 0) return pfn;
+    g_probe.pfnBindBuffer = reinterpret_cast<void (*)(GLenum, GLuint)>(pfn);
+    return reinterpret_cast<port::PROC>(&ProbeBindBuffer);
+}
+
+const port::gl::GlFunctions& ProbeGlFunctions()
+{
+    static const port::gl::GlFunctions s_table = [] {
+        port::gl::GlFunctions table = port::gl::DriverGlFunctions();
+        table.glBindTexture = &ProbeBindTexture;
+        table.wglGetProcAddress = &ProbeEntryPoint;
+        return table;
+    }();
+    return s_table;
+}
+
+// The player and its root live for the process: the root comes from a pool of one.
+XMoviePlayer* MovieBenchPlayer()
+{
+    static const QelPtr<XCustomInstance> s_pRoot = MovieTest::MakeMovieRoot();
+    static const QelPtr<XMoviePlayer> s_pPlayer = [] {
+        IXMoviePlayer* pMade = nullptr;
+        Qelmo::Get()->CreateInstance(CLSID_XMoviePlayer, IID_IXMoviePlayer, reinterpret_cast<void**>(&pMade));
+        QelPtr<IXMoviePlayer> pHeld;
+        pHeld.Attach(pMade);
+        QelPtr<XMoviePlayer> pPlayer = static_cast<XMoviePlayer*>(pMade);
+        if (pPlayer && s_pRoot) pPlayer->SetRoot(static_cast<IXResourceInstance*>(static_cast<XCustomInstance*>(s_pRoot)));
+        return pPlayer;
+    }();
+    return s_pRoot ? static_cast<XMoviePlayer*>(s_pPlayer) : nullptr;
+}
+
+void MovieUpload(benchmark::State& state, bool bBuffers)
+{
+    if (!MakeMovieBenchGlCurrent()) {
+        state.SkipWithError("no headless GL context");
+        return;
+    }
+    StartMediaEngineForBenchmarks();
+    XMoviePlayer* pPlayer = MovieBenchPlayer();
+    if (!pPlayer) {
+        state.SkipWithError("no movie player");
+        return;
+    }
+    static const std::string s_movie = MovieTest::MakeMovie(640, 360, 25, 25, MovingStripes);
+    MovieTest::MemoryMovieDrive drive;
+    drive.SetBytes(s_movie.data(), s_movie.size());
+    g_probe.pDriver = &port::gl::DriverGlFunctions();
+    g_probe.bBuffers = bBuffers;
+    const port::gl::GlFunctions* pPrevious = port::gl::SetGlFunctions(&ProbeGlFunctions());
+    XMovieBlackBoxPC::SetPacing({nullptr, true});
+    pPlayer->Play("data:/Movies/Bench", 640, 360, true, 1.0f);
+    XMovieBlackBoxPC* pBlackBox = pPlayer->GetBlackBox();
+    // The first frame defines the texture's storage (and makes the pixel buffer).
+    if (!pBlackBox || !pPlayer->Update() || (pBlackBox->GetPixelBuffer() != 0) != bBuffers) {
+        state.SkipWithError("the movie does not play through the path asked for");
+    } else {
+        const uint64_t nBefore = g_nMediaAllocations.load();
+        for (auto _ : state) {
+            const double dBefore = g_probe.dSeconds;
+            pPlayer->Update();
+            state.SetIterationTime(g_probe.dSeconds - dBefore);
+        }
+        state.counters["allocations"] = static_cast<double>(g_nMediaAllocations.load() - nBefore);
+        state.SetBytesProcessed(state.iterations() * 640 * 360 * 4);
+    }
+    pPlayer->Stop();
+    XMovieBlackBoxPC::SetPacing({});
+    port::gl::SetGlFunctions(pPrevious);
+}
+BENCHMARK_CAPTURE(MovieUpload, PixelBuffer, true)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(MovieUpload, Direct, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

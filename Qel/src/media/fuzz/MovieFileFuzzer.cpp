@@ -2,12 +2,13 @@
 // through an engine stream, as a movie opened from a drive does, and up to kFrameCap frames are
 // decoded in stepping mode, with their sound. An open movie keeps its bounds: a frame size of 1 to
 // 4096 on each side, a sink of exactly that many pixels, sound of 1 or 2 channels at 8000 to
-// 192000 Hz. Seeds: written by LLVMFuzzerInitialize with the movie writer (small movies of a few
-// sizes and rates, one with sound).
+// 192000 Hz. Seeds: MovieSeeds.h, written by LLVMFuzzerInitialize. MovieBlackBoxFuzzer takes the
+// same bytes on through the black box's upload.
 
 #include "media/XMovieDecoder.h"
 #include "media/XMovieFrameSink.h"
-#include "media/XMovieWriter.h"
+
+#include "MovieSeeds.h"
 
 #include "XBase/QelPtr.h"
 #include "XBase/XMemStorage.h"
@@ -15,31 +16,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace {
 
 constexpr uint32_t kFrameCap = 30;
 constexpr int kMemoryMegabytes = 1024;
-
-void WriteMovieSeed(const char* pszName, uint32_t uWidth, uint32_t uHeight, uint32_t uFrames, uint32_t uRate,
-                    uint32_t uSoundRate = 0)
-{
-    XMovieWriter writer;
-    XString failure;
-    std::vector<uint8_t> pixels(size_t(uWidth) * uHeight * 4);
-    std::vector<int16_t> sound(uSoundRate / uRate);
-    if (!writer.Begin(uWidth, uHeight, uRate, failure, uSoundRate, uSoundRate ? 1 : 0)) return;
-    for (uint32_t n = 0; n < uFrames; ++n) {
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + n * 13);
-        for (size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<int16_t>(i * 311);
-        if (uSoundRate && !writer.AddSound(sound.data(), static_cast<uint32_t>(sound.size()), failure)) return;
-        if (!writer.AddFrame(pixels.data(), failure)) return;
-    }
-    std::string bytes;
-    if (writer.Finish(bytes, failure)) QelFuzzWriteSeed(pszName, bytes);
-}
 
 }  // namespace
 
@@ -47,11 +28,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzSilenceChecks();
     QelFuzzLimitMemory(pArgc, pArgv, kMemoryMegabytes);
-    if (!QelFuzzSeedsWanted()) return 0;
-    WriteMovieSeed("small.wmv", 16, 8, 3, 25);
-    WriteMovieSeed("square.wmv", 32, 32, 5, 10);
-    WriteMovieSeed("wide.wmv", 64, 16, 2, 30);
-    WriteMovieSeed("sound.wmv", 16, 16, 4, 25, 8000);
+    WriteMovieSeeds();
     return 0;
 }
 

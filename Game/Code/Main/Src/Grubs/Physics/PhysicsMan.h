@@ -604,6 +604,15 @@ private:
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);
     // The step's passes over the listed avatars on one level.
     void ResolveLevelPass(int32_t nLevel, bool bInUseOnly);
+    // The contact rounds' candidates, found once before the rounds: for each listed position,
+    // the checks its same-level (0) and lower-level (1) passes would test, as buffer positions in
+    // the order the pass walks them. What the filters read changes only through a contact
+    // handler: once one has run the rounds walk every check through the filter again.
+    void FindRoundCandidates();
+    void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
+    // The landscape check among [uFirst, uLast) that the lower-level pass moves last; uLast for
+    // none.
+    uint32_t FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const;
     // Sorts the update list's positions by contact level (list order within a level).
     void OrderByLevel();
     // A partner's range in the collision-partner list, clamped to the entries written.
@@ -716,6 +725,13 @@ private:
 
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
     std::unique_ptr<PairTestMemo> m_pPairMemo;
+    // The contact rounds' candidates (FindRoundCandidates) and the handler calls they hold for.
+    uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
+    uint32_t m_uCandidateFirst[AVATARS_MAX][2] = {};
+    uint32_t m_uCandidateEnd[AVATARS_MAX][2] = {};
+    uint64_t m_uHandlerCalls = 0;
+    uint64_t m_uCandidateHandlerCalls = 0;
+    bool m_bCandidatesValid = false;
 
     // Interactions of the current step.
     Interaction m_Interactions[INTERACTIONS_MAX];

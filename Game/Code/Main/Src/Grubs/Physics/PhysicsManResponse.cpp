@@ -174,6 +174,7 @@ bool PhysicsMan::ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const Co
 bool PhysicsMan::OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record)
 {
     const bool bTaken = pHandler(record);
+    ++m_uHandlerCalls;
     m_pPairMemo->Forget();
     return bTaken;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -181,7 +182,91 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
     for (uint32_t k = uFirst; k < uEnd; ++k) {
         const uint32_t i = m_uLevelOrder[k];
         PhysicsAvatar& a = *m_pUpdateList[i];
-        if (!bInUseOnly || a.IsInUse()) CollideAvatar(a, m_uUpdateIdents[i]);
+        if (!m_bCandidatesValid) {
+            if (!bInUseOnly || a.IsInUse()) CollideAvatar(a, m_uUpdateIdents[i]);
+        } else if (m_uCandidateFirst[i][bInUseOnly] != m_uCandidateEnd[i][bInUseOnly]) {
+            // An avatar none of whose checks passes the filter tests nothing: it is left out.
+            CollideCandidates(a, m_uUpdateIdents[i], i, bInUseOnly ? 1 : 0);
+        }
+    }
+}
+
+void PhysicsMan::FindRoundCandidates()
+{
+    const bool bSim = m_bSimulationRunning != 0;
+    const PairFilterFn filters[2] = {bSim ? &FilterSameLevelSim : &FilterSameLevel, &FilterLowerLevel};
+    const int32_t nSavedLevel = m_nCurrentLevel;
+    uint32_t uNext = 0;
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const PhysicsAvatar& a = *m_pUpdateList[i];
+        const uint16_t uIdent = m_uUpdateIdents[i];
+        // Each avatar is walked on its own level only.
+        m_nCurrentLevel = a.m_nLevel;
+        for (uint32_t uPass = 0; uPass < 2; ++uPass) {
+            m_uCandidateFirst[i][uPass] = uNext;
+            const int32_t nFirst = a.m_nFirstCheck;
+            const int32_t nEnd = a.m_nEndCheck;
+            const bool bWalked = (uPass == 0 || a.IsInUse()) && !a.IsSkipped() && nFirst >= 0 && nEnd > nFirst &&
+                                 static_cast<uint32_t>(nEnd) <= m_nNextCollisionCheck;
+            if (bWalked) {
+                const uint32_t uFirst = static_cast<uint32_t>(nFirst);
+                const uint32_t uLast = static_cast<uint32_t>(nEnd) - 1;
+                const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
+                for (uint32_t c = uFirst; c <= uLast; ++c) {
+                    // The partner the pass meets at c: the lower-level pass walks the landscape last.
+                    const uint32_t uHeld = c == uExchanged ? uLast : (c == uLast ? uExchanged : c);
+                    const uint16_t uB = m_uCheckPartners[uHeld];
+                    if (uB >= AVATARS_MAX) continue;
+                    if (!filters[uPass](*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+                    // Ranges from a foreign block may overlap: past the room, the rounds walk
+                    // every check as before.
+                    if (uNext == std::size(m_uCandidates)) {
+                        m_nCurrentLevel = nSavedLevel;
+                        m_bCandidatesValid = false;
+                        return;
+                    }
+                    m_uCandidates[uNext++] = static_cast<uint16_t>(c);
+                }
+            }
+            m_uCandidateEnd[i][uPass] = uNext;
+        }
+    }
+    m_nCurrentLevel = nSavedLevel;
+    m_uCandidateHandlerCalls = m_uHandlerCalls;
+    m_bCandidatesValid = true;
+}
+
+void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass)
+{
+    SetSubject(uIdent);
+    const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
+    const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
+    const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
+    if (uExchanged != uLast) {
+        std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
+        std::swap(m_Checks[uExchanged], m_Checks[uLast]);
+    }
+    for (uint32_t n = m_uCandidateFirst[uPosition][uPass]; n < m_uCandidateEnd[uPosition][uPass]; ++n) {
+        const uint32_t c = m_uCandidates[n];
+        RunCheck(a, c, true);
+        SetSubject(uIdent);
+        if (m_uHandlerCalls == m_uCandidateHandlerCalls) continue;
+        // A handler ran and may have changed what the candidates were found from: the rest of this
+        // avatar's checks, and everything after them, are walked as the filter finds them now.
+        m_bCandidatesValid = false;
+        for (uint32_t d = c + 1; d <= uLast; ++d) {
+            const uint16_t uB = m_uCheckPartners[d];
+            if (uB >= AVATARS_MAX) continue;
+            if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+            RunCheck(a, d, true);
+            SetSubject(uIdent);
+        }
+        break;
+    }
+    if (uExchanged != uLast) {
+        std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
+        std::swap(m_Checks[uExchanged], m_Checks[uLast]);
     }
 }
 
@@ -193,6 +278,7 @@ void PhysicsMan::ResolveContacts()
 
     const uint32_t uCount = GetUpdateListCount();
     OrderByLevel();
+    FindRoundCandidates();
     const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {
@@ -216,6 +302,7 @@ void PhysicsMan::ResolveContacts()
         m_fRestitution += kStepRestitutionRise;
         if (!(m_fRestitution < 0.0f)) m_fRestitution = 0.0f;
     }
+    m_bCandidatesValid = false;
     // The intersection pass keeps this filter: with level 0 it takes every partner not skipped.
     m_nCurrentLevel = 0;
 
@@ -322,16 +409,10 @@ bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
     const uint32_t uLast = static_cast<uint32_t>(nEnd) - 1;
 
     // The lower-level pass tests the landscape last.
-    uint32_t uExchanged = uLast;
-    if (m_nStepMode == kStepMode_LowerLevel) {
-        for (uint32_t c = uFirst; c < uLast; ++c) {
-            if (m_uCheckPartners[c] == 0 && m_Pd.m_pAvatarArray[0].GetShapeKind() == kAS_Landscape) {
-                uExchanged = c;
-                std::swap(m_uCheckPartners[c], m_uCheckPartners[uLast]);
-                std::swap(m_Checks[c], m_Checks[uLast]);
-                break;
-            }
-        }
+    const uint32_t uExchanged = m_nStepMode == kStepMode_LowerLevel ? FindLandscapeCheck(uFirst, uLast) : uLast;
+    if (uExchanged != uLast) {
+        std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
+        std::swap(m_Checks[uExchanged], m_Checks[uLast]);
     }
 
     bool bResult = false;
@@ -348,6 +429,15 @@ bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
         std::swap(m_Checks[uExchanged], m_Checks[uLast]);
     }
     return bResult;
+}
+
+uint32_t PhysicsMan::FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const
+{
+    if (m_Pd.m_pAvatarArray[0].GetShapeKind() != kAS_Landscape) return uLast;
+    for (uint32_t c = uFirst; c < uLast; ++c) {
+        if (m_uCheckPartners[c] == 0) return c;
+    }
+    return uLast;
 }
 
 bool PhysicsMan::IntersectAvatar(PhysicsAvatar& a, uint16_t uIdent)
