@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -41,7 +42,10 @@ QelPtr<XImage> DrawPage(const GlyphSheet& sheet, size_t nFirst, uint32_t uCount,
     pImage->SetMipLevels(1);
     if (uWidth > 0xFFFF || uHeight > 0xFFFF || XFAILED(pImage->Allocate())) return nullptr;
     uint8_t* pBytes = pImage->GetWritableData();
-    for (uint32_t p = 0; p < uWidth * uHeight; ++p) PutPixel(pBytes + p * 4, sheet.uClearPixel);
+    // The clear pixel once, then the filled part copied onto the rest, doubling each time.
+    const size_t nBytes = size_t{uWidth} * uHeight * 4;
+    PutPixel(pBytes, sheet.uClearPixel);
+    for (size_t nDone = 4; nDone < nBytes; nDone *= 2) std::memcpy(pBytes + nDone, pBytes, std::min(nDone, nBytes - nDone));
     for (uint32_t g = 0; g < uCount; ++g) {
         const GlyphCell& glyph = sheet.glyphs[nFirst + g];
         if (glyph.pixels.empty()) continue;
@@ -70,8 +74,11 @@ QelPtr<XPsMultiTexFontPage> MakePage(const GlyphSheet& sheet, size_t nFirst, uin
     pPage->AppendTexture(pReference);
 
     const float fUnit = static_cast<float>(sheet.uCellHeight);
-    const float fCellU = static_cast<float>(sheet.uCellWidth) / static_cast<float>(pImage->GetWidth());
-    const float fCellV = fUnit / static_cast<float>(pImage->GetHeight());
+    // A cell's edges from whole pixels: a fraction added row by row drifts, and with 7, 13 or 15
+    // rows the last row's edge passed the image's.
+    const auto edge = [](uint32_t uCell, uint32_t uCellSize, uint32_t uImageSize) {
+        return static_cast<float>(uCell * uCellSize) / static_cast<float>(uImageSize);
+    };
     uint16_t* pCodes = pPage->EditCharacterMap(uCount);
     XCoord2f* pCoords = pPage->EditGlyphCoords(uCount);
     XVector2f* pSizes = pPage->EditGlyphSizes(uCount);
@@ -81,8 +88,14 @@ QelPtr<XPsMultiTexFontPage> MakePage(const GlyphSheet& sheet, size_t nFirst, uin
         const GlyphCell& glyph = sheet.glyphs[nFirst + g];
         pCodes[g] = glyph.uCode;
         // Glyph rectangles are measured from the page's top (XFontGlyphRect turns them over).
-        pCoords[g] = {static_cast<float>(g % kCellsAcross) * fCellU, static_cast<float>(g / kCellsAcross) * fCellV};
-        pSizes[g] = {fCellU, fCellV};
+        const uint32_t uColumn = g % kCellsAcross, uRow = g / kCellsAcross;
+        const float fLeft = edge(uColumn, sheet.uCellWidth, pImage->GetWidth());
+        const float fTop = edge(uRow, sheet.uCellHeight, pImage->GetHeight());
+        pCoords[g] = {fLeft, fTop};
+        // Edges of neighbouring cells lie within a factor of 2, so these differences are exact and
+        // the position plus the size is the next edge itself.
+        pSizes[g] = {edge(uColumn + 1, sheet.uCellWidth, pImage->GetWidth()) - fLeft,
+                     edge(uRow + 1, sheet.uCellHeight, pImage->GetHeight()) - fTop};
         // Sprites are drawn around their position, out to their size either way: the bearing is
         // the cell's middle from the pen on the baseline.
         pBearings[g] = {(glyph.fBearing + 0.5f * static_cast<float>(sheet.uCellWidth)) / fUnit,
@@ -104,6 +117,13 @@ QelPtr<XPsMultiTexFont> BuildGlyphPages(const GlyphSheet& sheet, std::string& er
     // space, and with it the font's design scale, is the same on every page.
     const uint32_t uPageRows =
         static_cast<uint32_t>((std::min<size_t>(sheet.glyphs.size(), kGlyphsPerPage) + kCellsAcross - 1) / kCellsAcross);
+    const uint64_t nPages = (sheet.glyphs.size() + kGlyphsPerPage - 1) / kGlyphsPerPage;
+    const uint64_t nPixels = nPages * kCellsAcross * sheet.uCellWidth * uPageRows * sheet.uCellHeight;
+    if (nPixels > GlyphPageLimits::kMaxPagePixels) {
+        error = "the font's pages would hold " + std::to_string(nPixels) + " pixels, more than " +
+                std::to_string(GlyphPageLimits::kMaxPagePixels) + ": fewer glyphs or smaller cells";
+        return nullptr;
+    }
     QelPtr<XPsMultiTexFont> pFont = new XPsMultiTexFont;
     for (size_t nFirst = 0; nFirst < sheet.glyphs.size(); nFirst += kGlyphsPerPage) {
         QelPtr<XPsMultiTexFontPage> pPage = MakePage(sheet, nFirst, uPageRows);

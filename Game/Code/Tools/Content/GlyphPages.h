@@ -49,8 +49,12 @@ namespace GlyphPageLimits {
 inline constexpr uint32_t kGlyphsPerPage = 256;
 inline constexpr uint32_t kCellsAcross = 16;
 inline constexpr uint32_t kMaxGlyphs = 0xFF * kGlyphsPerPage;
+// The pixels of all pages together (64 MiB of images): the glyph count and the cell size are
+// bounded apart, and their product would reach a gigabyte.
+inline constexpr uint64_t kMaxPagePixels = uint64_t{1} << 24;
 }  // namespace GlyphPageLimits
 
-// The font of the sheet; null with the reason when a page cannot be laid out. Code points are
+// The font of the sheet; null with the reason when a page cannot be laid out or the pages would
+// hold more than kMaxPagePixels. Code points are
 // unique, and kerning names glyphs of the sheet (the makers check both).
 QelPtr<XPsMultiTexFont> BuildGlyphPages(const GlyphSheet& sheet, std::string& error);

@@ -13,6 +13,7 @@
 #include "XS/XBone.h"
 #include "XS/XGraphSet.h"
 #include "XS/XGroup.h"
+#include "XS/XPsLight.h"
 #include "XS/XImage.h"
 #include "XS/XIndexArray.h"
 #include "XS/XPsGeoSet.h"
@@ -351,6 +352,7 @@ public:
 private:
     void BuildSkeleton();
     void BuildNodes();
+    void BuildLights();
     bool AddPart(const MeshPart& part, std::string& error);
     DrawBucket& BucketFor(const MeshMaterial& material, const std::string& group, bool bSkinned, const MeshPart& part);
     bool BuildShapes(std::string& error);
@@ -404,6 +406,20 @@ void MeshGraphBuilder::BuildNodes()
         QelPtr<XGroup> pGroup = GroupOf(node.name, node.place);
         GroupNamed(node.parent)->AppendChild(pGroup);
         m_groups[node.name] = pGroup;
+    }
+}
+
+void MeshGraphBuilder::BuildLights()
+{
+    for (const MeshLight& light : m_mesh.lights) {
+        QelPtr<XPsLight> pLight = MakeSceneObject<XPsLight>();
+        pLight->SetName(light.name.c_str());
+        pLight->SetEnable(light.bOn);
+        pLight->SetIntensity(light.fIntensity);
+        const auto channel = [&](uint32_t uShift) { return static_cast<float>((light.uColour >> uShift) & 0xFFu) / 255.0f; };
+        pLight->SetColour(XColor3f{channel(16), channel(8), channel(0)});
+        pLight->SetIsDirectional(light.bDirectional);
+        GroupNamed(light.parent)->AppendChild(pLight);
     }
 }
 
@@ -572,6 +588,7 @@ bool MeshGraphBuilder::Build(const std::string& name, MeshGraph& rGraph, std::st
     m_pRoot = GroupOf(name, MeshTransform());
     BuildSkeleton();
     BuildNodes();
+    BuildLights();
     for (const MeshPart& part : m_mesh.parts)
         if (!AddPart(part, error)) return false;
     if (!BuildShapes(error)) return false;

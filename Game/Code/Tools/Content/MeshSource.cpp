@@ -92,6 +92,19 @@ bool ReadNode(const Datum& entry, MeshNode& rNode, std::string& error)
     return true;
 }
 
+bool ReadLight(const Datum& entry, MeshLight& rLight, std::string& error)
+{
+    const ContentSourceBlock block(entry, "light");
+    if (!block.Accept({"Name", "Parent", "On", "Intensity", "Colour", "Directional"}, {}, error) ||
+        !ReadName(block, rLight.name, error) || !block.String("Parent", 38, rLight.parent, error) ||
+        !block.Flag("On", rLight.bOn, error) ||
+        !block.Number("Intensity", 0.0, MeshLimits::kMaxIntensity, rLight.fIntensity, error) ||
+        !block.Colour("Colour", rLight.uColour, error) || !block.Flag("Directional", rLight.bDirectional, error))
+        return false;
+    rLight.where = ContentSourceWhere(entry);
+    return true;
+}
+
 // "x y x y ...": between uMin and uMax pairs.
 bool ReadPairs(const ContentSourceBlock& block, const char* pszName, uint32_t uMin, std::vector<float>& rValues,
                std::string& error)
@@ -291,8 +304,8 @@ bool ReadInto(const Datum& source, const std::filesystem::path& folder, uint32_t
               std::vector<std::string>& inputs, MeshDescription& rMesh, std::string& error)
 {
     const ContentSourceBlock block(source, "mesh");
-    if (!block.Accept({}, {"Include", "Material", "Bone", "Node", "Part", "Clip"}, error)) return false;
-    for (const char* pszKind : {"Material", "Bone", "Node", "Part", "Clip"})
+    if (!block.Accept({}, {"Include", "Material", "Bone", "Node", "Light", "Part", "Clip"}, error)) return false;
+    for (const char* pszKind : {"Material", "Bone", "Node", "Light", "Part", "Clip"})
         if (!CheckUnique(block, pszKind, error)) return false;
     for (const Datum* pInclude : block.All("Include")) {
         if (uDepth + 1 >= MeshLimits::kMaxIncludeDepth) {
@@ -317,6 +330,10 @@ bool ReadInto(const Datum& source, const std::filesystem::path& folder, uint32_t
             MeshNode node;
             bRead = ReadNode(entry, node, error);
             if (bRead) Merge(rMesh.nodes, std::move(node));
+        } else if (kind == "Light") {
+            MeshLight light;
+            bRead = ReadLight(entry, light, error);
+            if (bRead) Merge(rMesh.lights, std::move(light));
         } else if (kind == "Part") {
             MeshPart part;
             bRead = ReadPart(entry, part, error);
@@ -350,6 +367,7 @@ bool CheckDescription(const MeshDescription& mesh, std::string& error)
 {
     if (!CheckCount(mesh.materials, MeshLimits::kMaxMaterials, "materials", error) ||
         !CheckCount(mesh.nodes, MeshLimits::kMaxNodes, "nodes", error) ||
+        !CheckCount(mesh.lights, MeshLimits::kMaxLights, "lights", error) ||
         !CheckCount(mesh.parts, MeshLimits::kMaxParts, "parts", error) ||
         !CheckCount(mesh.clips, MeshLimits::kMaxClips, "clips", error))
         return false;
@@ -374,6 +392,9 @@ bool CheckDescription(const MeshDescription& mesh, std::string& error)
         if (!groups.emplace(node.name, false).second)
             return Fail(node.where, "node " + node.name + ": a bone or node of that name comes before", error);
     }
+    for (const MeshLight& light : mesh.lights)
+        if (!light.parent.empty() && !groups.contains(light.parent))
+            return Fail(light.where, "light " + light.name + ": no bone or node is named " + light.parent, error);
     const auto isBone = [&](const std::string& name) { return groups.contains(name) && groups.at(name); };
     for (const MeshPart& part : mesh.parts) {
         const std::string what = "part " + part.name + ": ";

@@ -10,6 +10,7 @@
 //         Bone { Name = "Root"; }
 //         Bone { Name = "Head"; Parent = "Root"; Translate = "0 9 0"; }
 //         Node { Name = "HatLocator"; Parent = "Head"; Translate = "0 5 0"; }
+//         Light { Name = "Sun"; Parent = "HatLocator"; On = 1; Intensity = 0.4; Colour = "FFFFF0D0"; }
 //         Part { Name = "Body"; Shape = "Capsule"; Radius = 4; Height = 8; Material = "GrubShader";
 //                Blend { From = "Root"; To = "Head"; Axis = "Y"; Start = 2; End = 8; } }
 //         Clip { Name = "Walk"; Length = 0.8; Loop = 1;
@@ -30,6 +31,8 @@
 namespace MeshSourceLimits {
 inline constexpr uint32_t kMaxBones = 32;  // the skinned program's bone count
 inline constexpr uint32_t kMaxNodes = 128;
+inline constexpr uint32_t kMaxLights = 16;
+inline constexpr double kMaxIntensity = 16.0;
 inline constexpr uint32_t kMaxParts = 256;
 inline constexpr uint32_t kMaxMaterials = 32;
 inline constexpr uint32_t kMaxUniforms = 16;
@@ -90,6 +93,19 @@ struct MeshNode
     std::string name;
     std::string parent;  // a bone or a node; empty for the mesh root
     MeshTransform place;
+    std::string where;
+};
+
+// A light node of the mesh's graph: it lights the layers its mesh's owner hands it to, pointing
+// along its parent's -Z axis when directional.
+struct MeshLight
+{
+    std::string name;
+    std::string parent;  // a bone or a node; empty for the mesh root
+    bool bOn = true;
+    float fIntensity = 1.0f;
+    uint32_t uColour = 0xFFFFFFFF;  // AARRGGBB; the alpha is not used
+    bool bDirectional = true;
     std::string where;
 };
 
@@ -154,6 +170,7 @@ struct MeshDescription
     std::vector<MeshMaterial> materials;
     std::vector<MeshBone> bones;
     std::vector<MeshNode> nodes;
+    std::vector<MeshLight> lights;
     std::vector<MeshPart> parts;
     std::vector<MeshClip> clips;
 };

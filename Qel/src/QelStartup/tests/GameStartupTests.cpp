@@ -239,6 +239,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         {"BaseParticleEffect", 9, "{A84879D3-DA43-4694-8239-9494001201AB}"},
         {"CameraMan", 9, "{B3D27EF6-27FA-43D6-894F-59AE496D3046}"},
         {"DynamicWaterMan", 9, "{DB030969-7225-41EE-B8AC-0B43DC0D46F9}"},
+        {"LandscapeLights", 9, "{6B811FB8-3634-412F-A5E7-2D3D2DD74393}"},
         {"ExitPointMan", 9, "{3951D9EF-71C8-4BD4-ADAA-96FB4DB02E32}"},
         {"ExplosionMan", 9, "{6DA5BF8A-5999-4FCE-AFC3-DBEDB8307CFB}"},
         {"FlameMan", 9, "{6FF507A8-83A6-432E-9318-A785B7014D9D}"},

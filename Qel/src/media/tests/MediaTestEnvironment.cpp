@@ -1,10 +1,4 @@
-#include "MediaEngine.h"
-
-#include "media/XMovieLibrary.h"
-
-#include "XRm/XRmLibrary.h"
-
-#include "XS/XAnimInfo.h"
+#include "MovieRigSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +9,7 @@ namespace {
 class MediaEngine : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXrmUnit();
-        RegisterXSAnimUnit();
-        RegisterXPfxUnit();
-        RegisterXSoundUnit();
-        RegisterXMovieUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterXrmClasses();
-        RegisterSceneGraphClasses();
-        RegisterAnimInfoClasses();
-        RegisterAnimationClasses();
-        RegisterXPfxClasses();
-        RegisterSoundClasses();
-        RegisterMovieClasses();
-        QelEngineStart();
-    }
+    void SetUp() override { MovieTest::RegisterAndStartMovieEngine(); }
 
     void TearDown() override
     {

@@ -24,29 +24,36 @@
 
 namespace MovieTest {
 
-// The tests' environment's order, movies included. Once per process; the engine is never stopped.
+// Registers the units and classes in the tests' environment's order, movies included, and starts
+// the engine; the caller stops it.
+inline void RegisterAndStartMovieEngine()
+{
+    RegisterXBaseUnit();
+    XMathUnit();
+    RegisterXCtrUnit();
+    RegisterXSUnit();
+    RegisterXrmUnit();
+    RegisterXSAnimUnit();
+    RegisterXPfxUnit();
+    RegisterXSoundUnit();
+    RegisterXMovieUnit();
+    RegisterXBaseClasses();
+    RegisterXCtrClasses();
+    RegisterXrmClasses();
+    RegisterSceneGraphClasses();
+    RegisterAnimInfoClasses();
+    RegisterAnimationClasses();
+    RegisterXPfxClasses();
+    RegisterSoundClasses();
+    RegisterMovieClasses();
+    QelEngineStart();
+}
+
+// The same once per process; the engine is never stopped.
 inline void StartMovieEngine()
 {
     static const bool s_bStarted = [] {
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXrmUnit();
-        RegisterXSAnimUnit();
-        RegisterXPfxUnit();
-        RegisterXSoundUnit();
-        RegisterXMovieUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterXrmClasses();
-        RegisterSceneGraphClasses();
-        RegisterAnimInfoClasses();
-        RegisterAnimationClasses();
-        RegisterXPfxClasses();
-        RegisterSoundClasses();
-        RegisterMovieClasses();
-        QelEngineStart();
+        RegisterAndStartMovieEngine();
         return true;
     }();
     (void)s_bStarted;

@@ -3,6 +3,7 @@
 
 #include "Content/ContentSourceFile.h"
 #include "Content/FontContent.h"
+#include "Content/GlyphPages.h"
 
 #include "XRm/XTextDescriptor.h"
 
@@ -101,6 +102,72 @@ TEST_F(FontContentEngine, GlyphsBeyondAPageStartTheNext)
     EXPECT_EQ(pFont->GetPage(0)->GetGlyphSizes()[0].y, pFont->GetPage(1)->GetGlyphSizes()[0].y);
     QelPtr<XTextDescriptor> pText = TextIn(pFont);
     EXPECT_EQ(pText->MapCodePoint(static_cast<uint16_t>(256 + 32)), 0x0100);
+}
+
+// Blank glyphs: the page's layout without drawing any ink.
+GlyphSheet BlankSheet(uint32_t uGlyphs, uint32_t uCellWidth, uint32_t uCellHeight)
+{
+    GlyphSheet sheet;
+    sheet.uCellWidth = uCellWidth;
+    sheet.uCellHeight = uCellHeight;
+    for (uint32_t i = 0; i < uGlyphs; ++i) sheet.glyphs.push_back({static_cast<uint16_t>(i + 1), 1.0f, 0.0f, {}});
+    return sheet;
+}
+
+// Each cell's edges are its whole-pixel edges over the image's size, so neighbouring cells meet
+// exactly and the last row ends on the image's edge, whatever the number of rows (1/7 of the
+// height, added up, went past it).
+TEST(GlyphPages, CellsMeetExactlyAndStayInsideThePageForEveryRowCount)
+{
+    for (uint32_t uRows = 1; uRows <= 16; ++uRows) {
+        for (uint32_t uCellHeight : {1u, 3u, 10u, 23u}) {
+            SCOPED_TRACE(testing::Message() << uRows << " rows of cells " << uCellHeight << " high");
+            std::string error;
+            QelPtr<XPsMultiTexFont> pFont = BuildGlyphPages(BlankSheet(16 * (uRows - 1) + 1, 5, uCellHeight), error);
+            ASSERT_NE(pFont, nullptr) << error;
+            XPsMultiTexFontPage* pPage = pFont->GetPage(0);
+            const float fHeight = static_cast<float>(uRows * uCellHeight);
+            for (uint32_t g = 0; g < pPage->GetCharacterMapCount(); ++g) {
+                XFontRect rect{};
+                ASSERT_TRUE(pPage->GetGlyphRect(g, &rect));
+                const uint32_t uRow = g / 16, uColumn = g % 16;
+                EXPECT_EQ(rect.v1, 1.0f - static_cast<float>(uRow * uCellHeight) / fHeight) << g;
+                EXPECT_EQ(rect.v0, 1.0f - static_cast<float>((uRow + 1) * uCellHeight) / fHeight) << g;
+                EXPECT_EQ(rect.u0, static_cast<float>(uColumn) / 16.0f) << g;
+                EXPECT_EQ(rect.u1, static_cast<float>(uColumn + 1) / 16.0f) << g;
+            }
+            XFontRect last{};
+            ASSERT_TRUE(pPage->GetGlyphRect(pPage->GetCharacterMapCount() - 1, &last));
+            EXPECT_EQ(last.v0, 0.0f) << "the last row ends on the image's bottom";
+        }
+    }
+}
+
+// Glyph count and cell size are bounded apart; their product, the pages' pixels, is bounded too
+// (the largest font either admits would make a gigabyte of images).
+TEST(GlyphPages, PagesBeyondTheirPixelBoundAreRefused)
+{
+    const struct
+    {
+        uint32_t uGlyphs, uCellSize;
+        bool bMade;
+    } cases[] = {
+        {256, 64, true},         // a full page of the largest cells
+        {4096, 64, true},        // sixteen of them: the bound itself
+        {4097, 64, false},       // a seventeenth page
+        {65280, 64, false},      // the most glyphs in the largest cells
+        {65280, 17, false},
+        {65280, 16, true},       // the most glyphs, just within the bound
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uGlyphs << " glyphs of " << c.uCellSize);
+        std::string error;
+        const QelPtr<XPsMultiTexFont> pFont = BuildGlyphPages(BlankSheet(c.uGlyphs, c.uCellSize, c.uCellSize), error);
+        EXPECT_EQ(pFont != nullptr, c.bMade) << error;
+        if (!c.bMade) {
+            EXPECT_NE(error.find("pixels, more than 16777216"), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(FontContent, SourcesThatBreakARuleAreRefusedSayingWhich)

@@ -14,6 +14,7 @@
 #include "XS/IXSearchAction.h"
 #include "XS/XBone.h"
 #include "XS/XGroup.h"
+#include "XS/XPsLight.h"
 #include "XS/XPsGeoSet.h"
 #include "XS/XPsShaderInstance.h"
 #include "XS/XPsShape.h"
@@ -158,6 +159,8 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
                      "Bone { Name = \"Head\"; Parent = \"Root\"; Translate = \"0 10 0\"; Rotate = \"0 0 30\"; }\n"
                      "Node { Name = \"HatLocator\"; Parent = \"Head\"; Translate = \"0 2 0\"; }\n"
                      "Node { Name = \"Prop\"; Translate = \"5 0 0\"; }\n"
+                     "Light { Name = \"Lamp\"; Parent = \"Prop\"; On = 0; Intensity = 0.4; Colour = \"FFFF8000\"; "
+                     "Directional = 0; }\n"
                      "Part { Name = \"Body\"; Shape = \"Capsule\"; Radius = 2; Height = 12; Translate = \"0 5 0\"; "
                      "Material = \"Skin\"; Blend { From = \"Root\"; To = \"Head\"; Axis = \"Y\"; Start = -2; End = 2; } }\n"
                      "Part { Name = \"Crate\"; Shape = \"Box\"; Node = \"Prop\"; Material = \"Wood\"; }\n"
@@ -185,6 +188,20 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
     EXPECT_NEAR(pose.m[0][0], c, 1e-5f);
     EXPECT_NEAR(pose.m[0][1], -s, 1e-5f);
     EXPECT_NE(QelDynamicCast<XGroup>(Find(graph.pRoot, "HatLocator")), nullptr) << "a locator under a bone is found";
+    // The light is a light node under its node, with its values.
+    auto* pProp = QelDynamicCast<XGroup>(Find(graph.pRoot, "Prop"));
+    ASSERT_NE(pProp, nullptr);
+    XPsLight* pLamp = nullptr;
+    for (uint32_t i = 0; i < pProp->GetChildCount() && !pLamp; ++i)
+        pLamp = QelDynamicCast<XPsLight>(static_cast<XContainer*>(pProp->GetChild(i)));
+    ASSERT_NE(pLamp, nullptr);
+    EXPECT_STREQ(pLamp->GetName().CStr(), "Lamp");
+    EXPECT_FALSE(pLamp->GetEnable());
+    EXPECT_FLOAT_EQ(pLamp->GetIntensity(), 0.4f);
+    EXPECT_FLOAT_EQ(pLamp->GetColour().r, 1.0f);
+    EXPECT_NEAR(pLamp->GetColour().g, 128.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pLamp->GetColour().b, 0.0f);
+    EXPECT_FALSE(pLamp->GetIsDirectional());
 
     auto* pSkin = QelDynamicCast<XSkin>(Find(graph.pRoot, "Skin"));
     ASSERT_NE(pSkin, nullptr);
@@ -323,7 +340,9 @@ TEST_F(MeshContentTest, DescriptionsThatBreakARuleAreRefusedNamingFileLineAndRul
         std::string text;
         const char* pszSays;
     } cases[] = {
-        {"an unknown block", "Mesh {\nLight { }\n}", "Test.mesh.txt(2): mesh: no entry is named Light here"},
+        {"an unknown block", "Mesh {\nLamp { }\n}", "Test.mesh.txt(2): mesh: no entry is named Lamp here"},
+        {"a light under no node", "Mesh {\nLight { Name = \"Sun\"; Parent = \"Sky\"; }\n}", "Test.mesh.txt(2): light Sun: no bone or node is named Sky"},
+        {"a light too bright", "Mesh {\nLight { Name = \"Sun\"; Intensity = 17; }\n}", "Test.mesh.txt(2)"},
         {"a bone before its parent", "Mesh {\nBone { Name = \"A\"; Parent = \"B\"; }\nBone { Name = \"B\"; } }",
          "Test.mesh.txt(2): bone A: the parent B is no bone before it"},
         {"a skeleton beyond the skinned program", bones + "}", "bone B32: the skeleton has more than 32 bones"},

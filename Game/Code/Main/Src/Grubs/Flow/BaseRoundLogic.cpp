@@ -49,6 +49,7 @@
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/World/GirderMan.h"
 #include "Grubs/World/GrubGroupMan.h"
+#include "Grubs/World/LandscapeLights.h"
 #include "Grubs/World/RandomLandObjectMan.h"
 #include "Grubs/World/SceneryMan.h"
 #include "Grubs/Cameras/CameraApp.h"
@@ -333,6 +334,7 @@ void BaseRoundLogic::Update_OpenGenerator()
         SetUpdate(kUpdate_MakeLand, kUpdateSub_HideBegin);
         return;
     }
+    if (LandscapeLights* pLights = LandscapeLights::GetInstance()) pLights->LoadLightSet("PreviewLights");
     if (g_pLodLand) g_pLodLand->LoadPreviewTextures(ThemeMan::GetThemeName());
     CreateManager(CLSID_RandomLandObjectMan);
     SetUpdate(kUpdate_MakeLand, kUpdateSub_HideBegin);
@@ -535,7 +537,8 @@ void BaseRoundLogic::CreateWorldManagers()
 
     CreateManager(CLSID_BackgroundMan);
     CreateManager(CLSID_ExplosionMan);
-    CreateManager(CLSID_LandscapeLights);
+    // The flow's manager lives through the rounds; the round only gives it its light set.
+    if (LandscapeLights* pLights = LandscapeLights::GetInstance()) pLights->LoadLightSet("LandscapeLights");
     CreateManager(CLSID_SoundInteractionBot);
     LoadSpeechBanks();
 

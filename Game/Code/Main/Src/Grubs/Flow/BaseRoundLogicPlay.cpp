@@ -30,6 +30,8 @@
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/LandscapeLights.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -455,6 +457,8 @@ void BaseRoundLogic::Update_ReleaseUi()
 {
     // The lock the round released once its creatures were placed is the flow's again.
     GameFlowLinks::TakeUiLock();
+    if (BackgroundMan::GetInstance())
+        if (LandscapeLights* pLights = LandscapeLights::GetInstance()) pLights->ClearLights();
     SetUpdate(kUpdate_WaitDead3);
 }
 

@@ -9,4 +9,3 @@ inline constexpr GUID CLSID_DirectorService = QelMakeGuid("{0E495C9F-B331-4AE8-9
 inline constexpr GUID CLSID_AIMan = QelMakeGuid("{E380D5A0-53DE-47DA-B825-FF9259AA442A}");
 inline constexpr GUID CLSID_AIInfluenceMap = QelMakeGuid("{85872E5D-97B3-4B37-9EC6-AEAE2CC25D1D}");
 inline constexpr GUID CLSID_ScriptTriggerMan = QelMakeGuid("{770BC750-5F65-4B6D-97A8-759BFD1C3A40}");
-inline constexpr GUID CLSID_LandscapeLights = QelMakeGuid("{6B811FB8-3634-412F-A5E7-2D3D2DD74393}");

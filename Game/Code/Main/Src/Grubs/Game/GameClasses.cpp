@@ -198,6 +198,7 @@
 #include "Grubs/World/DynamicWaterPC.h"
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExitPointMan.h"
+#include "Grubs/World/LandscapeLights.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/Flame.h"
 #include "Grubs/World/FlameMan.h"
@@ -243,6 +244,7 @@ void RegisterGameClasses()
         &FlameMan::c_class,
         &ExplosionMan::c_class,
         &ExitPointMan::c_class,
+        &LandscapeLights::c_class,
         &DynamicWaterMan::c_class,
         &CameraMan::c_class,
         &BaseParticleEffect::c_class,

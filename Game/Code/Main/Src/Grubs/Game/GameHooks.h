@@ -13,10 +13,6 @@
 
 class TaskObject;
 
-// Called by the landscape lights' search for each child of the node found: whether the child is
-// a light that is switched on, and its scalar setting.
-using LandscapeLightChildFn = void (*)(void* pContext, bool bSwitchedOnLight, float fScalar);
-
 struct GameHooks
 {
     // The logical pass's pumps, in their order.
@@ -66,14 +62,6 @@ struct GameHooks
     // ---- Logical input routing -----------------------------------------------------------------
     // Switches a node (and the routing flag of its GUI item) on or off.
     void (*pfnSetInputNodeActive)(uint32_t uNode, bool bActive) = nullptr;
-
-    // ---- Landscape -------------------------------------------------------------------------------
-    // Landscape lights: whether their manager exists and holds its scene; and the search of that
-    // scene for a named node: its world matrix as rows of four floats (16, into pafWorld) and
-    // each of its children through pfnChild; false without the scene or when no node has the name.
-    bool (*pfnHasLandscapeLightScene)() = nullptr;
-    bool (*pfnFindLandscapeLight)(const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
-                                  void* pContext) = nullptr;
 };
 
 GameHooks& GetGameHooks();

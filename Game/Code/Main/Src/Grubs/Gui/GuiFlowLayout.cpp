@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <set>
 #include <tuple>
 
 namespace {
@@ -382,12 +381,14 @@ struct FlowPageTop
 class FlowWork
 {
 public:
-    static constexpr uint32_t kBuckets = 2039;
+    // The table starts with this many buckets and doubles whenever the states outnumber them, so
+    // that a chain holds about one state however many the search makes.
+    static constexpr uint32_t kFirstBuckets = 2048;
 
     FlowWork(FlowBook& Book, float Width, float Height, uint32_t MaxStates)
         : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(MaxStates)
     {
-        m_Buckets.assign(kBuckets, -1);
+        m_Buckets.assign(kFirstBuckets, -1);
     }
 
     FlowLayout::Result Search(std::vector<FlowState>& Chain);
@@ -399,12 +400,27 @@ private:
     float CornerHeight(FlowCorner Corner) const { return m_Book.GetCorner(Corner)->GetHeight(); }
     bool HasCorner(FlowCorner Corner) const { return !m_Book.GetCorner(Corner).IsEmpty(); }
     void Add(const FlowState& New);
+    void GrowBuckets();
+    // The bucket of a hash: its bits mixed once more, as a power-of-two table takes only the low
+    // ones (float fields vary in their high bits).
+    size_t BucketOf(uint32_t Hash) const
+    {
+        Hash ^= Hash >> 16;
+        Hash *= 0x85EBCA6Bu;
+        Hash ^= Hash >> 13;
+        Hash *= 0xC2B2AE35u;
+        Hash ^= Hash >> 16;
+        return Hash & (m_Buckets.size() - 1);
+    }
     void Expand(int32_t Index);
     // The queue: its first element apart, the rest ordered by cost, newer before older among
-    // equals, which is where the list insertion of a new state puts it.
+    // equals, which is where the list insertion of a new state puts it. The rest is a binary heap
+    // whose entries a state leaves behind when it is taken out or queued again; they are passed
+    // over when they come to the top.
     void Enqueue(int32_t Index);
     void Dequeue(int32_t Index);
     int32_t PopFirst();
+    int32_t PopRest();
     float Spacing(int32_t Atom) const { return Atom >= 0 ? m_Atoms[Atom].Spacing : 0.0f; }
     void PlaceLine(const FlowState& Line, FlowPage& Page);
     void PlacePageLines(const FlowState* pFirst, const FlowState* pEnd);
@@ -426,7 +442,15 @@ private:
     std::deque<FlowState> m_States;  // stable while it grows
     std::vector<int32_t> m_Buckets;
     int32_t m_First = -1;
-    std::set<std::tuple<float, uint64_t, int32_t>> m_Rest;  // cost, ~sequence, state
+    struct Queued
+    {
+        float Cost;
+        uint64_t Order;  // ~sequence: newer first among equal costs
+        int32_t Index;
+        // The heap keeps its greatest entry on top: the greatest here is the first to come out.
+        bool operator<(const Queued& o) const { return std::tie(o.Cost, o.Order, o.Index) < std::tie(Cost, Order, Index); }
+    };
+    std::vector<Queued> m_Rest;
     uint64_t m_Sequence = 0;
     bool m_bOutOfStates = false;
 };
@@ -447,23 +471,31 @@ void FlowWork::Enqueue(int32_t Index)
     FlowState& s = m_States[Index];
     s.bQueued = true;
     s.Sequence = ++m_Sequence;
-    if (m_First < 0) m_First = Index;
-    else m_Rest.emplace(s.Cost, ~s.Sequence, Index);
-}
-
-void FlowWork::Dequeue(int32_t Index)
-{
-    FlowState& s = m_States[Index];
-    s.bQueued = false;
-    if (Index != m_First) {
-        m_Rest.erase({s.Cost, ~s.Sequence, Index});
+    if (m_First < 0) {
+        m_First = Index;
         return;
     }
-    m_First = -1;
-    if (!m_Rest.empty()) {
-        m_First = std::get<2>(*m_Rest.begin());
-        m_Rest.erase(m_Rest.begin());
+    m_Rest.push_back({s.Cost, ~s.Sequence, Index});
+    std::push_heap(m_Rest.begin(), m_Rest.end());
+}
+
+// Taken out of the heap: its entry stays until it comes to the top.
+void FlowWork::Dequeue(int32_t Index)
+{
+    m_States[Index].bQueued = false;
+    if (Index == m_First) m_First = PopRest();
+}
+
+int32_t FlowWork::PopRest()
+{
+    while (!m_Rest.empty()) {
+        std::pop_heap(m_Rest.begin(), m_Rest.end());
+        const Queued Top = m_Rest.back();
+        m_Rest.pop_back();
+        const FlowState& s = m_States[Top.Index];
+        if (s.bQueued && ~s.Sequence == Top.Order) return Top.Index;
     }
+    return -1;
 }
 
 int32_t FlowWork::PopFirst()
@@ -479,7 +511,7 @@ void FlowWork::Add(const FlowState& New)
     if (New.Vmin < 0.0f || New.Vmax > m_Height)
         QelAssertFailed(__FILE__, __LINE__, "(Vmin >= 0.0f) && (Vmax <= Work->m_Height)");
     const uint32_t Hash = GuiFlowHash(New);
-    int32_t& Head = m_Buckets[Hash % kBuckets];
+    int32_t& Head = m_Buckets[BucketOf(Hash)];
     for (int32_t i = Head; i >= 0; i = m_States[i].BucketNext) {
         FlowState& Old = m_States[i];
         if (Old.Hash != Hash || !Old.SameKey(New)) continue;
@@ -502,6 +534,18 @@ void FlowWork::Add(const FlowState& New)
     s.BucketNext = Head;
     Head = Index;
     Enqueue(Index);
+    if (m_States.size() > m_Buckets.size()) GrowBuckets();
+}
+
+// Keys are unique in the table, so the order within a chain never matters.
+void FlowWork::GrowBuckets()
+{
+    m_Buckets.assign(m_Buckets.size() * 2, -1);
+    for (size_t i = 0; i < m_States.size(); ++i) {
+        int32_t& Head = m_Buckets[BucketOf(m_States[i].Hash)];
+        m_States[i].BucketNext = Head;
+        Head = static_cast<int32_t>(i);
+    }
 }
 
 void FlowWork::Expand(int32_t Index)
@@ -747,16 +791,17 @@ void FlowWork::PlacePageLines(const FlowState* pFirst, const FlowState* pEnd)
 void FlowWork::BuildPages(const std::vector<FlowState>& Chain, FlowView& View)
 {
     size_t p = 0;
+    // The font in effect where the page starts, carried forward: pages start in text order, and
+    // looking back from each one cost the whole text again per page.
+    int32_t Scanned = 0;
+    int32_t Font = -1;
     while (p < Chain.size()) {
         FlowPage& Page = View.Pages.emplace_back();
         Page.First = Chain[p].LineStart;
-        // The font in effect where the page starts.
         const int32_t From = Page.First < 0 ? static_cast<int32_t>(m_Atoms.size()) : Page.First;
-        for (int32_t i = From; i-- > 0;)
-            if (m_Atoms[i].Type == kAtom_Font) {
-                Page.Font = i;
-                break;
-            }
+        for (; Scanned < From; ++Scanned)
+            if (m_Atoms[Scanned].Type == kAtom_Font) Font = Scanned;
+        Page.Font = Font;
         float V = m_Height;
         size_t q = p;
         // Every page takes at least one line.

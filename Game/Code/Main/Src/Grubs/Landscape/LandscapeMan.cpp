@@ -2,7 +2,6 @@
 
 #include "Grubs/Cameras/CameraHelpers.h"
 #include "Grubs/Flow/BaseTurnStats.h"
-#include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/GameUnit.h"
@@ -13,11 +12,18 @@
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/World/DynamicWaterMan.h"
+#include "Grubs/World/LandscapeLights.h"
+#include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Game/GameServices.h"
 
 #include "Landscape/ILandscape3D.h"
 #include "Landscape/LandscapeFileReader.h"
 #include "XBase/QelAssert.h"
+#include "XS/IXSearchAction.h"
+#include "XS/XInteriorNode.h"
+#include "XS/XPsLight.h"
 #include "app/IXCamera.h"
+#include "app/IXResourceManagers.h"
 #include "app/Message.h"
 #include "app/Qel3dAppBase.h"
 
@@ -46,17 +52,21 @@ QelPtr<IXCamera> LandscapeView()
     return pView;
 }
 
-struct SunLightSearch
+// The light rig's mesh instance, or null without the landscape lights or their rig.
+IXMeshInstance* LandscapeLightRig()
 {
-    uint32_t uChildren = 0;
-    float fValue = 0.0f;
-};
+    const LandscapeLights* pLights = LandscapeLights::GetInstance();
+    return pLights ? pLights->GetRig() : nullptr;
+}
 
-void CollectSunLightChild(void* pContext, bool bSwitchedOnLight, float fScalar)
+// The node of that name below the rig's root, or null.
+XContainer* FindRigNode(IXMeshInstance& rig, const char* pszName)
 {
-    auto& search = *static_cast<SunLightSearch*>(pContext);
-    ++search.uChildren;
-    if (bSwitchedOnLight) search.fValue = fScalar;
+    XContainer* pRoot = BaseMesh::GraphRootOf(&rig);
+    if (!pRoot || !pszName) return nullptr;
+    const QelPtr<IXSearchAction> pSearch = CreateGameObject<IXSearchAction>(CLSID_XSearchAction, IID_IXSearchAction);
+    if (!pSearch || XFAILED(pSearch->SetSearchString(pszName)) || XFAILED(pSearch->Apply(pRoot))) return nullptr;
+    return pSearch->GetFoundNode();
 }
 
 }  // namespace
@@ -261,8 +271,7 @@ void LandscapeMan::FinishFortLandscape()
 
 void LandscapeMan::UpdateSunLight()
 {
-    const GameHooks& hooks = GetGameHooks();
-    if (!GameHook::Ask(hooks.pfnHasLandscapeLightScene) || !ShadowMan::GetInstance()) return;
+    if (!LandscapeLightRig() || !ShadowMan::GetInstance()) return;
     float fValue = 0.0f;
     FindSunLight(kSunLightName, m_SunDirection, fValue);
     const XVector3f& d = m_SunDirection;
@@ -284,19 +293,25 @@ void LandscapeMan::UpdateSunLight()
 
 bool LandscapeMan::FindSunLight(const char* pszName, XVector3f& direction, float& value)
 {
-    auto pfnFind = GetGameHooks().pfnFindLandscapeLight;
-    float m[16] = {};
-    SunLightSearch search;
-    if (!pfnFind || !pfnFind(pszName, m, &CollectSunLightChild, &search)) return false;
+    IXMeshInstance* pRig = LandscapeLightRig();
+    XContainer* pNode = pRig ? FindRigNode(*pRig, pszName) : nullptr;
+    XMatrix43f world = XMatrix43f::Identity;
+    if (!pNode || XFAILED(pRig->GetNodeMatrix(pszName, world))) return false;
 
     // The node's forward axis (0, 0, -1) through the matrix's 3 x 3 part, tilted towards the
     // viewer.
-    direction = {-m[8], -m[9], -m[10]};
+    direction = {-world.m[2][0], -world.m[2][1], -world.m[2][2]};
     direction.z -= 60.0f;
     direction.Normalize();
 
-    if (search.uChildren > 1) QelAssertFailed(__FILE__, __LINE__, "NumChildren <= 1");
-    value = search.fValue;
+    const XInteriorNode* pInterior = QelDynamicCast<XInteriorNode>(pNode);
+    const uint32_t uChildren = pInterior ? pInterior->GetChildCount() : 0;
+    if (uChildren > 1) QelAssertFailed(__FILE__, __LINE__, "NumChildren <= 1");
+    value = 0.0f;
+    for (uint32_t i = 0; i < uChildren; ++i) {
+        const XPsLight* pLight = QelDynamicCast<XPsLight>(pInterior->GetChild(i));
+        if (pLight && pLight->GetEnable()) value = pLight->GetIntensity();
+    }
     if (value < 0.00001f) return false;
     value *= 2.0f;
     return true;

@@ -19,6 +19,7 @@
 // (about 1 MB) and so lives on the heap. Main thread, logical pass only.
 
 #include "Grubs/Landscape/LandscapePicture.h"
+#include "Grubs/Landscape/MaskSegmentGrid.h"
 #include "Grubs/Landscape/RandomLandscapeMask.h"
 
 #include "Landscape/EdgeSpanArray.h"
@@ -169,6 +170,9 @@ class RandomLandscape : public Service
     void BuildKnots(uint32_t uShape);
     void BuildControlPoints();
     bool Untangle();
+    // The first pair of control-point segments (i < j, i first, then j) that cross, as a walk over
+    // every pair in that order would meet it; false when none do.
+    bool FindFirstCrossing(int32_t nSegments, int32_t& rI, int32_t& rJ);
     void NudgeKnot(float fStep, uint16_t uCurrentKnot);
     void DrawShape(uint32_t uShape);
     void FindFillSeeds(uint8_t value);
@@ -307,6 +311,8 @@ private:
     int32_t m_StartPixelX = 0;
     int32_t m_StartPixelY = 0;
     FillQueue m_FillQueue;
+    // Scratch of the crossing tests: the segments of the knots or control points being tested.
+    MaskSegmentGrid m_SegmentGrid;
     // The entry queued last since the queue was emptied, so a repeat is not queued twice.
     bool m_bQueuedAny = false;
     int32_t m_LastQueuedX = 0;

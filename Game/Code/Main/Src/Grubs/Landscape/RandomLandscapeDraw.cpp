@@ -173,6 +173,8 @@ void RandomLandscape::BuildKnots(uint32_t uShape)
     const float fTop = static_cast<float>(m_MaskWorkspace.GetHeight()) - 1.0f;
     const uint32_t uPoints = m_LandscapeMask.GetNumPoints(uShape);
     uint32_t n = 0;
+    // The segments between the knots placed so far, for the crossing tests of the next knot.
+    m_SegmentGrid.Reset(fRight + 1.0f, fTop + 1.0f);
     for (uint32_t i = 0; i < uPoints; ++i) {
         const SplineLine& line = m_SplineLines[i];
         const float p = static_cast<float>(QelTruncToInt32(line.m_fDist) / 40 + 1);
@@ -203,12 +205,18 @@ void RandomLandscape::BuildKnots(uint32_t uShape)
                 knot.x = std::clamp(knot.x, 0.0f, fRight);
                 knot.y = std::clamp(knot.y, 0.0f, fTop);
 
+                // Any earlier segment but the one ending at the last knot.
                 bool bCrosses = false;
                 XVector2f at;
-                for (uint32_t j = 0; n >= 2 && j + 1 < n && !bCrosses; ++j)
-                    bCrosses = SegmentsCross(m_Knots[n - 1], m_Knots[n], m_Knots[j], m_Knots[j + 1], at);
+                if (n >= 2)
+                    m_SegmentGrid.ForEachNear(m_Knots[n - 1], knot, [&](int32_t j) {
+                        bCrosses = j + 1 < static_cast<int32_t>(n) &&
+                                   SegmentsCross(m_Knots[n - 1], m_Knots[n], m_Knots[j], m_Knots[j + 1], at);
+                        return !bCrosses;
+                    });
                 if (!bCrosses || ++uTries == kMaxKnotTries) break;
             }
+            if (n >= 1) m_SegmentGrid.Add(static_cast<int32_t>(n - 1), m_Knots[n - 1], m_Knots[n]);
             ++n;
             fOffsetX += fStepX;
             fOffsetY += fStepY;
@@ -307,44 +315,62 @@ bool RandomLandscape::Untangle()
                              at);
     };
 
-    for (int32_t i = 0; i < nSegments; ++i) {
-        for (int32_t j = i + 1; j < nSegments; ++j) {
-            uint16_t k = static_cast<uint16_t>(i / 4);
-            m_uNudgeKnot = k;
-            m_uOtherKnot = static_cast<uint16_t>(j / 4);
-            m_SavedKnot = m_Knots[k];
-            if (!cross(i, j)) continue;
-
-            bool bFailed = false;
-            do {
-                NudgeKnot(15.0f, k);
-                if (m_bDoneAllDirections) {
-                    if (k == m_uOtherKnot) {
-                        bFailed = true;
-                        break;
-                    }
-                    // The other knot moves about the first one's saved place.
-                    m_bDoneAllDirections = false;
-                    k = m_uOtherKnot;
-                    m_uNudgeKnot = k;
+    // Each crossing is pushed apart and the walk starts again from the first pair.
+    int32_t i = 0;
+    int32_t j = 0;
+    while (FindFirstCrossing(nSegments, i, j)) {
+        uint16_t k = static_cast<uint16_t>(i / 4);
+        m_uNudgeKnot = k;
+        m_uOtherKnot = static_cast<uint16_t>(j / 4);
+        m_SavedKnot = m_Knots[k];
+        bool bFailed = false;
+        do {
+            NudgeKnot(15.0f, k);
+            if (m_bDoneAllDirections) {
+                if (k == m_uOtherKnot) {
+                    bFailed = true;
+                    break;
                 }
-                BuildControlPoints();
-            } while (cross(i, j));
-            if (!bFailed) {
-                NudgeKnot(55.0f, k);
-                bFailed = ++uResolved == 4;
+                // The other knot moves about the first one's saved place.
+                m_bDoneAllDirections = false;
+                k = m_uOtherKnot;
+                m_uNudgeKnot = k;
             }
-            if (bFailed) {
-                m_uRandomX = static_cast<uint32_t>(QelTruncToInt32(static_cast<float>(m_uRandomX) * 0.85f));
-                m_uRandomY = static_cast<uint32_t>(QelTruncToInt32(static_cast<float>(m_uRandomY) * 0.85f));
-                return false;
-            }
-            // Walk again from the start.
-            i = -1;
-            break;
+            BuildControlPoints();
+        } while (cross(i, j));
+        if (!bFailed) {
+            NudgeKnot(55.0f, k);
+            bFailed = ++uResolved == 4;
+        }
+        if (bFailed) {
+            m_uRandomX = static_cast<uint32_t>(QelTruncToInt32(static_cast<float>(m_uRandomX) * 0.85f));
+            m_uRandomY = static_cast<uint32_t>(QelTruncToInt32(static_cast<float>(m_uRandomY) * 0.85f));
+            return false;
         }
     }
     return true;
+}
+
+bool RandomLandscape::FindFirstCrossing(int32_t nSegments, int32_t& rI, int32_t& rJ)
+{
+    if (nSegments < 2) return false;
+    const XVector2f* P = m_ControlPoints;
+    m_SegmentGrid.Reset(static_cast<float>(m_MaskWorkspace.GetWidth()), static_cast<float>(m_MaskWorkspace.GetHeight()));
+    for (int32_t s = 0; s < nSegments; ++s) m_SegmentGrid.Add(s, P[s], P[s + 1]);
+    XVector2f at;
+    for (int32_t i = 0; i < nSegments; ++i) {
+        int32_t nFirst = nSegments;
+        m_SegmentGrid.ForEachNear(P[i], P[i + 1], [&](int32_t j) {
+            if (j > i && j < nFirst && SegmentsCross(P[i], P[i + 1], P[j], P[j + 1], at)) nFirst = j;
+            return true;
+        });
+        if (nFirst < nSegments) {
+            rI = i;
+            rJ = nFirst;
+            return true;
+        }
+    }
+    return false;
 }
 
 void RandomLandscape::NudgeKnot(float fStep, uint16_t uCurrentKnot)

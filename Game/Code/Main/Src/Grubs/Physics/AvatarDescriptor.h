@@ -203,7 +203,6 @@ private:
     // Compiler passes; px reads the image pixel of descriptor pixel x.
     void BuildNormalMap(const AvatarImage& image);
     void BuildMassAndFill(const AvatarImage& image);
-    int16_t FindNearestOutline(int32_t x, int32_t y) const;
     void BuildRotationSpans(const AvatarImage& image);
     void BuildDistanceGrid();
     int64_t ImagePixel(int32_t x) const { return static_cast<int64_t>(m_nDescriptorScale) * (x - m_nSize / 2) + m_nSize / 2; }

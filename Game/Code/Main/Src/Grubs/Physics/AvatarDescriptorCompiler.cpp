@@ -156,45 +156,119 @@ void AvatarDescriptor::BuildNormalMap(const AvatarImage& image)
     }
 }
 
-int16_t AvatarDescriptor::FindNearestOutline(int32_t x, int32_t y) const
+namespace {
+
+// The nearest outline of a cell, as a search ring by ring (Chebyshev radius R) would find it: each
+// ring is probed on four arms turning about the cell, at offsets (-R, k), (R, -k), (k, R) and
+// (-k, -R) for k from 0 up to R - 1. A ring answers its smallest k with a source on any arm (the
+// first arm in that order on a tie), at distance R² + k²; a later ring answers only when it is
+// strictly nearer, and none can be once R² reaches the best. Sources are cells of 360 and more.
+//
+// Each arm's first source comes from a table of the next source along its column or row, so a
+// ring costs four look-ups, not 4R probes. The cells are filled column by column (x outer, y
+// inner) and a filled cell of 360 or more is a source for the cells after it, so the tables follow
+// the fill: a finished column's tables are remade once; the arms that reach into the column being
+// filled or beyond read cells that no fill has touched yet, or that it has (rows below y of the
+// column, row by row leftwards).
+class AvatarOutlineFill
 {
-    const int32_t N = m_nSize;
-    int32_t nBest = 1000000;
-    int16_t nValue = 0;
-    for (int32_t R = 1; R <= N - 1; ++R) {
-        bool bHit = false;
-        for (int32_t k = 0; k < R && !bHit; ++k) {
-            // After the first hit of a ring the rest of its round probes the ring's corners.
-            int32_t kk = k;
-            const int32_t probes[4][2] = {{-R, 1}, {R, -1}, {1, R}, {-1, -R}};
-            for (int32_t p = 0; p < 4; ++p) {
-                int32_t px;
-                int32_t py;
-                if (p < 2) {
-                    px = x + probes[p][0];
-                    py = y + probes[p][1] * kk;
-                } else {
-                    px = x + probes[p][0] * kk;
-                    py = y + probes[p][1];
-                }
-                if (px < 0 || py < 0 || px >= N || py >= N) continue;
-                const int16_t nProbe = m_NormalMap[static_cast<size_t>(py * N + px)];
-                if (nProbe < kCompilerClassStep) continue;
-                const int32_t nDistance = kk * kk + R * R;
-                if (nDistance < nBest) {
-                    nBest = nDistance;
-                    nValue = static_cast<int16_t>(nProbe - kCompilerClassStep);
-                }
-                if (!bHit) {
-                    bHit = true;
-                    kk = R;
-                }
+public:
+    explicit AvatarOutlineFill(std::vector<int16_t>& map, int32_t N) : m_map(map), m_N(N)
+    {
+        const size_t nCells = static_cast<size_t>(N) * static_cast<size_t>(N);
+        m_up.resize(nCells);
+        m_down.resize(nCells);
+        m_right.resize(nCells);
+        m_left.assign(nCells, -1);
+        for (int32_t x = 0; x < N; ++x) MakeColumn(x);
+        for (int32_t y = 0; y < N; ++y) {
+            int32_t nNext = N;
+            for (int32_t x = N - 1; x >= 0; --x) {
+                if (IsSource(x, y)) nNext = x;
+                m_right[Index(x, y)] = nNext;
             }
         }
-        if (R * R >= nBest) break;
     }
-    return nValue;
-}
+
+    // Fills the cells that hold 0, but those isSkipped names.
+    template <typename Skipped>
+    void Run(const Skipped& isSkipped)
+    {
+        for (int32_t x = 0; x < m_N; ++x) {
+            for (int32_t y = 0; y < m_N; ++y) {
+                int16_t& nCell = m_map[Index(x, y)];
+                if (nCell == 0 && !isSkipped(x, y)) nCell = Nearest(x, y);
+                // The row leftwards now holds this cell as filled.
+                const int32_t nPrevious = x > 0 ? m_left[Index(x - 1, y)] : -1;
+                m_left[Index(x, y)] = IsSource(x, y) ? x : nPrevious;
+            }
+            MakeColumn(x);
+        }
+    }
+
+private:
+    size_t Index(int32_t x, int32_t y) const { return static_cast<size_t>(y) * static_cast<size_t>(m_N) + static_cast<size_t>(x); }
+    bool IsSource(int32_t x, int32_t y) const { return m_map[Index(x, y)] >= kCompilerClassStep; }
+
+    // The next source at or above, and at or below, each row of column x (N and -1 for none).
+    void MakeColumn(int32_t x)
+    {
+        int32_t nNext = m_N;
+        for (int32_t y = m_N - 1; y >= 0; --y) {
+            if (IsSource(x, y)) nNext = y;
+            m_up[Index(x, y)] = nNext;
+        }
+        nNext = -1;
+        for (int32_t y = 0; y < m_N; ++y) {
+            if (IsSource(x, y)) nNext = y;
+            m_down[Index(x, y)] = nNext;
+        }
+    }
+
+    int16_t Nearest(int32_t x, int32_t y) const
+    {
+        const int32_t N = m_N;
+        int32_t nBest = 1000000;
+        int16_t nValue = 0;
+        for (int32_t R = 1; R <= N - 1; ++R) {
+            // The k each arm first meets a source at (R for none), and that source.
+            int32_t nK = R;
+            int32_t sx = 0;
+            int32_t sy = 0;
+            const auto offer = [&](int32_t k, int32_t px, int32_t py) {
+                if (k < nK) nK = k, sx = px, sy = py;
+            };
+            if (x - R >= 0) {
+                const int32_t sy0 = m_up[Index(x - R, y)];
+                if (sy0 < N) offer(sy0 - y, x - R, sy0);
+            }
+            if (x + R < N) {
+                const int32_t sy1 = m_down[Index(x + R, y)];
+                if (sy1 >= 0) offer(y - sy1, x + R, sy1);
+            }
+            if (y + R < N) {
+                const int32_t sx2 = m_right[Index(x, y + R)];
+                if (sx2 < N) offer(sx2 - x, sx2, y + R);
+            }
+            if (y - R >= 0) {
+                const int32_t sx3 = m_left[Index(x, y - R)];
+                if (sx3 >= 0) offer(x - sx3, sx3, y - R);
+            }
+            if (nK < R && nK * nK + R * R < nBest) {
+                nBest = nK * nK + R * R;
+                nValue = static_cast<int16_t>(m_map[Index(sx, sy)] - kCompilerClassStep);
+            }
+            if (R * R >= nBest) break;
+        }
+        return nValue;
+    }
+
+    std::vector<int16_t>& m_map;
+    const int32_t m_N;
+    std::vector<int32_t> m_up, m_down, m_right, m_left;
+};
+
+}  // namespace
 
 void AvatarDescriptor::BuildMassAndFill(const AvatarImage& image)
 {
@@ -221,11 +295,10 @@ void AvatarDescriptor::BuildMassAndFill(const AvatarImage& image)
                 Wx += static_cast<int64_t>(w) * x;
                 Wy += static_cast<int64_t>(w) * y;
             }
-            // Filled in place: a cell filled from an outline cell serves the cells after it.
-            int16_t& nCell = m_NormalMap[static_cast<size_t>(y * N + x)];
-            if (nCell == 0) nCell = FindNearestOutline(x, y);
         }
     }
+    // Cells off an outline take the nearest outline's direction.
+    AvatarOutlineFill(m_NormalMap, N).Run(isSkipped);
     // An image without weight has no centre; it keeps the image's middle.
     const float cx = W != 0 ? static_cast<float>(Wx) / static_cast<float>(W) : static_cast<float>(N / 2);
     const float cy = W != 0 ? static_cast<float>(Wy) / static_cast<float>(W) : static_cast<float>(N / 2);

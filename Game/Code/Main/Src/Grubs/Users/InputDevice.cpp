@@ -6,6 +6,9 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
+#include <algorithm>
+#include <numeric>
+
 InputDevice::InputDevice(const QelScript::Datum* pDatum)
 {
     if (!pDatum) return;
@@ -19,10 +22,19 @@ InputDevice::InputDevice(const QelScript::Datum* pDatum)
         if (XFAILED(Result)) continue;
         m_Actions.push_back({pChild->GetName().GetString(), uCode});
     }
-    for (size_t i = 0; i < m_Actions.size(); ++i)
-        for (size_t j = i + 1; j < m_Actions.size(); ++j)
-            if (m_Actions[i].m_Code == m_Actions[j].m_Code)
-                QelAssertFailed(__FILE__, __LINE__, "m_Head[i].m_Code != m_Head[j].m_Code");
+    m_ByCode.resize(m_Actions.size());
+    std::iota(m_ByCode.begin(), m_ByCode.end(), 0u);
+    m_ByName = m_ByCode;
+    std::stable_sort(m_ByCode.begin(), m_ByCode.end(),
+                     [this](uint32_t a, uint32_t b) { return m_Actions[a].m_Code < m_Actions[b].m_Code; });
+    std::stable_sort(m_ByName.begin(), m_ByName.end(), [this](uint32_t a, uint32_t b) {
+        return QelStricmp(m_Actions[a].m_Name.CStr(), m_Actions[b].m_Name.CStr()) < 0;
+    });
+    // One report for the tree, however many codes repeat.
+    const auto repeated = std::adjacent_find(m_ByCode.begin(), m_ByCode.end(), [this](uint32_t a, uint32_t b) {
+        return m_Actions[a].m_Code == m_Actions[b].m_Code;
+    });
+    if (repeated != m_ByCode.end()) QelAssertFailed(__FILE__, __LINE__, "m_Head[i].m_Code != m_Head[j].m_Code");
 }
 
 bool InputDevice::IsIndexValid(uint32_t Index) const
@@ -46,12 +58,12 @@ const XString& InputDevice::GetActionName(uint32_t Index) const
 HRESULT InputDevice::FindAction(const char* pszName, uint32_t& uIndex) const
 {
     if (!pszName) return E_FAIL;
-    for (size_t i = 0; i < m_Actions.size(); ++i) {
-        if (QelStricmp(m_Actions[i].m_Name.CStr(), pszName) != 0) continue;
-        uIndex = static_cast<uint32_t>(i);
-        return S_OK;
-    }
-    return E_FAIL;
+    const auto it = std::lower_bound(m_ByName.begin(), m_ByName.end(), pszName, [this](uint32_t a, const char* psz) {
+        return QelStricmp(m_Actions[a].m_Name.CStr(), psz) < 0;
+    });
+    if (it == m_ByName.end() || QelStricmp(m_Actions[*it].m_Name.CStr(), pszName) != 0) return E_FAIL;
+    uIndex = *it;
+    return S_OK;
 }
 
 HRESULT InputDevice::GetCode(const char* pszName, uint32_t& uCode) const
@@ -64,12 +76,11 @@ HRESULT InputDevice::GetCode(const char* pszName, uint32_t& uCode) const
 
 HRESULT InputDevice::FindActionByCode(uint32_t uCode, uint32_t& uIndex) const
 {
-    for (size_t i = 0; i < m_Actions.size(); ++i) {
-        if (m_Actions[i].m_Code != uCode) continue;
-        uIndex = static_cast<uint32_t>(i);
-        return S_OK;
-    }
-    return E_FAIL;
+    const auto it = std::lower_bound(m_ByCode.begin(), m_ByCode.end(), uCode,
+                                     [this](uint32_t a, uint32_t u) { return m_Actions[a].m_Code < u; });
+    if (it == m_ByCode.end() || m_Actions[*it].m_Code != uCode) return E_FAIL;
+    uIndex = *it;
+    return S_OK;
 }
 
 HRESULT InputDevice::GetNameByCode(uint32_t uCode, XString& name) const

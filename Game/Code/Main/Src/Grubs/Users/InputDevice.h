@@ -23,8 +23,9 @@ class Datum;
 class InputDevice : public QelAutoObject
 {
 public:
-    // A null tree gives a device with no name and no actions. Two actions with one code are
-    // reported ("m_Head[i].m_Code != m_Head[j].m_Code"); lookups by code find the first.
+    // A null tree gives a device with no name and no actions. A tree with actions of one code is
+    // reported once ("m_Head[i].m_Code != m_Head[j].m_Code"); lookups by code, as by name, find
+    // the first of them.
     explicit InputDevice(const QelScript::Datum* pDatum);
 
     const XString& GetName() const { return m_Name; }
@@ -50,4 +51,8 @@ private:
 
     XString m_Name;
     std::vector<Action> m_Actions;
+    // Action indices in order of code, and of name ignoring case, ties by index: trees from
+    // replays may be long, and lookups are binary searches.
+    std::vector<uint32_t> m_ByCode;
+    std::vector<uint32_t> m_ByName;
 };

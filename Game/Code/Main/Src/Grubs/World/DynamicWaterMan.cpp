@@ -223,7 +223,8 @@ bool DynamicWaterMan::IsUsableRun(const DynamicWaterLive& run)
     const auto within = [](int32_t n, uint32_t uMax) { return n >= 0 && static_cast<uint32_t>(n) <= uMax; };
     if (!within(run.m_nDroplets, kMaxWaterDroplets) || !within(run.m_nOccupiedCells, kMaxWaterDroplets) ||
         !within(run.m_nNumAddWaterRequests, kMaxAddWater) || !within(run.m_nNumFillAreaRequests, kMaxFillAreaWater) ||
-        !within(run.m_CurrentBuffer, 1) || !within(run.m_StepCounter, 3))
+        !within(run.m_CurrentBuffer, 1) || !within(run.m_StepCounter, 3) ||
+        !within(run.m_SettleCount, kSettleUpdates))
         return false;
     for (uint32_t uCell = 0; uCell < kPocketCells; ++uCell) {
         if (uint32_t{run.m_StartB[uCell]} + run.m_CountB[uCell] > kMaxWaterDroplets) return false;

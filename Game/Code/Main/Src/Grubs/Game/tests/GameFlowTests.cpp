@@ -27,6 +27,7 @@
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/LandscapeLights.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelClassManager.h"
@@ -38,24 +39,17 @@
 #include <map>
 #include <memory>
 
-// The flow's children of the front end and the match that are not in the program yet, made by
-// their class names; each logs its kill. The sound manager is the game's own.
+// The flow's child of the front end that is not in the program yet, made by its class name; it
+// logs its kill. The landscape lights and the sound manager are the game's own.
 namespace GameFlowTestClasses {
 
-class LandscapeLights : public BaseManager
-{
-    QEL_DECLARE_TASK_CLASS(XEntityClass)
-    void OnKill() override { GrubsTest::LogCall("killed LandscapeLights"); }
-};
 class LandscapeEditor : public BaseManager
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
     void OnKill() override { GrubsTest::LogCall("killed LandscapeEditor"); }
 };
 
-inline constexpr GUID CLSID_TestLights = QelMakeGuid("{F5C47269-7592-4A70-AEAA-51A11062EB0B}");
 inline constexpr GUID CLSID_TestEditor = QelMakeGuid("{B756E25C-BD8F-476E-83C3-4F9A86E99B11}");
-GRUBS_IMPLEMENT_TASK_CLASS(LandscapeLights, BaseManager, XEntityClass, &CLSID_TestLights);
 GRUBS_IMPLEMENT_TASK_CLASS(LandscapeEditor, BaseManager, XEntityClass, &CLSID_TestEditor);
 
 }  // namespace GameFlowTestClasses
@@ -208,7 +202,7 @@ protected:
     }
     void ProvideChildClasses()
     {
-        ProvideClass(&GameFlowTestClasses::LandscapeLights::c_class);
+        ProvideClass(&LandscapeLights::c_class);
         ProvideClass(&SoundMan::c_class);
         ProvideClass(&GameFlowTestClasses::LandscapeEditor::c_class);
     }
@@ -502,8 +496,9 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     // the portal gone.
     GameState::Get()->Set(GameState::kGameState_InMatch);
     RunTo(&GameFlow::StepDispatch);
-    EXPECT_EQ(Logged("killed").size(), 2u) << "leaving kills the front end's children";
+    EXPECT_EQ(Logged("killed").size(), 1u) << "leaving kills the front end's children";
     EXPECT_EQ(SoundMan::GetInstance(), nullptr) << "the sound manager among them";
+    EXPECT_EQ(LandscapeLights::GetInstance(), nullptr) << "and the landscape lights";
     EXPECT_FALSE(screen.IsShown());
     GameState::Get()->Set(GameState::kGameState_FrontEnd);
     layer.LosePortal();
@@ -698,6 +693,7 @@ TEST_F(GameFlowTest, AMatchWithoutItsLogicClassEndsAtOnceAndTheMatchDrivesAreLet
     const auto outside = std::make_unique<MatchSpecImage>();
     MatchSpec::Swap(*outside);
     ProvideClass(&FlowTestMatchEnder::c_class);
+    ProvideClass(&LandscapeLights::c_class);
     MatchSpec::SetFlowLogicClass(CLSID_FlowTestMatchEnder);  // a class of the wrong kind
     MatchSpec::SetFlowEnderClass(CLSID_FlowTestMatchEnder);
 
@@ -718,6 +714,15 @@ TEST_F(GameFlowTest, AMatchWithoutItsLogicClassEndsAtOnceAndTheMatchDrivesAreLet
     for (const char* pszDrive : {"mission:/x", "mission_scripts:/x", "level:/x"})
         EXPECT_TRUE(XFAILED(search->ResolvePath(pszDrive, &path, nullptr))) << pszDrive;
     EXPECT_EQ(search->ResolvePath("data:/x", &path, nullptr), S_OK);
+
+    // The match's landscape lights went with the match; the front end's are the one manager.
+    Update();
+    EXPECT_FALSE(asserts.Saw("c_pTheInstance == 0"));
+    uint32_t uLights = 0;
+    for (TaskObject* pChild = flow->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+        if (QelDynamicCast<LandscapeLights>(pChild)) ++uLights;
+    EXPECT_EQ(uLights, 1u);
+    EXPECT_NE(LandscapeLights::GetInstance(), nullptr);
     SetDefaultStorage(previous);
     MatchSpec::Swap(*outside);
 }

@@ -1,9 +1,11 @@
 // The flow layout as help pages run it: a 400-word text of three paragraphs with a top-left
 // corner item, set on a 600 x 400 flow in a fixed-width test font (0.5 per byte at size 10); the
-// counters give the time per SetText and the states the search made. Then the frame cost of 100
+// counters give the time per SetText and the states the search made. The worst a table can
+// give: its longest text (4,095 bytes) of one-letter and of two-letter words on the same flow. Then the frame cost of 100
 // shown text items whose instances already exist: the time per frame and the most heap
 // allocations of a measured frame (none are expected).
 
+#include "Grubs/Gui/tests/GuiFlowLayoutTexts.h"
 #include "Grubs/Gui/tests/GuiFlowTestSupport.h"
 #include "Grubs/tests/MeshDoubles.h"
 
@@ -81,6 +83,24 @@ void BM_GuiFlowLayout(benchmark::State& state)
     state.counters["pages"] = Flow->GetPageCount();
 }
 BENCHMARK(BM_GuiFlowLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_GuiFlowLayoutWorst(benchmark::State& state)
+{
+    const GuiBenchRenderScope Scope;
+    Gui::Text Worst;
+    Worst.FromString(GuiTest::ShortWordFlowText(static_cast<uint32_t>(state.range(0))).c_str());
+    Gui::Ref<Gui::FlowItemImpl> Flow(new Gui::FlowItemImpl);
+    Flow->SetSize(600.0f, 400.0f);
+    for (auto _ : state) {
+        Flow->SetText(Worst);
+        benchmark::DoNotOptimize(Flow->GetPageCount());
+    }
+    state.counters["ms_per_SetText"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-3,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["search_states"] = Flow->GetLastStateCount();
+    state.counters["pages"] = Flow->GetPageCount();
+}
+BENCHMARK(BM_GuiFlowLayoutWorst)->Arg(1)->Arg(2)->ArgNames({"letters"})->Unit(benchmark::kMillisecond);
 
 void BM_GuiTextItemDraw(benchmark::State& state)
 {

@@ -87,6 +87,19 @@ void GuiFlowFuzzWriteSeeds()
         {"utf8", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac\x09\x0a\x01!"},
     };
     for (const auto& Seed : kSeeds) QelFuzzWriteSeed(Seed[0], Seed[1]);
+    // The longest a table holds of the shapes that once took the search minutes: one- and
+    // two-letter words, one-word pages, font tags, items, tabs and control bytes.
+    const auto Repeat = [](const std::string& Piece) {
+        std::string Text;
+        while (Text.size() + Piece.size() <= 4095) Text += Piece;
+        return Text;
+    };
+    QelFuzzWriteSeed("letters", Repeat("a "));
+    QelFuzzWriteSeed("pairs", Repeat("ab "));
+    QelFuzzWriteSeed("wordpages", Repeat("w{Page}"));
+    QelFuzzWriteSeed("fonts", Repeat("{font Big}a {font StdFont}b "));
+    QelFuzzWriteSeed("items", Repeat("{item Button} a "));
+    QelFuzzWriteSeed("controls", Repeat("a\t\x01b\x1f"));
 }
 
 }  // namespace

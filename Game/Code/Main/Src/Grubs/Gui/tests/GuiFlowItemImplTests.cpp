@@ -1,3 +1,4 @@
+#include "Grubs/Gui/tests/GuiFlowLayoutTexts.h"
 #include "Grubs/Gui/tests/GuiFlowTestSupport.h"
 #include "Grubs/Gui/tests/GuiRenderTestSupport.h"
 
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <map>
 #include <string>
@@ -250,6 +252,146 @@ TEST_F(FlowTest, CentredLinesLeaveEqualRoomAboveAndBelow)
     const auto At = Places(Book);
     EXPECT_FLOAT_EQ(At.at("aa").second - At.at("bb").second, 13.0f);
     EXPECT_FLOAT_EQ(At.at("bb").second, 40.0f - (At.at("aa").second + 10.0f));
+}
+
+// Each page starts with the font in effect where it begins: the last font tag before it, however
+// many pages ago, or the standard font (the first page starts before even that).
+TEST_F(FlowTest, EveryPageStartsWithTheFontInEffect)
+{
+    std::string Text;
+    for (int i = 0; i < 300; ++i) Text += (i % 7 == 3 ? "{font Big}w{Page}" : i % 7 == 5 ? "{font StdFont}w{Page}" : "w{Page}");
+    FlowBook Book;
+    FlowView View;
+    ASSERT_TRUE(Lay(Book, Text.c_str(), 100.0f, 50.0f, View).bFound);
+    ASSERT_EQ(View.Pages.size(), 301u) << "the last page tag starts a page of its own";
+    const auto& Atoms = Book.GetAtoms();
+    EXPECT_EQ(View.Pages[0].Font, -1);
+    for (size_t p = 1; p < View.Pages.size(); ++p) {
+        const Gui::FlowPage& Page = View.Pages[p];
+        ASSERT_GE(Page.Font, 0) << p;
+        EXPECT_EQ(Atoms[Page.Font].Type, Gui::kAtom_Font) << p;
+        EXPECT_LT(Page.Font, Page.First) << p;
+        for (int32_t i = Page.Font + 1; i < Page.First; ++i) EXPECT_NE(Atoms[i].Type, Gui::kAtom_Font) << p << " " << i;
+        const size_t Before = p - 1;  // the last piece of text before the page
+        const bool bBig = Before % 7 == 3 || Before % 7 == 4;
+        EXPECT_EQ(Atoms[Page.Font].FontName, bBig ? "Big" : "Font") << p;
+    }
+}
+
+// A digest of a layout: found, cost and states, each page's atoms, font and items, and where every
+// word and item was placed.
+uint64_t LayoutDigest(const FlowBook& Book, const FlowView& View, const FlowLayout::Result& Found)
+{
+    uint64_t Hash = 0xcbf29ce484222325u;
+    const auto Mix = [&Hash](uint64_t v) {
+        for (int i = 0; i < 8; ++i) Hash = (Hash ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3u;
+    };
+    Mix(Found.bFound);
+    Mix(std::bit_cast<uint32_t>(Found.Cost));
+    Mix(Found.States);
+    for (const Gui::FlowPage& Page : View.Pages) {
+        Mix(static_cast<uint32_t>(Page.First));
+        Mix(static_cast<uint32_t>(Page.End));
+        Mix(static_cast<uint32_t>(Page.Font));
+        for (int32_t Item : Page.Items) Mix(static_cast<uint32_t>(Item));
+    }
+    for (const FlowAtom& Atom : Book.GetAtoms()) {
+        if (Atom.Type != Gui::kAtom_Word && Atom.Type != Gui::kAtom_Item) continue;
+        Mix(std::bit_cast<uint32_t>(Atom.X));
+        Mix(std::bit_cast<uint32_t>(Atom.Y));
+    }
+    return Hash;
+}
+
+struct FlowSize
+{
+    float Width;
+    float Height;
+};
+
+const FlowSize kDigestSizes[] = {{600.0f, 400.0f}, {300.0f, 200.0f}, {200.0f, 600.0f}, {120.0f, 60.0f}};
+
+// The layouts of the shipped table's texts, and of seeded ordinary texts up to the table's
+// 4,095 bytes, are the ones the search has always made, states and all (the digests were taken
+// from the search as it stood when it kept its states in a fixed table and an ordered set). A few
+// ordinary texts have a word too wide for the smallest flow and keep failing.
+TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
+{
+    const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
+    ASSERT_GT(Shipped.size(), 500u);
+    const uint64_t kShipped[] = {0xaba3c51fc574043cu, 0xe5184212d724c2a1u, 0x3cbc51127d51662eu, 0xe7feba9fb7244e3du};
+    for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
+        uint64_t Hash = 0;
+        for (const std::string& Text : Shipped) {
+            FlowBook Book;
+            FlowView View;
+            const FlowLayout::Result Found = Lay(Book, Text.c_str(), kDigestSizes[s].Width, kDigestSizes[s].Height, View);
+            Hash = Hash * 31 + LayoutDigest(Book, View, Found);
+        }
+        EXPECT_EQ(Hash, kShipped[s]) << s;
+    }
+    const struct
+    {
+        uint32_t Seed;
+        uint64_t Digest;
+    } kOrdinary[] = {
+        {1, 0x9e8712e9a75326f9u},
+        {2, 0xcd70b86685b3b8bau},
+        {3, 0xedf3f6b012e01b1du},
+        {4, 0x3993e40097d4dadcu},
+        {5, 0x99e1c6fe3fbcc1ddu},
+        {6, 0x3de6a36d844a2d4fu},
+        {7, 0xaa6bee21e6b9e3d9u},
+        {8, 0x3aee289f070fe1beu},
+        {9, 0xfe960d4bf384ed03u},
+        {10, 0xbb911deda0252daau},
+        {11, 0x335ee7f9abec98acu},
+        {12, 0x1e4a8940fe4c7094u},
+        {13, 0x251fbc3b3eebd4cau},
+        {14, 0x7a648bfedc1fb04bu},
+        {15, 0xaf5cd036c2082772u},
+        {16, 0x91691023d5084eceu},
+        {17, 0x3472b40177cdd271u},
+        {18, 0xe190b0c7f7df2038u},
+        {19, 0x9946d093f7c67adau},
+        {20, 0x3d831481693a5dbu},
+        {21, 0xdf60942399d1bb36u},
+        {22, 0x94034e5256c65c99u},
+        {23, 0x7db7f66a5e2cab64u},
+        {24, 0x79f39190594de292u},
+        {25, 0x10907e83edac7564u},
+        {26, 0x11d088a9337c0e55u},
+        {27, 0xc9dbf4324cfe7d4au},
+        {28, 0xa0621fd053795bc0u},
+        {29, 0x4394f12eb4a9acdcu},
+        {30, 0x953be51600038eeu},
+        {31, 0xe302db0c1e281303u},
+        {32, 0x6e597bdb01fba6bu},
+        {33, 0xa2044e395132fa69u},
+        {34, 0x34b9908ba1ee2d96u},
+        {35, 0x9549764c0dd5f34au},
+        {36, 0xb9d3127933f03746u},
+        {37, 0xcb80c5d1afb65555u},
+        {38, 0x2b92eb5fe6c7d42u},
+        {39, 0xccf6f24636a6a551u},
+        {40, 0x6316499f36a0bbdu},
+        {41, 0x38b9ab81aa62604u},
+        {42, 0x16a3154831fb46cdu},
+        {43, 0x476b77e9babc906fu},
+        {44, 0x7220a3d387079c0u},
+        {45, 0x2b7d86bd5827751bu},
+        {46, 0x486cf001dc19a2afu},
+        {47, 0x26894c17b4713c54u},
+        {48, 0x1d6857aed7e0b8dbu},
+    };
+    for (const auto& Case : kOrdinary) {
+        const std::string Text = OrdinaryFlowText(Case.Seed, 64 + (Case.Seed * 997) % 4000);
+        const FlowSize& Size = kDigestSizes[Case.Seed % std::size(kDigestSizes)];
+        FlowBook Book;
+        FlowView View;
+        const FlowLayout::Result Found = Lay(Book, Text.c_str(), Size.Width, Size.Height, View);
+        EXPECT_EQ(LayoutDigest(Book, View, Found), Case.Digest) << Case.Seed;
+    }
 }
 
 TEST_F(FlowTest, ATextThatCannotBeLaidOutShowsABangOnce)

@@ -4,10 +4,17 @@
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/SceneObjects.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/World/LandscapeLights.h"
+#include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/SceneEngine.h"
+
+#include "XS/XGroup.h"
+#include "XS/XPsLight.h"
 
 #include "XBase/QelObject.h"
 #include "XBase/tests/StorageTestSupport.h"
@@ -349,27 +356,59 @@ TEST_F(LandscapeManTest, LevelSpansRebuildTheRendererAndANullNameLoadsNothing)
 
 // ---- Renderer support -----------------------------------------------------------------------
 
+// A light rig built in code: the landscape lights' "LandscapeLights" set, whose graph holds the
+// node "Landscape_SL" (when found) with the lights given, at the world matrix given.
 struct LightScene
 {
-    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    XMatrix43f matrix = XMatrix43f::Identity;
     std::vector<std::pair<bool, float>> children;
     bool found = true;
 };
-LightScene* g_pLightScene = nullptr;
 
-void InstallLightScene(LightScene& scene)
+class LightRig
 {
-    g_pLightScene = &scene;
-    GameHooks& hooks = GetGameHooks();
-    hooks.pfnHasLandscapeLightScene = [] { return true; };
-    hooks.pfnFindLandscapeLight = [](const char* pszName, float* pafWorld, LandscapeLightChildFn pfnChild,
-                                     void* pContext) {
-        if (!g_pLightScene->found || std::string(pszName) != "Landscape_SL") return false;
-        std::copy(g_pLightScene->matrix, g_pLightScene->matrix + 16, pafWorld);
-        for (const auto& [lit, scalar] : g_pLightScene->children) pfnChild(pContext, lit, scalar);
-        return true;
-    };
-}
+public:
+    explicit LightRig(LightScene& scene) : m_scene(scene)
+    {
+        GrubsTest::UseSceneEngine();
+        m_pMeshes->resources["LandscapeLights"] = {};
+        m_pMeshes->prepare = [this](const std::string&, GrubsTest::FakeMeshInstance& rig) { Build(rig); };
+        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, m_pMeshes);
+    }
+    ~LightRig()
+    {
+        m_pLights = nullptr;
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, m_pMeshes);
+    }
+    LightRig(const LightRig&) = delete;
+    LightRig& operator=(const LightRig&) = delete;
+
+    // The set made again from the scene as it now is.
+    void Load() { m_pLights->LoadLightSet("LandscapeLights"); }
+
+private:
+    void Build(GrubsTest::FakeMeshInstance& rig)
+    {
+        QelPtr<XGroup> pRoot = MakeSceneObject<XGroup>();
+        if (m_scene.found) {
+            QelPtr<XGroup> pSun = MakeSceneObject<XGroup>();
+            pSun->SetName("Landscape_SL");
+            for (const auto& [bOn, fScalar] : m_scene.children) {
+                QelPtr<XPsLight> pLight = MakeSceneObject<XPsLight>();
+                pLight->SetEnable(bOn);
+                pLight->SetIntensity(fScalar);
+                pSun->AppendChild(pLight);
+            }
+            pRoot->AppendChild(pSun);
+            rig.nodes["Landscape_SL"] = m_scene.matrix;
+        }
+        rig.graphRoot = QelPtr<IXUnknown>(static_cast<IXUnknown*>(static_cast<IXSerializable*>(pRoot)));
+    }
+
+    LightScene& m_scene;
+    QelPtr<GrubsTest::FakeGraphicalResourceManager> m_pMeshes = new GrubsTest::FakeGraphicalResourceManager;
+    QelPtr<LandscapeLights> m_pLights = new LandscapeLights;
+};
 
 TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
 {
@@ -380,10 +419,11 @@ TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
     app.SetLightView(1, other);
     Create(64, 32);
     LightScene scene;
-    // Rows of four: the node's z axis is (0, 0.6, 0.8), so its forward axis is (0, -0.6, -0.8).
-    scene.matrix[8] = 0.0f, scene.matrix[9] = 0.6f, scene.matrix[10] = 0.8f;
-    scene.children = {{true, 0.3f}};
-    InstallLightScene(scene);
+    // The node's z axis is (0, 0.6, 0.8), so its forward axis is (0, -0.6, -0.8).
+    scene.matrix.m[2][0] = 0.0f, scene.matrix.m[2][1] = 0.6f, scene.matrix.m[2][2] = 0.8f;
+    scene.children = {{true, 0.4f}};
+    LightRig rig(scene);
+    rig.Load();
     QelPtr<ShadowMan> shadows = new ShadowMan;
 
     man->UpdateSunLight();
@@ -399,7 +439,7 @@ TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
     }
     EXPECT_EQ(Renderer().Names(), (std::vector<std::string>{"SetCraterScale", "Init", "SetShadowIntensity",
                                                             "SetLightDirection"}));
-    EXPECT_FLOAT_EQ(Renderer().calls[2].args[0], 0.6f) << "the light's value doubled";
+    EXPECT_FLOAT_EQ(Renderer().calls[2].args[0], 0.8f) << "the light's value doubled";
 
     // Without a shadow manager nothing happens.
     shadows = nullptr;
@@ -410,7 +450,11 @@ TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
 TEST_F(LandscapeManTest, FindSunLightAnswersFalseForAWeakOrMissingLight)
 {
     LightScene scene;
-    InstallLightScene(scene);
+    XVector3f before = {5.0f, 5.0f, 5.0f};
+    float fBefore = -7.0f;
+    EXPECT_FALSE(man->FindSunLight("Landscape_SL", before, fBefore)) << "no landscape lights";
+    EXPECT_EQ(fBefore, -7.0f);
+    LightRig rig(scene);
     const struct
     {
         std::vector<std::pair<bool, float>> children;
@@ -426,6 +470,7 @@ TEST_F(LandscapeManTest, FindSunLightAnswersFalseForAWeakOrMissingLight)
     for (const auto& c : cases) {
         scene.children = c.children;
         scene.found = c.found;
+        rig.Load();
         XVector3f direction = {5.0f, 5.0f, 5.0f};
         float value = -7.0f;
         EXPECT_EQ(man->FindSunLight("Landscape_SL", direction, value), c.result);
@@ -439,6 +484,7 @@ TEST_F(LandscapeManTest, FindSunLightAnswersFalseForAWeakOrMissingLight)
     EXPECT_EQ(asserts.Count(), 0u);
     scene.found = true;
     scene.children = {{true, 1.0f}, {false, 0.0f}};
+    rig.Load();
     XVector3f direction;
     float value = 0.0f;
     man->FindSunLight("Landscape_SL", direction, value);

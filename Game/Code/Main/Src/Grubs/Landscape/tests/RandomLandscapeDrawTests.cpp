@@ -3,7 +3,10 @@
 #include "QelScript/Datum.h"
 #include "XBase/QelAssertCapture.h"
 
+#include <cmath>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,9 +58,31 @@ protected:
         return rows;
     }
 
+    // The picture and the draws taken, hashed.
+    uint64_t DrawDigest(const std::string& text, uint32_t uWidth, uint32_t uHeight, uint32_t uSeed)
+    {
+        world.scope.tasks->SeedLogicalRandom(uSeed);
+        uint64_t hash = 0xcbf29ce484222325u;
+        const auto mix = [&hash](uint32_t v) {
+            for (int i = 0; i < 4; ++i) hash = (hash ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3u;
+        };
+        mix(Draw(text, uWidth, uHeight));
+        for (uint32_t y = 0; y < picture().GetHeight(); ++y)
+            for (uint32_t x = 0; x < picture().GetWidth(); ++x) mix(picture().At(x, y));
+        return hash;
+    }
+
     GeneratorScope world;
     QelAssertCapture asserts;
 };
+
+std::string ShippedMaskText(const char* pszName)
+{
+    std::ifstream in(std::string(QEL_CONTENT_DIR) + "/scripts/Scripts/masks/" + pszName + ".txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST(SegmentsCrossTest, OnlyProperCrossingsCount)
 {
@@ -225,6 +250,52 @@ TEST_F(MaskDrawTest, AnOutlinePastTheKnotLimitIsCutAndReportedOncePerShape)
     EXPECT_EQ(uCuts, 1u);
     EXPECT_EQ(generator().GetNumKnots(), RandomLandscape::kMaxKnots);
     EXPECT_EQ(generator().GetNumControlPoints(), (RandomLandscape::kMaxKnots - 1) * 4);
+}
+
+// Every shipped mask at both landscape sizes from several seeds: the pictures, and the draws
+// they take, are the ones the walk over every pair of segments gave (digests taken from it), so
+// every peer's landscapes stay as they were.
+TEST_F(MaskDrawTest, ShippedMasksDrawThePicturesTheyAlwaysDrew)
+{
+    const struct
+    {
+        const char* mask;
+        uint64_t digest;
+    } cases[] = {
+        {"SingleIsland1", 0xfee49740dee8a53bu},
+        {"SingleIsland2", 0xdf1c6271cfa29097u},
+        {"DoubleIsland1", 0x2154ef58dd5ede8fu},
+        {"WideCavern1", 0xc7f7eb1167b78554u},
+        {"ThreeBarCavern1", 0x33b81bcdaefa98u},
+    };
+    for (const auto& c : cases) {
+        const std::string text = ShippedMaskText(c.mask);
+        ASSERT_FALSE(text.empty()) << c.mask;
+        uint64_t digest = 0;
+        for (const auto& size : {std::pair<uint32_t, uint32_t>{1536, 768}, {2048, 1024}})
+            for (uint32_t seed : {1u, 2u, 1234u, 98765u}) digest = digest * 31 + DrawDigest(text, size.first, size.second, seed);
+        EXPECT_EQ(digest, c.digest) << c.mask;
+    }
+}
+
+// Eight outlines of sixteen corners, each a star crossing itself all over the picture: drawn, the
+// same way twice.
+TEST_F(MaskDrawTest, OutlinesCrossingThemselvesAllOverThePictureDraw)
+{
+    std::string text = "M { Width = 1536; Height = 768;";
+    for (int s = 0; s < 8; ++s) {
+        text += " Shape { SplineRandomX = 40; SplineRandomY = 30; Points {";
+        for (int k = 0; k < 16; ++k) {
+            const int corner = (k * 7 + s) % 16;  // every seventh corner of a ring round the middle
+            const double angle = corner * 3.14159265358979 / 8.0;
+            text += " P" + std::to_string(k) + " { CoordX = " + std::to_string(768 + static_cast<int>(740.0 * std::cos(angle))) +
+                    "; CoordY = " + std::to_string(384 + static_cast<int>(370.0 * std::sin(angle))) + "; }";
+        }
+        text += " } }";
+    }
+    text += " }";
+    const uint64_t first = DrawDigest(text, 1536, 768, 5);
+    EXPECT_EQ(DrawDigest(text, 1536, 768, 5), first);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -50,6 +53,151 @@ void ExpectEmptyTables(const AvatarDescriptor& shape)
     for (int32_t i = 0; i < AvatarDescriptor::kRotationCount; ++i) {
         ASSERT_EQ(shape.GetRotationEntry(i).nFirstLine, -1) << i;
         ASSERT_EQ(shape.GetRotation(static_cast<float>(i) * 0.017453292f).pRows, nullptr) << i;
+    }
+}
+
+// The shipped shape pictures (plain grey maps) as the content tool reads them: alpha is each
+// value's share of the largest.
+ShapeImage ShippedShapeImage(const std::string& name)
+{
+    std::ifstream in(std::string(QEL_CONTENT_DIR) + "/common/Spans/" + name + ".pob.pgm");
+    std::stringstream text;
+    for (std::string line; std::getline(in, line);) text << line.substr(0, line.find('#')) << '\n';
+    std::string magic;
+    int32_t width = 0, height = 0;
+    uint32_t maxValue = 1;
+    text >> magic >> width >> height >> maxValue;
+    EXPECT_EQ(magic, "P2") << name;
+    EXPECT_EQ(width, height) << name;
+    ShapeImage image;
+    image.size = width;
+    for (int32_t i = 0; i < width * height; ++i) {
+        uint32_t v = 0;
+        text >> v;
+        image.pixels.push_back(((v * 255u + maxValue / 2) / maxValue) << 24);
+    }
+    return image;
+}
+
+// Blobs, bars, rings and holes of mixed alpha with speckles, from a seed: shapes whose outlines
+// and insides take every class of cell.
+ShapeImage RandomShapeImage(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    const int32_t size = 4 + static_cast<int32_t>(random() % 93);
+    ShapeImage image;
+    image.size = size;
+    image.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
+    const auto at = [&](int32_t x, int32_t y) -> uint32_t& { return image.pixels[static_cast<size_t>(y * size + x)]; };
+    const uint32_t parts = 1 + random() % 5;
+    for (uint32_t part = 0; part < parts; ++part) {
+        const int32_t cx = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        const int32_t cy = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        const int32_t rx = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        const int32_t ry = 1 + static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        const uint32_t kind = random() % 4;
+        const uint32_t alpha = random() % 3 == 0 ? 1 + random() % 255 : 255;
+        for (int32_t y = 0; y < size; ++y) {
+            for (int32_t x = 0; x < size; ++x) {
+                const int64_t dx = x - cx, dy = y - cy;
+                const int64_t d = dx * dx * ry * ry + dy * dy * rx * rx, r = int64_t{rx} * rx * ry * ry;
+                const bool bIn = kind == 0 ? d <= r : kind == 1 ? std::abs(dx) <= rx && std::abs(dy) <= ry / 3
+                               : kind == 2 ? d <= r && 4 * d >= r : d <= r;
+                if (bIn) at(x, y) = kind == 3 ? 0 : alpha << 24;  // the last kind cuts a hole
+            }
+        }
+    }
+    const uint32_t speckles = random() % (static_cast<uint32_t>(size) * 2 + 1);
+    for (uint32_t i = 0; i < speckles; ++i) {
+        // One draw a statement: the order of a call's arguments is the compiler's.
+        const int32_t y = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        const int32_t x = static_cast<int32_t>(random() % static_cast<uint32_t>(size));
+        uint32_t& pixel = at(x, y);
+        pixel = pixel ? 0 : (1 + random() % 255) << 24;
+    }
+    return image;
+}
+
+uint64_t ShapeBytesHash(const std::string& bytes)
+{
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3u;
+    return hash;
+}
+
+// The compiled tables of the shipped shapes and of seeded random ones are those the compiler
+// made when it searched ring by ring around every cell for the nearest outline.
+TEST(AvatarDescriptorCompiler, EveryShapeCompilesToTheTablesItAlwaysHad)
+{
+    const struct
+    {
+        const char* shipped;  // or null: random shape `seed`; or "": a solid picture `seed` wide
+        uint32_t seed;
+        int32_t scale;
+        uint64_t hash;
+    } cases[] = {
+        {"Crate", 0, 1, 0x5467fdfd1675820du},
+        {"OrchardLog", 0, 1, 0x33a66c7f80d8a94cu},
+        {"OrchardWaterButt", 0, 1, 0x2af8471695e5119fu},
+        {"OrchardCartWheel", 0, 1, 0xff75aaac6d40b4dau},
+        {"OrchardRock", 0, 1, 0x79ebe42d7b97cf70u},
+        {"Anchor", 0, 1, 0x472d91da1e9782a7u},
+        {"Girder", 0, 1, 0xb5c99dd4d8ab406u},
+        {"OrchardCrate", 0, 1, 0x67fc9d56f72cf41u},
+        {"", 1, 1, 0xbb13392c4bb8b2a7u},   // a solid picture of 1, 3, 24 and 40 pixels: no outline anywhere
+        {"", 3, 1, 0xdc1c929905ac6d5fu},
+        {"", 24, 1, 0x17653e89736b247bu},
+        {"", 40, 2, 0x88563fad4222b92au},
+        {nullptr, 1, 1, 0x8cbac3f8c3f17eafu},
+        {nullptr, 2, 1, 0x4c8ffb881d07a706u},
+        {nullptr, 3, 1, 0x8786a74e5d7ce5f7u},
+        {nullptr, 4, 1, 0xe6a1b8d2afda0019u},
+        {nullptr, 5, 1, 0x59a59b9347efe7b6u},
+        {nullptr, 6, 1, 0x8f0a30dcd2ffcd5cu},
+        {nullptr, 7, 1, 0x9a1ed013f4ed7748u},
+        {nullptr, 8, 2, 0xea0448eb1ea5898du},
+        {nullptr, 9, 1, 0xf50aa1f230e3966fu},
+        {nullptr, 10, 1, 0x366618a363baceb4u},
+        {nullptr, 11, 1, 0x92dafc74a9d76127u},
+        {nullptr, 12, 1, 0x43c469df320c4f58u},
+        {nullptr, 13, 1, 0xf1ce75dba1b9d3fau},
+        {nullptr, 14, 1, 0xe0de3e532faab30eu},
+        {nullptr, 15, 1, 0x970220868386ac48u},
+        {nullptr, 16, 2, 0x7bba028d7f421771u},
+        {nullptr, 17, 1, 0xb0fe0c77bfd9ec6u},
+        {nullptr, 18, 1, 0xa78414743af9b677u},
+        {nullptr, 19, 1, 0xe1d29e9dcf1f1beau},
+        {nullptr, 20, 1, 0x52a82f71166b73f6u},
+        {nullptr, 21, 1, 0xe3931ac1738822feu},
+        {nullptr, 22, 1, 0x945c515b17e8b358u},
+        {nullptr, 23, 1, 0x1ae41cbb2267dcu},
+        {nullptr, 24, 2, 0xdce4f61ec0d7d787u},
+        {nullptr, 25, 1, 0xb1e1c705eba89eafu},
+        {nullptr, 26, 1, 0x88364200fa86b09u},
+        {nullptr, 27, 1, 0x19854dd5e333a870u},
+        {nullptr, 28, 1, 0xfa1f8f594f9f0d38u},
+        {nullptr, 29, 1, 0xcecffec3a4ba3550u},
+        {nullptr, 30, 1, 0x796ae24cff3091fcu},
+        {nullptr, 31, 1, 0x3a059e9a52675bc7u},
+        {nullptr, 32, 2, 0x7a463ff238e50d13u},
+        {nullptr, 33, 1, 0xe767892139accaa1u},
+        {nullptr, 34, 1, 0x90fa2024d22c54a6u},
+        {nullptr, 35, 1, 0x4c10e2dc20a71581u},
+        {nullptr, 36, 1, 0x4d217e1f344e4368u},
+        {nullptr, 37, 1, 0xe0598a9af4111043u},
+        {nullptr, 38, 1, 0xf853bd1a0c400bbdu},
+        {nullptr, 39, 1, 0xfdc039d8c74865f6u},
+        {nullptr, 40, 2, 0x27faff95eeb1ff9eu},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shipped ? std::string(c.shipped) + " " + std::to_string(c.seed) : "seed " + std::to_string(c.seed));
+        const ShapeImage image = !c.shipped ? RandomShapeImage(c.seed)
+                                 : *c.shipped ? ShippedShapeImage(c.shipped)
+                                              : MakeShapeImage(static_cast<int32_t>(c.seed), [](float, float) { return true; });
+        ASSERT_GT(image.size, 0);
+        AvatarDescriptor shape;
+        ASSERT_EQ(shape.Build(image.View(), c.scale), S_OK);
+        EXPECT_EQ(ShapeBytesHash(PobBytes(shape)), c.hash);
     }
 }
 

@@ -139,23 +139,56 @@ TEST_F(InputRegistryTest, DeviceTreesReportDuplicateCodesAndLeaveOutWhatIsNoCode
     {
         const char* tree;
         const char* report;  // empty: none
+        size_t reports;      // one a child that is no code; one for the tree for repeated codes
         std::vector<std::string> actions;
     } cases[] = {
-        {"Pad { A = 1; B = 0x10; C = 0xFFFFFFFF; }", "", {"A", "B", "C"}},
-        {"Pad { A = 1; B = 1; }", "m_Head[i].m_Code != m_Head[j].m_Code", {"A", "B"}},
-        {"Pad { A = 1; B = -3; C = 2; D = 0x100000000; E = Space; }", "XSUCCEEDED(Result)", {"A", "C"}},
+        {"Pad { A = 1; B = 0x10; C = 0xFFFFFFFF; }", "", 0, {"A", "B", "C"}},
+        {"Pad { A = 1; B = 1; }", "m_Head[i].m_Code != m_Head[j].m_Code", 1, {"A", "B"}},
+        {"Pad { A = 1; B = 2; C = 1; D = 2; E = 1; }", "m_Head[i].m_Code != m_Head[j].m_Code", 1, {"A", "B", "C", "D", "E"}},
+        {"Pad { A = 1; B = -3; C = 2; D = 0x100000000; E = Space; }", "XSUCCEEDED(Result)", 3, {"A", "C"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tree);
         QelAssertCapture capture;
         const QelPtr<InputDevice> pDevice = MakeDevice(c.tree);
-        if (*c.report)
+        if (*c.report) {
             EXPECT_TRUE(capture.Saw(c.report));
-        else
-            EXPECT_EQ(capture.Count(), 0u);
+        }
+        EXPECT_EQ(capture.Count(), c.reports);
         ASSERT_EQ(pDevice->GetActionCount(), c.actions.size());
         for (uint32_t i = 0; i < c.actions.size(); ++i) EXPECT_EQ(pDevice->GetActionName(i).CStr(), c.actions[i]);
     }
+}
+
+// Lookups in a long tree: codes out of order, names differing only in case, repeated codes and
+// names (the first of them is found).
+TEST_F(InputRegistryTest, EveryActionOfALongTreeIsFoundByNameAndCode)
+{
+    constexpr uint32_t kActions = 20000;
+    std::string tree = "Pad {";
+    const auto codeOf = [](uint32_t i) { return (i * 7919u) % kActions * 3u; };
+    for (uint32_t i = 0; i < kActions; ++i)
+        tree += (i % 2 ? " act" : " ACT") + std::to_string(kActions - i) + " = " + std::to_string(codeOf(i)) + ";";
+    tree += " Act1 = 6; Late = 0; }";
+    QelAssertCapture capture;
+    const QelPtr<InputDevice> pDevice = MakeDevice(tree);
+    EXPECT_EQ(capture.Count(), 1u) << "codes 0 and 6 repeat: one report";
+    ASSERT_EQ(pDevice->GetActionCount(), kActions + 2);
+    for (uint32_t i = 0; i < kActions; i += 7) {
+        uint32_t uIndex = 0;
+        ASSERT_EQ(pDevice->FindAction(("aCt" + std::to_string(kActions - i)).c_str(), uIndex), S_OK) << i;
+        EXPECT_EQ(uIndex, i);
+        ASSERT_EQ(pDevice->FindActionByCode(codeOf(i), uIndex), S_OK) << i;
+        EXPECT_EQ(uIndex, i);
+    }
+    uint32_t uIndex = 0;
+    ASSERT_EQ(pDevice->FindAction("act1", uIndex), S_OK);
+    EXPECT_EQ(uIndex, kActions - 1) << "the first of two names";
+    ASSERT_EQ(pDevice->FindActionByCode(0, uIndex), S_OK);
+    EXPECT_EQ(uIndex, 0u) << "the first of two codes";
+    EXPECT_EQ(pDevice->FindAction("act", uIndex), E_FAIL);
+    EXPECT_EQ(pDevice->FindAction("act200001", uIndex), E_FAIL);
+    EXPECT_EQ(pDevice->FindActionByCode(1, uIndex), E_FAIL);
 }
 
 TEST_F(InputRegistryTest, ActionsPastTheEndAndUnknownActionsAnswerNothing)

@@ -368,6 +368,10 @@ TEST_F(DynamicWaterTest, AHostileBlockIsRefusedAndTheWaterKept)
         [](DynamicWaterLive& w) { w.m_nNumFillAreaRequests = 11; },
         [](DynamicWaterLive& w) { w.m_CurrentBuffer = 2; },
         [](DynamicWaterLive& w) { w.m_StepCounter = 4; },
+        // Counted down each preparation: below 0 it would never reach 0 and overflow on the way.
+        [](DynamicWaterLive& w) { w.m_SettleCount = std::numeric_limits<int32_t>::min(); },
+        [](DynamicWaterLive& w) { w.m_SettleCount = -1; },
+        [](DynamicWaterLive& w) { w.m_SettleCount = 97; },
         [](DynamicWaterLive& w) { w.m_StartB[1000] = 3990, w.m_CountB[1000] = 11; },
         [](DynamicWaterLive& w) { w.m_Droplets[w.m_CurrentBuffer][0].uIndex = 4000; },
         [nan](DynamicWaterLive& w) {
