@@ -4,6 +4,7 @@
 
 #include "BundleFuzzInput.h"
 #include "BundleFuzzSeeds.h"
+#include "XrmFuzzEngine.h"
 
 #include "XRm/XRmLibrary.h"
 
@@ -25,27 +26,6 @@
 
 namespace {
 
-void StartBundleEngineForFuzzing()
-{
-    static const bool s_bStarted = [] {
-        QelFuzzSilenceChecks();
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXrmUnit();
-        RegisterXXmlUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        XXmlRegisterClasses();
-        RegisterXrmClasses();
-        QelEngineStart();
-        return true;
-    }();
-    (void)s_bStarted;
-}
-
 }  // namespace
 
 // Reference cycles that a hostile archive makes outlive it by design (see the design notes on graph
@@ -57,7 +37,7 @@ extern "C" const char* __asan_default_options()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartBundleEngineForFuzzing();
+    StartXrmEngineForFuzzing();
     if (QelFuzzSeedsWanted()) {
         for (const auto& [name, bytes] : MakeBundleFuzzSeeds()) QelFuzzWriteSeed(name, bytes);
         QelFuzzWriteSeed("deep", MakeDeepBundleFuzzSeed());
@@ -67,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    StartBundleEngineForFuzzing();
+    StartXrmEngineForFuzzing();
     ReadBundleFuzzInput(pData, uSize);
     return 0;
 }

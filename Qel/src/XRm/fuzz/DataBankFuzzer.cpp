@@ -3,6 +3,8 @@
 // input must load or fail cleanly, and what the manager saved must load back. Seeds are banks
 // written by SaveBank, beside the hand-written XML bank in the corpus.
 
+#include "XrmFuzzEngine.h"
+
 #include "XRm/XDataResourceManager.h"
 #include "XRm/XRmLibrary.h"
 
@@ -30,27 +32,6 @@ namespace {
 constexpr size_t kMaxBankFuzzInput = 64 * 1024;
 constexpr uint8_t kBankFuzzSection = 3;
 
-void StartBankEngineForFuzzing()
-{
-    static const bool s_bStarted = [] {
-        QelFuzzSilenceChecks();
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXrmUnit();
-        RegisterXXmlUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        XXmlRegisterClasses();
-        RegisterXrmClasses();
-        QelEngineStart();
-        return true;
-    }();
-    (void)s_bStarted;
-}
-
 std::string BankFuzzBytes(XMemoryStream* pStream)
 {
     XStreamMapping mapping{};
@@ -71,7 +52,7 @@ QelPtr<XMemoryStream> BankFuzzStream(const uint8_t* pData, size_t nSize)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartBankEngineForFuzzing();
+    StartXrmEngineForFuzzing();
     if (!QelFuzzSeedsWanted()) return 0;
     QelPtr<XDataResourceManager> pManager = new XDataResourceManager;
     const uint8_t colour[4] = {9, 8, 7, 6};
@@ -100,7 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
     if (nSize > kMaxBankFuzzInput) return 0;
-    StartBankEngineForFuzzing();
+    StartXrmEngineForFuzzing();
     std::string saved[2];
     {
         QelPtr<XDataResourceManager> pManager = new XDataResourceManager;

@@ -6,6 +6,8 @@
 // and a skinned variant made must be a skinned program for the bones its name asks. Seeds are
 // written by the library writer.
 
+#include "XrmFuzzEngine.h"
+
 #include "XRm/XBundleWriter.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XRmLibrary.h"
@@ -38,24 +40,8 @@ namespace {
 
 void StartProgLibraryEngineForFuzzing()
 {
-    static const bool s_bStarted = [] {
-        QelFuzzSilenceChecks();
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXrmUnit();
-        RegisterXXmlUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        XXmlRegisterClasses();
-        RegisterXrmClasses();
-        QelEngineStart();
-        XGraphicalResourceManager::SetLiveReloadAllowed(true);
-        return true;
-    }();
-    (void)s_bStarted;
+    StartXrmEngineForFuzzing();
+    XGraphicalResourceManager::SetLiveReloadAllowed(true);
 }
 
 template <class T>

@@ -7,6 +7,8 @@
 // Seeds: written by LLVMFuzzerInitialize (a 32-bit image with transparent pixels, a palettised
 // image with its palette, a 24-bit image holding the key colour).
 
+#include "ImageFuzzEngine.h"
+
 #include "XS/XCalculateMipMapsAction.h"
 #include "XS/XCustomizeTexturesAction.h"
 #include "XS/XImage.h"
@@ -35,26 +37,6 @@
 #include <string>
 
 namespace {
-
-void IgnoreImageFuzzReport(const QelAssertReport&) {}
-
-// The engine runs once for the whole run, with the libraries the images stand on.
-void StartImageEngineForFuzzing()
-{
-    static const bool s_bStarted = [] {
-        QelSetAssertSink(&IgnoreImageFuzzReport);
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        QelEngineStart();
-        return true;
-    }();
-    (void)s_bStarted;
-}
 
 template <class T>
 QelPtr<T> MakeImageFuzzAction()

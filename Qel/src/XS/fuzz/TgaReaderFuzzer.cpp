@@ -5,6 +5,8 @@
 // its limits allow. Seeds: written by LLVMFuzzerInitialize (uncompressed and run-length files of
 // each image type, with and without the TGA 2.0 footer).
 
+#include "ImageFuzzEngine.h"
+
 #include "XS/ImageFormatConverter.h"
 #include "XS/XImage.h"
 #include "XS/XSLibrary.h"
@@ -28,25 +30,6 @@
 #include <string>
 
 namespace {
-
-void IgnoreTgaFuzzReport(const QelAssertReport&) {}
-
-void StartTgaEngineForFuzzing()
-{
-    static const bool s_bStarted = [] {
-        QelSetAssertSink(&IgnoreTgaFuzzReport);
-        RegisterXBaseUnit();
-        XMathUnit();
-        RegisterXCtrUnit();
-        RegisterXSUnit();
-        RegisterXBaseClasses();
-        RegisterXCtrClasses();
-        RegisterSceneGraphClasses();
-        QelEngineStart();
-        return true;
-    }();
-    (void)s_bStarted;
-}
 
 // A 4 x 3 file of the type and depth: header, a colour map for the indexed types, pixels as
 // they stand or in run-length packets (a run, then a raw packet, crossing rows), the footer.
@@ -97,14 +80,14 @@ void WriteTgaSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartTgaEngineForFuzzing();
+    StartImageEngineForFuzzing();
     if (QelFuzzSeedsWanted()) WriteTgaSeeds();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    StartTgaEngineForFuzzing();
+    StartImageEngineForFuzzing();
     if (uSize > (1u << 20)) return 0;
     QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
     pStream->SetData(pData, static_cast<uint32_t>(uSize));
