@@ -353,6 +353,9 @@ protected:
     // manager (the AI's while it simulates) with seeds, speeds and angles from the payload's own
     // generator.
     void SpawnChainedPayloads();
+    // With "TravelTimeReplay" set, a recording replay gets the blast's place and the time from
+    // the launch to it.
+    void RecordTravelTime();
 
 private:
     // Reads the enumerated behaviours into the flags (launch steps 19 to 22).

@@ -5,6 +5,7 @@
 
 #include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -366,6 +367,20 @@ void BasePayload::DetonateAs(const char* pszStoryName)
     SpawnFire();
     if (pArchive && uExplosion != StoryArchive::kNone) pArchive->Release(uExplosion);
     SpawnChainedPayloads();
+    if (IsSeen()) RecordTravelTime();
+}
+
+void BasePayload::RecordTravelTime()
+{
+    // Only a recording hears of the flight: a played-back segment keeps the events it was made
+    // with, and the AI's simulated shots never reach the replay.
+    ReplayMan* pReplay = ReplayMan::GetInstance();
+    if (!pReplay || pReplay->IsPlayingBack() || !HasAvatar()) return;
+    bool bRecord = false;
+    ReadTuning("TravelTimeReplay", bRecord);
+    if (!bRecord) return;
+    const XVector2f vAt = GetAvatar().GetPosition();
+    pReplay->AddEvent(ReplaySeg::kType_PayloadTravel, 0, GameClock() - m_live.m_LaunchTime, vAt.x, vAt.y);
 }
 
 void BasePayload::SpawnChainedPayloads()

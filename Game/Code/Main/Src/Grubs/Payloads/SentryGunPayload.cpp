@@ -4,6 +4,7 @@
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Property.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/TeamColours.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
@@ -304,11 +305,13 @@ int32_t SentryGunPayload::RotateHead(float fDegreesPerSecond)
     if (fHead < fTarget) {
         if (fHead + fStep >= fTarget) return kRotation_Arrived;
         fHead += fStep;
+        StartServo();
         return kRotation_Up;
     }
     if (fHead > fTarget) {
         if (fHead - fStep <= fTarget) return kRotation_Arrived;
         fHead -= fStep;
+        StartServo();
         return kRotation_Down;
     }
     return kRotation_Arrived;
@@ -566,6 +569,13 @@ void SentryGunPayload::FireRound()
         pLand->Gouge(vMeets.x, vMeets.y, fGouge);
         return;
     }
+    // A creature is hit: the aim reticle and the power bar of the turn's shooter go.
+    if (IsSeen()) {
+        if (HudMan* pHud = HudMan::GetInstance()) {
+            pHud->ShowComponent(kHudComponent_Reticle, false, false);
+            pHud->ShowComponent(kHudComponent_Power, false, false);
+        }
+    }
     StoryArchive* pArchive = StoryHelper::GetInstance().GetArchive();
     if (!pArchive || pArchive->Enter(GetStoryId()) == StoryArchive::kNone) return;
     const float fDistance = fRange * t;
@@ -613,6 +623,15 @@ void SentryGunPayload::StopFiring()
         m_pFireLoop->Stop(BaseSound::kStop_Now);
         PlayAtBody(kFireStopSound);
     }
+}
+
+// The servo sounds while the head turns: every step that moves it starts the loop, and each
+// change of state (and the arrival of a tracking head) stops it.
+void SentryGunPayload::StartServo()
+{
+    if (!IsSeen() || !m_pServo || m_pServo->IsPlaying() || !GetAvatar().IsValid()) return;
+    const XVector2f vAt = GetAvatarPosition();
+    m_pServo->PlayAt({vAt.x, vAt.y, 0.0f}, false);
 }
 
 void SentryGunPayload::StopServo()

@@ -157,7 +157,8 @@ class SentryGunPayload : public QelLiveLevel<BasePayload, SentryGunPayloadLive, 
     // The alliance of a team, -1 for a team outside 0 to 3.
     static int32_t AllianceOfTeam(int32_t nTeam);
     // Turns the head towards the target angle by a step of speed x 0.033 degrees; arriving (or a
-    // step that would reach or pass the target) answers kRotation_Arrived without moving.
+    // step that would reach or pass the target) answers kRotation_Arrived without moving. A step
+    // that moves the head sounds the servo loop.
     int32_t RotateHead(float fDegreesPerSecond);
 
 protected:
@@ -181,6 +182,7 @@ private:
     // The head explorer finds something touching the head at the head position.
     bool IsHeadBlocked();
     void ApplyTeam(int32_t nTeam);
+    void StartServo();
     void StopServo();
     void PlayAtBody(const char* pszEvent) const;
     void PlayBarrelClip(uint32_t uSlot, const char* pszClip);

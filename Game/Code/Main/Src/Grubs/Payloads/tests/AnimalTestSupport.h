@@ -118,43 +118,6 @@ protected:
         animal.ApplyInput(-1, -1, 0.0f);
     }
 
-    // The world a restore puts back: the land, the physics, the logical generator and the
-    // payload's block.
-    struct Snapshot
-    {
-        std::vector<uint8_t> land;
-        std::vector<uint8_t> physics;
-        // The logical generator, when there is a task manager.
-        RandomGenerator random;
-        std::vector<uint8_t> payload;
-    };
-    Snapshot Save(const BasePayload& payload)
-    {
-        TaskManager* pTasks = TaskManager::GetInstance();
-        const SpanArray& spans = landscape().GetSpanArray();
-        Snapshot snapshot{std::vector<uint8_t>(spans.GetPackedSize()), PhysicsTest::SaveBlock(*man),
-                          pTasks ? pTasks->GetLogicalRandomState() : RandomGenerator(),
-                          std::vector<uint8_t>(payload.GetDataSize())};
-        spans.Pack(snapshot.land.data(), static_cast<uint32_t>(snapshot.land.size()));
-        EXPECT_EQ(payload.SaveLiveData(snapshot.payload.data()), payload.GetDataSize());
-        return snapshot;
-    }
-    void Restore(BasePayload& payload, const Snapshot& snapshot)
-    {
-        ASSERT_TRUE(landscape().GetSpanArray().Unpack(snapshot.land.data(), static_cast<uint32_t>(snapshot.land.size())));
-        ASSERT_EQ(man->RestoreLiveData(snapshot.physics.data()), snapshot.physics.size());
-        man->OnPostRestore();
-        if (TaskManager* pTasks = TaskManager::GetInstance()) pTasks->SetLogicalRandomState(snapshot.random);
-        ASSERT_EQ(payload.RestoreLiveData(snapshot.payload.data()), snapshot.payload.size());
-        payload.OnPostRestore();
-    }
-    static std::vector<uint8_t> Block(const BasePayload& payload)
-    {
-        std::vector<uint8_t> block(payload.GetDataSize());
-        payload.SaveLiveData(block.data());
-        return block;
-    }
-
     uint32_t Explosions() const { return explosions->GetNumExplosions(); }
     // The clouds launched into the poison pool.
     uint32_t GasReleases() const

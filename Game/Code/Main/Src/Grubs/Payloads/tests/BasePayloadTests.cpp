@@ -1,14 +1,18 @@
 // The base payload: launch from a record and its tuning, refusals, flight under gravity and wind,
-// time-out, contacts, water, detonation, the end of play, watching, and its saved run.
+// time-out, contacts, water, detonation and its replay record, the end of play, watching, and its saved run.
 
 #include "PayloadTestSupport.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/Interest.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ExplosionMan.h"
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/tests/WaterTestSupport.h"
@@ -507,6 +511,47 @@ TEST_F(BasePayloadTest, DetonatingTellsAStoryAndLetsItGo)
     ProbePayload& silent = Launched("ExplosionEffect = \"\";");
     silent.BasePayload::Detonate();
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"ExplosionEffect != 0 && \"Explosion effect name not initialised.\""});
+}
+
+TEST_F(BasePayloadTest, ARecordingReplayHearsOfABlastsPlaceAndTravelTimeOnlyWhenTheTuningAsks)
+{
+    InputSystem::Initialise();
+    MatchSpec::SetReplays(true);
+    turn = new BaseTurnStats();  // a recording starts at the turn's segment
+    turn->SetWaterLevel(-100.0f);
+    const QelPtr<TaskMan> tasks = new TaskMan();
+    const QelPtr<ReplayMan> replay = new ReplayMan();
+    ASSERT_EQ(replay->Begin(ReplayMan::kMode_Record), S_OK);
+    const ReplaySeg& seg = *replay->GetWorking();
+    tasks->SetTime(1600);  // the records' launch time is 1000
+    const struct
+    {
+        const char* tuning;
+        bool bSimulated;
+        uint32_t uEvents;  // in the segment afterwards
+    } cases[] = {
+        {"TravelTimeReplay = false;", false, 0},
+        {"TravelTimeReplay = true;", true, 0},  // the AI's shots are not the match's
+        {"TravelTimeReplay = true;", false, 1},
+    };
+    for (const auto& c : cases) {
+        ProbePayload& payload = Launched(c.tuning);
+        payload.GetAvatar().SetPosition({21.0f, 17.0f});
+        g_SimulationMode = c.bSimulated ? 1 : 0;
+        payload.BasePayload::Detonate();
+        g_SimulationMode = 0;
+        EXPECT_EQ(seg.GetEventCount(), c.uEvents) << c.tuning << " " << c.bSimulated;
+    }
+    ASSERT_EQ(seg.GetEventCount(), 1u);
+    const ReplayEvent& event = seg.GetEvent(0);
+    EXPECT_EQ(event.m_Kind, uint32_t{ReplaySeg::kType_PayloadTravel});
+    EXPECT_EQ(event.m_Value, 600u);
+    EXPECT_EQ(event.m_Clock, 1600u);
+    EXPECT_EQ(event.GetX(), 21.0f);
+    EXPECT_EQ(event.GetY(), 17.0f);
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+    replay->End();
+    InputSystem::Shutdown();
 }
 
 TEST_F(BasePayloadTest, ABlastWithAFireCountLeavesItsFlamesWithAFifthOfThePayloadsVelocity)

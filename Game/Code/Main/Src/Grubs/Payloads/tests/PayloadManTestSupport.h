@@ -1,8 +1,9 @@
 #pragma once
 // The payload manager's world: the payload tests' world with a task tree, the payload classes of
 // the program known to the object manager, a scripts drive holding the standalone payload files,
-// and a started manager. A test may add PoolProbePayload, a small payload class of its own that
-// fills the poison pool (32 entries, not recycling) and keeps the last drop record it completed.
+// and a started manager, with snapshots of the world a restore puts back. A test may add
+// PoolProbePayload, a small payload class of its own that fills the poison pool (32 entries, not
+// recycling) and keeps the last drop record it completed.
 
 #include "Grubs/Payloads/tests/PayloadTestSupport.h"
 
@@ -22,10 +23,12 @@
 #include "QelScript/QelScript.h"
 #include "QelScript/Stack.h"
 #include "XBase/QelmoImpl.h"
+#include "app/TaskManager.h"
 
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace PayloadTest {
 
@@ -109,6 +112,43 @@ protected:
         manager->Start();
         TakeChecks();
         return *manager;
+    }
+
+    // The world a restore puts back: the land, the physics, the logical generator and the
+    // payload's block.
+    struct Snapshot
+    {
+        std::vector<uint8_t> land;
+        std::vector<uint8_t> physics;
+        // The logical generator, when there is a task manager.
+        RandomGenerator random;
+        std::vector<uint8_t> payload;
+    };
+    Snapshot Save(const BasePayload& payload)
+    {
+        TaskManager* pTasks = TaskManager::GetInstance();
+        const SpanArray& spans = landscape().GetSpanArray();
+        Snapshot snapshot{std::vector<uint8_t>(spans.GetPackedSize()), PhysicsTest::SaveBlock(*man),
+                          pTasks ? pTasks->GetLogicalRandomState() : RandomGenerator(),
+                          std::vector<uint8_t>(payload.GetDataSize())};
+        spans.Pack(snapshot.land.data(), static_cast<uint32_t>(snapshot.land.size()));
+        EXPECT_EQ(payload.SaveLiveData(snapshot.payload.data()), payload.GetDataSize());
+        return snapshot;
+    }
+    void Restore(BasePayload& payload, const Snapshot& snapshot)
+    {
+        ASSERT_TRUE(landscape().GetSpanArray().Unpack(snapshot.land.data(), static_cast<uint32_t>(snapshot.land.size())));
+        ASSERT_EQ(man->RestoreLiveData(snapshot.physics.data()), snapshot.physics.size());
+        man->OnPostRestore();
+        if (TaskManager* pTasks = TaskManager::GetInstance()) pTasks->SetLogicalRandomState(snapshot.random);
+        ASSERT_EQ(payload.RestoreLiveData(snapshot.payload.data()), snapshot.payload.size());
+        payload.OnPostRestore();
+    }
+    static std::vector<uint8_t> Block(const BasePayload& payload)
+    {
+        std::vector<uint8_t> block(payload.GetDataSize());
+        payload.SaveLiveData(block.data());
+        return block;
     }
 
     // The keys the kinds of the projectile family read.

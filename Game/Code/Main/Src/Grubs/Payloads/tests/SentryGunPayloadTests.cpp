@@ -1,19 +1,24 @@
 // The sentry gun: its targets by alliance, the head's rotation, the turret from rest through
 // scanning, locking and firing to the end of its ammunition, the choice between candidates, the
-// rounds that meet land, its reactions to stories and the restore of its run.
+// rounds that meet land, its reactions to stories, the restore of its run, and its servo and HUD.
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/SentryGunPayload.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/tests/HudTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/SoundTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -323,6 +328,91 @@ TEST_F(SentryGunPayloadTest, AGunWithoutHealthBlowsUpAndARestoredRunWithBorrowed
     Step(gun, 1033);
     EXPECT_FALSE(gun.IsInPlay());
     EXPECT_TRUE(other.IsValid());
+}
+
+// The gun with its sounds and a HUD: the sound scope wraps the whole world, as the pool's guns
+// make their loops when the manager starts.
+class SentryGunPresentationTest : public SentryGunPayloadTest
+{
+protected:
+    static constexpr const char* kServo = "Fracas/Weapons/SentryServo";
+
+    void SetUp() override
+    {
+        sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{
+            {kServo, 0, true},
+            {"Fracas/Weapons/SentryFireLoop", 0, true},
+            {"Fracas/Weapons/SentryTrack", 100},
+            {"Fracas/Weapons/SentryActivate", 100},
+            {"Fracas/Weapons/SentryFireStop", 100}});
+        SentryGunPayloadTest::SetUp();
+    }
+    void TearDown() override
+    {
+        SentryGunPayloadTest::TearDown();
+        sound.reset();
+    }
+
+    bool IsServoPlaying() const
+    {
+        const std::vector<std::string> playing = sound->Playing();
+        return std::find(playing.begin(), playing.end(), kServo) != playing.end();
+    }
+
+    std::unique_ptr<GrubsTest::SoundTestScope> sound;
+};
+
+TEST_F(SentryGunPresentationTest, TheServoSoundsWhileTheHeadTurnsAndStopsWhenItRestsOrIsKnockedDown)
+{
+    SentryGunPayload& gun = Place(0, "BootingSpeed = 90; FlopAngle = 60;");  // boots from 60 to 90
+    uint32_t uNow = 1000;
+    Step(gun, uNow += 33);
+    EXPECT_FALSE(IsServoPlaying()) << "folded, the head keeps still";
+    uNow = RunWhile(gun, SentryGunPayload::kState_Folded, uNow);
+    ASSERT_EQ(gun.GetState(), SentryGunPayload::kState_Booting);
+    Step(gun, uNow += 33);
+    EXPECT_TRUE(IsServoPlaying()) << "booting turns the head";
+    uNow = RunWhile(gun, SentryGunPayload::kState_Booting, uNow, 60);
+    ASSERT_EQ(gun.GetState(), SentryGunPayload::kState_Scanning);
+    Step(gun, uNow += 33);
+    EXPECT_TRUE(IsServoPlaying()) << "the sweep turns it again";
+
+    const uint32_t uPulse = Archive().EnterAddLeave(StoryArchive::kNone, "Pulse");
+    gun.ApplyStory(uPulse);
+    Archive().Release(uPulse);
+    EXPECT_FALSE(IsServoPlaying()) << "a pulse stops it";
+    EXPECT_EQ(gun.GetState(), SentryGunPayload::kState_KnockedDown);
+    // The head folds down to the side: turning, so sounding, until it rests.
+    Step(gun, uNow += 33);
+    EXPECT_TRUE(IsServoPlaying());
+    gun.End();
+    EXPECT_FALSE(IsServoPlaying()) << "the end stops every loop";
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+}
+
+TEST_F(SentryGunPresentationTest, ARoundThatHitsACreatureTakesTheReticleAndPowerBarOffTheHud)
+{
+    GrubsTest::HudScope hud;
+    SentryGunPayload& gun = Place(0, "", {4.0f, 9.0f});
+    uint32_t uNow = RunWhile(gun, SentryGunPayload::kState_Folded, 1000);
+    const float x = gun.GetAvatarPosition().x;
+    Creature(1, {x + 20.0f, 11.0f});
+    uNow = RunWhile(gun, SentryGunPayload::kState_Scanning, uNow);
+    uNow = RunWhile(gun, SentryGunPayload::kState_Locking, uNow);
+    ASSERT_EQ(gun.GetState(), SentryGunPayload::kState_Tracking);
+
+    // The AI's simulated rounds leave the HUD alone.
+    for (const bool bSimulated : {true, false}) {
+        hud->ShowComponent(kHudComponent_Reticle, true, false);
+        hud->ShowComponent(kHudComponent_Power, true, false);
+        const uint32_t uAmmo = gun.GetSentryLive().m_Ammunition;
+        g_SimulationMode = bSimulated ? 1 : 0;
+        Step(gun, uNow += 33);
+        g_SimulationMode = 0;
+        ASSERT_EQ(gun.GetSentryLive().m_Ammunition, uAmmo - 1) << bSimulated;
+        EXPECT_EQ(hud->IsComponentEnabled(kHudComponent_Reticle), bSimulated);
+        EXPECT_EQ(hud->IsComponentEnabled(kHudComponent_Power), bSimulated);
+    }
 }
 
 }  // namespace
