@@ -519,15 +519,16 @@ TEST(MatchRun, TheTeleportTheGirderTheSplitterAndTheGraveDiggerCompleteTheirUses
 // The items a player steers with their own keys: the water jet pack taken off, boosted, steered
 // and landed (its landing completes the use: the retreat time follows; the holder climbed, so the
 // drop from there hurts it more than its team-mate's drop at placement), the teleport gun fired
-// into the slope, which completes its use, and a controlled strike whose taps of Fire let its
-// three skydivers go; each turn played back from its replay to the hash it ended with.
+// into the slope, which completes its use, a controlled strike whose taps of Fire let its three
+// skydivers go, and an unlucky charm; each turn played back from its replay to the hash it ended
+// with.
 TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({"--explosions", c_fixtures + "steered.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "steered.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    ASSERT_EQ(lines.size(), 4u) << plain.err;
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | WaterJetpack | "), std::string::npos) << lines[0];
     const std::map<std::string, int> flight = CreatureLossesInTurn(lines[0]);
     ASSERT_EQ(flight.count("MudLarks1") + flight.count("MudLarks2"), 2u) << lines[0];
@@ -537,8 +538,10 @@ TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | ControlledStrike | "), std::string::npos) << lines[2];
     EXPECT_NE(plain.out.find("explosion 3 at "), std::string::npos) << plain.out;
     EXPECT_EQ(plain.out.find("explosion 4 at "), std::string::npos) << "three skydivers, not four" << plain.out;
+    // The unlucky charm takes its point of health from the creature beside it, its thrower.
+    EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | GrubCharm | hits RustBuckets2 -1 | deaths - |"), std::string::npos) << lines[3];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
 }
 
 // The explosion lines printed after each turn's line (--explosions), by turn.
@@ -706,14 +709,40 @@ TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
     const MatchRun plain = folder.Run({"--explosions", c_fixtures + "placed.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "placed.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    ASSERT_EQ(lines.size(), 5u) << plain.err;
     EXPECT_NE(lines[0].find("| SentryGun | "), std::string::npos) << lines[0];
     // No shot in the RustBuckets' turn: the hit is the gun's.
     EXPECT_NE(lines[1].find("| no shot | hits RustBuckets1 -"), std::string::npos) << lines[1];
     // The shell's blast, then the mine's.
     EXPECT_NE(plain.out.find("explosion 2 at "), std::string::npos) << plain.out;
+    // A magnet set down by a creature, in play while the next shell flies.
+    EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | Electromagnet | "), std::string::npos) << lines[3];
+    EXPECT_NE(lines[4].find("| MudLarks 1 Puddle | Bazooka aim 30 "), std::string::npos) << lines[4];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 6: the match outlasted the script");
+}
+
+// The league's petrol bomb bursts by an enemy, its poison gun's cloud poisons an enemy, whose
+// poison takes its toll again at the end of the next turn, and a plug hole is set down; each turn
+// plays back from its replay to the hash it ended with.
+TEST(MatchRun, ThePetrolBombThePoisonGunAndThePlugHolePlayAndReplayAsTheyWerePlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "specials.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "specials.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    ASSERT_EQ(blasts.size(), lines.size());
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | PetrolBomb aim 45 power "), std::string::npos) << lines[0];
+    ASSERT_EQ(blasts[0].size(), 1u) << plain.out;
+    EXPECT_NE(blasts[0][0].find("| RustBuckets4 distance "), std::string::npos) << blasts[0][0];
+    EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | PoisonGun aim 0 | hits MudLarks2 -5 | deaths - |"), std::string::npos) << lines[1];
+    EXPECT_TRUE(blasts[1].empty()) << "a cloud, no blast";
+    EXPECT_NE(lines[2].find("| MudLarks 2 Reed | PlugHole | hits MudLarks2 -5 | deaths - |"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[2].find("| retreat 0.00 |"), std::string::npos) << "the use completed: " << lines[2];
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
 // A crate dropped at a turn's start is collected by the creature that walks into it in the next:
