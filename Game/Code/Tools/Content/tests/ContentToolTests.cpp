@@ -894,6 +894,9 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "scripts/Scripts/GrubClasses.txt"},
         {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
+        // The loading screen's backing of each theme.
+        {"bundles/Gui.bdl.txt", "Resource { Name = \"LoadingOrchard\";", "Resource { Name = \"LoadingOrchid\";",
+         "'Orchard' has no loading screen backing 'LoadingOrchard' in bundles:/Gui.bdl", "scripts/Scripts/Themes.txt"},
         // A resource name belongs to one bundle.
         {"bundles/Weapons.bdl.txt", "Name = \"3DLandMine\";", "Name = \"Girder\";",
          "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl", nullptr,
@@ -996,6 +999,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "    ScreenHotseat { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"
          "    ScreenHotseatCard\n    {\n        Type = FeBaseScreen;",
          "'ScreenHotseat' must be a screen (FeBaseScreen)"},
+        // A loading screen's creature without the clip the screen plays it with.
+        {"bundles/Weapons/LoadingGoat.mesh.txt", "Clip { Name = \"RunGoat\";", "Clip { Name = \"Trot\";",
+         "'LoadingScreen.Goat' shows 'LoadingGoat', which has no clip RunGoat", "data/FrontEnd.gui.txt"},
         // The boot video's screen as a plain grid: its movie was drawn at the camera.
         {"data/FrontEnd.gui.txt", "    BootVideo\n    {\n        Type = FeBaseScreen;",
          "    BootVideo { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"
