@@ -195,12 +195,12 @@ void HandleGameMessages()
         TakeEvery("PauseReq", PauseGame);
         TakeEvery("UnPauseReq", ResumeGame);
     }
+    if (!State().pfnSubs && !State().pfnPopup) TakeEvery("MainMenuReq", OnMainMenuReq);
+    TakeEvery("InGameMenuReq", OnInGameMenuReq);
     // Save requests wait while the save manager works.
     if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); !pSaves || pSaves->IsIdle())
         TakeEvery("QelPlatformSaveReq", OnSaveReq);
     TakeEvery("DLC_DownloadedReq", OnContentInstalled);
-    if (!State().pfnSubs && !State().pfnPopup) TakeEvery("MainMenuReq", OnMainMenuReq);
-    TakeEvery("InGameMenuReq", OnInGameMenuReq);
     ShowContentInstalled();
 }
 
