@@ -212,7 +212,7 @@ TEST_F(FeNewsTickerTest, TheTapeAndItsTextsAreMadeInTheGuiLayerMeasuredAndLetGoO
         Ticker.GraphicalUpdate(0);
         ASSERT_EQ(grm->made.size(), 1u);
         EXPECT_EQ(Ticker.GetTape(), grm->made[0].operator->());
-        EXPECT_EQ(grm->made[0]->placement.layer, Gui::ScreenImpl::kBaseLayerName);
+        EXPECT_STREQ(grm->made[0]->placement.layer, Gui::ScreenImpl::kBaseLayerName);
         // At the show position in GUI units, through the GUI layer's transform.
         const XVector3f Shown = Gui::ScreenImpl::GetMode().Transform.TransformPoint(XVector3f{0.0f, -262.0f, 0.0f});
         EXPECT_FLOAT_EQ(grm->made[0]->placement.matrix.m[3][1], Shown.y);
