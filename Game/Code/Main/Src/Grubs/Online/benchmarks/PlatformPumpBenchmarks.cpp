@@ -53,8 +53,8 @@ void BM_PlatformPumpRunning(benchmark::State& state)
         return;
     }
     port::steam::SetDataHome(pattern);
+    GameState* pGame = GameState::Get();
     {
-        GameState game;
         Platform::Initialise();
         if (!PumpUntil([] { return Platform::GetStep() == Platform::Step::kRunning; })) {
             state.SkipWithError("the layer did not start");
@@ -68,9 +68,11 @@ void BM_PlatformPumpRunning(benchmark::State& state)
             for (int i = 0; i < 10; ++i) Platform::Pump();
             for (auto _ : state) Platform::Pump();
         }
-        game.Set(GameState::kGameState_Exit);
+        // The layer's shut-down ends once the game asks to exit.
+        if (pGame) pGame->Set(GameState::kGameState_Exit);
         Platform::Shutdown();
         if (!PumpUntil([] { return !Platform::HasPendingWork(); })) state.SkipWithError("the layer did not drain");
+        if (pGame) pGame->Reset();
     }
     port::steam::SetDataHome("");
     std::error_code error;
