@@ -26,6 +26,8 @@ cp -R "$staged/." "$run/"
 mkdir -m 0700 "$run/runtime"
 export QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes SALVO_DATA_HOME=$run/data-home
 export QEL_AUDIO=null SDL_AUDIODRIVER=dummy
+# A sanitized build's leak check at exit: the window's system libraries keep what they keep.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")" && pwd)/window.lsan
 unset QEL_VIDEO
 
 # The server picks a free display and writes its number when it takes connections; without
