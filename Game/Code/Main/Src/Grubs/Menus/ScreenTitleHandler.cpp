@@ -468,7 +468,8 @@ void ScreenTitleHandler::SetUpScene()
     if (ShadowMan* pShadows = ShadowMan::GetInstance())
         pShadows->FindLightLocator("Main:GuiBackground", "PostProcess:GuiForeground2");
     PlaceLightBox();
-    ThemeMan::LoadTexture("Skylight_RandomLandscape", "ThemeSkylight");
+    // The theme texture the landscapes draw their sky with takes the front end's own picture.
+    ThemeMan::LoadTexture("ThemeSkylight", "Skylight_RandomLandscape");
 }
 
 void ScreenTitleHandler::PlaceLightBox()

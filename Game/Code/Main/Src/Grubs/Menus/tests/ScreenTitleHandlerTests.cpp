@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/AnalyticsDoubles.h"
+#include "Grubs/tests/RenderDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Game/FadeMan.h"
@@ -227,7 +228,10 @@ private:
 // fifth pump.
 TEST_F(ScreenTitleTest, TheTitleRestsPulsesAndPlaysItsLogo)
 {
+    GrubsTest::FakeGameRendering rendering;
+    rendering.descriptors["ThemeSkylight"] = new GrubsTest::FakeDescriptor;
     Start();
+    EXPECT_EQ(rendering.ImageOf("ThemeSkylight"), "Skylight_RandomLandscape") << "the sky texture shows the front end's picture";
     const XVector3f& offset = Title().GetOffset();
     EXPECT_EQ(Components(offset), (Vector3{-360.0f, -84.0f, -3685.0f}));
     EXPECT_EQ(Title().GetSignInStep(), Step::kWaitPlatform) << "no platform layer: the sign-in waits";
