@@ -22,6 +22,8 @@
 #include "Grubs/Menus/RandomLandPreviewTransfer.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Online/INetworkMatch.h"
+#include "Grubs/Editor/IUserLandscapeData.h"
+#include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "Grubs/Landscape/LandGenData.h"
@@ -118,6 +120,35 @@ public:
     int leaves = 0;
     std::vector<Message> sent;
     std::deque<Message> inbox;
+};
+
+// The landscape editor's reader as the screen sees it: a file is a user landscape when it begins
+// with "LAND"; what the screen asks of it is counted.
+class UserLandDouble : public QelObject<IUserLandscapeData, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(UserLandDouble)
+        QEL_INTERFACE_ENTRY(IUserLandscapeData)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void Clear() override { read.clear(); }
+    bool Read(std::span<const uint8_t> File) override
+    {
+        read.assign(File.begin(), File.end());
+        return read.size() >= 4 && std::equal(read.begin(), read.begin() + 4, "LAND");
+    }
+    uint32_t GetThemeHash() override { return themeHash; }
+    bool IsCavern() override { return true; }
+    bool GetLand(RandomLandPreviewTransfer::Land&) override { return false; }
+    bool SetLand(const RandomLandPreviewTransfer::Land&) override { return false; }
+    void ConvertTo(PreviewLandData&) override { ++conversions; }
+    void PlaceAll() override { ++placements; }
+
+    std::vector<uint8_t> read;
+    uint32_t themeHash = QelScript::HashName("Snow");
+    int conversions = 0;
+    int placements = 0;
 };
 
 uint32_t g_uNow = 0;
@@ -637,6 +668,81 @@ TEST_F(RandomLandscapeScreenTest, TheOwnerChoosesWhenItsTimeRunsOutAndALostMatch
     pScreen = nullptr;
     EXPECT_EQ(g_nClosed, 1);
     EXPECT_FALSE(Screen::IsUp());
+}
+
+// "LoadButton" lists the player's landscapes; the chosen one is read whole and kept as the round's
+// landscape (its theme, a cavern, no water), and Continue says the choice was a loaded one. A file
+// the reader refuses, or no reader at all, shows the error and keeps the landscape as it was.
+TEST_F(RandomLandscapeScreenTest, ALoadedUserLandscapeIsKeptAndOneThatCannotBeReadShowsTheError)
+{
+    // The dialog lists the drive's host folder; the screen reads the landscape through the storage.
+    const std::pair<const char*, const char*> files[] = {{"UserLandscapes/Hill.gul", "LAND and the rest"},
+                                                         {"UserLandscapes/Broken.gul", "JUNK"}};
+    for (const auto& [pszPath, pszBytes] : files) world->storage->files[std::string("root:/") + pszPath] = pszBytes;
+    Screen& screen = Open();
+    const auto choose = [&](const char* pszRow) {
+        {
+            GrubsTest::ScriptsDriveScope root("root");
+            for (const auto& [pszPath, pszBytes] : files) root.Write(pszPath, pszBytes);
+            Press("LoadButton");
+        }
+        const Gui::Ref<Gui::GridItemImpl> popup = screen.GetLoadDialog().GetPopup();
+        ASSERT_TRUE(popup);
+        for (const char* pszName : {pszRow, "ButtonConfirm"}) {
+            Gui::BaseItemImpl* pChild = popup->FindById(Gui::Hash::Of(pszName));
+            ASSERT_NE(pChild, nullptr) << pszName;
+            Gui::UserEventImpl pressed(kGuiEvent_Activated, pChild, nGuiUser);
+            pChild->HandleEvent(&pressed);
+        }
+        EXPECT_FALSE(screen.GetLoadDialog().IsOpen());
+        Settle();
+    };
+    const uint32_t uSeedBefore = screen.GetWorkingData().m_Seed;
+
+    // Without the editor's reader nothing can be loaded: reported once, the error shown.
+    choose("Button1");  // "Hill" after "Broken"
+    EXPECT_STREQ(screen.GetLoadDialog().GetFileName().CStr(), "Hill");
+    EXPECT_TRUE(screen.GetDialog().GetScreen()) << "the error is shown";
+    EXPECT_FALSE(screen.GetWorkingData().m_bKeepLandscape);
+    EXPECT_EQ(screen.GetWorkingData().m_Seed, uSeedBefore);
+    // Reported once a program: an earlier test in this process may have had the report.
+    EXPECT_LE(asserts.Count(), 1u);
+    for (const auto& entry : asserts.Entries())
+        EXPECT_NE(entry.condition.find("no user landscape data"), std::string::npos) << entry.condition;
+    screen.GetDialog().GetScreen().QueueKill();
+    Settle();
+
+    // The object manager holds the only count, and lets it go however the test ends.
+    auto* reader = new UserLandDouble;
+    Qelmo::Get()->RegisterInstance(CLSID_UserLandscapeData, reader);
+    struct Unregister
+    {
+        ~Unregister() { Qelmo::Get()->RemoveInstance(CLSID_UserLandscapeData); }
+    } unregister;
+    choose("Button0");  // "Broken": the reader refuses it
+    EXPECT_EQ(std::string(reader->read.begin(), reader->read.end()), "JUNK");
+    EXPECT_TRUE(screen.GetDialog().GetScreen());
+    EXPECT_FALSE(screen.GetWorkingData().m_bKeepLandscape);
+    EXPECT_EQ(reader->placements, 0);
+    screen.GetDialog().GetScreen().QueueKill();
+    Settle();
+
+    choose("Button1");
+    EXPECT_EQ(std::string(reader->read.begin(), reader->read.end()), "LAND and the rest") << "read whole";
+    const PreviewLandData& loaded = screen.GetWorkingData();
+    EXPECT_TRUE(loaded.m_bKeepLandscape);
+    EXPECT_TRUE(loaded.m_bCavern);
+    EXPECT_FALSE(loaded.m_bHasWater);
+    EXPECT_EQ(loaded.m_ThemeHash, QelScript::HashName("Snow"));
+    EXPECT_EQ(reader->placements, 1);
+    EXPECT_EQ(reader->conversions, 1);
+    const std::string theme = Gui::Ref<Gui::TextItemImpl>(At("ThemeText")).GetText().GetChars();
+    EXPECT_NE(theme.find(English("Gui.RMG.Custom")), std::string::npos) << theme << ": marked as the player's own";
+    Press("Continue");
+    Settle();
+    pScreen = nullptr;
+    EXPECT_TRUE(Screen::IsCustomLandscape());
+    EXPECT_LE(asserts.Count(), 1u) << "the missing reader was reported once";
 }
 
 }  // namespace
