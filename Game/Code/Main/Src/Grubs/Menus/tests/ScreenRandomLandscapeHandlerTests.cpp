@@ -140,12 +140,17 @@ public:
     }
     uint32_t GetThemeHash() override { return themeHash; }
     bool IsCavern() override { return true; }
-    bool GetLand(RandomLandPreviewTransfer::Land&) override { return false; }
+    bool GetLand(RandomLandPreviewTransfer::Land& Out) override
+    {
+        Out = land;
+        return !land.Objects.empty();
+    }
     bool SetLand(const RandomLandPreviewTransfer::Land&) override { return false; }
     void ConvertTo(PreviewLandData&) override { ++conversions; }
     void PlaceAll() override { ++placements; }
 
     std::vector<uint8_t> read;
+    RandomLandPreviewTransfer::Land land;
     uint32_t themeHash = QelScript::HashName("Snow");
     int conversions = 0;
     int placements = 0;
@@ -284,6 +289,34 @@ protected:
         // The object manager holds the only count.
         Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, match);
         return *match;
+    }
+
+    // Two landscapes of the player's: "Broken" (which the reader refuses) and "Hill". The dialog
+    // lists the drive's host folder; the screen reads the file through the storage.
+    static constexpr std::pair<const char*, const char*> kUserLandscapes[] = {{"UserLandscapes/Hill.gul", "LAND and the rest"},
+                                                                              {"UserLandscapes/Broken.gul", "JUNK"}};
+    void AddUserLandscapes()
+    {
+        for (const auto& [pszPath, pszBytes] : kUserLandscapes) world->storage->files[std::string("root:/") + pszPath] = pszBytes;
+    }
+    // "LoadButton", the row and the confirm pressed, then the pumps that take the result.
+    void ChooseUserLandscape(Screen& screen, const char* pszRow)
+    {
+        {
+            GrubsTest::ScriptsDriveScope root("root");
+            for (const auto& [pszPath, pszBytes] : kUserLandscapes) root.Write(pszPath, pszBytes);
+            Press("LoadButton");
+        }
+        const Gui::Ref<Gui::GridItemImpl> popup = screen.GetLoadDialog().GetPopup();
+        ASSERT_TRUE(popup);
+        for (const char* pszName : {pszRow, "ButtonConfirm"}) {
+            Gui::BaseItemImpl* pChild = popup->FindById(Gui::Hash::Of(pszName));
+            ASSERT_NE(pChild, nullptr) << pszName;
+            Gui::UserEventImpl pressed(kGuiEvent_Activated, pChild, nGuiUser);
+            pChild->HandleEvent(&pressed);
+        }
+        EXPECT_FALSE(screen.GetLoadDialog().IsOpen());
+        Settle();
     }
 
     std::optional<GeneratorScope> world;
@@ -675,28 +708,9 @@ TEST_F(RandomLandscapeScreenTest, TheOwnerChoosesWhenItsTimeRunsOutAndALostMatch
 // the reader refuses, or no reader at all, shows the error and keeps the landscape as it was.
 TEST_F(RandomLandscapeScreenTest, ALoadedUserLandscapeIsKeptAndOneThatCannotBeReadShowsTheError)
 {
-    // The dialog lists the drive's host folder; the screen reads the landscape through the storage.
-    const std::pair<const char*, const char*> files[] = {{"UserLandscapes/Hill.gul", "LAND and the rest"},
-                                                         {"UserLandscapes/Broken.gul", "JUNK"}};
-    for (const auto& [pszPath, pszBytes] : files) world->storage->files[std::string("root:/") + pszPath] = pszBytes;
+    AddUserLandscapes();
     Screen& screen = Open();
-    const auto choose = [&](const char* pszRow) {
-        {
-            GrubsTest::ScriptsDriveScope root("root");
-            for (const auto& [pszPath, pszBytes] : files) root.Write(pszPath, pszBytes);
-            Press("LoadButton");
-        }
-        const Gui::Ref<Gui::GridItemImpl> popup = screen.GetLoadDialog().GetPopup();
-        ASSERT_TRUE(popup);
-        for (const char* pszName : {pszRow, "ButtonConfirm"}) {
-            Gui::BaseItemImpl* pChild = popup->FindById(Gui::Hash::Of(pszName));
-            ASSERT_NE(pChild, nullptr) << pszName;
-            Gui::UserEventImpl pressed(kGuiEvent_Activated, pChild, nGuiUser);
-            pChild->HandleEvent(&pressed);
-        }
-        EXPECT_FALSE(screen.GetLoadDialog().IsOpen());
-        Settle();
-    };
+    const auto choose = [&](const char* pszRow) { ChooseUserLandscape(screen, pszRow); };
     const uint32_t uSeedBefore = screen.GetWorkingData().m_Seed;
 
     // Without the editor's reader nothing can be loaded: reported once, the error shown.
@@ -743,6 +757,43 @@ TEST_F(RandomLandscapeScreenTest, ALoadedUserLandscapeIsKeptAndOneThatCannotBeRe
     pScreen = nullptr;
     EXPECT_TRUE(Screen::IsCustomLandscape());
     EXPECT_LE(asserts.Count(), 1u) << "the missing reader was reported once";
+}
+
+// In a network match the loaded landscape's land goes to the others with the first transfer after
+// the load, and never again with the later ones.
+TEST_F(RandomLandscapeScreenTest, TheLoadedLandGoesWithTheFirstTransferOnly)
+{
+    AddUserLandscapes();
+    auto* reader = new UserLandDouble;
+    reader->land.Layers[0] = {1, 2, 3};
+    reader->land.Objects = {9};
+    Qelmo::Get()->RegisterInstance(CLSID_UserLandscapeData, reader);
+    struct Unregister
+    {
+        ~Unregister() { Qelmo::Get()->RemoveInstance(CLSID_UserLandscapeData); }
+    } unregister;
+    MatchDouble& net = JoinMatch(41);
+    Screen& screen = Open();
+    ASSERT_TRUE(screen.IsChooser());
+    const size_t nBefore = net.sent.size();
+    ChooseUserLandscape(screen, "Button1");
+    ASSERT_TRUE(screen.GetWorkingData().m_bKeepLandscape);
+    Press("O_WaterButton");
+    Settle();
+
+    // Each whole transfer sent since the load, and whether it carried the land.
+    std::vector<bool> carried;
+    RandomLandPreviewTransfer receiver;
+    for (size_t i = nBefore; i < net.sent.size(); ++i) {
+        if (net.sent[i].name != RandomLandPreviewTransfer::kMessage) continue;
+        PreviewLandData data;
+        RandomLandPreviewTransfer::Land land;
+        bool bLand = false;
+        if (receiver.Receive(net.sent[i].bytes, data, land, bLand) != RandomLandPreviewTransfer::Step::kApplied) continue;
+        carried.push_back(bLand);
+        if (bLand) EXPECT_EQ(land.Objects, std::vector<uint8_t>{9});
+    }
+    EXPECT_EQ(carried, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
