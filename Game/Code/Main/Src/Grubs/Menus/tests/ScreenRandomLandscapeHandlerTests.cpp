@@ -791,7 +791,9 @@ TEST_F(RandomLandscapeScreenTest, TheLoadedLandGoesWithTheFirstTransferOnly)
         bool bLand = false;
         if (receiver.Receive(net.sent[i].bytes, data, land, bLand) != RandomLandPreviewTransfer::Step::kApplied) continue;
         carried.push_back(bLand);
-        if (bLand) EXPECT_EQ(land.Objects, std::vector<uint8_t>{9});
+        if (bLand) {
+            EXPECT_EQ(land.Objects, std::vector<uint8_t>{9});
+        }
     }
     EXPECT_EQ(carried, (std::vector<bool>{true, false}));
 }
