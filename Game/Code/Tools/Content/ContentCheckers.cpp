@@ -40,6 +40,7 @@
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
 #include "Grubs/Match/EquipTable.h"
+#include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Landscape/LandGen.h"
@@ -1991,6 +1992,36 @@ void CheckStartConfig(const char* pszName)
     }
 }
 
+// A developer start's level, read and built as the game flow reads and builds it: a level that
+// names its teams makes a match that validates, from a scheme of the list and records of the
+// stable.
+void CheckLevel(const char* pszName)
+{
+    std::string error;
+    QelScript::Datum::AddPoolRef();
+    {
+        const QelPtr<QelScript::Datum> pLevel = QelScript::Datum::Load(pszName);
+        MatchChoices choices;
+        if (!pLevel) {
+            error = "it does not load";
+        } else if (pLevel->FindPath("Teams") && MatchChoices::Read(*pLevel, choices, error)) {
+            const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
+            pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
+            pGroups->LoadScriptLibrary("scripts:/Scripts/Equip/", "EquipEnabled.txt");
+            choices.seed = 1;
+            choices.Build(error);
+            MatchSpec::Kill();
+            UserMatchParameters::Reset();
+            UserDataCache::ReleaseAIStables();
+            SchemeMan::Shutdown();
+        }
+    }
+    QelScript::Datum::ReleasePoolRef();
+    if (!error.empty())
+        QelScript::ReportFailure("ContentCheck::Level : *** FAILURE ***\n\t...%s makes no match: %s\n", pszName,
+                                 error.c_str());
+}
+
 // The news ticker's settings, read as the ticker reads them: every key is required.
 void CheckNewsTicker(const char* pszName)
 {
@@ -2003,7 +2034,8 @@ void CheckNewsTicker(const char* pszName)
 }
 
 constexpr ContentChecker kCheckers[] = {
-    {"Default.cfg", CheckStartConfig},
+    {"*.cfg", CheckStartConfig},
+    {"Levels/*.txt", CheckLevel},
     {"commondata/Scripts/GameOptions.txt", CheckGameOptions},
     {"commondata/Scripts/Water.txt", CheckWaterFile},
     {"commondata/Scripts/Background.txt", CheckBackgroundSettings},

@@ -1,10 +1,9 @@
 #pragma once
 // The match a script asks for, made where the front end would make it: the player at the
-// keyboard, the user match parameters (the scheme by name, two teams from the computer team
-// stable's records, played by people or one by the computer at the script's level, the creatures
-// per team), the specification built with the script's seed,
-// the generator screen's round flag cleared, the rounds' time applied, the specification
-// validated; then the InMatch request. Everything is written before the flow takes the
+// keyboard, then the script's choices (MatchChoices: the scheme by name, two teams from the
+// computer team stable's records, played by people or one by the computer at the script's level,
+// the creatures per team, the script's seed, round time and crates) built into the validated
+// specification; then the InMatch request. Everything is written before the flow takes the
 // specification.
 
 #include "Match/MatchScript.h"
@@ -16,9 +15,6 @@
 class MatchRequest
 {
 public:
-    // The index of a record of the stable, by its name; -1 when none has it.
-    static int32_t FindStableRecord(const char* pszRecord);
-
     // Builds and validates the specification; false with the reason when the script does not
     // fit the game (an unknown scheme or team, a specification that does not validate).
     static bool Build(const MatchScript& script, std::string& error);

@@ -95,8 +95,10 @@ protected:
 TEST_F(DirectoryWatcherTest, SettledWriteIsReportedOnceInLowerCase)
 {
     const std::string expected = Lower(folder / "Watched/sub/model.txt");
-    for (int i = 0; i < 3; ++i) folder.Write("Watched/Sub/Model.TXT", "version " + std::to_string(i));
+    // Taken before the writes: the watcher's wait starts at the last write's event or later, so a
+    // busy machine that holds this thread back after the writes cannot shorten what is measured.
     const auto written = Clock::now();
+    for (int i = 0; i < 3; ++i) folder.Write("Watched/Sub/Model.TXT", "version " + std::to_string(i));
 
     const std::vector<SeenChange> seen = Collect([](const std::vector<SeenChange>& s) { return !s.empty(); });
     const auto reported = Clock::now();

@@ -886,6 +886,12 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"scripts/Scripts/Themes.txt", "Type = Theme;", "Type = Themes;", "Type Not Defined"},
         {"scripts/Scripts/GrubClasses.txt", "ShortName = Soldier;", "", "ShortName"},
         {"scripts/Scripts/GrubClasses.txt", "Type = GrubClass;", "", "Type Not Defined"},
+        // The developer start: its start-up file's words and the match its level names.
+        {"root/Versus.cfg", "?AutoExec:true", "?AutoExecute:true", "'?AutoExecute' is no switch"},
+        {"root/Levels/Versus.txt", "Team = \"MudLarks\";", "Team = \"Pirates\";", "the team 'Pirates'"},
+        {"root/Levels/Versus.txt", "Scheme = \"DeathmatchIntermediate\";", "Scheme = \"Deathmatch\";",
+         "the scheme 'Deathmatch'"},
+        {"root/Levels/Versus.txt", "Team = \"MudLarks\";", "", "fewer than two teams"},
     };
     ExpectEachFailsTheLint(cases);
 }

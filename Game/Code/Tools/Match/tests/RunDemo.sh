@@ -3,7 +3,7 @@
 # sudden death and a winner; the run clock steps 33 ms a counted pass; and the distinct reports
 # printed between the match's request and its verdict are those the list beside the demo keeps
 # (line numbers left out). A report that is not on the list fails: mend it, or add it with its
-# reason.
+# reason; a listed report the demo no longer prints fails too, so the list stays true.
 # Usage: RunDemo.sh <salvo_match> <demo.match> <demo.reports> [options...]
 set -euo pipefail
 program=$1 script=$2 list=$3
@@ -35,4 +35,6 @@ sed -n '/^salvo_match: the match is requested$/,/^salvo_match: the match has its
 sed -e '/^#/d' -e "s/[[:space:]]\+# .*$//" -e '/^$/d' "$list" | sort -u >"$run/known"
 new=$(comm -23 "$run/reports" "$run/known")
 [[ -z "$new" ]] || { echo "demo: reports not on the list:"; echo "$new"; exit 1; }
+gone=$(comm -13 "$run/reports" "$run/known")
+[[ -z "$gone" ]] || { echo "demo: the list names reports the demo no longer prints (take them out):"; echo "$gone"; exit 1; }
 echo "demo: $(grep -c '^turn ' "$run/out") turns, $(tail -n 1 "$run/out")"

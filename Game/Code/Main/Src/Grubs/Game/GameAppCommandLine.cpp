@@ -48,6 +48,14 @@ uint64_t ParseLobbyId(const char* pszText)
     return uValue;
 }
 
+// The developer start's options, which a start-up file sets as "?AutoExec:true" and
+// "?Level:<file>": only these reach the game options tree from a command line, so a start-up
+// file cannot rewrite the tuning the options file gives.
+bool IsStartOption(const XString& key)
+{
+    return IsSwitchKey(key, "?AutoExec") || IsSwitchKey(key, "?Level");
+}
+
 // The switches that end the handling of a word; false for every other key.
 bool HandleFinalSwitch(GameApp& app, const XString& key, const XString& value)
 {
@@ -77,6 +85,8 @@ bool HandleFinalSwitch(GameApp& app, const XString& key, const XString& value)
         GameOptions::SetTrue("NoSound");
     } else if (IsSwitchKey(key, "/NOMUSIC")) {
         GameOptions::SetTrue("NoMusic");
+    } else if (IsStartOption(key)) {
+        GameOptions::SetText(key.CStr() + 1, value.IsEmpty() ? "true" : value.CStr());
     } else {
         return false;
     }
@@ -154,6 +164,7 @@ bool GameApp::IsKnownSwitch(const XString& key)
     for (const char* pszKey : kGameKeys)
         if (IsSwitchKey(key, pszKey)) return true;
     if (key.GetLength() >= 12 && QelStrnicmp(key.CStr(), "/AUDIOASSERT", 12) == 0) return true;
+    if (IsStartOption(key)) return true;
     for (const char* pszKey : kEngineKeys)
         if (QelStrcmp(key.CStr(), pszKey) == 0) return true;
     return false;

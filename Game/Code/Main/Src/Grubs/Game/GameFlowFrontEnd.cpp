@@ -13,11 +13,13 @@
 #include "Grubs/Game/Trackable.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/UserMan.h"
 
+#include "QelScript/Datum.h"
 #include "XS/XCamera.h"
 #include "app/QelTaskAppBase.h"
 
@@ -55,6 +57,31 @@ XString ResolveDrivePath(IXStorage* pStorage, const char* pszName)
     const HRESULT Result = pStorage->ResolvePath(pszName, &path, nullptr);
     QELASSERT(XSUCCEEDED(Result));
     return XSUCCEEDED(Result) ? path : XString();
+}
+
+// A level that names its teams is made as the versus set-up makes its choices; one that names
+// none is loaded into the specification, which its tree leaves as it was. False (reported) when
+// the level's choices make no match.
+bool LoadDeveloperLevel(const char* pszLevel)
+{
+    std::string error;
+    bool bBuilt = true;
+    QelScript::Datum::AddPoolRef();
+    {
+        const QelPtr<QelScript::Datum> pLevel = QelScript::Datum::Load(pszLevel);
+        if (pLevel && pLevel->FindPath("Teams")) {
+            MatchChoices choices;
+            bBuilt = MatchChoices::Read(*pLevel, choices, error) && choices.Build(error);
+        } else {
+            MatchSpec::LoadText(pszLevel);
+        }
+    }
+    QelScript::Datum::ReleasePoolRef();
+    if (!bBuilt) {
+        const std::string text = std::string("GameFlow: the level \"") + pszLevel + "\" makes no match: " + error;
+        QelAssertFailed(__FILE__, __LINE__, text.c_str());
+    }
+    return bBuilt;
 }
 
 // The audio listener where the GUI camera looks from, facing its target.
@@ -189,7 +216,7 @@ void GameFlow::DeveloperStart()
             const XString scripts = ResolveDrivePath(pStorage, "common:/Scripts");
             pStorage->MountDrive("mission_scripts", scripts.CStr(), nullptr);
             pStorage->MountDrive("level", folder.CStr(), nullptr);
-            MatchSpec::LoadText(level.CStr());
+            if (!LoadDeveloperLevel(level.CStr())) return;
         }
     }
     ReportAppOnce("GameFlow: the content packs are not part of this build; none is mounted");

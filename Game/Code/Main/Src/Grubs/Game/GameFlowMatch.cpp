@@ -7,6 +7,7 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/FlowObjects.h"
 #include "Grubs/Game/Audit.h"
+#include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlowLinks.h"
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
@@ -79,6 +80,7 @@ void GameFlow::StepInMatch()
         return;
     }
     if (!m_FlowLogic->IsSignalled(kSignal_Init)) return;
+    PrintAppOnce("Salvo: a match is being played; close the window or press Ctrl+C to quit.");
     m_FlowLogic->Play();
     if (GameState* pState = GameState::Get()) pState->Update();
     Platform::AddInviteCoda();

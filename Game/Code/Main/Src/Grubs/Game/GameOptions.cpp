@@ -185,6 +185,11 @@ void GameOptions::SetTrue(const char* pszName)
     Write(pszName, "true");
 }
 
+void GameOptions::SetText(const char* pszName, const char* pszValue)
+{
+    Write(pszName, pszValue);
+}
+
 void GameOptions::DisableMovies()
 {
     XString text;

@@ -46,6 +46,7 @@ public:
     static void SetInt(const char* pszName, int32_t nValue);  // "%d"
     static void SetUnsigned(const char* pszName, uint32_t uValue);  // "%u"
     static void SetTrue(const char* pszName);
+    static void SetText(const char* pszName, const char* pszValue);
     // "ShowMovies" = "0".
     static void DisableMovies();
 

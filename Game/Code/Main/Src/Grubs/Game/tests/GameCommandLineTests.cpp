@@ -77,6 +77,11 @@ TEST_F(GameCommandLineTest, SwitchesWriteTheirGameOptions)
         {"/ForceSaveOnBoot", "?ForceSaveOnBoot", "true"},
         {"/NOPLAYABLEINTRO", "?NoPlayableIntro", "true"},
         {"/NoMusic", "?NoMusic", "true"},
+        // The developer start's options, from a start-up file; no other '?' word writes the tree.
+        {"?AutoExec:true", "?AutoExec", "true"},
+        {"?autoexec", "?AutoExec", "true"},
+        {"?Level:root:/Levels/Versus.txt", "?Level", "root:/Levels/Versus.txt"},
+        {"?FlameMass:0", "?FlameMass", "<none>"},
     };
     for (const auto& c : cases) {
         GameOptions::Create();

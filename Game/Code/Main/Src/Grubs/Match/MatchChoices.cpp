@@ -1,0 +1,144 @@
+#include "Grubs/Match/MatchChoices.h"
+
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/MatchSpecBuilder.h"
+#include "Grubs/Match/SchemeMan.h"
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Match/UserMatchParameters.h"
+
+#include "QelScript/Datum.h"
+#include "QelScript/QelScript.h"
+#include "QelScript/Utils.h"
+
+#include "XBase/StandardWrappers.h"
+
+namespace {
+
+constexpr const char* c_pszStableFile = "scripts:/AIStables.txt";
+
+// The visible list scheme whose group is named so; the invalid scheme when none is.
+Scheme FindListScheme(const std::string& name)
+{
+    if (SchemeMan::GetNumVisibleSchemes() == 0) SchemeMan::LoadSchemeList();
+    const uint32_t uKey = QelScript::HashName(name.c_str());
+    for (uint32_t i = 0; i < SchemeMan::GetNumVisibleSchemes(); ++i) {
+        Scheme scheme = SchemeMan::CloneVisibleScheme(i);
+        if (scheme.GetNameKey() == uKey) return scheme;
+    }
+    return Scheme();
+}
+
+const UserTeamData* FindStableTeam(const std::string& record)
+{
+    const int32_t nRecord = MatchChoices::FindStableRecord(record.c_str());
+    if (nRecord < 0) return nullptr;
+    return UserDataCache::FindTeam(UserDataCache::MakeAIToken(nRecord));
+}
+
+// An optional count: absent leaves it unset; present, it must read as a number.
+bool ReadOptionalCount(const QelScript::Datum& level, const char* pszKey, std::optional<uint32_t>& out,
+                       std::string& error)
+{
+    if (!level.FindPath(pszKey)) return true;
+    uint32_t uValue = 0;
+    if (XFAILED(QelScript::ToNumber(pszKey, &level, uValue))) {
+        error = std::string("'") + pszKey + "' is not a number";
+        return false;
+    }
+    out = uValue;
+    return true;
+}
+
+}  // namespace
+
+int32_t MatchChoices::FindStableRecord(const char* pszRecord)
+{
+    QelScript::Datum::AddPoolRef();
+    int32_t nFound = -1;
+    if (const QelPtr<QelScript::Datum> pStable = QelScript::Datum::Load(c_pszStableFile)) {
+        for (uint32_t i = 0; i < pStable->GetCount() && nFound < 0; ++i)
+            if (QelStrcmp(pStable->GetAt(i)->GetName().CStr(), pszRecord) == 0) nFound = static_cast<int32_t>(i);
+    }
+    QelScript::Datum::ReleasePoolRef();
+    return nFound;
+}
+
+bool MatchChoices::Read(const QelScript::Datum& level, MatchChoices& out, std::string& error)
+{
+    MatchChoices read;
+    const char* pszScheme = nullptr;
+    if (XFAILED(QelScript::AsText("?Scheme", &level, pszScheme)) || !*pszScheme) {
+        error = "it names no 'Scheme'";
+        return false;
+    }
+    read.scheme = pszScheme;
+    const QelScript::Datum* pTeams = level.FindPath("Teams");
+    for (uint32_t i = 0; pTeams && i < pTeams->GetCount(); ++i) {
+        const QelScript::Datum* pTeam = pTeams->GetAt(i);
+        if (QelStrcmp(pTeam->GetName().CStr(), "Team") != 0 || pTeam->GetValue().IsEmpty()) {
+            error = "its 'Teams' hold an entry that is not a 'Team' record";
+            return false;
+        }
+        read.teams.push_back({pTeam->GetValue().CStr(), {}});
+    }
+    if (read.teams.size() < 2) {
+        error = "its 'Teams' name fewer than two teams";
+        return false;
+    }
+    std::optional<uint32_t> grubs;
+    if (!ReadOptionalCount(level, "Grubs", grubs, error) || !ReadOptionalCount(level, "Seed", read.seed, error))
+        return false;
+    read.grubs = grubs.value_or(0);
+    out = std::move(read);
+    return true;
+}
+
+bool MatchChoices::Check(std::string& error) const
+{
+    UserDataCache::LoadAIStables();
+    if (!FindListScheme(scheme).IsValid()) {
+        error = "the scheme '" + scheme + "' is not in the scheme list";
+        return false;
+    }
+    for (const Team& team : teams) {
+        if (!FindStableTeam(team.record)) {
+            error = "the team '" + team.record + "' is not a record of " + c_pszStableFile;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MatchChoices::Build(std::string& error) const
+{
+    if (!Check(error)) return false;
+    UserMatchParameters::Reset();
+    UserMatchParameters::SetScheme(FindListScheme(scheme));
+    for (uint8_t uSlot = 0; uSlot < teams.size(); ++uSlot) {
+        const Team& team = teams[uSlot];
+        const UserTeamData& stableTeam = *FindStableTeam(team.record);
+        if (!team.computerLevel.empty()) {
+            const int32_t nRecord = FindStableRecord(team.record.c_str());
+            UserMatchParameters::AddAITeam(stableTeam, team.computerLevel.c_str(), UserDataCache::MakeAIToken(nRecord));
+        } else {
+            UserMatchParameters::AddTeam(stableTeam);
+        }
+        if (grubs) UserMatchParameters::SetSlotNumGrubs(uSlot, static_cast<uint8_t>(grubs));
+    }
+
+    MatchSpec::Kill();
+    if (seed)
+        MatchSpecBuilder::BuildMatchSpecWithSeed(*seed, false, false);
+    else
+        MatchSpecBuilder::BuildMatchSpec(false, false);
+    for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) {
+        MatchSpec::SetRoundFlag3(r, false);
+        if (roundMinutes) MatchSpec::SetRoundTime(r, static_cast<uint8_t>(*roundMinutes));
+        if (cratesPerTurn) MatchSpec::SetNumCratesPerTurn(r, static_cast<uint8_t>(*cratesPerTurn));
+    }
+    if (XFAILED(MatchSpec::Validate())) {
+        error = "the match specification does not validate";
+        return false;
+    }
+    return true;
+}
