@@ -64,6 +64,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <span>
 #include <vector>
@@ -1479,6 +1480,47 @@ void CheckGuiMenuWidths(const QelScript::Datum& tree)
     }
 }
 
+// Pop-ups (a screen with "Dialog" not 0) are laid over the screen below them: their fragments
+// must stand nearer the GUI cameras (which look along +Z) than every other screen's, or the two
+// lie in one plane and the screen below shows through the pop-up's panel where their depths meet.
+void CheckGuiPopupPlanes(const QelScript::Datum& tree)
+{
+    struct Plane
+    {
+        std::string name;
+        bool bDialog = false;
+        std::vector<float> depths;
+    };
+    std::vector<Plane> planes;
+    for (uint32_t i = 0; i < tree.GetCount(); ++i) {
+        const QelScript::Datum& record = *tree.GetAt(i);
+        const QelScript::Datum* pType = record.FindNext("Type");
+        const QelScript::Datum* pFragments = record.FindNext("Fragments");
+        if (!pType || GuiValueOf(*pType) != "FeBaseScreen" || !pFragments) continue;
+        Plane plane;
+        plane.name = std::string(GuiNameOf(record));
+        const QelScript::Datum* pDialog = record.FindNext("Dialog");
+        plane.bDialog = pDialog && GuiValueOf(*pDialog) != "0";
+        for (uint32_t f = 0; f < pFragments->GetCount(); ++f) {
+            const QelScript::Datum& fragment = *pFragments->GetAt(f);
+            const QelScript::Datum* pZ = GuiNameOf(fragment) == "Fragment" ? fragment.FindNext("Z") : nullptr;
+            if (pZ) plane.depths.push_back(std::strtof(std::string(GuiValueOf(*pZ)).c_str(), nullptr));
+        }
+        planes.push_back(std::move(plane));
+    }
+    float fNearestScreen = std::numeric_limits<float>::infinity();
+    for (const Plane& plane : planes)
+        if (!plane.bDialog)
+            for (const float fZ : plane.depths) fNearestScreen = std::min(fNearestScreen, fZ);
+    for (const Plane& plane : planes)
+        if (plane.bDialog)
+            for (const float fZ : plane.depths)
+                if (!(fZ < fNearestScreen))
+                    ReportFrontEndGui(plane.name, "is a pop-up at Z " + std::to_string(static_cast<int>(fZ)) +
+                                                      ": it must stand nearer the cameras than the screens (below Z " +
+                                                      std::to_string(static_cast<int>(fNearestScreen)) + ")");
+}
+
 // The standard dialog's layouts: screens holding the items the dialog binds by name, with as many
 // buttons as the layout's number, each with its text.
 void CheckGuiDialogLayouts(const QelScript::Datum& tree)
@@ -1794,6 +1836,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiCreatureItems(*tree.Get());
             CheckGuiFocusSearch(*tree.Get(), "");
             CheckGuiDialogLayouts(*tree.Get());
+            CheckGuiPopupPlanes(*tree.Get());
             CheckGuiUniformTemplates(*tree.Get());
             CheckGuiTeamButtonTemplate(*tree.Get());
             CheckGuiMeshItems(*tree.Get());

@@ -1041,6 +1041,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "    Narrow { Type = Raw; Bytes { Hash = FeBaseScreen; U32 = 5381; Hash = Narrow; U32 = 3; U8 = 255; U8 = 255;"
          " F32 = 0; F32 = 0; U32 = 5381; U32 = 0; U32 = 0; U32 = 0; U8 = 0; U32 = 0; U32 = 5381; } }\n    StdPara\n",
          "'Narrow' does not build"},
+        // A pop-up in the screens' plane: the screen below showed through its panel.
+        {"data/FrontEnd.gui.txt", "Z = 360;", "Z = 375;",
+         "'StandardDialog0' is a pop-up at Z 375: it must stand nearer the cameras than the screens (below Z 375)"},
         // The front end's buttons: where they go, the children they bind, the types built.
         {"data/FrontEnd.gui.txt", kLegalText, Button("Target = Nowhere;", "MeshItemImpl", "TextItemImpl"),
          "'Back' goes to 'Nowhere', which is neither BACK nor a screen (FeBaseScreen)"},

@@ -34,7 +34,9 @@
 
 #include "Landscape/ILandscape3D.h"
 #include "QelScript/QelScript.h"
+#include "XBase/IXStorage.h"
 #include "XBase/QelAssert.h"
+#include "XBase/XFileSystemStorage.h"
 #include "app/IXOnlineManagers.h"
 #include "app/QelTaskAppBase.h"
 
@@ -171,6 +173,7 @@ ScreenRandomLandscapeHandler::~ScreenRandomLandscapeHandler()
     c_CallbackFunc = nullptr;
     c_CallbackArg = nullptr;
     m_Dialog.Close(true);
+    m_LoadDialog.Close();
     if (m_Screen && FeGetTopScreenId() == m_Screen.GetId()) FePopTopScreen(m_Screen.GetId());
     if (m_pMatch) m_pMatch->LeaveLandscapeExchange();
 }
@@ -420,6 +423,7 @@ void ScreenRandomLandscapeHandler::OnSelect(const Gui::BaseItemImpl* pSelected, 
     else if (is("RegenButton")) Regenerate();
     else if (is("O_WaterButton")) ToggleWater();
     else if (is("Continue")) Continue(nUser);
+    else if (is("LoadButton")) OpenLoadDialog();
     else {
         for (uint32_t t = 0; t < std::size(kTemplateButtons); ++t)
             if (is(kTemplateButtons[t])) SelectTemplate(t);
@@ -602,6 +606,91 @@ void ScreenRandomLandscapeHandler::Continue(int32_t nUser)
     SendAnalytics(nUser);
 }
 
+// ---- A user landscape ---------------------------------------------------------------------------
+
+void ScreenRandomLandscapeHandler::OpenLoadDialog()
+{
+    // Only the player who chooses loads; the others see the land the chooser sends.
+    if (!m_bChooser) return;
+    const uint32_t uUser = m_GuiUser & 7u;
+    m_LoadDialog.Open(FeGetGuiRootGrid(), 1u << uUser, static_cast<int32_t>(uUser), FeLoadSaveDialog::kMode_Load, true);
+    m_bLoadPending = m_LoadDialog.IsOpen();
+}
+
+void ScreenRandomLandscapeHandler::TakeLoadResult()
+{
+    if (!m_bLoadPending || m_LoadDialog.IsOpen()) return;
+    m_bLoadPending = false;
+    const XString name = m_LoadDialog.GetFileName();
+    if (name.IsEmpty()) return;
+    if (LoadUserLandscape(name)) {
+        m_bCustomLoaded = true;
+        return;
+    }
+    m_Dialog.Show(FeGetGuiRootGrid(), 1u << (m_GuiUser & 7u), TextOfKey("Gui.Common.Error"),
+                  TextOfKey("Gui.LandEd.LoadFailed"), TextOfKey("Gui.Common.Okay"), Gui::Text(), Gui::Text(), true,
+                  FeStandardDialog::kHighlight_Default);
+}
+
+namespace {
+
+// A user landscape is four land layers and its objects: far less than this.
+constexpr uint32_t kMaxUserLandscapeBytes = 8u << 20;
+
+bool ReadWholeFile(const char* pszPath, std::vector<uint8_t>& Bytes)
+{
+    IXStorage* pStorage = GetDefaultFileSystemStorage();
+    IXStream* pRaw = nullptr;
+    const HRESULT hOpen = pStorage ? pStorage->OpenStream(pszPath, kStorageMode_Read, &pRaw) : E_FAIL;
+    QelPtr<IXStream> stream;
+    stream.Attach(pRaw);
+    XStreamStats stats = {};
+    if (XFAILED(hOpen) || !stream || XFAILED(stream->Stat(&stats))) return false;
+    if (stats.nSize == 0 || stats.nSize > kMaxUserLandscapeBytes) return false;
+    Bytes.resize(stats.nSize);
+    uint32_t uRead = 0;
+    return XSUCCEEDED(stream->Read(Bytes.data(), static_cast<uint32_t>(Bytes.size()), &uRead)) && uRead == Bytes.size();
+}
+
+}  // namespace
+
+bool ScreenRandomLandscapeHandler::LoadUserLandscape(const XString& Name)
+{
+    // The name comes from a folder listing that downloads fill: never a path of its own.
+    if (!FeLoadSaveDialog::IsSafeName(Name.CStr())) return false;
+    const QelPtr<IUserLandscapeData> pUser = FindGameService<IUserLandscapeData>(CLSID_UserLandscapeData, IID_IUserLandscapeData);
+    if (!pUser) {
+        if (!c_bNoUserLoadReported) {
+            c_bNoUserLoadReported = true;
+            QelAssertFailed(__FILE__, __LINE__, "ScreenRandomLandscapeHandler : no user landscape data; a user landscape cannot be loaded");
+        }
+        return false;
+    }
+    char szPath[160];
+    std::vector<uint8_t> bytes;
+    std::snprintf(szPath, sizeof szPath, "%s/%s.gul", FeLoadSaveDialog::kUserFolder, Name.CStr());
+    if (!ReadWholeFile(szPath, bytes)) {
+        std::snprintf(szPath, sizeof szPath, "%s/%s.ugc", FeLoadSaveDialog::kSubscribedFolder, Name.CStr());
+        if (!ReadWholeFile(szPath, bytes)) return false;
+    }
+    if (!pUser->Read(bytes)) return false;
+
+    DropCustomLandscape();
+    // A theme this game does not have keeps the one shown: its bundles would not be found.
+    ThemeInfo info;
+    if (XSUCCEEDED(ThemeMan::GetThemeInfoByHash(pUser->GetThemeHash(), info))) m_WorkingData.m_ThemeHash = pUser->GetThemeHash();
+    m_WorkingData.m_bHasWater = false;
+    m_WorkingData.m_bKeepLandscape = true;
+    m_WorkingData.m_bCavern = pUser->IsCavern();
+    pUser->PlaceAll();
+    pUser->ConvertTo(m_WorkingData);
+    m_RespawnMask = kRespawn_All;
+    RefreshOptionButtons();
+    m_bLandNotSent = true;
+    RunChangeSteps();
+    return true;
+}
+
 // ---- The network match ------------------------------------------------------------------------
 
 void ScreenRandomLandscapeHandler::JoinNetworkMatch()
@@ -630,8 +719,16 @@ bool ScreenRandomLandscapeHandler::HasPassed(uint32_t uTime)
 void ScreenRandomLandscapeHandler::SendWorkingData()
 {
     if (!m_pMatch || !m_bChooser) return;
+    // A loaded landscape's land goes with the first transfer after the load only.
+    RandomLandPreviewTransfer::Land land;
+    const RandomLandPreviewTransfer::Land* pLand = nullptr;
+    if (m_bLandNotSent) {
+        m_bLandNotSent = false;
+        const QelPtr<IUserLandscapeData> pUser = FindGameService<IUserLandscapeData>(CLSID_UserLandscapeData, IID_IUserLandscapeData);
+        if (pUser && pUser->GetLand(land)) pLand = &land;
+    }
     std::vector<uint8_t> transfer;
-    if (!RandomLandPreviewTransfer::Build(m_WorkingData, nullptr, m_RespawnMask, transfer)) {
+    if (!RandomLandPreviewTransfer::Build(m_WorkingData, pLand, m_RespawnMask, transfer)) {
         QelAssertFailed(__FILE__, __LINE__, "RandomLandPreviewTransfer::Build");
         return;
     }
@@ -707,6 +804,8 @@ void ScreenRandomLandscapeHandler::Pump()
         QueueKill();
         return;
     }
+
+    TakeLoadResult();
 
     RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance();
     if (m_bRebuildPending) {

@@ -24,6 +24,7 @@
 // Main thread, inside the GUI pump of a match's logical pass.
 
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
+#include "Grubs/FrontEnd/FeLoadSaveDialog.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Landscape/PreviewLandData.h"
@@ -131,6 +132,8 @@ public:
     bool IsInNetworkMatch() const { return m_pMatch != nullptr; }
     uint32_t GetTimeOut() const { return m_TimeOut; }
     const RandomLandPreviewTransfer& GetTransfer() const { return m_Transfer; }
+    const FeLoadSaveDialog& GetLoadDialog() const { return m_LoadDialog; }
+    const FeStandardDialog& GetDialog() const { return m_Dialog; }
     // The theme list's group index of each entry, in list order.
     const std::vector<uint32_t>& GetThemeEntries() const { return m_ThemeGroups; }
 
@@ -164,6 +167,14 @@ private:
     void DropCustomLandscape();
     void RunChangeSteps();
     void Continue(int32_t nUser);
+    // ---- A user landscape.
+    void OpenLoadDialog();
+    // At the pump after the load dialog closed: the chosen landscape loaded, or the error shown.
+    void TakeLoadResult();
+    // The player's landscape of that name, else the subscribed one, taken whole; false (and the
+    // landscape as it was) for a name that would leave its folder, a file that cannot be read and
+    // without the user landscape data.
+    bool LoadUserLandscape(const XString& Name);
 
     // ---- The network match.
     void JoinNetworkMatch();
@@ -201,6 +212,7 @@ private:
     FeStandardDialog m_Dialog;
     bool m_bLandNotSent = false;
     bool m_bLoadPending = false;
+    FeLoadSaveDialog m_LoadDialog;
     // The main item whose focus "Continue" leads back to.
     uint32_t m_LastMainItem = 0;
     std::vector<uint32_t> m_ThemeGroups;
@@ -215,4 +227,5 @@ private:
     static inline bool c_bCancelled = false;
     static inline bool c_bCustomLandscape = false;
     static inline bool c_bNoUserLandReported = false;
+    static inline bool c_bNoUserLoadReported = false;
 };

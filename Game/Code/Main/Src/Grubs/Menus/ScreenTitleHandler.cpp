@@ -146,6 +146,15 @@ std::string PlayHourName(int32_t nHour, int32_t nMinute)
     return szHour;
 }
 
+// The driver's vendor and card as start-up detected them; empty (and so not sent) before that.
+std::string GraphicsCardText()
+{
+    const GameApp* pApp = GameApp::Get();
+    const QelPtr<GFXRendererOptions::RendererOptions> pOptions = pApp ? pApp->GetRendererOptions() : nullptr;
+    if (!pOptions || (pOptions->GetVendor().IsEmpty() && pOptions->GetCardName().IsEmpty())) return {};
+    return std::string(pOptions->GetVendor().CStr()) + " " + pOptions->GetCardName().CStr();
+}
+
 void SendIncrement(IXAnalyticsManager* pAnalytics, const QelPlatform::Gamer& gamer, const char* pszStat,
                    const char* pszGroup)
 {
@@ -425,6 +434,7 @@ void ScreenTitleHandler::ReportSystem()
             {"OS", GetOsDescription().CStr()},
             {"CPU", GetCpuBrand().CStr()},
             {"TotalRamGB", std::to_string(GetTotalRamGb())},
+            {"GfxCard", GraphicsCardText()},
         };
         for (const auto& [pszKey, value] : specs) {
             if (value.empty() || value == SaveGameHelper::ReadSystemSpec(m_Gamer, pszKey).CStr()) continue;
@@ -458,7 +468,8 @@ void ScreenTitleHandler::SetUpScene()
     if (ShadowMan* pShadows = ShadowMan::GetInstance())
         pShadows->FindLightLocator("Main:GuiBackground", "PostProcess:GuiForeground2");
     PlaceLightBox();
-    ThemeMan::LoadTexture("Skylight_RandomLandscape", "ThemeSkylight");
+    // The theme texture the landscapes draw their sky with takes the front end's own picture.
+    ThemeMan::LoadTexture("ThemeSkylight", "Skylight_RandomLandscape");
 }
 
 void ScreenTitleHandler::PlaceLightBox()

@@ -1,7 +1,8 @@
 #include "Grubs/Menus/VideoSystem.h"
 
 #include "Grubs/Game/GameApp.h"
-#include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/World/AntiAliasing.h"
+#include "Grubs/World/RendererOptions.h"
 
 #include "app/QelTaskAppBase.h"
 #include "port/window/Win32Window.h"
@@ -80,39 +81,40 @@ public:
 
     int32_t GetAAMode() override
     {
-        ReportAntiAliasing();
-        return GameApp::GetSwitches().m_AntiAliasing;
+        const AntiAliasing* pAntiAliasing = AntiAliasing::GetInstance();
+        return pAntiAliasing ? pAntiAliasing->GetMode() : AntiAliasing::kMode_Off;
     }
 
     uint32_t GetAAModeMask() override
     {
-        ReportAntiAliasing();
-        return 1u << GameSwitches::kAntiAliasing_None;
+        const AntiAliasing* pAntiAliasing = AntiAliasing::GetInstance();
+        uint32_t uMask = 0;
+        for (const int32_t nMode : {AntiAliasing::kMode_Off, AntiAliasing::kMode_Fxaa})
+            if (pAntiAliasing && pAntiAliasing->IsModeSupported(nMode)) uMask |= 1u << nMode;
+        return uMask;
     }
 
+    // The service answers 1 for a mode it does not offer; the screen takes a negative answer as
+    // refused.
     int32_t SetAAMode(int32_t nMode) override
     {
-        ReportAntiAliasing();
-        return nMode == GameSwitches::kAntiAliasing_None ? 0 : -1;
+        AntiAliasing* pAntiAliasing = AntiAliasing::GetInstance();
+        if (!pAntiAliasing) return -1;
+        return pAntiAliasing->SetMode(nMode) == 0 ? 0 : -1;
     }
 
+    // What start-up detected of the card; before start-up (or without an application) the
+    // options' own defaults, as for a card nobody knows of.
     VideoRecommendation GetRecommended() override
     {
-        ReportAppOnce("VideoSettings: the renderer options are not part of this build; 1024 x 768 windowed is recommended");
+        const GameApp* pApp = GameApp::Get();
+        QelPtr<GFXRendererOptions::RendererOptions> pOptions = pApp ? pApp->GetRendererOptions() : nullptr;
+        if (!pOptions) pOptions = new GFXRendererOptions::RendererOptions;
         VideoRecommendation recommended;
-        recommended.Display.nWidth = 1024;
-        recommended.Display.nHeight = 768;
-        recommended.Display.nRefreshRate = recommended.Display.nSecondRefreshRate = static_cast<int32_t>(kDefaultRefresh);
-        recommended.Display.nFirstBitCount = recommended.Display.nSecondBitCount = 32;
-        recommended.Display.nVerticalSync = 1;
-        recommended.nAAMode = GameSwitches::kAntiAliasing_None;
+        recommended.Display = pOptions->GetDisplay();
+        recommended.ShaderDefines = pOptions->GetCompilerOptions();
+        recommended.nAAMode = pOptions->IsAntiAliasingOn() ? AntiAliasing::kMode_Fxaa : AntiAliasing::kMode_Off;
         return recommended;
-    }
-
-private:
-    static void ReportAntiAliasing()
-    {
-        ReportAppOnce("VideoSettings: the anti-aliasing is not part of this build; only none is offered");
     }
 };
 

@@ -6,10 +6,8 @@
 //
 // VideoSystem::Get answers the installed system, else the engine's: the OpenGL render manager's
 // mode list and settings, the window layer's desktop size (its refresh rate the first listed
-// mode of that size gives, else 60 Hz). Until the renderer options and the anti-aliasing service
-// are part of the program, the engine's anti-aliasing is the application's "/AA" switch with only
-// mode 0 supported and its recommendation 1024 x 768 windowed without shader defines; both are
-// reported once. Tests install a double. Main thread only.
+// mode of that size gives, else 60 Hz), the game's anti-aliasing service and the renderer options
+// start-up detected for the card. Tests install a double. Main thread only.
 
 #include "app/IXRenderManager.h"
 

@@ -22,6 +22,8 @@
 #include "Grubs/Menus/RandomLandPreviewTransfer.h"
 #include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Online/INetworkMatch.h"
+#include "Grubs/Editor/IUserLandscapeData.h"
+#include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "Grubs/Landscape/LandGenData.h"
@@ -118,6 +120,40 @@ public:
     int leaves = 0;
     std::vector<Message> sent;
     std::deque<Message> inbox;
+};
+
+// The landscape editor's reader as the screen sees it: a file is a user landscape when it begins
+// with "LAND"; what the screen asks of it is counted.
+class UserLandDouble : public QelObject<IUserLandscapeData, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(UserLandDouble)
+        QEL_INTERFACE_ENTRY(IUserLandscapeData)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    void Clear() override { read.clear(); }
+    bool Read(std::span<const uint8_t> File) override
+    {
+        read.assign(File.begin(), File.end());
+        return read.size() >= 4 && std::equal(read.begin(), read.begin() + 4, "LAND");
+    }
+    uint32_t GetThemeHash() override { return themeHash; }
+    bool IsCavern() override { return true; }
+    bool GetLand(RandomLandPreviewTransfer::Land& Out) override
+    {
+        Out = land;
+        return !land.Objects.empty();
+    }
+    bool SetLand(const RandomLandPreviewTransfer::Land&) override { return false; }
+    void ConvertTo(PreviewLandData&) override { ++conversions; }
+    void PlaceAll() override { ++placements; }
+
+    std::vector<uint8_t> read;
+    RandomLandPreviewTransfer::Land land;
+    uint32_t themeHash = QelScript::HashName("Snow");
+    int conversions = 0;
+    int placements = 0;
 };
 
 uint32_t g_uNow = 0;
@@ -253,6 +289,34 @@ protected:
         // The object manager holds the only count.
         Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, match);
         return *match;
+    }
+
+    // Two landscapes of the player's: "Broken" (which the reader refuses) and "Hill". The dialog
+    // lists the drive's host folder; the screen reads the file through the storage.
+    static constexpr std::pair<const char*, const char*> kUserLandscapes[] = {{"UserLandscapes/Hill.gul", "LAND and the rest"},
+                                                                              {"UserLandscapes/Broken.gul", "JUNK"}};
+    void AddUserLandscapes()
+    {
+        for (const auto& [pszPath, pszBytes] : kUserLandscapes) world->storage->files[std::string("root:/") + pszPath] = pszBytes;
+    }
+    // "LoadButton", the row and the confirm pressed, then the pumps that take the result.
+    void ChooseUserLandscape(Screen& screen, const char* pszRow)
+    {
+        {
+            GrubsTest::ScriptsDriveScope root("root");
+            for (const auto& [pszPath, pszBytes] : kUserLandscapes) root.Write(pszPath, pszBytes);
+            Press("LoadButton");
+        }
+        const Gui::Ref<Gui::GridItemImpl> popup = screen.GetLoadDialog().GetPopup();
+        ASSERT_TRUE(popup);
+        for (const char* pszName : {pszRow, "ButtonConfirm"}) {
+            Gui::BaseItemImpl* pChild = popup->FindById(Gui::Hash::Of(pszName));
+            ASSERT_NE(pChild, nullptr) << pszName;
+            Gui::UserEventImpl pressed(kGuiEvent_Activated, pChild, nGuiUser);
+            pChild->HandleEvent(&pressed);
+        }
+        EXPECT_FALSE(screen.GetLoadDialog().IsOpen());
+        Settle();
     }
 
     std::optional<GeneratorScope> world;
@@ -637,6 +701,101 @@ TEST_F(RandomLandscapeScreenTest, TheOwnerChoosesWhenItsTimeRunsOutAndALostMatch
     pScreen = nullptr;
     EXPECT_EQ(g_nClosed, 1);
     EXPECT_FALSE(Screen::IsUp());
+}
+
+// "LoadButton" lists the player's landscapes; the chosen one is read whole and kept as the round's
+// landscape (its theme, a cavern, no water), and Continue says the choice was a loaded one. A file
+// the reader refuses, or no reader at all, shows the error and keeps the landscape as it was.
+TEST_F(RandomLandscapeScreenTest, ALoadedUserLandscapeIsKeptAndOneThatCannotBeReadShowsTheError)
+{
+    AddUserLandscapes();
+    Screen& screen = Open();
+    const auto choose = [&](const char* pszRow) { ChooseUserLandscape(screen, pszRow); };
+    const uint32_t uSeedBefore = screen.GetWorkingData().m_Seed;
+
+    // Without the editor's reader nothing can be loaded: reported once, the error shown.
+    choose("Button1");  // "Hill" after "Broken"
+    EXPECT_STREQ(screen.GetLoadDialog().GetFileName().CStr(), "Hill");
+    EXPECT_TRUE(screen.GetDialog().GetScreen()) << "the error is shown";
+    EXPECT_FALSE(screen.GetWorkingData().m_bKeepLandscape);
+    EXPECT_EQ(screen.GetWorkingData().m_Seed, uSeedBefore);
+    // Reported once a program: an earlier test in this process may have had the report.
+    EXPECT_LE(asserts.Count(), 1u);
+    for (const auto& entry : asserts.Entries())
+        EXPECT_NE(entry.condition.find("no user landscape data"), std::string::npos) << entry.condition;
+    screen.GetDialog().GetScreen().QueueKill();
+    Settle();
+
+    // The object manager holds the only count, and lets it go however the test ends.
+    auto* reader = new UserLandDouble;
+    Qelmo::Get()->RegisterInstance(CLSID_UserLandscapeData, reader);
+    struct Unregister
+    {
+        ~Unregister() { Qelmo::Get()->RemoveInstance(CLSID_UserLandscapeData); }
+    } unregister;
+    choose("Button0");  // "Broken": the reader refuses it
+    EXPECT_EQ(std::string(reader->read.begin(), reader->read.end()), "JUNK");
+    EXPECT_TRUE(screen.GetDialog().GetScreen());
+    EXPECT_FALSE(screen.GetWorkingData().m_bKeepLandscape);
+    EXPECT_EQ(reader->placements, 0);
+    screen.GetDialog().GetScreen().QueueKill();
+    Settle();
+
+    choose("Button1");
+    EXPECT_EQ(std::string(reader->read.begin(), reader->read.end()), "LAND and the rest") << "read whole";
+    const PreviewLandData& loaded = screen.GetWorkingData();
+    EXPECT_TRUE(loaded.m_bKeepLandscape);
+    EXPECT_TRUE(loaded.m_bCavern);
+    EXPECT_FALSE(loaded.m_bHasWater);
+    EXPECT_EQ(loaded.m_ThemeHash, QelScript::HashName("Snow"));
+    EXPECT_EQ(reader->placements, 1);
+    EXPECT_EQ(reader->conversions, 1);
+    const std::string theme = Gui::Ref<Gui::TextItemImpl>(At("ThemeText")).GetText().GetChars();
+    EXPECT_NE(theme.find(English("Gui.RMG.Custom")), std::string::npos) << theme << ": marked as the player's own";
+    Press("Continue");
+    Settle();
+    pScreen = nullptr;
+    EXPECT_TRUE(Screen::IsCustomLandscape());
+    EXPECT_LE(asserts.Count(), 1u) << "the missing reader was reported once";
+}
+
+// In a network match the loaded landscape's land goes to the others with the first transfer after
+// the load, and never again with the later ones.
+TEST_F(RandomLandscapeScreenTest, TheLoadedLandGoesWithTheFirstTransferOnly)
+{
+    AddUserLandscapes();
+    auto* reader = new UserLandDouble;
+    reader->land.Layers[0] = {1, 2, 3};
+    reader->land.Objects = {9};
+    Qelmo::Get()->RegisterInstance(CLSID_UserLandscapeData, reader);
+    struct Unregister
+    {
+        ~Unregister() { Qelmo::Get()->RemoveInstance(CLSID_UserLandscapeData); }
+    } unregister;
+    MatchDouble& net = JoinMatch(41);
+    Screen& screen = Open();
+    ASSERT_TRUE(screen.IsChooser());
+    const size_t nBefore = net.sent.size();
+    ChooseUserLandscape(screen, "Button1");
+    ASSERT_TRUE(screen.GetWorkingData().m_bKeepLandscape);
+    Press("O_WaterButton");
+    Settle();
+
+    // Each whole transfer sent since the load, and whether it carried the land.
+    std::vector<bool> carried;
+    RandomLandPreviewTransfer receiver;
+    for (size_t i = nBefore; i < net.sent.size(); ++i) {
+        if (net.sent[i].name != RandomLandPreviewTransfer::kMessage) continue;
+        PreviewLandData data;
+        RandomLandPreviewTransfer::Land land;
+        bool bLand = false;
+        if (receiver.Receive(net.sent[i].bytes, data, land, bLand) != RandomLandPreviewTransfer::Step::kApplied) continue;
+        carried.push_back(bLand);
+        if (bLand) {
+            EXPECT_EQ(land.Objects, std::vector<uint8_t>{9});
+        }
+    }
+    EXPECT_EQ(carried, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

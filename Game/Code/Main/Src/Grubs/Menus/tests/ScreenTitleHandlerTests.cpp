@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/AnalyticsDoubles.h"
+#include "Grubs/tests/RenderDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
 #include "Grubs/Game/FadeMan.h"
@@ -16,6 +17,7 @@
 #include "Grubs/Users/RawInputTranslator.h"
 
 #include "app/InputMessages.h"
+#include "port/gl/GlFunctions.h"
 
 #include "XBase/QelClassManager.h"
 #include "XBase/SystemDescription.h"
@@ -226,7 +228,10 @@ private:
 // fifth pump.
 TEST_F(ScreenTitleTest, TheTitleRestsPulsesAndPlaysItsLogo)
 {
+    GrubsTest::FakeGameRendering rendering;
+    rendering.descriptors["ThemeSkylight"] = new GrubsTest::FakeDescriptor;
     Start();
+    EXPECT_EQ(rendering.ImageOf("ThemeSkylight"), "Skylight_RandomLandscape") << "the sky texture shows the front end's picture";
     const XVector3f& offset = Title().GetOffset();
     EXPECT_EQ(Components(offset), (Vector3{-360.0f, -84.0f, -3685.0f}));
     EXPECT_EQ(Title().GetSignInStep(), Step::kWaitPlatform) << "no platform layer: the sign-in waits";
@@ -280,9 +285,26 @@ TEST_F(ScreenTitleTest, TheCreaturesWaveUntilStartIsPressed)
 // A press signs the player in, the description of the machine goes out where it changed, the camera
 // flies out over 45 passes under the UI lock with the fade from half-way, and a player who saw the
 // intro reaches the main menu.
+class TitleCardApp : public GameApp
+{
+public:
+    using GameApp::ApplyRendererOptions;
+};
+
+const GLubyte* AnswerTitleCard(GLenum eName)
+{
+    const char* pszText = eName == GL_VENDOR ? "Mesa" : eName == GL_RENDERER ? "softpipe" : nullptr;
+    return reinterpret_cast<const GLubyte*>(pszText);
+}
+
 TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
 {
-    GameApp app;
+    TitleCardApp app;
+    port::gl::GlFunctions table = port::gl::DriverGlFunctions();
+    table.glGetString = &AnswerTitleCard;
+    const port::gl::GlFunctions* pPrevious = port::gl::SetGlFunctions(&table);
+    app.ApplyRendererOptions();
+    port::gl::SetGlFunctions(pPrevious);
     QelClassManager::RegisterClass(&GrubsTest::FakeAnalytics::c_class);
     QelClassManager::RegisterStaticClasses();
     const QelPtr<FadeMan> fades = new FadeMan();
@@ -313,10 +335,12 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     const std::string code = std::to_string(kGamerCode);
     if (!GetCpuBrand().IsEmpty()) expected.push_back("metric " + code + " " + GetCpuBrand().CStr() + " PC_CPU 1 0");
     expected.push_back("metric " + code + " " + std::to_string(GetTotalRamGb()) + " PC_TotalRamGB 1 0");
+    expected.push_back("metric " + code + " Mesa softpipe PC_GfxCard 1 0");
     expected.push_back("metric " + code + " 00:00 LocalPlayTime 1 0");
     expected.push_back("metric " + code + " TotalSessionCount Session 1 0");
     EXPECT_EQ(Logged("metric"), expected) << "the unchanged system sends nothing; 23:45 is the hour 00:00";
     EXPECT_STREQ(SaveGameHelper::ReadSystemSpec(gamer, "TotalRamGB").CStr(), std::to_string(GetTotalRamGb()).c_str());
+    EXPECT_STREQ(SaveGameHelper::ReadSystemSpec(gamer, "GfxCard").CStr(), "Mesa softpipe");
 
     for (int32_t nPass = 2; nPass <= 45; ++nPass) {
         Frame();

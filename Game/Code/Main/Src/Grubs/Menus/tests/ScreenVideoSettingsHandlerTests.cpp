@@ -11,6 +11,10 @@
 #include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/VideoSystem.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/World/AntiAliasing.h"
+#include "Grubs/tests/EquipDataTestSupport.h"
+
+#include "port/gl/GlFunctions.h"
 
 #include <filesystem>
 #include <fstream>
@@ -458,6 +462,62 @@ TEST_F(ScreenVideoSettingsTest, KeysThatDoNotFitAreReportedAndThePlayerIsTold)
     EXPECT_EQ(static_cast<Gui::TextItemImpl*>(dialog.FindPath("Title").Get())->GetText().GetChars(), std::string("Error"));
     const std::string file = ReadFile(configFile);
     EXPECT_NE(file.find("/ShadowQuality:High\r\n"), std::string::npos) << "what fitted is written";
+}
+
+// Without a double the screen reads the game's own services: the anti-aliasing offers what it
+// prepared (only "none" without a render context) and refuses the rest, and the recommendation is
+// what start-up detected of the card, or the options' own defaults before there is one.
+class CardApp : public GameApp
+{
+public:
+    using GameApp::ApplyRendererOptions;
+};
+
+const GLubyte* AnswerSoftCard(GLenum eName)
+{
+    const char* pszText = eName == GL_VENDOR ? "Mesa" : eName == GL_RENDERER ? "softpipe" : nullptr;
+    return reinterpret_cast<const GLubyte*>(pszText);
+}
+
+TEST(VideoSystemTest, TheEngineAnswersTheAntiAliasingAndTheCardsRecommendation)
+{
+    ASSERT_EQ(GameApp::Get(), nullptr);
+    IVideoSystem& engine = VideoSystem::Get();
+    const VideoRecommendation undetected = engine.GetRecommended();
+    EXPECT_EQ(undetected.Display.nWidth, 1024);
+    EXPECT_EQ(undetected.Display.nHeight, 768);
+    EXPECT_EQ(undetected.Display.nSecondRefreshRate, 60);
+    EXPECT_EQ(undetected.Display.bFullScreen, 0);
+    EXPECT_TRUE(undetected.ShaderDefines.empty());
+    EXPECT_EQ(undetected.nAAMode, AntiAliasing::kMode_Fxaa);
+    EXPECT_EQ(engine.GetAAModeMask(), 0u) << "no service, nothing offered";
+    EXPECT_LT(engine.SetAAMode(AntiAliasing::kMode_Off), 0);
+
+    CardApp app;
+    port::gl::GlFunctions table = port::gl::DriverGlFunctions();
+    table.glGetString = &AnswerSoftCard;
+    const port::gl::GlFunctions* pPrevious = port::gl::SetGlFunctions(&table);
+    {
+        GrubsTest::ScriptsDriveScope scripts;
+        scripts.Write("Scripts/GFXRendererOptions.txt",
+                      "Cards { Mesa = Mesa { Soft { CardName = softpipe; Default { Size { X = 800; Y = 600; } } VSYNC = 0; "
+                      "AntiAlias = Off; CGCompilerOption = \"-DSHADOW_QUALITY=1\"; } } }");
+        app.ApplyRendererOptions();
+    }
+    port::gl::SetGlFunctions(pPrevious);
+    const VideoRecommendation card = engine.GetRecommended();
+    EXPECT_EQ(card.Display.nWidth, 800);
+    EXPECT_EQ(card.Display.nHeight, 600);
+    EXPECT_EQ(card.Display.nVerticalSync, 0);
+    EXPECT_EQ(card.Display.bFullScreen, 1);
+    ASSERT_EQ(card.ShaderDefines.size(), 1u);
+    EXPECT_STREQ(card.ShaderDefines[0].CStr(), "-DSHADOW_QUALITY=1");
+    EXPECT_EQ(card.nAAMode, AntiAliasing::kMode_Off);
+
+    EXPECT_EQ(engine.GetAAModeMask(), 1u << AntiAliasing::kMode_Off);
+    EXPECT_LT(engine.SetAAMode(AntiAliasing::kMode_Fxaa), 0) << "the filter was never prepared";
+    EXPECT_EQ(engine.GetAAMode(), AntiAliasing::kMode_Off);
+    EXPECT_EQ(engine.SetAAMode(AntiAliasing::kMode_Off), 0);
 }
 
 }  // namespace VideoScreenTest
