@@ -5,8 +5,16 @@
 #include "HudElementTestSupport.h"
 
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/VoiceChatState.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
+
+#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -257,6 +265,85 @@ TEST_F(HudTeamHealthTest, SettingsBelowOneFrameAreReportedAndARivalMatchWithoutG
     SetHealth(0, 40);
     const std::vector<PanelState> states = RunToHold(*pTeams);
     EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_Drop), 1) << "one frame of drop";
+}
+
+// A member of the online session as the voice marks see it: its code and whether it talks.
+class TalkingMember : public QelObject<IVoiceRival, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(TalkingMember)
+        QEL_INTERFACE_ENTRY(IVoiceRival)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    explicit TalkingMember(uint64_t uCode) : code(uCode) {}
+    uint64_t GetGamerCode() override { return code; }
+    bool IsLocal() override { return false; }
+    uint32_t GetVoiceStatus() override { return 0; }
+    void GetVoiceSettings(float& fThreshold, uint32_t& uHold) override
+    {
+        fThreshold = 0.0f;
+        uHold = 0;
+    }
+    void SetVoiceSettings(float, uint32_t) override {}
+    QelPlatform::Gamer GetLocalGamer() override { return {}; }
+    bool HasVoiceObject() override { return true; }
+    bool IsTalking() override { return talking; }
+    void EnableVoice(uint32_t) override {}
+    void SetMicMode(uint32_t) override {}
+    void UseSpeakers(bool) override {}
+    void UseHeadset(uint64_t, bool) override {}
+
+    uint64_t code;
+    bool talking = false;
+};
+
+// Offline nobody talks. Online the talking player's team gets its voice mark (not while muted
+// here), and the stack stays on screen while the HUD hides it, until the talking stops.
+TEST_F(HudTeamHealthTest, ATalkingPlayersTeamIsMarkedAndKeepsTheStackOnScreen)
+{
+    GrubsTest::LocalUsers users;
+    for (uint32_t t = 0; t < 2; ++t)
+        ASSERT_NE(GrubsTest::LocalUsers::MakePeep(t, QelPlatform::MakeTestGamer(51 + t), 0, static_cast<int32_t>(t)),
+                  kInvalidPeep);
+    auto pTeams = MakePanels();
+    const auto Marks = [&] {
+        std::string marks;
+        for (uint32_t d = 0; d < 2; ++d)
+            marks += std::string(Fake(pTeams->GetVoiceIcon(d))->visible ? "V" : "-") +
+                     (Fake(pTeams->GetChatBubble(d))->visible ? "C" : "-");
+        return marks;
+    };
+    const QelPtr<TalkingMember> member = new TalkingMember(52);
+    member->talking = true;
+    Frames(*pTeams, 2, false);
+    EXPECT_EQ(Marks(), "----") << "no session";
+    EXPECT_FALSE(pTeams->IsShown());
+
+    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
+    platform->hasSession = platform->onlineTransport = true;
+    platform->voiceRivals = {QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member))};
+    Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+    Frames(*pTeams, 3, false);
+    EXPECT_EQ(Marks(), "--V-") << "team 1's player talks";
+    EXPECT_TRUE(pTeams->IsTalking());
+    EXPECT_TRUE(pTeams->IsShown()) << "slid in while the HUD hides it";
+    EXPECT_EQ(pTeams->GetSlide().m_Target, 0);
+
+    VoiceChatState::AddRival(QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member)));
+    VoiceChatState::SetRivalMuted(QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member)), true);
+    Frames(*pTeams, 1, false);
+    EXPECT_EQ(Marks(), "----") << "muted here";
+    VoiceChatState::Reset();
+    Frames(*pTeams, 1, false);
+    EXPECT_EQ(Marks(), "--V-");
+
+    member->talking = false;
+    Frames(*pTeams, 2, false);
+    EXPECT_EQ(Marks(), "----");
+    EXPECT_FALSE(pTeams->IsShown()) << "gone once the talking stopped";
+    EXPECT_EQ(pTeams->GetSlide().m_Target, pTeams->GetSlide().m_Frames);
+    Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
 }
 
 }  // namespace
