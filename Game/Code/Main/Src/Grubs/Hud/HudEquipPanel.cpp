@@ -211,7 +211,7 @@ void HudEquipPanel::OpenScreen()
     ShowItem(Ids().ArrowLeft, false);
     ShowItem(Ids().ShoulderL, false);
     ShowItem(Ids().ShoulderR, false);
-    ShowItem(Ids().ToolTip, false);
+    ShowToolTip(false);
     Gui::ItemEventImpl created(kGuiEvent_ScreenCreated, m_Screen.Get());
     Gui::ChatImpl::Send(kFeScreenManagementTopic, &created);
     m_Screen.Get()->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active | Gui::kBaseFlag_Focusable, 0);
@@ -355,11 +355,22 @@ void HudEquipPanel::RunToolTipTimer()
     if (m_nScreenLayout != static_cast<int32_t>(kToolTipLayout)) return;
     if (m_uToolTipShowTime != 0 && m_uToolTipClock >= m_uToolTipShowTime) {
         m_uToolTipShowTime = 0;
-        ShowItem(Ids().ToolTip, true);
+        ShowToolTip(true);
     } else if (m_uToolTipHideTime != 0 && m_uToolTipClock >= m_uToolTipHideTime) {
         m_uToolTipHideTime = 0;
-        ShowItem(Ids().ToolTip, false);
+        ShowToolTip(false);
     }
+}
+
+// Layout 0's tooltip texts are on its box, so they show and hide with it (unlimited ammunition
+// shows no number).
+void HudEquipPanel::ShowToolTip(bool bShown)
+{
+    ShowItem(Ids().ToolTip, bShown);
+    if (m_nScreenLayout != static_cast<int32_t>(kToolTipLayout)) return;
+    ShowItem(Ids().WeaponName, bShown);
+    ShowItem(Ids().CoinCost, bShown);
+    ShowItem(Ids().Ammo, bShown && m_bToolTipAmmo);
 }
 
 void HudEquipPanel::FillToolTip(const GadgetButton& button)
@@ -375,17 +386,21 @@ void HudEquipPanel::FillToolTip(const GadgetButton& button)
     if (const Gui::Ref<Gui::TextItemImpl> cost(FindItem(Ids().CoinCost)); cost) cost.SetTextF("%d", m_Mapping.GetEntry(m_nScreenLayout == 1 ? 1 : 0, e).Cost);
     if (const Gui::Ref<Gui::TextItemImpl> ammo(FindItem(Ids().Ammo)); ammo) {
         ammo.SetTextF("%d", nAmmo);
-        ShowItem(Ids().Ammo, nAmmo != static_cast<int32_t>(kAmmoUnlimited));
+        m_bToolTipAmmo = nAmmo != static_cast<int32_t>(kAmmoUnlimited);
+        ShowItem(Ids().Ammo, m_bToolTipAmmo);
     }
     if (const Gui::Ref<Gui::TextItemImpl> purchase(FindItem(Ids().Purchase)); purchase)
         purchase.SetTextId(Gui::Hash::Of("Gui.WeaponsPanel.Purchase"));
-    if (m_nScreenLayout == static_cast<int32_t>(kToolTipLayout)) PlaceToolTip(button);
+    if (m_nScreenLayout == static_cast<int32_t>(kToolTipLayout)) {
+        PlaceToolTip(button);
+        ShowToolTip(false);
+    }
     m_uToolTipShowTime = m_uToolTipClock + m_uToolTipShowDelay;
     m_uToolTipHideTime = m_uToolTipShowTime + m_uToolTipHideDelay;
 }
 
-// Layout 0's tooltip stands beside the focused button; the name and cost texts keep their places
-// on it.
+// Layout 0's tooltip stands beside the focused button; its texts (name, cost, ammunition and the
+// purchase hint) keep their places on it. The coins are the team's and stay where they are.
 void HudEquipPanel::PlaceToolTip(const GadgetButton& button)
 {
     const Gui::Ref<Gui::GridItemImpl> screen(m_Screen.Get());
@@ -396,7 +411,7 @@ void HudEquipPanel::PlaceToolTip(const GadgetButton& button)
     const Gui::Vector2 place = screen.GetChildLayout(at);
     const Gui::Vector2 to{place.x + kToolTipOffset.x, place.y + kToolTipOffset.y};
     screen.SetChildPosition(tip, to);
-    for (const uint32_t uText : {Ids().WeaponName, Ids().CoinCost})
+    for (const uint32_t uText : {Ids().WeaponName, Ids().CoinCost, Ids().Ammo, Ids().Purchase})
         if (const Gui::Ref<Gui::BaseItemImpl> text = screen.GetChildById(uText); text) {
             const Gui::Vector2 offset = screen.GetChildLayout(text);
             screen.SetChildPosition(text, {offset.x + to.x - from.x, offset.y + to.y - from.y});

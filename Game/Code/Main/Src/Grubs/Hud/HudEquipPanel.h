@@ -156,6 +156,7 @@ private:
     void RunToolTipTimer();
     void FillToolTip(const GadgetButton& button);
     void PlaceToolTip(const GadgetButton& button);
+    void ShowToolTip(bool bShown);
     void SwitchToShop();
     void SwitchToInventory();
     void ShowItem(uint32_t uId, bool bShown) const;
@@ -184,6 +185,7 @@ private:
     uint32_t m_uToolTipClock = 0;
     uint32_t m_uToolTipShowTime = 0;
     uint32_t m_uToolTipHideTime = 0;
+    bool m_bToolTipAmmo = false;
     bool m_bShopActive = false;
     bool m_bRebuildWanted = false;
     // The layout the screen was made for (2: none, the blank screen).

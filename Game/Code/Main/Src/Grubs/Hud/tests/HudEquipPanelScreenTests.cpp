@@ -281,8 +281,8 @@ TEST_F(HudEquipPanelScreenTest, ATeamPlayedElsewhereSeesTheBlankScreen)
 }
 
 // Layout 0's tooltip: a button gaining the focus puts it 130 left of and 70 above the button, with
-// the name and cost texts where they stand on it; it shows after the show delay and hides after
-// the hide delay.
+// its texts where they stand on it and the team's coins where they were; box and texts show after
+// the show delay and hide after the hide delay.
 TEST_F(HudEquipPanelScreenTest, LayoutZerosToolTipStandsBesideTheFocusedButtonOnItsTimer)
 {
     MakeAllUsable();
@@ -297,7 +297,8 @@ TEST_F(HudEquipPanelScreenTest, LayoutZerosToolTipStandsBesideTheFocusedButtonOn
         const Gui::Vector2 box = screen.GetChildLayout(tip);
         return std::make_pair(text.x - box.x, text.y - box.y);
     };
-    const auto name = Offset("WeaponName"), cost = Offset("CoinCost");
+    const auto name = Offset("WeaponName"), cost = Offset("CoinCost"), ammo = Offset("Ammo");
+    const Gui::Vector2 coins = screen.GetChildLayout(screen.GetChildById(Gui::Hash::Of("CoinAmount")));
     for (const int32_t e : {kEquip_Bazooka, kEquip_Grenade}) {
         GadgetButton* pButton = pPanel->FindEquipButton(e);
         ASSERT_NE(pButton, nullptr);
@@ -309,6 +310,8 @@ TEST_F(HudEquipPanelScreenTest, LayoutZerosToolTipStandsBesideTheFocusedButtonOn
         EXPECT_FLOAT_EQ(box.y, place.y + 70.0f) << e;
         EXPECT_EQ(Offset("WeaponName"), name) << e;
         EXPECT_EQ(Offset("CoinCost"), cost) << e;
+        EXPECT_EQ(Offset("Ammo"), ammo) << e;
+        EXPECT_EQ(screen.GetChildLayout(screen.GetChildById(Gui::Hash::Of("CoinAmount"))).y, coins.y) << "the team's coins stay";
     }
     EXPECT_EQ(Text("CoinCost"), std::to_string(pPanel->GetMapping(kEquip_Grenade).Cost));
     const struct
@@ -319,6 +322,9 @@ TEST_F(HudEquipPanelScreenTest, LayoutZerosToolTipStandsBesideTheFocusedButtonOn
     for (const auto& f : frames) {
         pPanel->GraphicalUpdate(f.uClock);
         EXPECT_EQ(tip->AreAnyFlags(Gui::kBaseFlag_Shown), f.bShown) << f.uClock;
+        for (const char* pszText : {"WeaponName", "CoinCost", "Ammo"})
+            EXPECT_EQ(screen.GetChildById(Gui::Hash::Of(pszText))->AreAnyFlags(Gui::kBaseFlag_Shown), f.bShown)
+                << pszText << " at " << f.uClock;
     }
     pPanel->Hide(0);
 }
