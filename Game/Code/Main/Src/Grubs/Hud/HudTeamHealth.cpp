@@ -185,11 +185,9 @@ void HudTeamHealth::Initialise()
         pSegment->SetPosition(0.0f, 0.0f, 0.0f);
         HudRender::PoseClip(pSegment, "Height", 0.08f);
     }
-    for (uint32_t d = 0; d < m_uDisplayedTeams; ++d) {
-        for (uint32_t k = 0; k < m_auSegmentCount[d]; ++k)
-            if (m_apPanels[d] && m_apSegments[Segment(d, k)]) m_apPanels[d]->AttachChild(m_apSegments[Segment(d, k)], "Middle");
-        HudRender::SetParameter(m_apHighlights[d], 0.0f);
-    }
+    std::fill(std::begin(m_auSegmentPanel), std::end(m_auSegmentPanel), kMaxTeams);
+    HangSegments();
+    for (uint32_t d = 0; d < m_uDisplayedTeams; ++d) HudRender::SetParameter(m_apHighlights[d], 0.0f);
     m_nT = 0;
 }
 
@@ -297,9 +295,27 @@ void HudTeamHealth::ComputeStackOffsets(uint32_t uRows)
                               (static_cast<float>(uSkipped) - static_cast<float>(uRows) + 4.0f) * fRow;
 }
 
+// Each segment hangs on the panel of the slot it is handed to; a hand-out that changed (creatures
+// made after the HUD started) moves the segments to their panels.
+void HudTeamHealth::HangSegments()
+{
+    for (uint32_t s = 0; s < kMaxSegments; ++s) {
+        uint32_t uWanted = kMaxTeams;
+        for (uint32_t d = 0; d < m_uDisplayedTeams; ++d)
+            if (s >= m_auFirstSegment[d] && s < m_auFirstSegment[d] + m_auSegmentCount[d]) uWanted = d;
+        if (uWanted == m_auSegmentPanel[s] || !m_apSegments[s]) continue;
+        if (m_auSegmentPanel[s] < kMaxTeams && m_apPanels[m_auSegmentPanel[s]])
+            m_apPanels[m_auSegmentPanel[s]]->DetachChild(m_apSegments[s]);
+        m_auSegmentPanel[s] = kMaxTeams;
+        if (uWanted < kMaxTeams && m_apPanels[uWanted] && XSUCCEEDED(m_apPanels[uWanted]->AttachChild(m_apSegments[s], "Middle")))
+            m_auSegmentPanel[s] = uWanted;
+    }
+}
+
 void HudTeamHealth::Layout()
 {
     CountMembers();
+    HangSegments();
     m_fMaxTeamTotal = LargestFullTotal();
     ComputeStackOffsets(m_uDisplayedTeams);
     m_uShownTeams = m_uDisplayedTeams;

@@ -121,6 +121,7 @@ private:
     float LargestFullTotal() const;
 
     void Layout();
+    void HangSegments();
     void SetName(uint32_t uSlot);
     void ComputeStackOffsets(uint32_t uRows);
     void ComputeRestX(bool bFromTargets);
@@ -201,6 +202,8 @@ private:
     uint32_t m_auTeamGrubs[kMaxTeams] = {};
     uint32_t m_auSegmentCount[kMaxTeams] = {};
     uint32_t m_auFirstSegment[kMaxTeams] = {};
+    // The slot whose panel each segment hangs on, kMaxTeams for none.
+    uint32_t m_auSegmentPanel[kMaxSegments] = {};
     // Each slot's panel row this frame (HUD y) and its name's width on the panel.
     float m_afPanelY[kMaxTeams] = {};
     float m_afNameWidth[kMaxTeams] = {};

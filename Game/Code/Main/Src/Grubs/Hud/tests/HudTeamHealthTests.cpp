@@ -4,16 +4,23 @@
 
 #include "HudElementTestSupport.h"
 
+#include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Hud/PCTextChat.h"
+#include "Grubs/Hud/tests/ChatMatchDouble.h"
 #include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Online/VoiceChatState.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
+#include "QelPlatform/DataPage.h"
+#include "QelPlatform/tests/PlatformTestSupport.h"
+
 #include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -267,6 +274,27 @@ TEST_F(HudTeamHealthTest, SettingsBelowOneFrameAreReportedAndARivalMatchWithoutG
     EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_Drop), 1) << "one frame of drop";
 }
 
+// The HUD starts before the round's creatures exist: the segments are handed out to the panels
+// again when the stack is laid out, each slot's hanging on its own panel.
+TEST_F(HudTeamHealthTest, SegmentsHangOnTheirTeamsPanelsWhenTheCreaturesCameAfterTheStart)
+{
+    auto pTeams = Make<HudTeamHealth>(kTeamSettings);
+    for (int32_t n = 0; n < 4; ++n) AddGrub(n, 20.0f * static_cast<float>(n), 40.0f);
+    pTeams->OnRestore();
+    for (uint32_t d = 0; d < 2; ++d) {
+        ASSERT_EQ(pTeams->GetSegmentCount(d), 2u) << d;
+        for (uint32_t k = 0; k < 2; ++k) {
+            IXMeshInstance* pSegment = pTeams->GetSegment(d, k);
+            for (uint32_t p = 0; p < 2; ++p) {
+                const auto& children = Fake(pTeams->GetPanel(p))->children;
+                const bool bOn = std::any_of(children.begin(), children.end(),
+                                             [&](const auto& child) { return child.first == pSegment; });
+                EXPECT_EQ(bOn, p == d) << "slot " << d << " segment " << k << " on panel " << p;
+            }
+        }
+    }
+}
+
 // A member of the online session as the voice marks see it: its code and whether it talks.
 class TalkingMember : public QelObject<IVoiceRival, QEL::OnHeap>
 {
@@ -344,6 +372,59 @@ TEST_F(HudTeamHealthTest, ATalkingPlayersTeamIsMarkedAndKeepsTheStackOnScreen)
     EXPECT_FALSE(pTeams->IsShown()) << "gone once the talking stopped";
     EXPECT_EQ(pTeams->GetSlide().m_Target, pTeams->GetSlide().m_Frames);
     Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+}
+
+uint32_t g_uChatNow = 1000;
+uint32_t ChatClock()
+{
+    return g_uChatNow;
+}
+
+// While nobody talks, a team whose player's chat line is still on show gets the chat bubble, and
+// the stack stays on screen until the line's time is over.
+TEST_F(HudTeamHealthTest, ATeamWhosePlayerJustWroteGetsTheChatBubble)
+{
+    const Gui::EngineClock previousClock = Gui::SetEngineClock(&ChatClock);
+    GrubsTest::LocalUsers users;
+    for (uint32_t t = 0; t < 2; ++t)
+        ASSERT_NE(GrubsTest::LocalUsers::MakePeep(t, QelPlatform::MakeTestGamer(51 + t), 0, static_cast<int32_t>(t)),
+                  kInvalidPeep);
+    auto pTeams = MakePanels();
+    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
+    platform->hasSession = platform->onlineTransport = true;
+    const QelPtr<TalkingMember> member = new TalkingMember(52);
+    platform->voiceRivals = {QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member))};
+    Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+    auto* pMatch = new ChatMatchDouble(PlatformTest::DictOf(PCTextChat::kPageForms));
+    pMatch->players = {{51, "Ann", 0}, {52, "Bob", 1}};
+    Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, pMatch);
+    {
+        QelPtr<PCTextChat> chat = new PCTextChat();
+        QelPlatform::DataPage page(pMatch->dict->CreatePage(PCTextChat::kPageKind));
+        page.Set("RivalSender", uint64_t{52});
+        page.Set("RivalTarget", uint64_t{0});
+        page.Set("ChatType", uint32_t{PCTextChat::kChatGeneral});
+        page.Set("ChatTeam", 1u);
+        page.Set("ChatSender", "Bob");
+        page.Set("ChatString", "hello");
+        pMatch->inbox.emplace_back(page, uint64_t{52});
+        chat->Step();
+        ASSERT_TRUE(chat->IsSpeaking(52));
+
+        Frames(*pTeams, 2, false);
+        EXPECT_FALSE(Fake(pTeams->GetVoiceIcon(1))->visible);
+        EXPECT_TRUE(Fake(pTeams->GetChatBubble(1))->visible) << "team 1's player wrote";
+        EXPECT_FALSE(Fake(pTeams->GetChatBubble(0))->visible);
+        EXPECT_TRUE(pTeams->IsShown());
+
+        g_uChatNow += PCTextChat::kSpeakingMs + 1;
+        Frames(*pTeams, 2, false);
+        EXPECT_FALSE(Fake(pTeams->GetChatBubble(1))->visible) << "the line's time is over";
+        EXPECT_FALSE(pTeams->IsShown());
+    }
+    Qelmo::Get()->RemoveInstance(CLSID_NetworkMatch);
+    Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+    Gui::SetEngineClock(previousClock);
 }
 
 }  // namespace
