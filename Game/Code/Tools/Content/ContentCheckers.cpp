@@ -1252,6 +1252,28 @@ void CheckDrillRule(StoryLexicon& lexicon, StoryGrammar& grammar)
     archive.Release(uDrill);
 }
 
+// A wrench's repair strike tells an object "Payload WrenchRound" at range 0 without a push: it
+// must mend the object (a health buff above 0) and hurt it not at all.
+void CheckWrenchRepairRule(StoryLexicon& lexicon, StoryGrammar& grammar)
+{
+    StoryArchive archive(&lexicon);
+    StoryReader reader(&archive, &grammar);
+    const uint32_t uBlow = archive.EnterAddLeave(StoryArchive::kNone, "Payload WrenchRound");
+    archive.Enter(uBlow);
+    archive.AddNumber("Shock-Range", 0.0f);
+    archive.AddWords("Target PhysicsObject");
+    const uint32_t uRepair = archive.Leave();
+    float fBuff = 0.0f;
+    float fDamage = 0.0f;
+    const bool bBuff = reader.Lookup(uRepair, "Health-Buff", fBuff) && fBuff > 0.0f;
+    const bool bHarmless = !reader.Lookup(uRepair, "Shock-Damage", fDamage) || fDamage == 0.0f;
+    if (!bBuff || !bHarmless)
+        QelScript::ReportFailure("ContentCheck::RuleGrammar : *** FAILURE ***\n\t...a 'Payload WrenchRound' repair "
+                                 "strike must mend an object ('Health-Buff' above 0) and do no 'Shock-Damage'\n");
+    archive.Release(uRepair);
+    archive.Release(uBlow);
+}
+
 // A creature a poison cloud tells "Poisonous" loses health at every turn's end.
 void CheckPoisonRule(StoryLexicon& lexicon, StoryGrammar& grammar)
 {
@@ -1280,6 +1302,7 @@ void CheckRuleGrammar(const char*)
         CheckExplosionValues(lexicon, grammar);
         CheckPoisonRule(lexicon, grammar);
         CheckDrillRule(lexicon, grammar);
+        CheckWrenchRepairRule(lexicon, grammar);
     }
 }
 

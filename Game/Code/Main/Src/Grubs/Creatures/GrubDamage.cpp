@@ -16,6 +16,7 @@
 #include "Grubs/Flow/ReplaySeg.h"
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -249,6 +250,10 @@ bool Grub::ApplyStory(uint32_t uStoryId)
 
     bool bHurt = false;
     if (!IsFrozen()) {
+        // A shock shakes the creature's rope loose.
+        if (values.fDamage != 0.0f && HasFlag(kGF_GadgetArmed)) {
+            if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->OnHolderShock(reader);
+        }
         if (values.fDamage != 0.0f) {
             float fLimit = 0.0f;
             AddDamage(ToWholeAmount(values.fDamage), ReadStory(reader, "Shock-Limit", fLimit) && fLimit != 0.0f);

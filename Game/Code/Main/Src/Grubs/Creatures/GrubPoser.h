@@ -279,6 +279,9 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void StartSlideEffect(const AvatarHandle& avatar);
     void StopSlideEffect();
     void SetShieldEffect(const AvatarHandle& avatar, bool bOn);
+    // The gadget's loop effect (its fourth) started on the avatar given, or stopped.
+    void StartGadgetLoopEffect(const AvatarHandle& avatar);
+    void StopGadgetLoopEffect();
     int32_t GetGadgetEffect(uint32_t uSlot) const { return uSlot < 4 ? m_GadgetEffects[uSlot] : -1; }
     int32_t GetKnockOutEffect() const { return m_nKnockOutEffect; }
     int32_t GetShieldEffect() const { return m_nShieldEffect; }

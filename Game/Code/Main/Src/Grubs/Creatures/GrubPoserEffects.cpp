@@ -104,6 +104,16 @@ void GrubPoser::StopGadgetEffect(uint32_t uSlot)
     if (EffectsMan* pEffects = PoserEffects()) StopPoserEffect(*pEffects, m_GadgetEffects[uSlot]);
 }
 
+void GrubPoser::StartGadgetLoopEffect(const AvatarHandle& avatar)
+{
+    ReanchorGadgetEffect(kGadgetEffect_Loop, &avatar);
+}
+
+void GrubPoser::StopGadgetLoopEffect()
+{
+    StopGadgetEffect(kGadgetEffect_Loop);
+}
+
 void GrubPoser::StopGadgetEffects()
 {
     for (uint32_t i = 0; i < 4; ++i) StopGadgetEffect(i);

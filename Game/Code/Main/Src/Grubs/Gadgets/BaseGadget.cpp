@@ -340,6 +340,16 @@ void BaseGadget::StartHolderEffects()
                              m_live.m_Holder);
 }
 
+void BaseGadget::StartHolderLoopEffect()
+{
+    if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->StartGadgetLoopEffect(m_live.m_Holder);
+}
+
+void BaseGadget::StopHolderLoopEffect()
+{
+    if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->StopGadgetLoopEffect();
+}
+
 void BaseGadget::PlayFirstFirePose()
 {
     if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser()) pPoser->StartPreFire();

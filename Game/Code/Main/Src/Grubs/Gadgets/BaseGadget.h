@@ -372,6 +372,9 @@ class BaseGadget : public QelLiveLevel<BaseEntity, BaseGadgetLive, 212>
     // The item's four particle effects ("PreFireFX", "FireFX", "HoldFX", "LoopFX" at their
     // locators, turned by "ParticleRotation") handed to the holder's poser.
     void StartHolderEffects();
+    // The item's loop effect (the fourth of those) playing on the holder, or stopped.
+    void StartHolderLoopEffect();
+    void StopHolderLoopEffect();
     // The pose of a charge or the start of a shot, and the pose of a shot.
     void PlayFirstFirePose();
     void PlaySecondFirePose();

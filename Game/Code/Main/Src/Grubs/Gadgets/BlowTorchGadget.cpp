@@ -212,6 +212,7 @@ void BlowTorchGadget::BeginSwing(GadgetUpdateRecord& record)
     BeginAtHolder();
     m_live.m_BurnTimer = kBurnMs;
     PlaceSensor(record, GetHolderPosition());
+    StartHolderLoopEffect();
     // A use restored before its swing burns with its sieve all the same.
     ListSieve();
     record.m_bWalkSpeed = 1;
@@ -254,7 +255,10 @@ void BlowTorchGadget::Strike(GadgetUpdateRecord& record)
     ProcessHits(record, uStory, push.x, push.y);
     ReleaseStory(uStory);
     // The holder's effects follow the flame: "MeltFX" loops while it is blocked.
-    if (m_live.m_bBlocked != m_live.m_bWasBlocked) StartHolderEffects();
+    if (m_live.m_bBlocked != m_live.m_bWasBlocked) {
+        StartHolderEffects();
+        StartHolderLoopEffect();
+    }
     const XVector2f holder = GetHolderPosition();
     m_live.m_fDistance += Distance(holder, m_live.m_LastHolder);
     m_live.m_BurnTimer = CountDown(m_live.m_BurnTimer);

@@ -9,6 +9,7 @@
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetClassIds.h"
+#include "Grubs/Gadgets/GrappleRopeGadget.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/TargetHelper.h"
@@ -151,6 +152,12 @@ BaseGadget* GadgetMan::GetGadget(int32_t nKind) const
 BaseGadget* GadgetMan::GetCurrentGadget() const
 {
     return GetGadget(m_live.m_GadgetID);
+}
+
+bool GadgetMan::OnHolderShock(StoryReader& reader)
+{
+    auto* pRope = dynamic_cast<GrappleRopeGadget*>(GetCurrentGadget());
+    return pRope && pRope->OnShock(reader);
 }
 
 int32_t GadgetMan::CheckedKind(int32_t EquipID) const

@@ -32,6 +32,7 @@ class BaseGadget;
 class FuseTimeHelper;
 class GadgetWatcher;
 class GrubSelectHelper;
+class StoryReader;
 class TargetHelper;
 struct GrubCollisionResponse;
 
@@ -127,6 +128,9 @@ class GadgetMan : public QelLiveLevel<BaseManager, GadgetManLive, 8>
     void BroadcastArm();
     // The current gadget's "SoldierManualDetonate" for a turn creature of the class "Soldier".
     bool IsSoldierDetonation() const;
+    // A story about the holder of the current gadget, read from the reader: a shock lets an
+    // anchored rope go. True when the gadget took it.
+    bool OnHolderShock(StoryReader& reader);
 
     // ---- State.
     int32_t GetGadgetID() const { return m_live.m_GadgetID; }

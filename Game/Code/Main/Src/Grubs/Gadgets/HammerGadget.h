@@ -12,8 +12,8 @@ class HammerGadget : public MeleeGadget
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
-    static constexpr const char* kHitSound = "SoundBankGame_BBALLBAT_HIT";
-    static constexpr const char* kMissSound = "SoundBankGame_BBALLBAT_MISS";
+    static constexpr const char* kHitSound = "Fracas/SoundBankGame_BBALLBAT_HIT";
+    static constexpr const char* kMissSound = "Fracas/SoundBankGame_BBALLBAT_MISS";
 
     // The melee reset, then the aim helper's input on.
     void Reset() override;

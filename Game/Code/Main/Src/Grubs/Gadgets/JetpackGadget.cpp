@@ -69,6 +69,7 @@ void JetpackGadget::UpdateTakeOff()
 {
     ShowLookOnHolder();
     StartHolderEffects();
+    StartHolderLoopEffect();
     TakeOff(BaseSound::kStop_Fade);
 }
 
@@ -80,5 +81,9 @@ void JetpackGadget::UpdateFlying(GadgetUpdateRecord& record)
     if (BeginFlyingFrame(record)) return;
     m_live.m_bBoosting = Steer(record).m_bUp ? 1 : 0;
     Thrust(record, false);
-    if (m_live.m_bBoosting != m_live.m_bWasBoosting) StartHolderEffects();
+    // The loop effect follows the boost: "BoostFX" while boosting, "LoopFX" otherwise.
+    if (m_live.m_bBoosting != m_live.m_bWasBoosting) {
+        StartHolderEffects();
+        StartHolderLoopEffect();
+    }
 }

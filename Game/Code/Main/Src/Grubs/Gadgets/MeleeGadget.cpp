@@ -75,7 +75,16 @@ void MeleeGadget::ReleaseBody(AvatarHandle& body)
 void MeleeGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
+    // A simulated blow senses what the real one would.
+    AddBodyToSimulation(m_OwnSensor);
     RegisterRun(&m_live, sizeof m_live);
+}
+
+void MeleeGadget::AddBodyToSimulation(const AvatarHandle& body)
+{
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    if (!pPhysics || !pPhysics->IsSimulationRunning() || !body.IsValid() || body.HasFlag(kAF_Update_Sim)) return;
+    pPhysics->AddToSimulation(body);
 }
 
 void MeleeGadget::UpdateCollisionInfo()
@@ -226,6 +235,7 @@ void MeleeGadget::UpdateReady(GadgetUpdateRecord& record)
 
 void MeleeGadget::BeginSwing(GadgetUpdateRecord& /*record*/)
 {
+    StopHolderLoopEffect();
     HoldSensor(true);
     OnDeployment();
     m_live.m_Timer = ReadDelay("LaunchDelay");

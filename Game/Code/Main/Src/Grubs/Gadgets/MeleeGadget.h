@@ -175,6 +175,9 @@ protected:
     // melee responses, out of the step.
     static void MakeSensorBody(AvatarHandle& body, float fMass);
     static void ReleaseBody(AvatarHandle& body);
+    // While the AI simulates, the body takes part in its steps (the simulation puts it back
+    // afterwards); once per simulation.
+    static void AddBodyToSimulation(const AvatarHandle& body);
     // Whether the run holds; each value out of range is reported.
     bool IsSoundMeleeRun() const;
     // The aim angle helper's angle for the facing, in radians; 0 without a helper.

@@ -204,6 +204,7 @@ void ParachuteGadget::DeployCanopy(GadgetUpdateRecord& record)
         if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().GetNodeMan().SetTestNeedsParachute();
     }
     m_live.m_State = kParachute_Open;
+    StartHolderLoopEffect();
     // The canopy cuts the speed to a quarter and takes away any upward speed.
     const AvatarHandle& holder = GetHolderAvatar();
     if (holder.IsValid()) {

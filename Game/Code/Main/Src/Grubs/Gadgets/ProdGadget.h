@@ -10,7 +10,7 @@ class ProdGadget : public MeleeGadget
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
-    static constexpr const char* kSwingSound = "SoundBankGame_PROD";
+    static constexpr const char* kSwingSound = "Fracas/SoundBankGame_PROD";
 
     // The melee reset, then the aim marker off.
     void Reset() override;

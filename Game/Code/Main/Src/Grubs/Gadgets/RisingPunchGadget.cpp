@@ -49,6 +49,7 @@ void RisingPunchGadget::OnKill()
 void RisingPunchGadget::RegisterLiveData()
 {
     LiveLevel::RegisterLiveData();
+    AddBodyToSimulation(m_OwnCollision);
     RegisterRun(&m_live, sizeof m_live);
 }
 

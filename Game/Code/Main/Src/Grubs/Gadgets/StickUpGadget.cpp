@@ -91,6 +91,7 @@ void StickUpGadget::Reset()
 
 void StickUpGadget::BeginSwing(GadgetUpdateRecord& /*record*/)
 {
+    StopHolderLoopEffect();
     HoldSensor(true);
     SetTimer(ReadDelay("LaunchDelay"));
     SetState(kMelee_Swing);

@@ -2,7 +2,6 @@
 
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
-#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Creatures/GrubTracker.h"
 #include "Grubs/Flow/BaseTurnStats.h"
@@ -12,7 +11,6 @@
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Sound/SoundMan.h"
-#include "Grubs/World/EffectsMan.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/XString.h"
@@ -171,15 +169,6 @@ bool HandTurnTo(int32_t nGrubId)
     pTurn->SetCurrentGrub(static_cast<uint32_t>(nGrubId));
     pGrubs->SelectTurnGrub();
     return true;
-}
-
-void StopHolderLoopEffect(const BaseGadget& gadget)
-{
-    // The poser's fourth gadget effect is the item's loop.
-    const GrubPoser* pPoser = IsHelperSimulating() ? nullptr : gadget.GetHolderPoser();
-    const int32_t nLoop = pPoser ? pPoser->GetGadgetEffect(3) : -1;
-    EffectsMan* pEffects = EffectsMan::GetInstance();
-    if (pEffects && nLoop >= 0) pEffects->StopEffect(nLoop, false);
 }
 
 void StopBody(int32_t nGrubId)

@@ -73,8 +73,6 @@ void HighlightCreature(int32_t nGrubId, bool bSelectable);
 // The turn passes to the creature: the turn statistics' current creature and the creature
 // manager's active one. False (reported) for an id outside the round.
 bool HandTurnTo(int32_t nGrubId);
-// The item's looping effect on the holder stops; nothing while the AI simulates.
-void StopHolderLoopEffect(const BaseGadget& gadget);
 // The creature's body stands still.
 void StopBody(int32_t nGrubId);
 

@@ -365,7 +365,7 @@ void TeleShieldGadget::Commit(GadgetUpdateRecord& record)
     ClearMovement(record);
     StopBody(GetHolderCreatureId());
     StopBody(m_live.m_ChosenGrub);
-    StopHolderLoopEffect(*this);
+    StopHolderLoopEffect();
     HandTurnTo(m_live.m_ShownGrub);
     ShowMarker(m_pMarker, false);
     ShowSelection(false);

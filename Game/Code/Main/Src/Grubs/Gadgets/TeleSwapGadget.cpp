@@ -367,7 +367,7 @@ void TeleSwapGadget::UpdateChoosing(GadgetUpdateRecord& record)
             OnDeployment();
             // The chosen creature takes the turn with this deployment counted.
             if (GadgetMan* pGadgets = GadgetMan::GetInstance()) pGadgets->AllowSelect();
-            StopHolderLoopEffect(*this);
+            StopHolderLoopEffect();
             ClearMovement(record);
             StopBody(m_live.m_UserGrub);
             StopBody(m_live.m_ChosenGrub);

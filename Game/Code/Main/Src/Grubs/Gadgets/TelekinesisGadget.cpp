@@ -421,6 +421,7 @@ void TelekinesisGadget::Grab(const AvatarHandle& body)
     }
     if (!IsSimulating()) {
         StartHolderEffects();
+        StartHolderLoopEffect();
         const XVector2f holder = GetHolderPosition();
         if (SoundMan* pSounds = SoundMan::GetInstance())
             pSounds->PlaySound(kPickupSound, {holder.x, holder.y + body.GetRadius() * 0.5f + 50.0f, 0.0f});

@@ -201,6 +201,7 @@ void TeleportGadget::UpdateTargeting(GadgetUpdateRecord& record)
 
 void TeleportGadget::BeginTeleport()
 {
+    StopHolderLoopEffect();
     const uint32_t uNow = GameClock();
     m_live.m_DismissTime = MsAfter(uNow, kDismissMs);
     m_live.m_Deadline = MsAfter(uNow, kMoveMs);

@@ -1,5 +1,6 @@
 #include "Grubs/Gadgets/WrenchGadget.h"
 
+#include "Grubs/Creatures/GrubPoser.h"
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -134,6 +135,7 @@ void WrenchGadget::UpdateSwing(GadgetUpdateRecord& record)
     switch (m_live.m_Phase) {
     case kPhase_Search:
         if (!IsTimerDone()) return;
+        StopHolderLoopEffect();
         m_live.m_Phase = kPhase_Done;
         ProcessHits(record, StoryArchive::kNone, 0.0f, 0.0f);
         if (!m_live.m_Target.IsValid()) return;
@@ -144,6 +146,7 @@ void WrenchGadget::UpdateSwing(GadgetUpdateRecord& record)
                 m_pRepairSound->SetAttachTarget(GetLive().m_HolderTracking);
                 m_pRepairSound->Start(0);
             }
+            StartHolderLoopEffect();
             SetTimer(RepairInterval());
             m_live.m_Phase = kPhase_Repair;
         }
@@ -241,9 +244,13 @@ void WrenchGadget::RepairStep(GadgetUpdateRecord& /*record*/)
 
 uint32_t WrenchGadget::RepairInterval() const
 {
-    // The poser gives no clip lengths yet: the interval is the second that a clip of no length
-    // counts as.
-    return 1000;
+    // One strike a pass of the holder's repair clip; a clip the mesh lacks (or no mesh at all, as
+    // in a headless match) counts as a second, and none is longer than a minute.
+    const GrubPoser* pPoser = GetHolderPoser();
+    const XString clip = ReadText("LoopAnim");
+    const float fLength = pPoser ? pPoser->GetClipDuration(pPoser->GetClipIndex(clip.CStr())) : 0.0f;
+    if (!(fLength > 0.00001f)) return 1000;
+    return fLength < 60.0f ? static_cast<uint32_t>(fLength * 1000.0f) : 60000u;
 }
 
 void WrenchGadget::GetPushDelta(const GadgetUpdateRecord& record, XVector2f& out)

@@ -289,7 +289,8 @@ TEST_F(GrubPoserGadgetTest, ThinkingTwiceStartsTheBubbleOnce)
 
 // The four gadget effects belong to the phases: each is placed again and plays when its phase
 // begins (on its locator of the gadget mesh, else following the creature), the hold's stops when
-// a shot or loop begins, and all stop when the gadget is put away.
+// a shot or loop begins, and all stop when the gadget is put away; the gadget may start and stop
+// the loop's by itself.
 TEST_F(GrubPoserGadgetTest, TheGadgetsFourEffectsFollowItsPhases)
 {
     GrubsTest::UseSceneEngine();
@@ -328,6 +329,9 @@ TEST_F(GrubPoserGadgetTest, TheGadgetsFourEffectsFollowItsPhases)
         {"fire", [&] { p.StartFire(AvatarHandle()); }, "1100", 1},
         {"loop", [&] { p.StartLoopFire(AvatarHandle()); }, "1101", 2},
         {"put away", [&] { p.PutAwayGadget(); }, "0000", 0},
+        // A gadget starts and stops its loop on its own (a swing, a canopy, a flight).
+        {"loop effect", [&] { p.StartGadgetLoopEffect(AvatarHandle()); }, "0001", 1},
+        {"loop effect stops", [&] { p.StopGadgetLoopEffect(); }, "0000", 0},
     };
     for (const auto& step : kSteps) {
         step.step();

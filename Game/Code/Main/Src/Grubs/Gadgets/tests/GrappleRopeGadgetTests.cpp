@@ -246,6 +246,38 @@ TEST_F(GrappleRopeTest, AGrappleOnTheCeilingHangsTheHolderAndLettingGoGivesItBac
     for (uint32_t i = 0; i < GrappleRopeGadget::kSegments; ++i) EXPECT_FALSE(Active(rope.GetPoolSegment(i))) << i;
 }
 
+// A blast that shocks the holder lets an anchored rope go; no shock, or a rope that is not
+// anchored, keeps it as it is.
+TEST_F(GrappleRopeTest, AShockLetsOnlyAnAnchoredRopeGo)
+{
+    const auto shock = [&](GrappleRopeGadget& rope, float fDamage) {
+        StoryArchive& archive = Archive();
+        const uint32_t uBlast = archive.EnterAddLeave(StoryArchive::kNone, "Payload BazookaRound");
+        archive.Enter(uBlast);
+        archive.AddNumber("Shock-Damage", fDamage);
+        const uint32_t uStory = archive.Leave();
+        Reader().Setup(uStory);
+        const bool bTaken = rope.OnShock(Reader());
+        Reader().Reset();
+        archive.Release(uStory);
+        archive.Release(uBlast);
+        return bTaken;
+    };
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    EXPECT_FALSE(shock(rope, 20.0f)) << "waiting";
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    EXPECT_FALSE(shock(rope, 0.0f));
+    Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_Anchored) << "no shock damage";
+    EXPECT_TRUE(shock(rope, 20.0f));
+    Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_Retracting);
+    Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_Waiting);
+    EXPECT_EQ(rope.GetRopeLive().m_uNumActive, 0u);
+}
+
 TEST_F(GrappleRopeTest, AShotRetractsWhenItRunsOutOfRopeOrTimeOrMeetsSomethingOnTheWay)
 {
     const struct

@@ -4,6 +4,7 @@
 #include "MeleeTestSupport.h"
 
 #include "Grubs/AI/GadgetWatcher.h"
+#include "Grubs/Flow/Property.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/HammerGadget.h"
 #include "Grubs/Gadgets/KnockoutGadget.h"
@@ -309,6 +310,28 @@ TEST_F(MeleeTest, NoSwingStartsWithoutADeploymentLeft)
     PressFire(gadget);
     Frame(gadget);
     EXPECT_NE(gadget.GetState(), MeleeGadget::kMelee_Swing);
+}
+
+// A computer player's simulated blow senses with the gadget's own sensor: the sensor steps with
+// the simulation (once, however often the gadget registers) and is put back when it ends.
+TEST_F(MeleeTest, TheSensorTakesPartInTheComputersSimulatedStepsAndComesBackUnchanged)
+{
+    auto& gadget = MakeMelee<BaseballBatGadget>(kEquip_BaseballBat);
+    const AvatarHandle sensor = gadget.GetSensorHandle();
+    ASSERT_TRUE(sensor.IsValid());
+    EXPECT_FALSE(sensor.HasFlag(kAF_Update_Sim));
+    PhysicsMan& physics = *PhysicsMan::GetInstance();
+    physics.BeginSimulation();
+    Property::SetMode(Property::kMode_Simulation);
+    gadget.RegisterLiveData();
+    gadget.RegisterLiveData();
+    Property::SetMode(Property::kMode_Outside);
+    EXPECT_TRUE(sensor.HasFlag(kAF_Update_Sim));
+    AvatarHandle(sensor).SetPosition({80.0f, 30.0f});
+    physics.EndSimulation();
+    EXPECT_FALSE(sensor.HasFlag(kAF_Update_Sim));
+    EXPECT_NE(sensor.GetPosition().x, 80.0f);
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST_F(MeleeTest, TheBlockSavesAndRestoresWhole)
