@@ -275,8 +275,9 @@ std::string ReportsOfTheMatch(const MatchRun& run)
 
 // A person's team against the computer's, to the verdict: the computer ends its hot seat, aims,
 // charges and fires through its own input device in every turn, and hurts the other team more
-// than its own; its searches leave no body or story behind. The person's turns play
-// back from their replays, and a second process, with the check, prints the same lines.
+// than its own; its searches leave no body or story behind, and its pools take no input key of
+// the match's. The person's turns play back from their replays, and a second process, with the
+// check, prints the same lines.
 TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
 {
     const RunFolder folder;
@@ -299,7 +300,9 @@ TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
     EXPECT_GT(losses["RustBuckets"], losses["MudLarks"]);
 
     const std::string reports = ReportsOfTheMatch(checked);
-    for (const char* pszReport : {"Avatar created or destroyed during the simulation", "File=StoryReader", "File=StoryArchive"})
+    // Nor does a payload of the computer's pools take the input key of one of the match's.
+    for (const char* pszReport : {"Avatar created or destroyed during the simulation", "File=StoryReader", "File=StoryArchive",
+                                  "g_Links.Search(Key, 0) == Linker::kResult_KeyNotFound"})
         EXPECT_EQ(reports.find(pszReport), std::string::npos) << pszReport;
 }
 

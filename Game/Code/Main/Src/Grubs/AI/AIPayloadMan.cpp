@@ -3,10 +3,12 @@
 #include "Grubs/AI/AISimData.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Payloads/AnimalPayload.h"
 #include "Grubs/Payloads/BasePayload.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadData.h"
 #include "Grubs/Payloads/PayloadMan.h"
+#include "Grubs/Payloads/TimeBombPayload.h"
 #include "Grubs/Physics/ContactHandlers.h"
 #include "Grubs/Physics/PhysicsMan.h"
 
@@ -17,6 +19,8 @@
 #include <cmath>
 
 GRUBS_IMPLEMENT_TASK_CLASS(AIPayloadMan, BaseManager, XEntityClass, &CLSID_AIPayloadMan);
+
+static_assert(AIPayloadMan::kNodeIdsAfter > int64_t{kPayload_Max} * PayloadMan::kMaxPoolEntries);
 
 const std::array<AIPayloadMan::PoolSpec, 24> AIPayloadMan::kPools = {{
     {kPayload_Bazooka, 1, true},       {kPayload_Grenade, 1, true},      {kPayload_BellCharge, 1, true},
@@ -46,6 +50,8 @@ void AIPayloadMan::Start()
 {
     BaseManager::Start();
     ClearPools();
+    TimeBombPayload::ResetNodeIds(kNodeIdsAfter);
+    AnimalPayload::ResetNodeIds(kNodeIdsAfter);
     for (const PoolSpec& spec : kPools) CreatePool(spec.Kind, spec.Count, spec.Recycle, *kPayloadClassIds[spec.Kind]);
     if (!m_bDataLoaded) PayloadData::Load();
     m_bDataLoaded = true;

@@ -47,6 +47,11 @@ class AIPayloadMan : public BaseManager
     static constexpr uint32_t kSettleTime = 100;
     static constexpr uint32_t kFlightCeiling = 10000;
     static constexpr uint32_t kStep = 33;
+    // The pool payloads' input node ids follow this one. The match's pools count theirs from 1
+    // when they fill, after or before these, and never come near it (a pool per kind, each
+    // within the manager's pool limit), so no key of a real payload is taken by a simulated one,
+    // and each match gives the same ids.
+    static constexpr int32_t kNodeIdsAfter = 0x10000;
 
     // A second manager reports "c_pTheInstance == 0".
     AIPayloadMan();
@@ -54,8 +59,8 @@ class AIPayloadMan : public BaseManager
 
     static AIPayloadMan* GetInstance() { return c_pTheInstance; }
 
-    // Every pool emptied, then the pools made in the table's order; the standalone payload data
-    // loaded; no current kind.
+    // Every pool emptied, then the pools made in the table's order (their node ids from
+    // kNodeIdsAfter + 1); the standalone payload data loaded; no current kind.
     void Start() override;
     // The pools go (their payloads disabled first); the standalone payload data released. A
     // second kill changes nothing.

@@ -91,6 +91,7 @@ void AIProcessor::StartTurn()
     m_uIdleUpdates = 0;
     m_bMemoryToAge = 1;
     m_ShotMan.ResetShotTables();
+    m_ShotMan.EndTest();
     ReleaseControls();
     m_PathSearch.ResetAll();
     m_RopeMan.Reset();
@@ -185,6 +186,7 @@ void AIProcessor::EndTurn()
 void AIProcessor::AbortTurn()
 {
     m_Stack.Clear();
+    m_ShotMan.EndTest();
     if (IsCurrentTeamAI()) ReleaseAndFlushControls();
     SetThinking(false);
 }
@@ -192,6 +194,7 @@ void AIProcessor::AbortTurn()
 void AIProcessor::OnRestore()
 {
     m_Stack.Clear();
+    m_ShotMan.EndTest();
     m_CurrentCommand = m_PreviousCommand = 0xFFFFFFFFu;
     m_bGrubSelectPending = 0;
     ReleaseControls();

@@ -17,6 +17,7 @@
 #include "Grubs/AI/CpuScore.h"
 #include "Grubs/AI/GadgetWatcher.h"
 #include "Grubs/AI/ShotRecord.h"
+#include "Grubs/Match/EquipTable.h"
 
 #include "XMath/XVector2.h"
 
@@ -222,7 +223,10 @@ public:
     bool BeginTest(uint32_t uEquip, uint32_t uStartTime);
     // The next candidate of the equipment; true when it has no further one.
     bool StartTest(uint32_t uEquip);
+    // The equipment whose tests were begun last (the world simulation keeps its gadget);
+    // kEquip_Nothing until the first, and again once the plan is dropped or a turn starts.
     uint32_t GetCurrentTestEquip() const { return m_uCurrentTestEquip; }
+    void EndTest() { m_uCurrentTestEquip = kEquip_Nothing; }
     uint32_t GetTestStartTime() const { return m_uTestStartTime; }
     int32_t GetInnerCounter() const { return m_nInnerCounter; }
     uint32_t GetPassCounter() const { return m_uPassCounter; }
@@ -284,7 +288,7 @@ private:
     // A random target into the candidate (creature and position); false without targets.
     bool TakeRandomTarget(bool bMarkedOnly);
 
-    uint32_t m_uCurrentTestEquip = 0;
+    uint32_t m_uCurrentTestEquip = kEquip_Nothing;
     uint32_t m_uSecondShotMode = 0;
     uint32_t m_NumTargets = 0;
     Target m_Targets[kMaxTargets];

@@ -2,12 +2,14 @@
 
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIPayloadMan.h"
+#include "Grubs/AI/AIShotMan.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Physics/CrateCollectionBot.h"
 #include "Grubs/Physics/CrateDestructionBot.h"
@@ -122,6 +124,7 @@ void AISimulationManager::BeginSimulation()
             SnapshotObject(pNull);
             pNull->RegisterLiveData();
         }
+        AddTestEquipGadgets(*pGadgets);
     }
     if (PayloadMan* pPayloads = PayloadMan::GetInstance()) pPayloads->RegisterCratesForSimulation();
     AddCrateBots();
@@ -137,6 +140,21 @@ void AISimulationManager::BeginSimulation()
         SnapshotObject(pExplosions);
     }
     ResetCapacity();
+}
+
+void AISimulationManager::AddTestEquipGadgets(GadgetMan& gadgets)
+{
+    // The gadget of the equipment the shot search is testing, which its candidates may hold and
+    // fire, and the magnet toss, which may be thrown on the way.
+    const AIShotMan* pShots = AIShotMan::GetInstance();
+    const uint32_t uEquip = pShots ? pShots->GetCurrentTestEquip() : kEquip_Nothing;
+    if (uEquip == kEquip_Nothing || uEquip >= kEquip_Max) return;
+    const int32_t anKinds[] = {static_cast<int32_t>(EquipTable::GetGadgetKind(static_cast<int32_t>(uEquip))), kGadget_MagnetToss};
+    for (const int32_t nKind : anKinds) {
+        // The null gadget is in already; a kind not in the program has no gadget to keep.
+        BaseGadget* pGadget = nKind == kGadget_Null ? nullptr : gadgets.GetGadget(nKind);
+        if (pGadget && SnapshotObject(pGadget)) pGadget->RegisterLiveData();
+    }
 }
 
 void AISimulationManager::EndSimulation()

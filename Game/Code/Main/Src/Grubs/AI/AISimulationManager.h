@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+class GadgetMan;
 class TaskObject;
 struct Penetration;
 
@@ -47,7 +48,8 @@ public:
 
     // Enters simulation mode (IsSimulating(), the physics' simulation) and registers the fixed
     // set: the active creature (its avatar added to the physics' simulation), the gadget manager
-    // with its three helpers, the null gadget, the crates in play, the influence map's ranges,
+    // with its three helpers, the null gadget, while the shot search tests an equipment its
+    // gadget and the magnet toss, the crates in play, the influence map's ranges,
     // the UI settings, the streamed story and input state, the explosion manager; the capacity
     // back to 10240 bytes.
     void BeginSimulation();
@@ -124,6 +126,7 @@ private:
     // The three crate bots join the snapshot and the simulation and are updated by hand
     // (collection, interaction, destruction); a bot the round lacks is left out.
     void AddCrateBots();
+    void AddTestEquipGadgets(GadgetMan& gadgets);
     bool IsRegistered(const TaskObject* pObject) const;
 
     SnapshotEntry m_Entries[kMaxSnapshottedItems] = {};

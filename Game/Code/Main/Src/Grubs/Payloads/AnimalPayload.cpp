@@ -579,8 +579,8 @@ float AnimalPayload::WrapHeading(float fHeading)
     return fHeading;
 }
 
-void AnimalPayload::ResetNodeIds()
+void AnimalPayload::ResetNodeIds(int32_t nAfter)
 {
-    g_nFireWalkerNodeId = 0;
-    g_nBurrowerNodeId = 0;
+    g_nFireWalkerNodeId = nAfter;
+    g_nBurrowerNodeId = nAfter;
 }

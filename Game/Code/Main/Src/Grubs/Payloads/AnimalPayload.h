@@ -149,15 +149,16 @@ class AnimalPayload : public QelLiveLevel<BasePayload, AnimalPayloadLive, 40>
     StepResult WalkStep(float dx, float fLow, float fHigh);
 
     // Node ids of the animals' input nodes: the goat, skunk and albatross draw from one counter,
-    // the wanderer and the mole from another. Both count again from 1 when the payload manager
-    // fills its pools, so that peers and replays agree whatever they played before.
+    // the wanderer and the mole from another. Both count again from nAfter + 1: from 1 when the
+    // payload manager fills its pools, so that peers and replays agree whatever they played
+    // before, and from a range of their own when the AI fills its pools.
     enum class NodeCounter
     {
         kFireWalkers,
         kBurrowers,
     };
     static int32_t NextNodeId(NodeCounter counter);
-    static void ResetNodeIds();
+    static void ResetNodeIds(int32_t nAfter = 0);
 
     // A heading after a turn (the mole's dig, the albatross's flight): below -pi it gains 2 pi,
     // then above pi it loses 2 pi; -pi and pi stay.

@@ -128,9 +128,9 @@ void TimeBombPayload::ApplyInput(int32_t nKind, int32_t nChannel, float fValue)
     FuseChannels().Apply(m_live.m_FireInput, nKind, nChannel, fValue);
 }
 
-void TimeBombPayload::ResetNodeIds()
+void TimeBombPayload::ResetNodeIds(int32_t nAfter)
 {
-    g_NextNodeId = 0;
+    g_NextNodeId = nAfter;
 }
 
 void TimeBombPayload::ForgetInputChannels()

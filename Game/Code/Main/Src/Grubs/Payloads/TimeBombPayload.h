@@ -72,9 +72,10 @@ class TimeBombPayload : public QelLiveLevel<ProjectilePayload, TimeBombPayloadLi
     uint32_t GetCountdown(uint32_t uGameClock) const;
     const PropertyInput<1>& GetFireInput() const { return m_live.m_FireInput; }
 
-    // Node ids count again from 1: the manager does so before it fills its pools, so that every
-    // peer's payloads carry the same ids whatever matches it played before.
-    static void ResetNodeIds();
+    // Node ids count again from nAfter + 1: the manager does so (from 1) before it fills its
+    // pools, so that every peer's payloads carry the same ids whatever matches it played before;
+    // the AI's pools count from a range of their own, which the match's never reach.
+    static void ResetNodeIds(int32_t nAfter = 0);
 
     // The channel tables of every payload input node are built at their first input; tests
     // start from new ones.

@@ -7,13 +7,16 @@
 #include "Grubs/AI/AISimData.h"
 #include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Flow/Property.h"
+#include "Grubs/Payloads/GoatPayloads.h"
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cfloat>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,84 @@ TEST_F(AIPayloadManTest, PoolsAreMadeOnceByTheGamesClassesAsDisabledChildrenOfTh
     BasePayload* pNone = nullptr;
     EXPECT_EQ(pools->Allocate(kPayload_Goat, pNone), E_FAIL) << "an empty pool";
     EXPECT_EQ(pNone, nullptr);
+}
+
+// The AI's pools beside the match's, made in the order of a round with a computer team (the AI
+// service starts before the match's payload manager).
+class AIPayloadNodeIdTest : public PayloadManTest
+{
+protected:
+    struct Ids
+    {
+        std::vector<int32_t> ai, match;
+    };
+
+    // The input node ids of the timed payloads of both managers, pool by pool.
+    Ids StartBoth()
+    {
+        pools = new AIPayloadMan();
+        taskMan->AddChild(root, pools);
+        pools->Start();
+        manager = new PayloadMan();
+        manager->Start();
+        Ids ids;
+        for (uint32_t Kind = 0; Kind < kPayload_Max; ++Kind) {
+            for (uint32_t i = 0; i < pools->GetPoolSize(Kind); ++i) ids.ai.push_back(NodeId(*pools->GetPoolEntry(Kind, i)));
+            for (uint32_t i = 0; i < manager->GetPoolSize(Kind); ++i) ids.match.push_back(NodeId(*manager->GetPoolEntry(Kind, i)));
+        }
+        std::erase(ids.ai, 0);
+        std::erase(ids.match, 0);
+        return ids;
+    }
+
+    void KillBoth()
+    {
+        manager->OnKill();
+        manager = nullptr;
+        pools->OnKill();
+        pools = nullptr;
+        taskMan->KillChildren(root);
+    }
+
+    static int32_t NodeId(BasePayload& payload)
+    {
+        if (!payload.GetClass()->IsKindOf(&TimeBombPayload::c_class)) return 0;
+        return static_cast<TimeBombPayload&>(payload).GetNodeId();
+    }
+
+    QelPtr<AIPayloadMan> pools;
+};
+
+// A simulated payload that took a live payload's key would take the player's presses meant for
+// the live one (the second registration is refused), and the ids must not depend on what the
+// process played before, or peers and replays would hash different runs.
+TEST_F(AIPayloadNodeIdTest, TheAIsPoolsRegisterTheirInputNodesApartFromTheMatchsTheSameEveryMatch)
+{
+    UseKind(GoatPayload::c_class);
+    // The counters as a new process has them.
+    TimeBombPayload::ResetNodeIds();
+    AnimalPayload::ResetNodeIds();
+    const Ids first = StartBoth();
+    std::vector<std::string> checks = TakeChecks();
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "g_Links.Search(Key, 0) == Linker::kResult_KeyNotFound"), 0);
+    ASSERT_FALSE(first.ai.empty());
+    ASSERT_FALSE(first.match.empty());
+    std::set<int32_t> all(first.ai.begin(), first.ai.end());
+    all.insert(first.match.begin(), first.match.end());
+    EXPECT_EQ(all.size(), first.ai.size() + first.match.size()) << "every key once";
+    EXPECT_EQ(*std::min_element(first.match.begin(), first.match.end()), 1) << "the match's count from 1";
+    EXPECT_GT(*std::min_element(first.ai.begin(), first.ai.end()), AIPayloadMan::kNodeIdsAfter);
+    // The animals' counters: the match's goat and the AI's each under a key of its own.
+    EXPECT_TRUE(Linker::IsRegistered("GoatPayload", 1));
+    EXPECT_TRUE(Linker::IsRegistered("GoatPayload", AIPayloadMan::kNodeIdsAfter + 1));
+    KillBoth();
+
+    const Ids second = StartBoth();
+    checks = TakeChecks();
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "g_Links.Search(Key, 0) == Linker::kResult_KeyNotFound"), 0);
+    EXPECT_EQ(second.ai, first.ai);
+    EXPECT_EQ(second.match, first.match);
+    KillBoth();
 }
 
 TEST_F(AIPayloadManTest, AFullPoolFailsUnlessItRecyclesItsFirstLaunch)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +190,12 @@ TEST_F(AISimulationManagerTest, TheEleventhHandUpdatedEntityIsReportedAndTheOthe
 }  // namespace
 
 #include "Grubs/AI/tests/AITestSupport.h"
+#include "Grubs/AI/AIShotMan.h"
+#include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/MagnetTossGadget.h"
+#include "Grubs/Gadgets/NullGadget.h"
+#include "Grubs/Gadgets/ProjectileGadget.h"
+#include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/SensorCatalogue.h"
@@ -232,6 +239,67 @@ TEST_F(AIWorldTest, TheBracketPutsTheActiveCreatureBackAndLeavesSimulationModeAf
     simulation.EndSimulation();
     EXPECT_TRUE(Checks().empty()) << "the missing bots are reported once";
     Property::SetMode(Property::kMode_Outside);
+}
+
+// While the shot search has an equipment under test, each think step's bracket keeps the gadget
+// of that equipment and the magnet toss, and puts them back; before the tests and once the plan
+// is dropped neither joins. The gadget manager holds only these kinds and the null gadget.
+TEST_F(AIWorldTest, TheBracketKeepsTheGadgetOfTheEquipmentUnderTestAndTheMagnetToss)
+{
+    QelClass* const apClasses[] = {&NullGadget::c_class, &ProjectileGadget::c_class, &MagnetTossGadget::c_class};
+    for (QelClass* pClass : apClasses) Qelmo::Get()->RegisterClass(pClass);
+    Drive().WriteEquipment("", [](int32_t) { return std::string(); });
+    QelPtr<GadgetMan> gadgets = new GadgetMan();
+    gadgets->Start();
+    BaseGadget* pLauncher = gadgets->GetGadget(static_cast<int32_t>(EquipTable::GetGadgetKind(kEquip_Bazooka)));
+    BaseGadget* pMagnet = gadgets->GetGadget(kGadget_MagnetToss);
+    ASSERT_NE(pLauncher, nullptr);
+    ASSERT_NE(pMagnet, nullptr);
+    AISimulationManager& simulation = Processor().GetSimulation();
+    AIShotMan& shots = Processor().GetShotMan();
+    const auto Bracketed = [&] {
+        std::vector<TaskObject*> objects;
+        for (uint32_t i = 0; i < simulation.GetNumEntries(); ++i) objects.push_back(simulation.GetEntry(i).pObject);
+        return objects;
+    };
+    const auto Holds = [](const std::vector<TaskObject*>& objects, const TaskObject* pObject) {
+        return std::count(objects.begin(), objects.end(), pObject);
+    };
+
+    Property::SetMode(Property::kMode_Simulation);
+    simulation.BeginSimulation();
+    EXPECT_EQ(Holds(Bracketed(), pLauncher), 0) << "no test runs";
+    simulation.CommitSnapshot();
+    simulation.EndSimulation();
+
+    // The bazooka's tests begin (this world has no target, so they make no candidate).
+    shots.BeginTest(kEquip_Bazooka, 0);
+    ASSERT_EQ(shots.GetCurrentTestEquip(), static_cast<uint32_t>(kEquip_Bazooka));
+    simulation.BeginSimulation();
+    const std::vector<TaskObject*> kept = Bracketed();
+    EXPECT_EQ(Holds(kept, pLauncher), 1);
+    EXPECT_EQ(Holds(kept, pMagnet), 1);
+    EXPECT_EQ(Holds(kept, gadgets->GetGadget(kGadget_Null)), 1) << "once";
+    const XVector2f launcherAt = pLauncher->GetLive().m_Position;
+    const XVector2f magnetAt = pMagnet->GetLive().m_Position;
+    simulation.CommitSnapshot();
+    pLauncher->SetPosition(launcherAt.x + 300.0f, 40.0f);
+    pMagnet->SetPosition(magnetAt.x - 50.0f, 10.0f);
+    simulation.EndSimulation();
+    EXPECT_EQ(pLauncher->GetLive().m_Position.x, launcherAt.x) << "put back";
+    EXPECT_EQ(pMagnet->GetLive().m_Position.x, magnetAt.x);
+
+    Processor().AbortTurn();
+    simulation.BeginSimulation();
+    EXPECT_EQ(Holds(Bracketed(), pLauncher), 0) << "the plan is dropped";
+    simulation.CommitSnapshot();
+    simulation.EndSimulation();
+    Property::SetMode(Property::kMode_Outside);
+
+    gadgets->OnKill();
+    gadgets = nullptr;
+    for (QelClass* pClass : apClasses) Qelmo::Get()->UnregisterClass(pClass);
+    asserts.Clear();
 }
 
 // The physics' filter by what an avatar is to the AI's sensor: only the active creature moves,
