@@ -40,6 +40,9 @@ public:
     uint32_t Write(const int16_t* pSamples, uint32_t uFrames);
     // Frames waiting to be played.
     uint32_t GetQueuedFrames() const;
+    // Frames the mixer has played since the stream opened (the silence it pads with not counted);
+    // any thread.
+    uint64_t GetPlayedFrames() const { return m_nRead.load(std::memory_order_acquire); }
 
     // The stream's own volume, 0 to 1 (1 at first). Main thread.
     void SetVolume(float fVolume);

@@ -6,6 +6,7 @@
 #include "media/XMovieLibrary.h"
 #include "media/XMoviePlayer.h"
 #include "media/XMovieRenderEventHandler.h"
+#include "media/XMovieSoundClock.h"
 
 #include "port/gl/GL.h"
 #include "port/gl/GlFunctions.h"
@@ -153,6 +154,8 @@ HRESULT XMovieBlackBoxPC::Open(const char* pszName, bool bLoop)
     OpenSound();
     m_bStepping = c_pacing.bStepping;
     m_clock = c_pacing.clock ? c_pacing.clock : XMovieDecoder::Clock(&Win32Timer::GetElapsedMilliseconds);
+    // A movie that is heard keeps its picture with its sound.
+    if (m_pSound) m_clock = XMovieSoundClock(m_clock, m_pSound);
     if (!m_bStepping) m_pDecoder->Start(m_clock);
     return S_OK;
 }

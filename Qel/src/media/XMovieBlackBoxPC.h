@@ -6,7 +6,8 @@
 // buffer is made again whenever the frame's byte count changes.
 //
 // Pacing: the decoding thread delivers each frame when the movie's clock reaches it; the clock is
-// the engine's milliseconds unless SetPacing gives another. Stepping pacing (tests, the fuzzer)
+// the engine's milliseconds unless SetPacing gives another, and while the movie's sound plays it
+// follows the sound's played position (XMovieSoundClock.h) over that clock. Stepping pacing (tests, the fuzzer)
 // delivers the next frame at each upload, on the caller's thread, so nothing waits on wall time.
 //
 // Names are outside input: only "data:/Movies/<name>" without "..", "\\" or a second drive opens,

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -24,6 +25,11 @@ constexpr int64_t kAnalyseMicroseconds = 2 * AV_TIME_BASE;
 constexpr uint32_t kWaitSliceMs = 5;
 constexpr int kMinSoundRate = 8000;
 constexpr int kMaxSoundRate = 192000;
+// The sound is read this far ahead of the frame just decoded, so the mixer never waits on the
+// picture (a heard movie's clock is its sound); the frames' packets met on the way wait in a queue
+// of at most kMaxPacketsAhead.
+constexpr uint32_t kSoundLeadMs = 200;
+constexpr size_t kMaxPacketsAhead = 64;
 
 // FFmpeg's reads and seeks over an engine stream, whose positions are 32-bit.
 int ReadMovieStream(void* pUser, uint8_t* pDest, int nBytes)
@@ -91,6 +97,11 @@ struct XMovieDecoder::FFmpeg
     SwrContext* pResampler = nullptr;
     AVFrame* pSoundFrame = nullptr;
     std::vector<int16_t> sound;
+    // Frames' packets read while the sound was read ahead, in file order.
+    std::deque<AVPacket*> packetsAhead;
+    // Where the sound read so far ends, in milliseconds from its stream's start.
+    uint32_t uSoundEndMs = 0;
+    bool bReadEnded = false;
     int nVideoStream = -1;
     int nSoundStream = -1;
     int64_t nStartTime = 0;
@@ -99,6 +110,7 @@ struct XMovieDecoder::FFmpeg
 
     ~FFmpeg()
     {
+        DropPacketsAhead();
         av_frame_free(&pSoundFrame);
         swr_free(&pResampler);
         avcodec_free_context(&pSoundCodec);
@@ -109,6 +121,12 @@ struct XMovieDecoder::FFmpeg
         avformat_close_input(&pFormat);
         if (pIo) av_freep(&pIo->buffer);
         avio_context_free(&pIo);
+    }
+
+    void DropPacketsAhead()
+    {
+        for (AVPacket*& pQueued : packetsAhead) av_packet_free(&pQueued);
+        packetsAhead.clear();
     }
 };
 
@@ -261,18 +279,54 @@ void XMovieDecoder::DecodeSound()
     }
 }
 
+void XMovieDecoder::ReadSoundAhead(uint32_t uUntilMs)
+{
+    FFmpeg& ff = *m_ff;
+    if (ff.nSoundStream < 0 || !m_soundOutput) return;
+    const AVStream* pSound = ff.pFormat->streams[ff.nSoundStream];
+    const int64_t nSoundStart = pSound->start_time == AV_NOPTS_VALUE ? 0 : pSound->start_time;
+    while (!ff.bReadEnded && ff.uSoundEndMs < uUntilMs && ff.packetsAhead.size() < kMaxPacketsAhead) {
+        if (av_read_frame(ff.pFormat, ff.pPacket) < 0) {
+            ff.bReadEnded = true;
+            return;
+        }
+        if (ff.pPacket->stream_index == ff.nSoundStream) {
+            if (ff.pPacket->pts != AV_NOPTS_VALUE)
+                ff.uSoundEndMs = std::max(ff.uSoundEndMs, MillisecondsOf(ff.pPacket->pts + ff.pPacket->duration - nSoundStart,
+                                                                         pSound->time_base));
+            DecodeSound();
+        } else if (ff.pPacket->stream_index == ff.nVideoStream) {
+            if (AVPacket* pQueued = av_packet_alloc()) {
+                av_packet_move_ref(pQueued, ff.pPacket);
+                ff.packetsAhead.push_back(pQueued);
+            }
+        }
+        av_packet_unref(ff.pPacket);
+    }
+}
+
 bool XMovieDecoder::DecodeFrame()
 {
     FFmpeg& ff = *m_ff;
     for (;;) {
         const int nReceived = avcodec_receive_frame(ff.pCodec, ff.pFrame);
-        if (nReceived == 0) return true;
+        if (nReceived == 0) {
+            ReadSoundAhead(FrameTimeMs() + kSoundLeadMs);
+            return true;
+        }
         if (nReceived != AVERROR(EAGAIN) || ff.bDraining) return false;
-        // The decoder wants a packet: the next one of the video stream, or the drain at the end.
+        // The decoder wants a packet: the next one of the video stream (those read ahead first), or
+        // the drain at the end.
         int nRead = 0;
-        while ((nRead = av_read_frame(ff.pFormat, ff.pPacket)) >= 0 && ff.pPacket->stream_index != ff.nVideoStream) {
-            if (ff.pPacket->stream_index == ff.nSoundStream && m_soundOutput) DecodeSound();
-            av_packet_unref(ff.pPacket);
+        if (!ff.packetsAhead.empty()) {
+            av_packet_move_ref(ff.pPacket, ff.packetsAhead.front());
+            av_packet_free(&ff.packetsAhead.front());
+            ff.packetsAhead.pop_front();
+        } else {
+            while ((nRead = av_read_frame(ff.pFormat, ff.pPacket)) >= 0 && ff.pPacket->stream_index != ff.nVideoStream) {
+                if (ff.pPacket->stream_index == ff.nSoundStream && m_soundOutput) DecodeSound();
+                av_packet_unref(ff.pPacket);
+            }
         }
         if (nRead < 0) {
             ff.bDraining = true;
@@ -374,6 +428,9 @@ bool XMovieDecoder::Rewind()
     avcodec_flush_buffers(ff.pCodec);
     if (ff.pSoundCodec) avcodec_flush_buffers(ff.pSoundCodec);
     ff.bDraining = false;
+    ff.DropPacketsAhead();
+    ff.uSoundEndMs = 0;
+    ff.bReadEnded = false;
     m_uLastFrameMs.store(0, std::memory_order_release);
     m_bFinished.store(false, std::memory_order_release);
     if (bThreaded) Start(m_clock);

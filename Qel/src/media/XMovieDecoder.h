@@ -8,6 +8,8 @@
 // its time stamp; stepping mode (DeliverNextFrame on the caller's thread) delivers the next frame
 // when asked, so tests and the fuzzer depend on no wall time. The thread touches only the sink
 // and its own atomic end flag; everything else is the owner's, and only while no thread runs.
+// The sound is handed out a little ahead of the picture (the packets of the frames met on the way
+// wait in a bounded queue), so a mixer that paces the picture by the sound never runs dry.
 //
 // Movie files are outside input: the container's sizes are bounded (width and height 1 to 4096,
 // at most kMaxStreams streams) before a buffer is sized, the probe reads a bounded amount, and a
@@ -85,6 +87,8 @@ private:
 
     void OpenSound();
     void DecodeSound();
+    // Reads on until the sound reaches uUntilMs, keeping the frames' packets met on the way.
+    void ReadSoundAhead(uint32_t uUntilMs);
     bool DecodeFrame();
     uint32_t FrameTimeMs() const;
     void WriteFrame();

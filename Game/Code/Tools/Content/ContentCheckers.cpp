@@ -1557,6 +1557,8 @@ void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here. Its edge files
 // and its physics objects load.
+constexpr const char* kLoadingBackingBundle = "bundles:/Gui.bdl";
+
 void CheckThemes(const char* pszName)
 {
     static const char* const kLoadedKeys[] = {
@@ -1573,8 +1575,14 @@ void CheckThemes(const char* pszName)
     PreviewLandData checkedLand;
     LandData* const pSavedLand = g_LandData;
     g_LandData = &checkedLand;
+    // The loading screen's backing of each theme, in the bundle loaded all through a match's loading.
+    const std::set<std::string> guiMeshes = ReadMeshNames(kLoadingBackingBundle);
     for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_Theme); ++i) {
         const Datum* pTheme = ResourceGroupMan::GetGroup(kResourceType_Theme, i);
+        if (!guiMeshes.contains(std::string("Loading") + pTheme->GetName().CStr()))
+            QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' has no loading screen backing "
+                                     "'Loading%s' in %s\n",
+                                     pTheme->GetName().CStr(), pTheme->GetName().CStr(), kLoadingBackingBundle);
         checkedLand.m_ThemeHash = pTheme->GetName().GetHash();
         XString text;
         for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);

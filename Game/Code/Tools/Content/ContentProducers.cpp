@@ -32,7 +32,10 @@ constexpr const char* kRuleGrammarOutputs[] = {"common/StoryLexicon.lef", "commo
 
 constexpr const char* kBundleOutputs[] = {"bundles/*.bdl"};
 constexpr const char* kBundleStringsOutputs[] = {"bundles/BundleStrings.qel"};
-constexpr const char* kShaderProgLibraryOutputs[] = {"bundles/ShaderProgLibrary.qel"};
+// The library and the particle quad's two program texts, which the engine reads as files.
+constexpr const char* kShaderProgLibraryOutputs[] = {"bundles/ShaderProgLibrary.qel",
+                                                     "bundles/ShaderProgLibrary/Root.Particle.Vert.glsl",
+                                                     "bundles/ShaderProgLibrary/Root.Particle.Frag.glsl"};
 constexpr const char* kPostProcessShaderLibOutputs[] = {"bundles/PostProcessShaderLib.qel"};
 constexpr const char* kFrontEndGuiOutputs[] = {"data/FrontEnd.gui"};
 // The US locale's table has the English texts until it has a source of its own.

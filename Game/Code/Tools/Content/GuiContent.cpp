@@ -1238,6 +1238,31 @@ void CheckGuiMeshItems(const QelScript::Datum& tree)
     if (bundle.IsLoaded()) CheckGuiItemMeshes(tree);
 }
 
+// Each creature the loading screen may show names a mesh of the GUI bundle (which stays loaded
+// through a match's loading) that has the clip the screen plays it with.
+void CheckGuiLoadingCreatures(const QelScript::Datum& tree)
+{
+    const QelScript::Datum* pScreen = tree.FindNext(LoadingScreen::kScreenName);
+    const QelScript::Datum* pChildren = pScreen ? pScreen->FindNext("Children") : nullptr;
+    const GuiLintBundle bundle(kGuiLintButtonBundle);
+    if (!pChildren || !bundle.IsLoaded()) return;  // reported by the flow screens' and button styles' checks
+    for (const LoadingScreen::Creature& creature : LoadingScreen::kCreatures) {
+        const QelScript::Datum* pItem = pChildren->FindNext(creature.pszItem);
+        const QelScript::Datum* pMeshName = pItem ? pItem->FindNext("Mesh") : nullptr;
+        const std::string where = std::string(LoadingScreen::kScreenName) + "." + creature.pszItem;
+        if (!pMeshName) {
+            if (pItem) ReportFrontEndGui(where, "names no mesh: the loading screen shows its creature");
+            continue;
+        }
+        const std::string mesh(GuiValueOf(*pMeshName));
+        QelPtr<IXMeshInstance> pMesh;
+        Gui::RenderAccess::CreateInstanceIn(mesh.c_str(), FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pMesh);
+        int32_t nClip = -1;
+        if (pMesh && XFAILED(pMesh->GetAnimIndex(creature.pszClip, &nClip)))
+            ReportFrontEndGui(where, "shows '" + mesh + "', which has no clip " + creature.pszClip);
+    }
+}
+
 // The name of the front end's item type of that id when the type is not built yet; null otherwise.
 const char* FindUnbuiltFrontEndType(uint32_t uTypeId)
 {
@@ -1772,6 +1797,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiUniformTemplates(*tree.Get());
             CheckGuiTeamButtonTemplate(*tree.Get());
             CheckGuiMeshItems(*tree.Get());
+            CheckGuiLoadingCreatures(*tree.Get());
         }
     }
     Gui::TextLibImpl::Done();

@@ -3,6 +3,7 @@
 #include "Content/ContentSourceBlock.h"
 #include "Content/ContentSourceFile.h"
 #include "Content/ImageRecipe.h"
+#include "Content/SoundRecipe.h"
 
 #include "media/XMovieDecoder.h"
 #include "media/XMovieFrameSink.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 using QelScript::Datum;
 
@@ -36,6 +38,8 @@ struct MovieDescription
     uint32_t uHeight = 0;
     uint32_t uFramesPerSecond = 25;
     std::vector<MovieShot> shots;
+    // The sound track, from the movie's start; cut at its end.
+    std::optional<SoundSamples> sound;
 };
 
 bool ReadShot(const Datum& entry, uint32_t uIndex, const MovieDescription& movie, const ImageRecipeContext& context,
@@ -57,11 +61,19 @@ bool ReadShot(const Datum& entry, uint32_t uIndex, const MovieDescription& movie
     return true;
 }
 
+// The Sound block is a sound recipe (SoundRecipe.h) of its own; its first take is the track.
+bool ReadMovieSound(const Datum& entry, const ImageRecipeContext& context, SoundSamples& rSound, std::string& error)
+{
+    SoundRecipe recipe;
+    const SoundRecipeContext soundContext{context.folder, context.pInputs, 0};
+    return ReadSoundRecipe(entry, soundContext, recipe, error) && RenderSoundRecipe(recipe, 0, rSound, error);
+}
+
 bool ReadMovie(const Datum& root, const ImageRecipeContext& context, MovieDescription& rMovie, std::string& error)
 {
     const ContentSourceBlock block(root, "movie");
     const unsigned kSide = MovieContentLimits::kMaxSide;
-    if (!block.Accept({"Width", "Height", "FramesPerSecond"}, {"Shot"}, error) || !block.Require("Width", error) ||
+    if (!block.Accept({"Width", "Height", "FramesPerSecond", "Sound"}, {"Shot"}, error) || !block.Require("Width", error) ||
         !block.Require("Height", error) || !block.Integer("Width", 2, kSide, rMovie.uWidth, error) ||
         !block.Integer("Height", 2, kSide, rMovie.uHeight, error) ||
         !block.Integer("FramesPerSecond", 1, MovieContentLimits::kMaxFramesPerSecond, rMovie.uFramesPerSecond, error))
@@ -86,7 +98,19 @@ bool ReadMovie(const Datum& root, const ImageRecipeContext& context, MovieDescri
         error = block.Fault(nullptr, "the shots last longer than a minute");
         return false;
     }
+    if (const Datum* pSound = block.Find("Sound")) {
+        if (!ReadMovieSound(*pSound, context, rMovie.sound.emplace(), error)) return false;
+    }
     return true;
+}
+
+// The track's frames from uFrom up to uTo as 16-bit samples, silence past its end.
+void TrackSamples(const SoundSamples& sound, size_t uFrom, size_t uTo, std::vector<int16_t>& rSamples)
+{
+    rSamples.assign((uTo - uFrom) * sound.uChannels, 0);
+    for (size_t n = uFrom * sound.uChannels; n < std::min(uTo * sound.uChannels, sound.samples.size()); ++n)
+        rSamples[n - uFrom * sound.uChannels] =
+            static_cast<int16_t>(std::lround(std::clamp(sound.samples[n], -1.0f, 1.0f) * 32767.0f));
 }
 
 // The shot's brightness at a time into it: up from black over the fade-in, down over the fade-out.
@@ -115,7 +139,12 @@ bool WriteMovie(const MovieDescription& movie, std::string& bytes, std::string& 
     XMovieWriter writer;
     XString failure;
     std::vector<uint8_t> frame;
-    bool bWritten = writer.Begin(movie.uWidth, movie.uHeight, movie.uFramesPerSecond, failure);
+    std::vector<int16_t> samples;
+    const SoundSamples* pSound = movie.sound ? &*movie.sound : nullptr;
+    bool bWritten = writer.Begin(movie.uWidth, movie.uHeight, movie.uFramesPerSecond, failure,
+                                 pSound ? pSound->uRate : 0, pSound ? pSound->uChannels : 0);
+    uint64_t nMovieFrame = 0;
+    size_t uSoundWritten = 0;
     for (const MovieShot& shot : movie.shots) {
         const uint32_t uFrames = static_cast<uint32_t>(std::lround(shot.fSeconds * movie.uFramesPerSecond));
         for (uint32_t n = 0; bWritten && n < uFrames; ++n) {
@@ -123,6 +152,14 @@ bool WriteMovie(const MovieDescription& movie, std::string& bytes, std::string& 
             const float fTime = (static_cast<float>(n) + 0.5f) / static_cast<float>(movie.uFramesPerSecond);
             ShadeFrame(shot.pixels, FadeAt(shot, fTime), frame);
             bWritten = writer.AddFrame(frame.data(), failure);
+            // The sound of the frame's time follows it, so the two interleave in the file.
+            ++nMovieFrame;
+            if (!pSound || !bWritten) continue;
+            const size_t uSoundEnd = static_cast<size_t>(nMovieFrame * pSound->uRate / movie.uFramesPerSecond);
+            TrackSamples(*pSound, uSoundWritten, uSoundEnd, samples);
+            if (uSoundEnd > uSoundWritten)
+                bWritten = writer.AddSound(samples.data(), static_cast<uint32_t>(uSoundEnd - uSoundWritten), failure);
+            uSoundWritten = uSoundEnd;
         }
     }
     if (bWritten && writer.Finish(bytes, failure)) return true;

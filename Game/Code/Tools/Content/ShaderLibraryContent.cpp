@@ -232,6 +232,10 @@ bool ProduceShaderProgLibrary(const std::string& source, const std::string& fold
             return false;
         }
         pProgram->SetShaderProg(XString(text.data(), static_cast<uint32_t>(text.size())));
+        if (std::find(std::begin(kShaderProgFilePrograms), std::end(kShaderProgFilePrograms), entry.name) !=
+                std::end(kShaderProgFilePrograms) &&
+            !WriteContentOutput(folder, entry.name + ".glsl", text, error))
+            return false;
         pProgram->SetSrcFileName(ShaderProgSourceFileName(source, entry).c_str());
         if (uBones) static_cast<XPsSkinnedVertProg*>(static_cast<XPsProg*>(pProgram))->SetBoneCount(uBones);
         pEntry->SetName(entry.name.c_str());

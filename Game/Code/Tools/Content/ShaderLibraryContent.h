@@ -15,6 +15,10 @@
 // game makes the other counts). Each program's SrcFileName is its text's path in the repository
 // ("content/bundles/ShaderProgLibrary/Root.Movie.Vert.glsl").
 //
+// Two texts ship beside the library as files as well: the particle programs a node emitter without
+// a mesh reads at run time for its quad ("bundles:/ShaderProgLibrary/Root.Particle.Vert.glsl" and
+// ".Frag.glsl", the engine's default names for them), so that quad draws with the shipped programs.
+//
 // And the libraries of ready-made programmable-shader instances ("bundles:/PostProcessShaderLib.qel"),
 // written from their listings as a tree of shader-library folders:
 //
@@ -56,6 +60,9 @@ bool ReadShaderProgListing(const std::string& source, std::vector<ShaderProgList
                            std::string& error);
 // The repository path of an entry's text: "content/<drive folder>/<file>".
 std::string ShaderProgSourceFileName(const std::string& source, const ShaderProgListingEntry& entry);
+
+// The programs whose texts are also staged as files, by library name.
+inline constexpr const char* kShaderProgFilePrograms[] = {"Root.Particle.Vert", "Root.Particle.Frag"};
 
 bool ProduceShaderProgLibrary(const std::string& source, const std::string& folder, std::string& error,
                               std::vector<std::string>& inputs);

@@ -46,7 +46,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -459,6 +461,49 @@ TEST_F(MoviePlayerTest, AMovieSoundsThroughTheFrontendCategoryAndAMutedListMutes
             heard.emplace_back(Player()->GetCurrentIndex(), pStream->GetVolume());
     }
     EXPECT_EQ(heard, (std::vector<std::pair<int32_t, float>>{{0, 0.0f}, {1, 1.0f}}));
+    manager->Stop();
+    audio->Shutdown();
+    Qelmo::Get()->RevokeInstance(CLSID_XAudioManager, audio);
+}
+
+// With the engine's clock held still, the sound alone carries a heard movie to its end, and the
+// picture is never more than a frame ahead of what the mixer has played.
+TEST_F(MoviePlayerTest, AHeardMovieKeepsItsPictureWithItsSound)
+{
+    IXAudioManager* pMade = nullptr;
+    Qelmo::Get()->CreateInstance(CLSID_XAudioManager, IID_IXAudioManager, reinterpret_cast<void**>(&pMade));
+    QelPtr<IXAudioManager> audio;
+    audio.Attach(pMade);
+    ASSERT_TRUE(audio);
+    audio->Initialise();
+    ASSERT_EQ(audio->StartUp(), S_OK);
+    XMovieBlackBoxPC::SetPacing({[] { return 1000u; }, false});
+    MovieTest::Sound sound{22050, 2, std::vector<int16_t>(22050 * 2, 1000)};
+    drive.Write("Heard", MovieTest::MakeMovie(16, 16, 25, 25, MovieTest::RedOverBlue, sound));
+    manager->Play("data:/Movies/Heard", 16, 16, 1.0f);
+    manager->Update(33);
+    const XMovieBlackBoxPC* pBlackBox = Player()->GetBlackBox();
+    ASSERT_TRUE(pBlackBox && pBlackBox->GetSoundStream());
+    const XMovieDecoder* pDecoder = pBlackBox->GetDecoder();
+    const XAudioUserStream* pStream = pBlackBox->GetSoundStream();
+
+    // Conditions, never times, are waited for: the decoding thread has written sound to mix, and
+    // its picture has caught up with what was heard.
+    const auto waitFor = [&](auto condition) {
+        for (int nWait = 0; nWait < 10000 && !pDecoder->IsFinished() && !condition(); ++nWait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    int nMixes = 0;
+    for (; nMixes < 200 && manager->IsPlaying(); ++nMixes) {
+        waitFor([&] { return pStream->GetQueuedFrames() > 1; });
+        audio->Update(20);
+        const uint32_t uHeardMs = static_cast<uint32_t>(pStream->GetPlayedFrames() * 1000 / 22050);
+        waitFor([&] { return pDecoder->GetLastFrameTimeMs() + 40 >= uHeardMs; });
+        EXPECT_LE(pDecoder->GetLastFrameTimeMs(), uHeardMs + 40) << "mix " << nMixes;
+        manager->Update(33);
+    }
+    EXPECT_FALSE(manager->IsPlaying()) << "the sound ended the movie";
+    EXPECT_GE(nMixes, 45) << "a second of sound takes about fifty mixes of 20 ms";
     manager->Stop();
     audio->Shutdown();
     Qelmo::Get()->RevokeInstance(CLSID_XAudioManager, audio);

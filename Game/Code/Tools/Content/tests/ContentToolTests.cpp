@@ -12,6 +12,7 @@
 #include "Content/ContentLinter.h"
 #include "Content/ContentStager.h"
 
+#include "media/XPfxEmitter.h"
 #include "xsogl/WritePNG.h"
 
 #include "XS/XImage.h"
@@ -369,7 +370,18 @@ TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClea
     EXPECT_FALSE(fs::exists(run / "commondata/StoryGrammar.txt")) << "a producer's source is not data";
     EXPECT_FALSE(fs::exists(run / "DataPC/FrontEnd.gui.txt"));
     EXPECT_FALSE(fs::exists(run / "commondata/Crusts/Orchard/OrchardSpan.spn.pgm"));
-    EXPECT_FALSE(fs::exists(run / "DataPC/Bundles/ShaderProgLibrary")) << "shader texts ship in their library only";
+    // Shader texts ship in their library only, but for the two the particle quad reads as files
+    // by the engine's own default names.
+    std::set<std::string> programFiles;
+    for (const fs::directory_entry& entry : fs::directory_iterator(run / "DataPC/Bundles/ShaderProgLibrary"))
+        programFiles.insert(entry.path().filename().string());
+    EXPECT_EQ(programFiles, (std::set<std::string>{"Root.Particle.Frag.glsl", "Root.Particle.Vert.glsl"}));
+    for (const std::string name : {XPfxEmitter::kDefaultQuadVertexProgram, XPfxEmitter::kDefaultQuadFragmentProgram}) {
+        ASSERT_TRUE(name.starts_with("bundles:/")) << name;
+        const std::string inner = name.substr(std::char_traits<char>::length("bundles:/"));
+        EXPECT_FALSE(Read(content / "bundles" / inner).empty()) << name;
+        EXPECT_EQ(Read(run / "DataPC/Bundles" / inner), Read(content / "bundles" / inner)) << name;
+    }
     EXPECT_FALSE(fs::exists(run / "README.md"));
     EXPECT_FALSE(fs::exists(run / "PlatformForms.table"));
     EXPECT_FALSE(fs::exists(run / "Matron.txt")) << "read by the forms' producer only";
@@ -886,6 +898,9 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "scripts/Scripts/GrubClasses.txt"},
         {"bundles/In-Game.bdl.txt", "    Resource { Name = \"Grub_Scientist\";", "    Resource { Name = \"Grub_Boffin\";",
          "bundles:/In-Game.bdl holds no mesh Grub_Scientist", "scripts/Scripts/GrubClasses.txt"},
+        // The loading screen's backing of each theme.
+        {"bundles/Gui.bdl.txt", "Resource { Name = \"LoadingOrchard\";", "Resource { Name = \"LoadingOrchid\";",
+         "'Orchard' has no loading screen backing 'LoadingOrchard' in bundles:/Gui.bdl", "scripts/Scripts/Themes.txt"},
         // A resource name belongs to one bundle.
         {"bundles/Weapons.bdl.txt", "Name = \"3DLandMine\";", "Name = \"Girder\";",
          "'Girder' is a resource of both bundles:/In-Game.bdl and bundles:/Weapons.bdl", nullptr,
@@ -988,6 +1003,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "    ScreenHotseat { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"
          "    ScreenHotseatCard\n    {\n        Type = FeBaseScreen;",
          "'ScreenHotseat' must be a screen (FeBaseScreen)"},
+        // A loading screen's creature without the clip the screen plays it with.
+        {"bundles/Weapons/LoadingGoat.mesh.txt", "Clip { Name = \"RunGoat\";", "Clip { Name = \"Trot\";",
+         "'LoadingScreen.Goat' shows 'LoadingGoat', which has no clip RunGoat", "data/FrontEnd.gui.txt"},
         // The boot video's screen as a plain grid: its movie was drawn at the camera.
         {"data/FrontEnd.gui.txt", "    BootVideo\n    {\n        Type = FeBaseScreen;",
          "    BootVideo { Type = GridItemImpl; Flags = 0x1; Width = 1024; Height = 576; }\n"

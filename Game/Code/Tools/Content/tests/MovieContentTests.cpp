@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,44 @@ TEST_F(MovieContentTest, ShotsPlayInOrderAtTheDescriptionsSizeAndRateWithTheirFa
     }
 }
 
+// The sound track runs from the movie's start and is cut at its end; it interleaves with the
+// frames, so the decoder hands it out as it reaches each frame.
+TEST_F(MovieContentTest, ASoundBlockBecomesTheMoviesTrackCutAtItsEnd)
+{
+    std::string error;
+    ASSERT_TRUE(Produce(R"(Movie
+{
+    Width = 16; Height = 16; FramesPerSecond = 10;
+    Sound { Seconds = 2; Rate = 22050; Channels = 2; Category = "Frontend"; Layer { Source = "Sine"; Frequency = 440; } }
+    Shot { Seconds = 1; Image { Width = 16; Height = 16; Layer { Colour = "FF808080"; } } }
+}
+)",
+                        error))
+        << error;
+    const std::string bytes = Output("Test.wmv");
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    pStream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()), nullptr);
+    XMovieFrameSink sink;
+    XMovieDecoder decoder(sink);
+    XString failure;
+    ASSERT_EQ(decoder.Open(pStream, failure), S_OK) << failure.CStr();
+    EXPECT_EQ(decoder.GetSoundRate(), 22050u);
+    EXPECT_EQ(decoder.GetSoundChannels(), 2u);
+    std::vector<int16_t> heard;
+    std::vector<size_t> heardByFrame;
+    decoder.SetSoundOutput([&](const int16_t* pSamples, uint32_t uFrames) { heard.insert(heard.end(), pSamples, pSamples + uFrames * 2); });
+    while (decoder.DeliverNextFrame()) heardByFrame.push_back(heard.size() / 2);
+    ASSERT_EQ(heardByFrame.size(), 10u);
+    // By the fifth frame about half a second has come, not the whole track.
+    EXPECT_GT(heardByFrame[4], 22050u / 4);
+    EXPECT_LT(heardByFrame[4], 22050u * 3 / 4);
+    EXPECT_EQ(heard.size() / 2, 22050u) << "one second of the two, the movie's length";
+    int nPeak = 0;
+    for (int16_t nSample : heard) nPeak = std::max(nPeak, std::abs(int(nSample)));
+    EXPECT_GT(nPeak, 1000);
+    EXPECT_LT(nPeak, 32767) << "nothing clips";
+}
+
 TEST_F(MovieContentTest, AFaultyDescriptionProducesNothing)
 {
     const std::string image16 = "Image { Width = 32; Height = 16; Layer { Colour = \"FF00FF00\"; } }";
@@ -122,8 +161,16 @@ TEST_F(MovieContentTest, AFaultyDescriptionProducesNothing)
          "Movie { Width = 32; Height = 16; Shot { Seconds = 40; " + image16 + " } Shot { Seconds = 40; " + image16 +
              " } }",
          "longer than a minute"},
-        {"unknown entry", "Movie { Width = 32; Height = 16; Sound = 1; Shot { Seconds = 1; " + image16 + " } }",
-         "Sound"},
+        {"unknown entry", "Movie { Width = 32; Height = 16; Music = 1; Shot { Seconds = 1; " + image16 + " } }",
+         "Music"},
+        {"sound without a length",
+         "Movie { Width = 32; Height = 16; Sound { Layer { Source = \"Sine\"; } } Shot { Seconds = 1; " + image16 +
+             " } }",
+         "Seconds"},
+        {"sound of too many channels",
+         "Movie { Width = 32; Height = 16; Sound { Seconds = 1; Channels = 3; Layer { Source = \"Sine\"; } } "
+         "Shot { Seconds = 1; " + image16 + " } }",
+         "Channels"},
         {"shot without image", "Movie { Width = 32; Height = 16; Shot { Seconds = 1; } }", "Image"},
     };
     for (const auto& c : cases) {
