@@ -5,6 +5,7 @@
 #include "Content/SpeechContent.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Menus/ScreenSpeechbankHandler.h"
 #include "Grubs/Sound/SoundResourceMan.h"
 
 #include "media/SoundNameHash.h"
@@ -201,9 +202,16 @@ void CheckSpeechBanks(const char* pszName)
         const char* pszSoundGroup = QelScript::AsText("?Speech.SoundGroup", ResourceGroupMan::GetGroup(kResourceType_Speech, i));
         const XString path = XString(pszSoundGroup ? pszSoundGroup : "") + "/" + info.GroupName;
         const int32_t nGroup = project.FindGroup(path.CStr());
-        if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync)
+        if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync) {
             ReportSoundContentFault(std::string("the speech bank '") + info.GroupName + "' speaks the group '" + path.CStr() +
                                "', which is no lip-sync group of the event description");
+            continue;
+        }
+        // The speech bank chooser plays any line of its sample table.
+        for (const char* pszLine : ScreenSpeechbankHandler::kSampleLines)
+            if (project.FindEvent((path + "/" + pszLine).CStr()) < 0)
+                ReportSoundContentFault(std::string("the speech bank '") + info.GroupName + "' has no event '" + path.CStr() + "/" +
+                                   pszLine + "', a line the speech bank chooser plays as a sample");
     }
     uint32_t uClassic = 0;
     if (XFAILED(ResourceGroupMan::FindEntry(kResourceType_Speech, QelScript::HashName(SoundResourceMan::kFallbackSpeechBank),

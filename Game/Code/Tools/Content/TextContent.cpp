@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -269,6 +271,17 @@ void CheckTextTable(const char* pszName, const char* pszSource)
         for (const std::string& key : RequiredTextKeys())
             if (!Gui::TextLibImpl::LookupId(Gui::Hash::Of(key.c_str())))
                 ReportTextTable(pszName, "lacks the key '" + key + "', which the game's code names");
+        // The how-to-play weapon page explains each weapon whose prompt the table names.
+        constexpr std::string_view kPrompt = "Gui.WeaponPanel.", kPromptEnd = ".Prompt";
+        for (const TextSourceEntry& entry : source.entries) {
+            const std::string_view key = entry.key;
+            if (key.size() <= kPrompt.size() + kPromptEnd.size() || !key.starts_with(kPrompt) || !key.ends_with(kPromptEnd))
+                continue;
+            const std::string explanation =
+                "Gui.HowToPlay.Weapons" + std::string(key.substr(kPrompt.size(), key.size() - kPrompt.size() - kPromptEnd.size()));
+            if (!Gui::TextLibImpl::LookupId(Gui::Hash::Of(explanation.c_str())))
+                ReportTextTable(pszName, "lacks the key '" + explanation + "', the how-to-play explanation of '" + entry.key + "'");
+        }
     }
     Gui::TextLibImpl::Done();
     CheckTextGlyphs(source, pszSource);

@@ -874,6 +874,8 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"scripts/Scripts/Themes.txt", "MusicTrack = \"Music_Orchard/Music\";", "MusicTrack = \"Music_Orchard/Tune\";",
          "the event 'Music_Orchard/Tune' of the theme 'Orchard'"},
         {"scripts/Scripts/Speech.txt", "SoundGroup = \"Speech\";", "SoundGroup = \"Voices\";", "'Voices/Classic'"},
+        {"audio/PC/Fracas.fev", "Path = \"Speech/Chirpy/UFO\";", "Path = \"Speech/Chirpy/Ufo\";",
+         "has no event 'Speech/Chirpy/UFO', a line the speech bank chooser plays", "scripts/Scripts/Speech.txt"},
         {"scripts/Scripts/Themes.txt", "BarrierType = Water;", "BarrierType = Mud;", "'Mud'"},
         {"scripts/Scripts/Themes.txt", "ShadowColor { red = 36; green = 40; blue = 64; alpha = 150; }", "",
          "Theme.ShadowColor"},
@@ -1070,6 +1072,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
+        {"data/language/AllTextEng.txt", "    Gui.HowToPlay.WeaponsMole = ", "    Gui.HowToPlay.WeaponMole = ",
+         "lacks the key 'Gui.HowToPlay.WeaponsMole', the how-to-play explanation of 'Gui.WeaponPanel.Mole.Prompt'"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
     };
     ExpectEachFailsTheLint(cases);

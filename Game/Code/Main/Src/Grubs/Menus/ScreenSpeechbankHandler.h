@@ -27,18 +27,20 @@ public:
     static constexpr const char* kPlayTemplate = "SpeechbankPlayControl";
     static constexpr uint32_t kObjective = 45;
     static constexpr uint32_t kAchievement = 13;
-    // The lines a sample draws from; "WaterDeath" stands twice.
+    // The lines a sample draws from; "WaterDeath" stands twice. Event names are matched exactly,
+    // so the near-object and deep-water lines are spelt as the creatures' reactions name them
+    // ("NearPObject", "TouchDWater"): in any other case they would find no event of a bank.
     static constexpr std::array<const char*, 73> kSampleLines = {
         "Airstrike",       "BazookaMiss",   "BigDamage",     "Cheer",           "ClutchChest",     "Crate",
         "WaterDeath",      "DamageInflicted", "Disbelief",   "Dominating",      "FlameOrb",        "EnemyProximity",
         "FireDamage",      "RisingPunch",   "FireWeapon",    "FirstBlood",      "FiveSecondsLeft", "Friendly",
         "FriendlyFire",    "FriendlyHeavy", "FriendlyScientist", "FriendlyScout", "FriendlySoldier", "Gasp",
         "Grenade",         "GrenadeLanded", "HealthCrate",   "HomingWeapon",    "Jump",            "Kamikaze",
-        "LowHealth",       "Mercy",         "Mistake",       "NearPobject",     "NeedHelp",        "NoAction",
+        "LowHealth",       "Mercy",         "Mistake",       "NearPObject",     "NeedHelp",        "NoAction",
         "NoDamage",        "PobjectImpact", "PointAndLaugh", "Poison",          "PullGrappleRope", "RevengeHit",
         "SadSigh",         "ShakeFist",     "ShallowDrown",  "ShortOnTime",     "Shriek",          "Skip",
         "Sneeze",          "Startled",      "StickUp",       "Taunt",           "Telekinesis",     "ThrownIntoAir",
-        "TimedWeapon",     "Titter",        "TouchDwater",   "Traitor",         "TurnStart",       "UFO",
+        "TimedWeapon",     "Titter",        "TouchDWater",   "Traitor",         "TurnStart",       "UFO",
         "UseRope",         "UseTeleport",   "Victory",       "WaterDeath",      "WaterGun",        "WeaponAvailable",
         "WeaponDrop",      "WeaponMissed",  "WeaponSwap",    "WipeBrow",        "GrubBounce",      "GrubDeath",
         "GrubSelect"};

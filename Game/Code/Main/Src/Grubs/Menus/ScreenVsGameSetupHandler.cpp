@@ -691,8 +691,8 @@ void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
     uint32_t uStart = uCount;
     for (uint32_t i = 0; i < uCount; ++i) {
         FortInfo info;
-        if (XSUCCEEDED(ResourceGroupMan::ReadFort(i, info)) && info.Name &&
-            std::string_view(team.GetAppearance().FortGID.CStr()) == info.Name) {
+        if (XSUCCEEDED(ResourceGroupMan::ReadFort(i, info)) && info.GroupName &&
+            std::string_view(team.GetAppearance().FortGID.CStr()) == info.GroupName) {
             uStart = i;
             break;
         }
@@ -705,7 +705,7 @@ void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
                                (gamer && ProgressTracking::IsComplete(gamer, ProgressTracking::GetCriteriaIndex(info.ProgressRequired)));
         if (!bUnlocked) continue;
         UserTeamNames names = team.GetAppearance();
-        names.FortGID = info.Name ? info.Name : "";
+        names.FortGID = info.GroupName ? info.GroupName : "";
         team.SetAppearance(names);
         Ump::SetTeam(static_cast<uint8_t>(nSlot), team);
         RefreshVuzoz();

@@ -68,16 +68,16 @@ bool IsUnlocked(const QelPlatform::Gamer& gamer, const char* pszCriterion)
     return gamer && ProgressTracking::IsComplete(gamer, ProgressTracking::GetCriteriaIndex(pszCriterion));
 }
 
-// The name of a fort drawn from the front end's generator among the forts other than the one
-// named; "" when there is none.
+// The key (group name) of a fort drawn from the front end's generator among the forts other than
+// the one named; "" when there is none.
 XString DrawOtherFort(const char* pszExclude)
 {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < ResourceGroupMan::GetFortCount(); ++i) {
         FortInfo info;
-        if (XSUCCEEDED(ResourceGroupMan::ReadFort(i, info)) && info.Name && *info.Name &&
-            (!pszExclude || std::strcmp(info.Name, pszExclude) != 0))
-            names.emplace_back(info.Name);
+        if (XSUCCEEDED(ResourceGroupMan::ReadFort(i, info)) && info.GroupName && *info.GroupName &&
+            (!pszExclude || std::strcmp(info.GroupName, pszExclude) != 0))
+            names.emplace_back(info.GroupName);
     }
     if (names.empty()) return XString("");
     return XString(names[FeRandomBelow(static_cast<uint32_t>(names.size()))].c_str());
@@ -360,13 +360,15 @@ void ScreenVsGameSetupHandler::DrawGuestAppearance(UserTeamNames& names) const
 {
     const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
     // Mended: each draw is over the unlocked entries that exist, so a table that is empty or all
-    // locked leaves its field empty rather than dividing by nothing or walking for ever.
+    // locked leaves its field empty rather than dividing by nothing or walking for ever. A field
+    // holds the entry's key (its group's name), as the uniform choosers store it, never the text
+    // key of its shown name.
     const auto Attachment = [&](bool bCovering) {
         return DrawUnlocked(ResourceGroupMan::GetAttachmentCount(), gamer, [&](uint32_t i, const char*& pszName, const char*& pszCriterion) {
             GrubAttachmentInfo info;
             if (XFAILED(ResourceGroupMan::ReadAttachment(i, nullptr, info))) return false;
             if ((info.CoversHead || info.CoversEyes || info.CoversMouth) != bCovering) return false;
-            pszName = info.Name;
+            pszName = info.GroupName;
             pszCriterion = info.ProgressRequired;
             return true;
         });
@@ -383,21 +385,21 @@ void ScreenVsGameSetupHandler::DrawGuestAppearance(UserTeamNames& names) const
     names.GravestoneGID = DrawUnlocked(ResourceGroupMan::GetGravestoneCount(), gamer, [](uint32_t i, const char*& pszName, const char*& pszCriterion) {
         GravestoneInfo entry;
         if (XFAILED(ResourceGroupMan::ReadGravestone(i, entry))) return false;
-        pszName = entry.Name;
+        pszName = entry.GroupName;
         pszCriterion = entry.ProgressRequired;
         return true;
     });
     names.VictoryDanceAnim = DrawUnlocked(ResourceGroupMan::GetVictoryDanceCount(), gamer, [](uint32_t i, const char*& pszName, const char*& pszCriterion) {
         VictoryDanceInfo entry;
         if (XFAILED(ResourceGroupMan::ReadVictoryDance(i, entry))) return false;
-        pszName = entry.Name;
+        pszName = entry.GroupName;
         pszCriterion = entry.ProgressRequired;
         return true;
     });
     names.SpeechBank = DrawUnlocked(ResourceGroupMan::GetSpeechBankCount(), gamer, [](uint32_t i, const char*& pszName, const char*& pszCriterion) {
         SpeechBankInfo entry;
         if (XFAILED(ResourceGroupMan::ReadSpeechBank(i, entry))) return false;
-        pszName = entry.Name;
+        pszName = entry.GroupName;
         pszCriterion = entry.ProgressRequired;
         return true;
     });

@@ -313,13 +313,14 @@ const FlowSize kDigestSizes[] = {{600.0f, 400.0f}, {300.0f, 200.0f}, {200.0f, 60
 
 // The layouts of the shipped table's texts, and of seeded ordinary texts up to the table's
 // 4,095 bytes, are the ones the search has always made, states and all (the digests were taken
-// from the search as it stood when it kept its states in a fixed table and an ordered set). A few
+// from the search as it stood when it kept its states in a fixed table and an ordered set; a change
+// of the shipped texts alone takes the shipped digests again from the search unchanged). A few
 // ordinary texts have a word too wide for the smallest flow and keep failing.
 TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0xaba3c51fc574043cu, 0xe5184212d724c2a1u, 0x3cbc51127d51662eu, 0xe7feba9fb7244e3du};
+    const uint64_t kShipped[] = {0x13ab520f7a45179fu, 0xfd36ddc9244d8e13u, 0x221f0dc30affc941u, 0xd0174cd889633785u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {

@@ -249,10 +249,11 @@ protected:
         Pumps(2);
     }
 
-    // The keyboard's last request, and the player typing an answer into it.
+    // The keyboard's last request, and the player typing an answer into it. The counts and texts
+    // are read once the worker has handed on every page the editor sent.
     static std::string KeyboardDefault(uint32_t* pMaxLen = nullptr)
     {
-        PlatformTest::WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        PlatformTest::PlatformLayerScope::WaitForWorkerCaughtUp();
         XString text;
         for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries())
             if (delivery.uKind == QelPlatform::CodeOf("OskOpenReq")) {
@@ -263,7 +264,7 @@ protected:
     }
     static size_t KeyboardsOpened()
     {
-        PlatformTest::WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        PlatformTest::PlatformLayerScope::WaitForWorkerCaughtUp();
         size_t uCount = 0;
         for (const RecordingTarget::Delivery& delivery : RecordingTarget::Last()->GetDeliveries())
             uCount += delivery.uKind == QelPlatform::CodeOf("OskOpenReq") ? 1 : 0;

@@ -31,6 +31,8 @@
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
 
+#include "XBase/XMemStorage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -625,6 +627,52 @@ TEST_F(ScreenVsGameSetupTest, GuestsJoinUpToThreeWithNumberedCreaturesThatGetThe
         for (const auto& guest : guests)
             EXPECT_EQ(GrubNames(guest.uSlot), (std::vector<std::string>{"Owners0", "Owners1", "Owners2", "Owners3"}));
     }
+}
+
+// Entries whose shown names are text keys other than their keys: what a guest is dressed in and
+// the forts the set-up draws and cycles are the keys, which the match and the choosers look up.
+TEST_F(ScreenVsGameSetupTest, AGuestsLookAndTheFortsHoldTheEntriesKeysNotTheirShownNames)
+{
+    const QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
+    std::string text =
+        "Groups { Header { Version = 1; }"
+        " Wave { Type = VictoryDance; VictoryDance { Name = Dance.Name; Desc = D; AnimName = WaveAnim; MappedPath = M; FrontendResource = F; } }"
+        " Hat { Type = GrubAttachment; Attachment { Name = Hat.Name; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
+        " CoversHead = true; CoversEyes = true; CoversMouth = false; } }"
+        " Charm { Type = GrubAttachment; Attachment { Name = Charm.Name; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
+        " CoversHead = false; CoversEyes = false; CoversMouth = false; } }"
+        " Stone { Type = GraveStone; Gravestone { Name = Stone.Name; Desc = D; Resource = R; MappedPath = M; } }"
+        " Chirpy { Type = Speech; Speech { Name = Chirpy.Name; Desc = D; SpeechBankName = Chirpy; SoundGroup = Speech; } }"
+        " Keep { Type = Fort; Fort { Name = Keep.Name; Desc = D; GameName = FortKeep; FrontendResource = F; MappedPath = M; } }"
+        " Tower { Type = Fort; Fort { Name = Tower.Name; Desc = D; GameName = FortTower; FrontendResource = F; MappedPath = M; } }"
+        " }";
+    const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+    ASSERT_EQ(groups->LoadScriptLibrary(pStream, "groups"), S_OK);
+    Open();
+    pScreen->BuildAddPlayerList();
+    Pick("Guest of Owners");
+    for (int32_t k = 0; k < 10 && pScreen->IsStepPending(); ++k) Pumps(1);
+    ASSERT_EQ(Ump::GetNumTeams(), 2u);
+    const UserTeamNames look = Ump::GetTeam(1)->GetAppearance();
+    EXPECT_STREQ(look.HeadAttachmentGID.CStr(), "Hat") << "it covers the head first";
+    EXPECT_STREQ(look.EyesAttachmentGID.CStr(), "");
+    EXPECT_STREQ(look.TrinketAttachmentGID.CStr(), "Charm");
+    EXPECT_STREQ(look.GravestoneGID.CStr(), "Stone");
+    EXPECT_STREQ(look.VictoryDanceAnim.CStr(), "Wave");
+    EXPECT_STREQ(look.SpeechBank.CStr(), "Chirpy");
+    XString gameName;
+    EXPECT_EQ(ResourceGroupMan::GetFortGameName(look.FortGID.CStr(), gameName), S_OK) << look.FortGID.CStr();
+
+    // The fort chooser of the set-up steps from one key to the next.
+    UserTeamData owners(*Ump::GetTeam(0));
+    UserTeamNames names = owners.GetAppearance();
+    names.FortGID = "Keep";
+    owners.SetAppearance(names);
+    Ump::SetTeam(0, owners);
+    pScreen->CycleFort(0);
+    EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Tower");
+    pScreen->CycleFort(0);
+    EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Keep");
 }
 
 TEST_F(ScreenVsGameSetupTest, AGuestNameKeepsItsNumberWhateverTheLengthOfTheWord)

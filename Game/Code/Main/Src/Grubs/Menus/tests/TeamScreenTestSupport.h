@@ -174,9 +174,10 @@ protected:
         Pumps(2);
     }
 
+    // The keyboards the screen opened, once the worker has handed on every page it sent.
     static size_t KeyboardsOpened()
     {
-        PlatformTest::WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        PlatformTest::PlatformLayerScope::WaitForWorkerCaughtUp();
         size_t uCount = 0;
         for (const PlatformTest::RecordingTarget::Delivery& delivery : PlatformTest::RecordingTarget::Last()->GetDeliveries())
             uCount += delivery.uKind == QelPlatform::CodeOf("OskOpenReq") ? 1 : 0;
@@ -185,7 +186,7 @@ protected:
     // The last keyboard's text of the field ("Default", "Title" ...).
     static std::string KeyboardText(const char* pszField)
     {
-        PlatformTest::WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
+        PlatformTest::PlatformLayerScope::WaitForWorkerCaughtUp();
         XString text;
         for (const PlatformTest::RecordingTarget::Delivery& delivery : PlatformTest::RecordingTarget::Last()->GetDeliveries())
             if (delivery.uKind == QelPlatform::CodeOf("OskOpenReq")) delivery.page->Get(pszField, text);

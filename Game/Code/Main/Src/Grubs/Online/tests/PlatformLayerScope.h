@@ -128,6 +128,18 @@ public:
         return uCount;
     }
 
+    // Waits until the target was handed every page the game has posted so far. The worker takes a
+    // page off its pipe before it hands it on, so an empty pipe alone is no delivery yet: a pass
+    // pumps the target before it takes pages, and the pass after next starts only once the
+    // pages taken when the pipe emptied were handed on. With it a count can also be checked for
+    // nothing more having come.
+    static void WaitForWorkerCaughtUp()
+    {
+        ASSERT_TRUE(WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); }));
+        const uint32_t uPumps = RecordingTarget::Last()->GetPumps();
+        ASSERT_TRUE(WaitUntil([&] { return RecordingTarget::Last()->GetPumps() > uPumps + 1; }));
+    }
+
     // Pumps until the target was handed more requests of the kind than uBefore.
     static bool WaitForDelivery(const char* pszKind, size_t uBefore = 0)
     {

@@ -42,18 +42,17 @@ protected:
             gamer = QelPlatform::Portal::GetCurrent().FindGamer(9);
             return gamer.IsValid();
         }));
-        Taken("PortalSetOnlinePresence", "PresenceMode");  // the portal's own "Idle" for a new gamer
+        Taken("PortalSetOnlinePresence", "PresenceMode", 1);  // the portal's own "Idle" for a new gamer
     }
 
     // The texts of the field of each page of the kind the target was handed since the last look,
-    // once the worker has taken what was sent.
-    std::vector<std::string> Taken(const char* pszKind, const char* pszField)
+    // once as many as the test expects have come and the worker has handed on everything else
+    // sent (so a page too many shows too).
+    std::vector<std::string> Taken(const char* pszKind, const char* pszField, size_t uExpected)
     {
         Platform::Pump();
-        PlatformTest::WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); });
-        // Two passes of the worker after the pipe emptied: every page taken was handled.
-        const uint32_t uPumps = RecordingTarget::Last()->GetPumps();
-        PlatformTest::WaitUntil([&] { return RecordingTarget::Last()->GetPumps() > uPumps + 1; });
+        PlatformTest::WaitUntil([&] { return DeliveriesSince(pszKind) >= uExpected; });
+        PlatformLayerScope::WaitForWorkerCaughtUp();
         std::vector<std::string> out;
         const auto& deliveries = RecordingTarget::Last()->GetDeliveries();
         for (size_t i = 0; i < deliveries.size(); ++i) {
@@ -65,6 +64,14 @@ protected:
         }
         m_Seen[pszKind] = deliveries.size();
         return out;
+    }
+    size_t DeliveriesSince(const char* pszKind)
+    {
+        const auto deliveries = RecordingTarget::Last()->GetDeliveries();
+        size_t uCount = 0;
+        for (size_t i = m_Seen[pszKind]; i < deliveries.size(); ++i)
+            uCount += deliveries[i].uKind == QelPlatform::CodeOf(pszKind) ? 1 : 0;
+        return uCount;
     }
     static std::vector<std::string> Conditions(const QelAssertCapture& capture)
     {
@@ -96,13 +103,13 @@ TEST_F(PresenceTest, TheModesTextIsSentForTheGamerAndAModeBeyondTheTableSendsNot
         QelAssertCapture capture;
         PresenceHelper::SetPresenceMode(c.uMode);
         PresenceHelper::SetPresence(gamer);
-        EXPECT_EQ(Taken("PortalSetOnlinePresence", "PresenceMode"), c.sent);
+        EXPECT_EQ(Taken("PortalSetOnlinePresence", "PresenceMode", c.sent.size()), c.sent);
         EXPECT_EQ(Conditions(capture), c.reports);
     }
     QelAssertCapture capture;
     PresenceHelper::SetPresence(QelPlatform::Gamer());
     EXPECT_EQ(Conditions(capture), std::vector<std::string>{"Gamer.IsValid()"});
-    EXPECT_TRUE(Taken("PortalSetOnlinePresence", "PresenceMode").empty());
+    EXPECT_TRUE(Taken("PortalSetOnlinePresence", "PresenceMode", 0).empty());
 }
 
 TEST_F(PresenceTest, TheNamedValuesCarryTheirTablesTextsAndAValueBeyondATableIsOnlyReported)
@@ -114,10 +121,10 @@ TEST_F(PresenceTest, TheNamedValuesCarryTheirTablesTextsAndAValueBeyondATableIsO
     PresenceHelper::SetMultiplayerStatus(1);
     PresenceHelper::SetMultiplayerStatus(3);
     PresenceHelper::SetFrontEndArea(9);
-    EXPECT_EQ(Taken("TargetSetNamedValue", "Name"),
+    EXPECT_EQ(Taken("TargetSetNamedValue", "Name", 4),
               (std::vector<std::string>{"FrontEndArea", "FrontEndArea", "SinglePlayerCategory", "MultiplayerStatus"}));
     m_Seen.clear();
-    EXPECT_EQ(Taken("TargetSetNamedValue", "Value"),
+    EXPECT_EQ(Taken("TargetSetNamedValue", "Value", 4),
               (std::vector<std::string>{"FrontEndCredits", "FrontEndGeneral", "CategoryX", "StatusDrawing"}));
     EXPECT_EQ(Conditions(capture), (std::vector<std::string>{"Status < kMultiplayerStatusMax", "Area < kFrontEndAreaMax"}));
 }
