@@ -39,6 +39,7 @@ TEST_F(GameStartupTest, GameClassesCloseThePendingListInTheGamesOrder)
         const char* guid;
     } expected[] = {
         // Pushed last, so first in the list.
+        {"FeNewsTicker", 9, "{3C7A51E2-86D4-4B19-A0F3-5E92C1D7B648}"},
         {"PCTextChat", 10, "{6D2B9A41-3E7C-4F15-8A60-C4B1D93E2F07}"},
         {"SaveGameMan", 10, "{6F216E62-FB55-43E6-8E56-9AA474A6EC58}"},
         {"InfluenceWorkGrid", 9, "{5C3E9A71-2D4B-4F8E-A6C0-7B19E2D4F358}"},

@@ -38,6 +38,11 @@ constexpr const char* kBaseClip = "Base";
 constexpr int32_t kMaxGrubIds = 16;
 // The custom rotation's depth axis, as the owners that place a creature by hand expect it.
 constexpr float kCustomDepthScale = 15.214f;
+// The GUI cameras mirror their view (FeCamera), which turns every triangle's winding over: the
+// creature's culled back faces would be drawn and its front faces culled, so that it looked hollow
+// (the tail through the belly, the helmet's strap through the head). Mirroring the creature across
+// its own left and right turns the winding back; the creature is the same either way round.
+const Gui::Transform3D kUnmirror = Gui::Transform3D::Scale(-1.0f, 1.0f, 1.0f);
 
 struct ClassOffset
 {
@@ -353,7 +358,7 @@ void FeGrubItemImpl::Place(const Gui::ChildLayout& Transform)
             for (int c = 0; c < 3; ++c) Custom.m[r][c] = m_CustomRotation[c * 3 + r];
         Custom.m[2][2] = m_CustomRotation[8] * kCustomDepthScale;
         Custom.t = {m_CustomPosition[0], m_CustomPosition[1], m_CustomPosition[2]};
-        m_pMesh->SetMatrix(Gui::RenderAccess::ToMatrix(Custom));
+        m_pMesh->SetMatrix(Gui::RenderAccess::ToMatrix(Gui::Transform3D::Compose(Custom, kUnmirror)));
         return;
     }
     Gui::Transform3D Turn;
@@ -364,7 +369,7 @@ void FeGrubItemImpl::Place(const Gui::ChildLayout& Transform)
     // that at the angles 0 it faces the player and the angles turn it from there.
     Gui::Transform3D Matrix = Gui::Transform3D::Compose(
         Gui::Transform3D::Compose(Gui::Transform3D::Compose(Gui::ScreenImpl::GetMode().Transform, Transform), Turn),
-        Gui::Transform3D::Scale(-1.0f, 1.0f, -1.0f));
+        Gui::Transform3D::Compose(Gui::Transform3D::Scale(-1.0f, 1.0f, -1.0f), kUnmirror));
     const float s = std::min(GetWidth(), GetHeight()) * m_Scale;
     Matrix.ScaleColumns({s, s, s});
     m_pMesh->SetMatrix(Gui::RenderAccess::ToMatrix(Matrix));

@@ -5,6 +5,7 @@
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/ToyCamera.h"
 #include "Grubs/FrontEnd/ToyCursor.h"
 #include "Grubs/FrontEnd/ToyGrub.h"
@@ -455,6 +456,8 @@ void RegisterGameClasses()
         &SaveGameMan::c_class,
         // The text chat service behind the game's list.
         &PCTextChat::c_class,
+        // The front end's news ticker behind the game's list.
+        &FeNewsTicker::c_class,
     };
     for (QelClass* pClass : apClasses) {
         QELASSERT(((pClass) != 0) && QelIsValidAddress((pClass), sizeof(QelClass), false));

@@ -15,7 +15,7 @@
 // the last queued first, and only after two frames were drawn since the queue last changed, so
 // the legal screen shows between the loads.
 //
-// Systems of later libraries are reached through the game's seams (IGameFrontEnd, IGamePlatform,
+// Systems of later libraries are reached through the game's seams (IGamePlatform,
 // the hook table, classes made by name): each missing one is reported once and its stated answer
 // used, so the flow never waits on a system that is not there. The flow's waits read the
 // real-time clock, never the match's state: it draws nothing from the logical generator and sets

@@ -3,6 +3,7 @@
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Sound/SoundResourceMan.h"
 
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/Game/GameAppObjects.h"
@@ -124,7 +125,9 @@ void GameFlow::StepWaitPortal()
 
 void GameFlow::StepEnterFrontEnd()
 {
-    if (const QelPtr<IGameFrontEnd> pFrontEnd = GameFlowLinks::FindFrontEnd()) pFrontEnd->CreateNewsTicker(this);
+    // Retracted until a screen shows it. The front end comes back here after a lost portal while
+    // its ticker still lives: one ticker is enough.
+    if (!FeNewsTicker::GetInstance()) GameFlowLinks::CreateChild(*this, "FeNewsTicker");
     bool bAutoExec = false;
     if (XSUCCEEDED(GameOptions::GetBool("?AutoExec", bAutoExec)) && bAutoExec) DeveloperStart();
     PlaceListenerAtGuiCamera();

@@ -20,10 +20,6 @@ QelPtr<IGamePlatform> FindPlatform()
     return FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
 }
 
-QelPtr<IGameFrontEnd> FindFrontEnd()
-{
-    return FindGameService<IGameFrontEnd>(CLSID_GameFrontEnd, IID_IGameFrontEnd);
-}
 
 QelPtr<IXOpenGLRenderManager> FindOpenGLRenderManager()
 {

@@ -3,7 +3,6 @@
 // front end, the render manager, the GUI's root grid, the fade manager, and objects made by class
 // name. Shared by the flow's source files, and by the round logic for the UI lock it releases.
 
-#include "Grubs/FrontEnd/IGameFrontEnd.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Online/IGamePlatform.h"
 
@@ -15,7 +14,6 @@ class IXOpenGLRenderManager;
 namespace GameFlowLinks {
 
 QelPtr<IGamePlatform> FindPlatform();
-QelPtr<IGameFrontEnd> FindFrontEnd();
 QelPtr<IXOpenGLRenderManager> FindOpenGLRenderManager();
 
 // The language the application chose (0 without an application).

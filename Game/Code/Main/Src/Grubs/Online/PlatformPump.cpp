@@ -12,6 +12,7 @@
 #include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 #include "Grubs/Online/PlatformState.h"
 #include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
@@ -154,14 +155,20 @@ void FinishMainMenu()
     State().pfnSubs = nullptr;
 }
 
-// Back to the main menu: in the front end once no change runs and no match is being started; in a
-// local match the in-game menu stands in for it; a network match is left for the front end first.
+// Back to the main menu: in the front end once no change runs and no match is being started (a
+// landscape preview is aborted meanwhile); in a local match the in-game menu stands in for it; a
+// network match is left for the front end first.
 void SubMainMenu()
 {
     GameState* pGame = GameState::Get();
     if (!pGame) return;
     if (pGame->IsNotifiedState(GameState::kGameState_FrontEnd)) {
-        if (FeIsTransitioning() || pGame->IsState(GameState::kGameState_InMatch)) return;
+        if (FeIsTransitioning()) return;
+        // A match being started waits; a landscape preview holding it up is told to leave.
+        if (pGame->IsState(GameState::kGameState_InMatch)) {
+            ScreenRandomLandscapeHandler::s_AbortPreview = true;
+            return;
+        }
         const int32_t nUser = UserMan::MapUserToGui(UserMan::GetPrincipal());
         FeGoToScreen(Gui::Hash::Of("ScreenMain"), kMenuChangeSeconds, static_cast<uint32_t>(nUser < 0 ? 0 : nUser));
         FinishMainMenu();
@@ -195,12 +202,12 @@ void HandleGameMessages()
         TakeEvery("PauseReq", PauseGame);
         TakeEvery("UnPauseReq", ResumeGame);
     }
+    if (!State().pfnSubs && !State().pfnPopup) TakeEvery("MainMenuReq", OnMainMenuReq);
+    TakeEvery("InGameMenuReq", OnInGameMenuReq);
     // Save requests wait while the save manager works.
     if (const SaveGameMan* pSaves = SaveGameMan::GetInstance(); !pSaves || pSaves->IsIdle())
         TakeEvery("QelPlatformSaveReq", OnSaveReq);
     TakeEvery("DLC_DownloadedReq", OnContentInstalled);
-    if (!State().pfnSubs && !State().pfnPopup) TakeEvery("MainMenuReq", OnMainMenuReq);
-    TakeEvery("InGameMenuReq", OnInGameMenuReq);
     ShowContentInstalled();
 }
 

@@ -19,7 +19,12 @@ QelPlatform::Gopher SendThroughPortal(QelPlatform::DataPage& page)
     return QelPlatform::Gopher::Request(GetPortal(), page);
 }
 
-constexpr RequestLink kLayerLink{&CreateLayerPage, &SendThroughPortal};
+void PostThroughMatron(QelPlatform::DataPage& page)
+{
+    QelPlatform::Matron::Post(page);
+}
+
+constexpr RequestLink kLayerLink{&CreateLayerPage, &SendThroughPortal, &PostThroughMatron};
 const RequestLink* g_pRequestLink = &kLayerLink;
 
 }  // namespace
@@ -45,6 +50,14 @@ QelPlatform::DataPage CreateRequestPage(const char* pszKind)
 QelPlatform::Gopher SendRequest(QelPlatform::DataPage& page)
 {
     return g_pRequestLink->pfnSend(page);
+}
+
+void PostRequestPage(QelPlatform::DataPage& page)
+{
+    if (g_pRequestLink->pfnPost)
+        g_pRequestLink->pfnPost(page);
+    else
+        page = QelPlatform::DataPage();
 }
 
 void SetRequestLink(const RequestLink* pLink)

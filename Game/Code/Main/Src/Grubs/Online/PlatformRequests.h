@@ -21,6 +21,8 @@ struct RequestLink
 {
     QelPlatform::DataPage (*pfnCreatePage)(const char* pszKind);
     QelPlatform::Gopher (*pfnSend)(QelPlatform::DataPage& page);
+    // Pages that carry no "Gophid" and get no answer; a link without it drops them.
+    void (*pfnPost)(QelPlatform::DataPage& page) = nullptr;
 };
 
 // A page of the kind; null without a matron or for a kind the dictionary lacks.
@@ -28,6 +30,9 @@ QelPlatform::DataPage CreateRequestPage(const char* pszKind);
 // Sends the page as a gopher and empties the caller's handle; null (which reads as done, with no
 // answer) without a portal.
 QelPlatform::Gopher SendRequest(QelPlatform::DataPage& page);
+// Posts the page through the matron (a kind no one answers: no gopher) and empties the caller's
+// handle; without a matron it is dropped.
+void PostRequestPage(QelPlatform::DataPage& page);
 // Null puts the platform layer's link back.
 void SetRequestLink(const RequestLink* pLink);
 

@@ -20,8 +20,8 @@
 
 namespace GrubsTest {
 
-// The request and answer kinds of leaderboards (their list, reads and resets), text checks and gamer
-// details, with their fields.
+// The request and answer kinds of leaderboards (their list, reads and resets), text checks, gamer
+// details and news, with their fields ("NewsWithoutZones" is a news answer that lacks its zones).
 inline constexpr const char* kRequestForms = R"(data_forms
 {
     PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
@@ -40,6 +40,15 @@ inline constexpr const char* kRequestForms = R"(data_forms
     LeaderboardsEnumData { Name = kClassId_String; }
     PortalReadLeaderboardRst { Gophid = kClassId_Uint32; }
     GamerDetailsReq { RequesterGamerCode = kClassId_Uint64; TargetGamerCode = kClassId_Uint64; ForLeaderBoard = kClassId_Bool; }
+    NewsDataSend { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32; Lifetime = kClassId_Uint32;
+        MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; Gophid = kClassId_Uint32; }
+    NewsDataRecv { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32; Lifetime = kClassId_Uint32;
+        MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; }
+    NewsWithoutZones { TextHash = kClassId_Uint32; Params = kClassId_Vector; Priority = kClassId_Uint32; Lifetime = kClassId_Uint32;
+        MaxRepeats = kClassId_Uint32; }
+    NewsParam { Token = kClassId_String; Replacement = kClassId_String; }
+    NewsDataCheck { Gophid = kClassId_Uint32; }
+    NewsDataCheckStop { }
 }
 )";
 
@@ -109,6 +118,7 @@ public:
         return results;
     }
 
+    // Every page sent, in order; one posted without an answer ("NewsDataCheckStop") has a null gopher.
     std::vector<Sent> sent;
 
 private:
@@ -122,7 +132,13 @@ private:
         return QelPlatform::Gopher(gopher);
     }
 
-    static constexpr Platform::RequestLink kLink{&RequestDouble::CreatePage, &RequestDouble::Send};
+    static void Post(QelPlatform::DataPage& page)
+    {
+        s_pCurrent->sent.push_back({page, {}});
+        page = QelPlatform::DataPage();
+    }
+
+    static constexpr Platform::RequestLink kLink{&RequestDouble::CreatePage, &RequestDouble::Send, &RequestDouble::Post};
     static inline RequestDouble* s_pCurrent = nullptr;
     QelPlatform::Handle<QelPlatform::DataDictImpl> m_Dict;
 };

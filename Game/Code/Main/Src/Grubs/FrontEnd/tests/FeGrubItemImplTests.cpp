@@ -225,7 +225,7 @@ TEST_F(FeGrubItemTest, TheClassSetsTheOffsetAndAnotherClassKeepsTheLastOne)
         Draw(*Item.Get());
         EXPECT_FLOAT_EQ(Item->GetClassOffset(), s.offset) << s.pszClass;
         const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;
-        EXPECT_FLOAT_EQ(Matrix.m[0][0], -20.0f);  // min(80, 100) / 4, its right side towards the screen's left
+        EXPECT_FLOAT_EQ(Matrix.m[0][0], 20.0f);  // min(80, 100) / 4, mirrored across its own sides
         EXPECT_FLOAT_EQ(Matrix.m[3][1], s.offset);
         EXPECT_FLOAT_EQ(Matrix.m[3][2], FeGrubItemImpl::kDepth);
     }
@@ -262,10 +262,33 @@ TEST_F(FeGrubItemTest, TheCreatureFacesTheGuiCameraAndItsTurnStartsFromThere)
         Item->SetAppearance("Heavy", "", "", "", "");
         Draw(*Item.Get());
         const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;
+        // Its facing (its +Z, row 2) against the view and the view's +X.
         const float fFacing = Matrix.m[2][0] * Look.x + Matrix.m[2][1] * Look.y + Matrix.m[2][2] * Look.z;
-        const float fAcross = Matrix.m[0][0] * Look.x + Matrix.m[0][1] * Look.y + Matrix.m[0][2] * Look.z;
-        EXPECT_NEAR(std::atan2(-fAcross, -fFacing), -AngleY, 1e-4f) << AngleY;
+        const float fAcross = Matrix.m[2][0] * Look.z - Matrix.m[2][2] * Look.x;
+        EXPECT_NEAR(std::atan2(fAcross, -fFacing), -AngleY, 1e-4f) << AngleY;
     }
+}
+
+TEST_F(FeGrubItemTest, TheCreatureIsMirroredAgainstTheGuiCamerasMirroredView)
+{
+    // The GUI cameras mirror their view, which turns the winding of every triangle they draw: a
+    // creature drawn unmirrored shows its culled back faces and looks hollow. Its own mirror
+    // turns the winding back, on its item and on a locator alike.
+    QelPtr<XCamera> Camera = new XCamera;
+    FeCamera::Update(1024, 768, Camera, Camera);
+    ASSERT_GT(Camera->GetFrustum().fLeft, Camera->GetFrustum().fRight) << "the GUI cameras mirror their view";
+    const auto Determinant = [](const XMatrix43f& M) {
+        return M.m[0][0] * (M.m[1][1] * M.m[2][2] - M.m[1][2] * M.m[2][1]) -
+               M.m[0][1] * (M.m[1][0] * M.m[2][2] - M.m[1][2] * M.m[2][0]) +
+               M.m[0][2] * (M.m[1][0] * M.m[2][1] - M.m[1][1] * M.m[2][0]);
+    };
+    Gui::Ref<FeGrubItemImpl> Item = MakeItem(0.5f);
+    Item->SetAppearance("Scout", "", "", "", "");
+    Draw(*Item.Get());
+    EXPECT_LT(Determinant(Mesh(*Item.Get())->placement.matrix), 0.0f);
+    Item->SetTransform({1, 0, 0, 0, 1, 0, 0, 0, 1}, {10, 20, 30});
+    Draw(*Item.Get());
+    EXPECT_LT(Determinant(Mesh(*Item.Get())->placement.matrix), 0.0f);
 }
 
 TEST_F(FeGrubItemTest, ACustomTransformReplacesThePlacement)
@@ -273,11 +296,11 @@ TEST_F(FeGrubItemTest, ACustomTransformReplacesThePlacement)
     Gui::Ref<FeGrubItemImpl> Item = MakeItem(0.5f);
     Item->SetAppearance("Scout", "", "", "", "");
     Draw(*Item.Get());
-    EXPECT_NEAR(Mesh(*Item.Get())->placement.matrix.m[0][2], 20.0f * std::sin(0.5f), 1e-4f);  // turned about y
+    EXPECT_NEAR(Mesh(*Item.Get())->placement.matrix.m[0][2], -20.0f * std::sin(0.5f), 1e-4f);  // turned about y, mirrored
     Item->SetTransform({1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 20, 30});
     Draw(*Item.Get());
     const XMatrix43f& Matrix = Mesh(*Item.Get())->placement.matrix;
-    const float expected[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9 * 15.214f}, {10, 20, 30}};
+    const float expected[4][3] = {{-1, -2, -3}, {4, 5, 6}, {7, 8, 9 * 15.214f}, {10, 20, 30}};  // mirrored across its sides
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(Matrix.m[r][c], expected[r][c]) << r << c;
 }

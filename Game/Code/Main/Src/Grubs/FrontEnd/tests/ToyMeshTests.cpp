@@ -6,6 +6,9 @@
 
 #include "Grubs/FrontEnd/ToyMesh.h"
 #include "Grubs/Game/BaseMesh.h"
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Match/UserTeamData.h"
+#include "Grubs/Users/UserMan.h"
 
 namespace ToyTest {
 namespace {
@@ -169,6 +172,59 @@ TEST_F(ToyMeshTest, AMeshOnAnotherToyLosesItsPlaceWhileInactiveAndRegainsIt)
     Toys().SelectToyGroup("Menu");
     EXPECT_EQ(Mesh("Back").AttachMeshInstance(&scene, "Top", false), E_FAIL);
     EXPECT_EQ(Conditions(), Strings{"!\"Only valid for local meshes\""});
+}
+
+// The looks a team chooses, as resource groups: two stones, a fort and a trinket with its locator.
+constexpr const char* kLookGroups = R"(
+    StoneA { Type = GraveStone; Gravestone { Name = "A"; Desc = "A"; Resource = "StoneMeshA"; MappedPath = ""; } }
+    StoneB { Type = GraveStone; Gravestone { Name = "B"; Desc = "B"; Resource = "StoneMeshB"; MappedPath = ""; } }
+    Keep { Type = Fort; Fort { Name = "K"; Desc = "K"; GameName = "FortKeep"; FrontendResource = "KeepMesh"; MappedPath = ""; } }
+    Bell { Type = GrubAttachment; Attachment { Name = "B"; Desc = "B"; Resource = "Bell"; Locator = "BellLoc";
+        FEToyLocator = "BellLoc"; CoversHead = false; CoversEyes = false; CoversMouth = false; } }
+)";
+
+TEST_F(ToyMeshTest, TheWorkingTeamsLooksChooseTheMeshesAndATrinketItsLocator)
+{
+    MakeWorld();
+    for (const char* pszMesh : {"StoneMeshA", "StoneMeshB", "KeepMesh", "BellSD"}) grm->resources[pszMesh] = {};
+    // The principal player's working team.
+    const uint32_t uPeep = 0;
+    UserMan::SetPrincipal(uPeep);
+    UserTeamData team;
+    UserTeamNames looks = team.GetAppearance();
+    looks.GravestoneGID = "StoneA";
+    looks.FortGID = "Keep";
+    looks.TrinketAttachmentGID = "Bell";
+    team.SetAppearance(looks);
+    UserDataCache::AddUser(team, UserDataCache::MakePersonToken(uPeep));
+    ToyDef trinket{.name = "Trinket", .type = "Mesh", .locator = "TRINKET", .attachTo = "Stone"};
+    trinket.more = " MeshInfo { MeshResource = TRINKET; UseLighting = false; }";
+    Make(MeshToy("Stone", "GRAVESTONE") + MeshToy("Fort", "FORT") + ToyEntry(trinket) + kLookGroups,
+         MoodEntry({.name = "Idle"}));
+    Toys().SelectToyGroup("Menu");
+
+    EXPECT_EQ(grm->requests["StoneMeshA"], 1);
+    EXPECT_EQ(grm->requests["KeepMesh"], 1);
+    EXPECT_EQ(grm->requests["BellSD"], 1) << "the trinket's name and \"SD\"";
+    GrubsTest::FakeMeshInstance& stone = InstanceOf(Mesh("Stone"));
+    ASSERT_EQ(stone.children.size(), 1u);
+    EXPECT_EQ(stone.children[0].second, "BellLoc") << "the trinket's own locator in place of \"TRINKET\"";
+
+    // Unchanged, "UpdateLook" makes nothing; a changed stone is made again.
+    ToyMesh& own = Mesh("Stone");
+    BaseMesh* pBefore = own.GetMesh();
+    EXPECT_EQ(own.CustomCommand("UpdateLook", nullptr), S_OK);
+    EXPECT_EQ(own.GetMesh(), pBefore);
+    looks.GravestoneGID = "StoneB";
+    UserDataCache::FindTeam(UserDataCache::MakePersonToken(uPeep))->SetAppearance(looks);
+    EXPECT_EQ(own.CustomCommand("UpdateLook", nullptr), S_OK);
+    EXPECT_EQ(grm->requests["StoneMeshB"], 1);
+    EXPECT_NE(own.GetMesh(), nullptr);
+    EXPECT_EQ(Mesh("Fort").CustomCommand("UpdateLook", nullptr), S_OK);
+    EXPECT_EQ(grm->requests["KeepMesh"], 1) << "the fort did not change";
+
+    UserDataCache::RemoveAllUsers();
+    UserMan::Shutdown();
 }
 
 }  // namespace

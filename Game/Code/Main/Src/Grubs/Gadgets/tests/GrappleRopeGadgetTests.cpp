@@ -17,7 +17,10 @@
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Users/tests/InputTestSupport.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -284,18 +287,21 @@ TEST_F(GrappleRopeTest, AShotRetractsWhenItRunsOutOfRopeOrTimeOrMeetsSomethingOn
     {
         const char* what;
         std::string tweaks;
-        bool crate;
+        const char* body;  // the tags of a body on the way, or none
         bool timeout;
     } cases[] = {
-        {"two segments of rope", "MaxRopeLength = 2;", false, false},
-        {"13 seconds without a touch", "MaxRopeLength = 30;", false, true},
-        {"a crate between the launch point and the touch", "MaxRopeLength = 30;", true, false},
+        {"two segments of rope", "MaxRopeLength = 2;", nullptr, false},
+        {"13 seconds without a touch", "MaxRopeLength = 30;", nullptr, true},
+        {"a crate between the launch point and the touch", "MaxRopeLength = 30;", "<Crate>", false},
+        {"a creature met first", "MaxRopeLength = 30;", "<Grub>", false},
+        {"a payload met first", "MaxRopeLength = 30;", "<Payload>", false},
+        {"an object met first", "MaxRopeLength = 30;", "<PhysicsObject>", false},
     };
     for (const auto& c : cases) {
-        AvatarHandle crate;
-        if (c.crate) {
-            crate = MakeBody(kAS_Box, {43.0f, 40.0f}, 1.5f);
-            Postmaster::SetupAvatarSensors("<Crate>", crate);
+        AvatarHandle onTheWay;
+        if (c.body) {
+            onTheWay = MakeBody(kAS_Box, {43.0f, 40.0f}, 1.5f);
+            Postmaster::SetupAvatarSensors(c.body, onTheWay);
         }
         GrappleRopeGadget& rope = MakeRope(c.tweaks);
         StartUp(rope);
@@ -313,8 +319,35 @@ TEST_F(GrappleRopeTest, AShotRetractsWhenItRunsOutOfRopeOrTimeOrMeetsSomethingOn
         EXPECT_EQ(rope.GetState(), State::kState_Waiting) << c.what;
         EXPECT_EQ(rope.GetRopeLive().m_uNumActive, 0u) << c.what;
         rope.Reset();
-        if (c.crate) crate.Release();
+        if (c.body) onTheWay.Release();
     }
+}
+
+// A parachute picked while anchored runs chained under the rope and takes over once it has
+// deployed; the rope then only waits.
+TEST_F(GrappleRopeTest, APickedParachuteTakesOverOnceItHasDeployed)
+{
+    std::array<BaseGadget*, kGadget_Max> table{};
+    GadgetTest::ProbeGadget& parachute = Make<GadgetTest::ProbeGadget>();
+    table[kGadget_Parachute] = &parachute;
+    GrappleRopeGadget& rope = MakeRope();
+    rope.SetGadgetTable(table.data());
+    table[kGadget_GrappleRope] = &rope;
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    EXPECT_EQ(rope.GetChainFilter().Get(kEquip_Parachute), EquipFilter::kState_Allowed);
+    EXPECT_EQ(rope.GetChainFilter().Get(kEquip_Grenade), EquipFilter::kState_Refused);
+    rope.GetChainFilter().SetPending(kEquip_Parachute);
+    Step(rope);
+    EXPECT_EQ(rope.GetChainedGadgetID(), kGadget_Parachute);
+    EXPECT_TRUE(parachute.HasFlag(BaseGadget::kFlag_Chained));
+    Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_Anchored) << "not deployed yet";
+    parachute.OnDeployment();
+    Step(rope);
+    EXPECT_EQ(rope.GetState(), State::kState_HandedOver);
+    EXPECT_TRUE(rope.HasFlag(BaseGadget::kFlag_HandedOver));
+    rope.Reset();
 }
 
 TEST_F(GrappleRopeTest, ReelingChangesTheRopeBySegments)
@@ -435,6 +468,88 @@ TEST_F(GrappleRopeTest, ARestoredRopeCarriesOnAsTheSavedOneAndABadBlockIsRefused
         for (uint32_t i = 0; i < GrappleRopeGadget::kSegments; ++i) EXPECT_FALSE(Active(rope.GetPoolSegment(i))) << c.what << " " << i;
         ASSERT_EQ(rope.RestoreLiveData(block.data()), block.size());
         rope.OnPostRestore();
+    }
+}
+
+// A rope saved in any state and restored, with the world it was saved in, plays the next 60
+// frames (a shot or a release, reeling in and a swing among them) exactly as it did unsaved.
+TEST_F(GrappleRopeTest, ARopeRestoredInEachStateCarriesOnAsTheSavedOne)
+{
+    const auto shotThen = [&](GrappleRopeGadget& rope, uint32_t uFrames) {
+        StartUp(rope);
+        PressRopeFire(rope);
+        for (uint32_t i = 0; i <= uFrames; ++i) Step(rope);
+    };
+    const struct
+    {
+        const char* what;
+        State state;
+        std::function<void(GrappleRopeGadget&)> reach;
+    } cases[] = {
+        {"dead", State::kState_Dead, [&](GrappleRopeGadget& rope) { rope.Reset(); }},
+        {"starting up", State::kState_StartingUp, [](GrappleRopeGadget&) {}},
+        {"waiting", State::kState_Waiting, [&](GrappleRopeGadget& rope) { StartUp(rope); }},
+        {"extending", State::kState_Extending, [&](GrappleRopeGadget& rope) { shotThen(rope, 0); }},
+        {"anchored", State::kState_Anchored,
+         [&](GrappleRopeGadget& rope) {
+             StartUp(rope);
+             Shoot(rope);
+         }},
+        {"retracting", State::kState_Retracting,
+         [&](GrappleRopeGadget& rope) {
+             StartUp(rope);
+             Shoot(rope);
+             PressRopeFire(rope);
+             Step(rope);
+         }},
+        // Handed over, the rope only waits for the chained gadget: the state is written into the
+        // block of a waiting rope.
+        {"handed over", State::kState_HandedOver, [&](GrappleRopeGadget& rope) { StartUp(rope); }},
+    };
+    // The frames played after the save: Fire at frame 2 (a shot, or a release), reeling in from
+    // frame 20, a swing to the right from frame 40.
+    const auto play = [&](GrappleRopeGadget& rope) {
+        for (uint32_t i = 0; i < 60; ++i) {
+            if (i == 2) PressRopeFire(rope);
+            if (i >= 20 && i < 40) Send(rope, "AimUpDown", 12, 1.0f);
+            if (i >= 40) Send(rope, "WalkLeftRight", 12, 1.0f);
+            Step(rope);
+        }
+        return std::make_pair(SaveGadget(rope), SavedBlock(*man));
+    };
+    for (const auto& c : cases) {
+        // A fresh use of its own for each case (the last one's pool goes with it).
+        gadgets.clear();
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        GrappleRopeGadget& rope = MakeRope();
+        c.reach(rope);
+        std::vector<uint8_t> ropeBlock = SaveGadget(rope);
+        if (c.state == State::kState_HandedOver) {
+            const uint32_t uState = State::kState_HandedOver;
+            std::memcpy(ropeBlock.data() + offsetof(GrappleRopeLive, m_State), &uState, 4);
+            ASSERT_EQ(rope.RestoreLiveData(ropeBlock.data()), ropeBlock.size());
+            rope.OnPostRestore();
+        }
+        ASSERT_EQ(rope.GetState(), c.state) << c.what;
+        const std::vector<uint8_t> worldBlock = SavedBlock(*man);
+        const std::vector<uint8_t> aimBlock = SavedBlock(*aim);
+        const uint32_t uTime = taskMan->GetGameClock();
+        const auto unsaved = play(rope);
+
+        ASSERT_EQ(man->RestoreLiveData(worldBlock.data()), worldBlock.size()) << c.what;
+        ASSERT_EQ(aim->RestoreLiveData(aimBlock.data()), aimBlock.size()) << c.what;
+        ASSERT_EQ(rope.RestoreLiveData(ropeBlock.data()), ropeBlock.size()) << c.what;
+        taskMan->SetTime(uTime);
+        asserts.Clear();
+        man->OnPostRestore();
+        aim->OnPostRestore();
+        rope.OnPostRestore();
+        EXPECT_EQ(asserts.Count(), 0u) << c.what;
+        const auto restored = play(rope);
+        EXPECT_EQ(restored.first, unsaved.first) << c.what << ": the rope's block";
+        EXPECT_EQ(restored.second, unsaved.second) << c.what << ": the world's block";
+        rope.Reset();
     }
 }
 

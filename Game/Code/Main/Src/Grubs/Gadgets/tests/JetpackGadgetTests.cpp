@@ -22,7 +22,7 @@ constexpr const char* kJetpackTweaks =
     "OnCompletion = \"Deselect\"; CanDeployWhileJumping = true; MinVerticalThrust = 2; MaxVerticalThrust = 10; "
     "MaxHorizontalThrust = 8; DeltaHorizontalThrust = 100; DeltaVerticalThrust = 100; UpwardsThrustWhenNotBoosting = 1; "
     "MaxHorizontalSpeed = 1000; MaxVerticalSpeed = 1000; MaxSpeedThrustReduction = 0.5; "
-    "Chaining { PneumaticDrill = \"kGadget_Drill\"; Bazooka = \"kGadget_Projectile\"; }";
+    "Chaining { PneumaticDrill = \"kGadget_Drill\"; Parachute = \"kGadget_Parachute\"; Bazooka = \"kGadget_Projectile\"; }";
 
 class JetpackTest : public GadgetTest::AngledGadgetTestBase
 {
@@ -243,7 +243,7 @@ TEST_F(JetpackTest, WithDeploymentsLeftItLandsStaysInHandAndTakesOffAgainOnWhatF
     EXPECT_TRUE(gadget.GetIdleSound()->IsPlaying());
 }
 
-TEST_F(JetpackTest, APickedDrillTakesOverOnceItHasDeployed)
+TEST_F(JetpackTest, APickedDrillOrParachuteTakesOverOnceItHasDeployed)
 {
     const struct
     {
@@ -251,6 +251,7 @@ TEST_F(JetpackTest, APickedDrillTakesOverOnceItHasDeployed)
         bool handOver;
     } cases[] = {
         {kEquip_PneumaticDrill, kGadget_Drill, true},
+        {kEquip_Parachute, kGadget_Parachute, true},
         {kEquip_Bazooka, kGadget_Projectile, false},
     };
     for (const auto& c : cases) {

@@ -7,7 +7,6 @@
 #include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/MeshDoubles.h"
 
-#include "Grubs/FrontEnd/IGameFrontEnd.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameFlow.h"
@@ -50,18 +49,6 @@ inline uint32_t TestClock()
 {
     return TestNow();
 }
-
-// The front end's calls, logged "fe <operation>"; the screens it opens are named in the log.
-class FakeFrontEnd : public QelObject<IGameFrontEnd, QEL::OnHeap>
-{
-public:
-    QEL_BEGIN_INTERFACE_MAP(FakeFrontEnd)
-        QEL_INTERFACE_ENTRY(IGameFrontEnd)
-    QEL_END_INTERFACE_MAP()
-    QelClass* GetClass() override { return nullptr; }
-
-    void CreateNewsTicker(TaskObject*) override { LogCall("fe CreateNewsTicker"); }
-};
 
 // The GUI as the game starts it, with the screens of a GUI file the test writes: each screen a
 // grid of the named children, base items unless named as mesh or video items.

@@ -13,6 +13,7 @@
 #include "Grubs/Flow/BaseFlowLogic.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/FlowObjects.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeTransition.h"
 #include "Grubs/FrontEnd/FeTransitionSequencer.h"
@@ -451,6 +452,7 @@ void FinishScreenChange()
 TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWaitsForThePortal)
 {
     ProvideChildClasses();
+    ProvideClass(&FeNewsTicker::c_class);
     PlatformTest::PlatformLayerScope layer;
     layer.StartUntilBridgeAsked();
     layer.AnswerBridge();  // the portal is asked for and not yet running
@@ -491,6 +493,8 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     layer.AnswerPortalAndStorage();
     RunTo(&GameFlow::StepFrontEndIdle);
     EXPECT_TRUE(flow->IsIdleInFrontEnd());
+    ASSERT_NE(FeNewsTicker::GetInstance(), nullptr) << "the front end has its news ticker";
+    EXPECT_EQ(FeNewsTicker::GetInstance()->GetSlideTarget(), 0) << "retracted until a screen shows it";
 
     // A match request leaves and hides the screens; the way back in waits for nothing even with
     // the portal gone.
@@ -499,6 +503,7 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     EXPECT_EQ(Logged("killed").size(), 1u) << "leaving kills the front end's children";
     EXPECT_EQ(SoundMan::GetInstance(), nullptr) << "the sound manager among them";
     EXPECT_EQ(LandscapeLights::GetInstance(), nullptr) << "and the landscape lights";
+    EXPECT_EQ(FeNewsTicker::GetInstance(), nullptr) << "and the news ticker";
     EXPECT_FALSE(screen.IsShown());
     GameState::Get()->Set(GameState::kGameState_FrontEnd);
     layer.LosePortal();

@@ -16,7 +16,7 @@ namespace {
 
 using namespace QelPlatform;
 
-// The target base, which keeps the named values, with a count of the worker's passes.
+// The target base, which keeps the named values, with a count of the handled pages that name "Mode".
 class NamedValueTarget : public TargetImpl
 {
 public:
@@ -30,11 +30,17 @@ public:
     }
     static inline NamedValueTarget* s_pLast = nullptr;
 
-    void Pump() override { ++m_uPumps; }
-    uint32_t GetPumps() const { return m_uPumps.load(); }
+    bool HandlePage(const Handle<DataPageImpl>& page) override
+    {
+        const bool bTaken = TargetImpl::HandlePage(page);
+        XString name;
+        if (page && page->Get("Name", name) == kResult_Success && std::string(name.CStr()) == "Mode") ++m_uHandled;
+        return bTaken;
+    }
+    uint32_t GetHandled() const { return m_uHandled.load(); }
 
 private:
-    std::atomic<uint32_t> m_uPumps{0};
+    std::atomic<uint32_t> m_uHandled{0};
 };
 
 constexpr TargetMaker kNamedValueTargetRow[] = {{"Recording", &NamedValueTarget::Make}};
@@ -55,10 +61,8 @@ TEST(PlatformRequestsTest, ANamedValueSetTwiceLeavesOneNodeWithTheLastValue)
 
     Platform::SetNamedValue("Mode", "Ranked");
     Platform::SetNamedValue(MakeTestGamer(5), "Mode", "Custom");
-    // Two passes after the pipe emptied: both pages were handled.
-    ASSERT_TRUE(PlatformTest::WaitUntil([&] { return matron.GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); }));
-    const uint32_t uPumps = target.GetPumps();
-    ASSERT_TRUE(PlatformTest::WaitUntil([&] { return target.GetPumps() > uPumps + 1; }));
+    // The worker takes a page off its pipe before the target has handled it: wait for both.
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] { return target.GetHandled() >= 2; }));
 
     const QelScript::Datum& values = *target.GetNamedValues();
     ASSERT_EQ(values.GetCount(), 1u);

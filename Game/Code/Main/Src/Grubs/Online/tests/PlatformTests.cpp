@@ -7,6 +7,7 @@
 #include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/LoadingScreen.h"
+#include "Grubs/Menus/ScreenRandomLandscapeHandler.h"
 
 #include "QelPlatform/Docket.h"
 #include "QelPlatform/Impl/SwitchImpl.h"
@@ -274,6 +275,26 @@ TEST_F(PlatformStartupTest, GameMessagesAreAnsweredInTheGamesTerms)
         EXPECT_FALSE(InGameTime::IsPaused()) << "two pauses taken as one";
     }
     InGameTime::Reset();
+}
+
+TEST_F(PlatformStartupTest, AMainMenuRequestWhileAMatchStartsAbortsTheLandscapePreviewAndWaits)
+{
+    StartRunning();
+    EnterFrontEnd();
+    m_Game.Set(GameState::kGameState_InMatch);  // asked for, not yet entered
+    ScreenRandomLandscapeHandler::s_AbortPreview = false;
+    Handle<DataPageImpl> request = Platform::GetMatron().GetImpl()->CreatePage("MainMenuReq");
+    ASSERT_TRUE(request);
+    Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(request);
+    ASSERT_TRUE(PlatformTest::WaitUntil([] {
+        Platform::Pump();
+        return ScreenRandomLandscapeHandler::s_AbortPreview;
+    }));
+    // Still waiting: each pump tells the preview again.
+    ScreenRandomLandscapeHandler::s_AbortPreview = false;
+    Platform::Pump();
+    EXPECT_TRUE(ScreenRandomLandscapeHandler::s_AbortPreview);
+    ScreenRandomLandscapeHandler::s_AbortPreview = false;
 }
 
 TEST(PlatformLocksTest, TheUiLockAndTheInviteCodasReportMisuse)
