@@ -81,15 +81,20 @@ void CheckEventSoundFiles(const XAudioProject& project, const std::string& conte
             ReportSoundContentFault("'audio:/PC/" + name + "', made from " + origin.source + ", is played by no event");
 }
 
-// Each bank speaks its group "Speech/<bank>": a lip-sync group with one event per line, in the
-// bank's order, whose sounds are the line's takes in order.
+// Each bank speaks its group, one event per line in the bank's order, whose sounds are the line's
+// takes in order: a team's voice the lip-sync group "Speech/<bank>", another bank the group it names.
 void CheckSpeechBankEvents(const XAudioProject& project, const std::string& contentRoot)
 {
     for (const SpeechBank& bank : ReadShippedSpeechBanks(contentRoot)) {
-        const std::string group = "Speech/" + bank.name;
+        const std::string group = bank.EventGroup();
         const int32_t nGroup = project.FindGroup(group.c_str());
-        if (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync) {
+        if (bank.group.empty() && (nGroup < 0 || !project.GetGroups()[nGroup].bLipSync)) {
             ReportSoundContentFault("the speech bank '" + bank.name + "' has no lip-sync group '" + group + "'");
+            continue;
+        }
+        if (nGroup < 0) {
+            ReportSoundContentFault("the speech bank '" + bank.name + "' speaks the group '" + group +
+                                    "', which the event description lacks");
             continue;
         }
         const std::vector<uint32_t>& events = project.GetGroups()[nGroup].events;

@@ -2062,6 +2062,7 @@ constexpr ContentChecker kCheckers[] = {
     // One row a speech bank ("audio/PC/Speech/<Bank>.speech.txt"): a pattern spans no folder.
     {"Audio/PC/Speech/Classic/*.ogg", nullptr, CheckSpeechTake, true},
     {"Audio/PC/Speech/Chirpy/*.ogg", nullptr, CheckSpeechTake, true},
+    {"Audio/PC/Speech/Narrator/*.ogg", nullptr, CheckSpeechTake, true},
     {"DataPC/Movies/*.wmv", CheckMovie},
     {"MatronConfig.txt", nullptr, CheckPlatformForms},
     {"commondata/AppletConfig.txt", CheckPlatformConfig},

@@ -110,6 +110,23 @@ bool StartEspeak(std::string& error)
     return s_nStarted > 0;
 }
 
+// Names of letters, digits and '_' joined by single '/'s.
+bool IsEventGroupPath(const std::string& path)
+{
+    bool bNameStarted = false;
+    for (const char c : path) {
+        if (c == '/') {
+            if (!bNameStarted) return false;
+            bNameStarted = false;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            bNameStarted = true;
+        } else {
+            return false;
+        }
+    }
+    return bNameStarted;
+}
+
 }  // namespace
 
 bool ReadSpeechBank(const Datum& root, SpeechBank& rBank, std::string& error)
@@ -117,9 +134,15 @@ bool ReadSpeechBank(const Datum& root, SpeechBank& rBank, std::string& error)
     const ContentSourceBlock block(root, root.GetName().CStr());
     rBank = {};
     rBank.name = root.GetName().CStr();
-    if (!block.Accept({"Voice", "Speed", "Pitch", "Range", "Shift", "Chorus", "MinSeconds", "MaxSeconds"}, {"Line"}, error) ||
-        !ReadSpeechVoice(block, rBank.voice, error))
+    if (!block.Accept({"Voice", "Speed", "Pitch", "Range", "Shift", "Chorus", "MinSeconds", "MaxSeconds", "Group"}, {"Line"},
+                      error) ||
+        !ReadSpeechVoice(block, rBank.voice, error) ||
+        !block.String("Group", SpeechBankLimits::kMaxGroup, rBank.group, error))
         return false;
+    if (block.Has("Group") && !IsEventGroupPath(rBank.group)) {
+        error = block.Fault(block.Find("Group"), "Group must be an event group's path (\"Fracas/Narrator/Contingency\")");
+        return false;
+    }
     const std::vector<const Datum*> lines = block.All("Line");
     if (lines.empty() || lines.size() > SpeechBankLimits::kMaxLines) {
         error = block.Fault(nullptr, "a bank has 1 to " + std::to_string(SpeechBankLimits::kMaxLines) + " lines");

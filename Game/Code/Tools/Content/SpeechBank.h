@@ -16,6 +16,10 @@
 // the creatures sound small and cheerful; silence before and after the words is cut. Each take
 // lasts MinSeconds to MaxSeconds, which the lint holds it to. content/README.md has the table.
 //
+// A team's voice speaks the lip-sync group "Speech/<bank>" of the event description. A bank of
+// other spoken lines (the narrator's) names its group instead, `Group = "Fracas/Narrator/Contingency";`,
+// whose events "<Group>/<Line>" play its takes.
+//
 // Banks are outside input to the build: names, words, counts and the voice are bounded, and the
 // voice is a name of espeak-ng's, never a path.
 
@@ -32,6 +36,7 @@ inline constexpr uint32_t kMaxLines = 128;
 inline constexpr uint32_t kMaxTakes = 8;
 inline constexpr size_t kMaxWords = 200;
 inline constexpr size_t kMaxName = 48;
+inline constexpr size_t kMaxGroup = 64;
 inline constexpr uint32_t kRate = 22050;  // espeak-ng's own
 inline constexpr double kMaxSeconds = 20.0;
 }  // namespace SpeechBankLimits
@@ -57,8 +62,12 @@ struct SpeechLine
 struct SpeechBank
 {
     std::string name;
+    std::string group;  // empty: a team's voice, "Speech/<name>"
     SpeechVoice voice;
     std::vector<SpeechLine> lines;
+
+    // The description's group whose events are the lines.
+    std::string EventGroup() const { return group.empty() ? "Speech/" + name : group; }
 };
 
 // Reads the bank of the block (a bank file's wrapping entry, named after the bank); false with

@@ -821,6 +821,10 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
         {"audio/PC/Fracas.fev", "Sound = \"Sfx/CogTurn.ogg\";", "Sound = \"Sfx/FE_Back.ogg\";",
          "'Sfx/FE_Back.ogg' of the event 'Fracas/Contraptions/CogTurn' is made for the category 'Frontend', the event's is 'SFX'"},
         {"audio/PC/Sfx/CogTurn.sound.txt", "Seconds = 1.2;", "Seconds = 301;", "Seconds must be a number"},
+        // The narrator's bank speaks the group it names.
+        {"audio/PC/Speech/Narrator.speech.txt", "Group = \"Fracas/Narrator/Contingency\";", "Group = \"Fracas/Narrator/Rain\";",
+         "the speech bank 'Narrator' speaks the group 'Fracas/Narrator/Rain', which the event description lacks",
+         "audio/PC/Fracas.fev"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
         {"scripts/AIStables.txt", "\"AITeam.MudLarks.Grub3\"", "\"AITeam.MudLarks.Grub9\"",

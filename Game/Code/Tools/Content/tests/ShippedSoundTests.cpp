@@ -83,6 +83,8 @@ TEST(ShippedSoundTest, EachBanksLipSyncTableListsOneIdPerTakeInTakeOrder)
     ASSERT_GE(banks.size(), 2u);
     for (const SpeechBank& bank : banks) {
         SCOPED_TRACE(bank.name);
+        // A bank that speaks a group of its own (the narrator's) is no team's voice: no lip-sync.
+        if (!bank.group.empty()) continue;
         const int32_t nGroup = project.FindGroup(("Speech/" + bank.name).c_str());
         ASSERT_GE(nGroup, 0);
         const std::string text = LipSyncTableText(project, static_cast<uint32_t>(nGroup));
