@@ -1,6 +1,7 @@
 #include "Grubs/Hud/HudEquipPanel.h"
 
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gadgets/EquipFilter.h"
@@ -25,6 +26,9 @@
 #include "Grubs/World/GrubGroupMan.h"
 
 #include "QelScript/Utils.h"
+
+#include "app/IXOnlineManagers.h"
+#include "app/QelTaskAppBase.h"
 
 #include "XBase/QelAssert.h"
 
@@ -76,6 +80,8 @@ uint32_t ButtonId(int32_t nSlot)
 constexpr Gui::Colour kTabNormal = Gui::Colour::FromArgb(255, 255, 255, 255);
 constexpr Gui::Colour kTabHighlight = Gui::Colour::FromArgb(255, 255, 214, 90);
 constexpr uint32_t kToolTipLayout = 0;
+// Where layout 0's tooltip stands from the focused button: left of it and above (GUI y is up).
+constexpr Gui::Vector2 kToolTipOffset{-130.0f, 70.0f};
 
 bool OnPanelScreenEvent(Gui::BaseItemImpl* pScreen, Gui::BaseEventImpl* pEvent)
 {
@@ -179,7 +185,8 @@ void HudEquipPanel::OpenScreen()
     // no screen.
     const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
     if (m_Screen || !root || !Gui::DataLibImpl::HasBody()) return;
-    m_nScreenLayout = m_bControllable ? (GetLayout() == 1 ? 1 : 0) : 2;
+    // A turn played back shows no panel to choose from: the replay repeats the recorded choice.
+    m_nScreenLayout = m_bControllable && !ReplayMan::IsAnyPlayingBack() ? (GetLayout() == 1 ? 1 : 0) : 2;
     const char* pszScreen = m_nScreenLayout == 1   ? "ScreenWeaponsPanelALT"
                             : m_nScreenLayout == 0 ? "ScreenWeaponsPanelBattlegrounds"
                                                    : "BlankScreen";
@@ -190,7 +197,7 @@ void HudEquipPanel::OpenScreen()
     const int32_t nTeam = HudRender::CurrentTeam();
     const int32_t nUser = nTeam >= 0 ? UserMan::TeamToGuiUser(nTeam) : -1;
     m_bShopActive = false;
-    if (m_bControllable) {
+    if (m_nScreenLayout != 2) {
         // A team without a GUI user of its own is steered by any user of this machine.
         if (nUser >= 0 && nUser < 8) m_Screen.SetUserMask(1u << nUser);
         Rebuild();
@@ -204,7 +211,7 @@ void HudEquipPanel::OpenScreen()
     ShowItem(Ids().ArrowLeft, false);
     ShowItem(Ids().ShoulderL, false);
     ShowItem(Ids().ShoulderR, false);
-    ShowItem(Ids().ToolTip, false);
+    ShowToolTip(false);
     Gui::ItemEventImpl created(kGuiEvent_ScreenCreated, m_Screen.Get());
     Gui::ChatImpl::Send(kFeScreenManagementTopic, &created);
     m_Screen.Get()->SetFlags(Gui::kBaseFlag_Shown | Gui::kBaseFlag_Active | Gui::kBaseFlag_Focusable, 0);
@@ -269,6 +276,11 @@ void HudEquipPanel::Rebuild()
 {
     m_bRebuildWanted = false;
     if (!m_Screen || m_nScreenLayout == 2) return;
+    if (ReplayMan::IsAnyPlayingBack()) {
+        CloseScreen();
+        OpenScreen();
+        return;
+    }
     m_uListRevision = m_DefaultList.m_ChangeCount;
     m_pRevisedFilter = m_nTop >= 0 ? m_apFilters[m_nTop] : nullptr;
     m_uFilterRevision = m_pRevisedFilter ? m_pRevisedFilter->GetChangeCount() : ~0u;
@@ -343,11 +355,22 @@ void HudEquipPanel::RunToolTipTimer()
     if (m_nScreenLayout != static_cast<int32_t>(kToolTipLayout)) return;
     if (m_uToolTipShowTime != 0 && m_uToolTipClock >= m_uToolTipShowTime) {
         m_uToolTipShowTime = 0;
-        ShowItem(Ids().ToolTip, true);
+        ShowToolTip(true);
     } else if (m_uToolTipHideTime != 0 && m_uToolTipClock >= m_uToolTipHideTime) {
         m_uToolTipHideTime = 0;
-        ShowItem(Ids().ToolTip, false);
+        ShowToolTip(false);
     }
+}
+
+// Layout 0's tooltip texts are on its box, so they show and hide with it (unlimited ammunition
+// shows no number).
+void HudEquipPanel::ShowToolTip(bool bShown)
+{
+    ShowItem(Ids().ToolTip, bShown);
+    if (m_nScreenLayout != static_cast<int32_t>(kToolTipLayout)) return;
+    ShowItem(Ids().WeaponName, bShown);
+    ShowItem(Ids().CoinCost, bShown);
+    ShowItem(Ids().Ammo, bShown && m_bToolTipAmmo);
 }
 
 void HudEquipPanel::FillToolTip(const GadgetButton& button)
@@ -363,12 +386,36 @@ void HudEquipPanel::FillToolTip(const GadgetButton& button)
     if (const Gui::Ref<Gui::TextItemImpl> cost(FindItem(Ids().CoinCost)); cost) cost.SetTextF("%d", m_Mapping.GetEntry(m_nScreenLayout == 1 ? 1 : 0, e).Cost);
     if (const Gui::Ref<Gui::TextItemImpl> ammo(FindItem(Ids().Ammo)); ammo) {
         ammo.SetTextF("%d", nAmmo);
-        ShowItem(Ids().Ammo, nAmmo != static_cast<int32_t>(kAmmoUnlimited));
+        m_bToolTipAmmo = nAmmo != static_cast<int32_t>(kAmmoUnlimited);
+        ShowItem(Ids().Ammo, m_bToolTipAmmo);
     }
     if (const Gui::Ref<Gui::TextItemImpl> purchase(FindItem(Ids().Purchase)); purchase)
         purchase.SetTextId(Gui::Hash::Of("Gui.WeaponsPanel.Purchase"));
+    if (m_nScreenLayout == static_cast<int32_t>(kToolTipLayout)) {
+        PlaceToolTip(button);
+        ShowToolTip(false);
+    }
     m_uToolTipShowTime = m_uToolTipClock + m_uToolTipShowDelay;
     m_uToolTipHideTime = m_uToolTipShowTime + m_uToolTipHideDelay;
+}
+
+// Layout 0's tooltip stands beside the focused button; its texts (name, cost, ammunition and the
+// purchase hint) keep their places on it. The coins are the team's and stay where they are.
+void HudEquipPanel::PlaceToolTip(const GadgetButton& button)
+{
+    const Gui::Ref<Gui::GridItemImpl> screen(m_Screen.Get());
+    const Gui::Ref<Gui::BaseItemImpl> tip = screen.GetChildById(Ids().ToolTip);
+    const Gui::Ref<Gui::BaseItemImpl> at(const_cast<GadgetButton*>(&button));
+    if (!tip || screen->IndexOf(at.Get()) < 0) return;
+    const Gui::Vector2 from = screen.GetChildLayout(tip);
+    const Gui::Vector2 place = screen.GetChildLayout(at);
+    const Gui::Vector2 to{place.x + kToolTipOffset.x, place.y + kToolTipOffset.y};
+    screen.SetChildPosition(tip, to);
+    for (const uint32_t uText : {Ids().WeaponName, Ids().CoinCost, Ids().Ammo, Ids().Purchase})
+        if (const Gui::Ref<Gui::BaseItemImpl> text = screen.GetChildById(uText); text) {
+            const Gui::Vector2 offset = screen.GetChildLayout(text);
+            screen.SetChildPosition(text, {offset.x + to.x - from.x, offset.y + to.y - from.y});
+        }
 }
 
 void HudEquipPanel::SwitchToShop()
@@ -706,5 +753,15 @@ bool HudEquipPanel::Purchase(int32_t EquipID)
     pTeams->AddAmmo(nTeam, static_cast<uint32_t>(EquipID), 1);
     pTeams->SetCoins(nTeam, nCoins - nCost);
     SoundMan::PlayAtTurnPosition(kPurchaseSound);
+    ReportPurchase(nTeam, EquipID);
     return true;
+}
+
+// Outside the match's state: every peer buys, and each reports only what it knows of the buyer.
+void HudEquipPanel::ReportPurchase(int32_t nTeam, int32_t EquipID)
+{
+    const QelPlatform::Gamer gamer = UserMan::FindGamerByInput(static_cast<uint32_t>(nTeam));
+    if (!gamer) return;
+    if (IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager())
+        pAnalytics->Count(gamer.GetGamerCode(), EquipTable::GetName(EquipID), "Shop");
 }

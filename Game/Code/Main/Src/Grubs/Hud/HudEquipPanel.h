@@ -127,7 +127,8 @@ public:
     // match, made at once otherwise. False when refused (not for sale, not enough coins).
     bool Buy(int32_t EquipID);
     // The purchase for the current team: one more of the equipment for its price. Refused
-    // (reported) at no price or above the coins; false then.
+    // (reported) at no price or above the coins; false then. A team a gamer plays reports the
+    // purchase to the analytics manager (the equipment's name under "Shop").
     bool Purchase(int32_t EquipID);
 
     // The toggle grid of the layout (rows of 9 equipment ids, 0 empty).
@@ -154,6 +155,8 @@ private:
     void RefreshCoins();
     void RunToolTipTimer();
     void FillToolTip(const GadgetButton& button);
+    void PlaceToolTip(const GadgetButton& button);
+    void ShowToolTip(bool bShown);
     void SwitchToShop();
     void SwitchToInventory();
     void ShowItem(uint32_t uId, bool bShown) const;
@@ -164,6 +167,7 @@ private:
     void Listen();
     static bool CheckEquipId(int32_t EquipID);
     static bool IsFromCurrentTeam(uint64_t uSender);
+    static void ReportPurchase(int32_t nTeam, int32_t EquipID);
 
     bool m_bControllable = true;
     bool m_bOpen = false;
@@ -181,6 +185,7 @@ private:
     uint32_t m_uToolTipClock = 0;
     uint32_t m_uToolTipShowTime = 0;
     uint32_t m_uToolTipHideTime = 0;
+    bool m_bToolTipAmmo = false;
     bool m_bShopActive = false;
     bool m_bRebuildWanted = false;
     // The layout the screen was made for (2: none, the blank screen).

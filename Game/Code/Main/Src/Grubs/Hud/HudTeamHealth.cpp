@@ -1,10 +1,14 @@
 #include "Grubs/Hud/HudTeamHealth.h"
 
 #include "Grubs/Flow/BaseRoundStats.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Hud/HudRender.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/TeamColours.h"
+#include "Grubs/Hud/PCTextChat.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/VoiceChatState.h"
 #include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -17,6 +21,9 @@ namespace {
 
 constexpr const char* kPanel = "HUD_TeamHealthBarPanel";
 constexpr const char* kSegment = "HUD_TeamHealthBar";
+constexpr const char* kVoiceIcon = "FE_VoiceChatIcon";
+constexpr const char* kChatBubble = "FEPlayerSpeechBubble";
+constexpr float kIconOffset = 25.0f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 constexpr float kNameWidthLimit = 220.0f;
 
@@ -160,7 +167,16 @@ void HudTeamHealth::Initialise()
             m_apNames[d]->LayoutGlyphs();
         }
         m_afScrollOffsets[d] = -1.0f;
+        for (QelPtr<IXMeshInstance>* pMark : {&m_apVoiceIcons[d], &m_apChatBubbles[d]}) {
+            *pMark = nullptr;
+            if (!HudRender::MakeMesh(pMark == &m_apVoiceIcons[d] ? kVoiceIcon : kChatBubble, HudRender::kHudPass2, *pMark))
+                continue;
+            (*pMark)->SetScale(0.3f, 0.3f, 1.0f);
+            (*pMark)->SetVisible(false);
+        }
     }
+    m_bTalking = false;
+    m_bHideDeferred = false;
     for (QelPtr<IXMeshInstance>& pSegment : m_apSegments) {
         pSegment = nullptr;
         if (!HudRender::MakeMesh(kSegment, HudRender::kHudPass2, pSegment)) continue;
@@ -169,11 +185,9 @@ void HudTeamHealth::Initialise()
         pSegment->SetPosition(0.0f, 0.0f, 0.0f);
         HudRender::PoseClip(pSegment, "Height", 0.08f);
     }
-    for (uint32_t d = 0; d < m_uDisplayedTeams; ++d) {
-        for (uint32_t k = 0; k < m_auSegmentCount[d]; ++k)
-            if (m_apPanels[d] && m_apSegments[Segment(d, k)]) m_apPanels[d]->AttachChild(m_apSegments[Segment(d, k)], "Middle");
-        HudRender::SetParameter(m_apHighlights[d], 0.0f);
-    }
+    std::fill(std::begin(m_auSegmentPanel), std::end(m_auSegmentPanel), kMaxTeams);
+    HangSegments();
+    for (uint32_t d = 0; d < m_uDisplayedTeams; ++d) HudRender::SetParameter(m_apHighlights[d], 0.0f);
     m_nT = 0;
 }
 
@@ -183,8 +197,11 @@ void HudTeamHealth::Shutdown()
         m_apNames[d] = nullptr;
         m_apHighlights[d] = nullptr;
         m_apPanels[d] = nullptr;
+        m_apVoiceIcons[d] = nullptr;
+        m_apChatBubbles[d] = nullptr;
     }
     for (QelPtr<IXMeshInstance>& pSegment : m_apSegments) pSegment = nullptr;
+    m_Members.clear();
 }
 
 void HudTeamHealth::LoadSettings(const QelScript::Datum& settings)
@@ -278,15 +295,34 @@ void HudTeamHealth::ComputeStackOffsets(uint32_t uRows)
                               (static_cast<float>(uSkipped) - static_cast<float>(uRows) + 4.0f) * fRow;
 }
 
+// Each segment hangs on the panel of the slot it is handed to; a hand-out that changed (creatures
+// made after the HUD started) moves the segments to their panels.
+void HudTeamHealth::HangSegments()
+{
+    for (uint32_t s = 0; s < kMaxSegments; ++s) {
+        uint32_t uWanted = kMaxTeams;
+        for (uint32_t d = 0; d < m_uDisplayedTeams; ++d)
+            if (s >= m_auFirstSegment[d] && s < m_auFirstSegment[d] + m_auSegmentCount[d]) uWanted = d;
+        if (uWanted == m_auSegmentPanel[s] || !m_apSegments[s]) continue;
+        if (m_auSegmentPanel[s] < kMaxTeams && m_apPanels[m_auSegmentPanel[s]])
+            m_apPanels[m_auSegmentPanel[s]]->DetachChild(m_apSegments[s]);
+        m_auSegmentPanel[s] = kMaxTeams;
+        if (uWanted < kMaxTeams && m_apPanels[uWanted] && XSUCCEEDED(m_apPanels[uWanted]->AttachChild(m_apSegments[s], "Middle")))
+            m_auSegmentPanel[s] = uWanted;
+    }
+}
+
 void HudTeamHealth::Layout()
 {
     CountMembers();
+    HangSegments();
     m_fMaxTeamTotal = LargestFullTotal();
     ComputeStackOffsets(m_uDisplayedTeams);
     m_uShownTeams = m_uDisplayedTeams;
     for (uint32_t d = 0; d < kMaxTeams; ++d) m_auOrder[d] = d;
     for (uint32_t d = 0; d < m_uDisplayedTeams; ++d) {
         SetName(d);
+        m_afIconOffsets[d] = kIconOffset;
         for (uint32_t k = 0; k < m_auSegmentCount[d]; ++k) {
             const uint32_t s = Segment(d, k);
             if (IXMeshInstance* pSegment = m_apSegments[s]) {
@@ -400,6 +436,12 @@ void HudTeamHealth::PlacePanel(uint32_t uSlot)
     const float x = m_NamePos.x >= 0.0f ? m_NamePos.x - 2.0f * m_BarSize.x : -m_afNameWidth[uSlot] / 2.0f;
     HudRender::PlaceText(pName, {m_ShowPos.x + m_BackingPanelOffset.x + x, fPanelY + m_NamePos.y, 0.0f},
                          {m_NameSize.x * 2.0f, m_NameSize.y * 2.0f, 0.0f});
+    // The marks stand past the name's bar on the panel's row; the names hang on no panel here, so
+    // the marks take the panel's x as the names do. The bubble takes the voice mark's place.
+    const float fMarkX = m_ShowPos.x + m_BackingPanelOffset.x + x + 4.0f * m_BarSize.x + m_afIconOffsets[uSlot];
+    const float fMarkY = m_NamePos.y + fPanelY - m_BackingPanelOffset.y;
+    for (IXMeshInstance* pMark : {static_cast<IXMeshInstance*>(m_apVoiceIcons[uSlot]), static_cast<IXMeshInstance*>(m_apChatBubbles[uSlot])})
+        if (pMark) pMark->SetPosition(fMarkX, fMarkY, 0.0f);
 }
 
 void HudTeamHealth::PlaceEverything()
@@ -438,6 +480,7 @@ bool HudTeamHealth::MovePanels(float fStep, bool bTowardsTheEndOnly)
 
 void HudTeamHealth::Show(int32_t nPerFrame)
 {
+    m_bHideDeferred = false;
     // This slide counts towards the hidden place: shown is 0.
     m_Slide.m_Target = 0;
     if (nPerFrame == 0) m_Slide.m_Position = 0;
@@ -450,7 +493,13 @@ void HudTeamHealth::Show(int32_t nPerFrame)
 
 void HudTeamHealth::Hide(int32_t nPerFrame)
 {
+    m_bHideDeferred = false;
     if (nPerFrame != 0) {
+        // Nobody is hidden while talking: the stack goes once the talking stops.
+        if (m_bTalking) {
+            m_bHideDeferred = true;
+            return;
+        }
         m_Slide.m_Target = m_Slide.m_Frames;
         m_bShown = false;
         return;
@@ -481,8 +530,54 @@ void HudTeamHealth::GraphicalUpdate(uint32_t /*uClock*/)
     for (uint32_t d = 0; d < m_uDisplayedTeams; ++d)
         if (m_afScrollOffsets[d] != -1.0f && m_apNames[d])
             m_afScrollOffsets[d] = m_apNames[d]->Scroll(m_afScrollOffsets[d], kNameWindow);
+    m_bTalking = MarkTalkers();
+    if (m_bTalking && !m_bShown) {
+        Show(1);
+        m_bHideDeferred = true;
+    } else if (!m_bTalking && m_bHideDeferred) {
+        Hide(1);
+    }
     RunState();
     if (!m_bShown && m_Slide.m_Position < m_Slide.m_Frames) PlaceEverything();
+}
+
+// ---- Talking marks --------------------------------------------------------------------------------
+
+uint32_t HudTeamHealth::SlotOfTeam(uint32_t uTeam) const
+{
+    for (uint32_t d = 0; d < m_uDisplayedTeams; ++d)
+        if (SlotTeam(d) == uTeam || (m_bGrouped && m_anPartner[SlotTeam(d)] == static_cast<int32_t>(uTeam))) return d;
+    return kMaxTeams;
+}
+
+bool HudTeamHealth::MarkTalkers()
+{
+    bool abVoice[kMaxTeams] = {};
+    bool abChat[kMaxTeams] = {};
+    bool bTalking = false;
+    // Offline nobody talks: without a session there are no members.
+    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
+    m_Members.clear();
+    if (pPlatform && pPlatform->IsOnlineSession() && pPlatform->CollectVoiceRivals(m_Members)) {
+        const PCTextChat* pChat = PCTextChat::GetInstance();
+        for (const QelPtr<IVoiceRival>& pMember : m_Members) {
+            if (!pMember) continue;
+            const uint64_t uCode = pMember->GetGamerCode();
+            uint32_t uSlot = kMaxTeams;
+            for (uint32_t t = 0; t < TeamCount() && uSlot == kMaxTeams; ++t)
+                if (uCode != 0 && UserMan::FindGamerByInput(t).GetGamerCode() == uCode) uSlot = SlotOfTeam(t);
+            if (uSlot == kMaxTeams) continue;
+            if (pMember->IsTalking() && !VoiceChatState::IsRivalMuted(pMember)) abVoice[uSlot] = bTalking = true;
+            if (!bTalking && pChat && pChat->IsSpeaking(uCode)) abChat[uSlot] = bTalking = true;
+        }
+        // The members are held only for the frame.
+        m_Members.clear();
+    }
+    for (uint32_t d = 0; d < kMaxTeams; ++d) {
+        if (m_apVoiceIcons[d]) m_apVoiceIcons[d]->SetVisible(abVoice[d]);
+        if (m_apChatBubbles[d]) m_apChatBubbles[d]->SetVisible(abChat[d]);
+    }
+    return bTalking;
 }
 
 void HudTeamHealth::Enter(eState eNext)

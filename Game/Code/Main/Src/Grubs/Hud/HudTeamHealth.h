@@ -7,6 +7,10 @@
 // slides out and the stack closes up. Health gained first lengthens the bar's scale, then grows
 // the segments. The panel of the team whose turn it is glows.
 //
+// In an online match a voice mark shows beside the name of a team whose player is talking (and is
+// not muted here), or, while nobody talks, a chat bubble beside a team whose player's chat line is
+// still on show; while anybody talks the stack is on screen even when the HUD hid it.
+//
 // A match in which each of two players plays more than one team (a rival match) shows two panels,
 // one per player, each holding the creatures of the player's teams: the player's first team's,
 // then its partner's. A team without a gamer turns this grouped display off.
@@ -18,6 +22,7 @@
 
 #include "Grubs/Hud/HudBase.h"
 #include "Grubs/Hud/HudSlide.h"
+#include "Grubs/Online/IVoiceRival.h"
 
 #include "app/IXResourceManagers.h"
 
@@ -26,6 +31,7 @@
 #include "XMath/XVector2.h"
 
 #include <cstdint>
+#include <vector>
 
 class HudTeamHealth : public HudBase
 {
@@ -92,6 +98,9 @@ public:
     IXMeshInstance* GetPanel(uint32_t uSlot) const { return m_apPanels[uSlot]; }
     IXMeshInstance* GetSegment(uint32_t uSlot, uint32_t k) const { return m_apSegments[Segment(uSlot, k)]; }
     IXTextInstance* GetName(uint32_t uSlot) const { return m_apNames[uSlot]; }
+    IXMeshInstance* GetVoiceIcon(uint32_t uSlot) const { return m_apVoiceIcons[uSlot]; }
+    IXMeshInstance* GetChatBubble(uint32_t uSlot) const { return m_apChatBubbles[uSlot]; }
+    bool IsTalking() const { return m_bTalking; }
 
 private:
     // Where a display slot's creature k is in the match.
@@ -112,12 +121,17 @@ private:
     float LargestFullTotal() const;
 
     void Layout();
+    void HangSegments();
     void SetName(uint32_t uSlot);
     void ComputeStackOffsets(uint32_t uRows);
     void ComputeRestX(bool bFromTargets);
     void SizeSegments();
     void SetSegmentVisibility(bool bFromTargets);
     void SetVisibility();
+    // The talking marks of this frame from the session's members; true when anybody talks.
+    bool MarkTalkers();
+    // The display slot that shows the team, kMaxTeams when none does.
+    uint32_t SlotOfTeam(uint32_t uTeam) const;
     void HideEverything();
     float PlacedPanelY(uint32_t uPosition) const;
     void PlaceEverything();
@@ -139,6 +153,12 @@ private:
     QelPtr<IXMeshInstance> m_apPanels[kMaxTeams];
     QelPtr<IXUniformFloat> m_apHighlights[kMaxTeams];
     QelPtr<IXMeshInstance> m_apSegments[kMaxSegments];
+    QelPtr<IXMeshInstance> m_apVoiceIcons[kMaxTeams];
+    QelPtr<IXMeshInstance> m_apChatBubbles[kMaxTeams];
+    // The voice mark's distance from the end of the name's bar.
+    float m_afIconOffsets[kMaxTeams] = {};
+    // The session's members of this frame (kept, so that a frame allocates nothing).
+    std::vector<QelPtr<IVoiceRival>> m_Members;
     uint32_t m_uDisplayedTeams = 0;
     uint32_t m_uShownTeams = 0;
     float m_fGainPerFrame = 0.0f;
@@ -152,6 +172,8 @@ private:
     bool m_bReordering = false;
     bool m_bShown = false;
     bool m_bHealthChanged = false;
+    bool m_bTalking = false;
+    bool m_bHideDeferred = false;
     uint32_t m_uHoldUntil = 0;
     XVector2f m_ShowPos = {0.0f, 0.0f};
     XVector2f m_HidePos = {0.0f, 0.0f};
@@ -180,6 +202,8 @@ private:
     uint32_t m_auTeamGrubs[kMaxTeams] = {};
     uint32_t m_auSegmentCount[kMaxTeams] = {};
     uint32_t m_auFirstSegment[kMaxTeams] = {};
+    // The slot whose panel each segment hangs on, kMaxTeams for none.
+    uint32_t m_auSegmentPanel[kMaxSegments] = {};
     // Each slot's panel row this frame (HUD y) and its name's width on the panel.
     float m_afPanelY[kMaxTeams] = {};
     float m_afNameWidth[kMaxTeams] = {};

@@ -28,6 +28,9 @@ public:
     // for a remote member.
     virtual QelPlatform::Gamer GetLocalGamer() = 0;
     virtual bool HasVoiceObject() = 0;
+    // Whether the member's voice has arrived within the last moments (the HUD's voice marks); a
+    // member without a voice object never talks.
+    virtual bool IsTalking() { return false; }
 
     // ---- The voice object's messages ----------------------------------------------------------
     // "ConfabVoiceEnable": the member's voice slot (its voice user).

@@ -148,6 +148,8 @@ inline void AddHudResources(FakeGraphicalResourceManager& grm)
     const std::vector<FakeClip> widthHeight = {{"Width", 1.0f}, {"Height", 1.0f}};
     grm.resources["HUD_TeamHealthBarPanel"] = {{"Height", 1.0f}, {"Width", 1.0f}, {"Idle", 1.0f}};
     grm.resources["HUD_TeamHealthBar"] = widthHeight;
+    grm.resources["FE_VoiceChatIcon"] = {};
+    grm.resources["FEPlayerSpeechBubble"] = {};
     grm.resources["ShotPowerBar"] = {};
     grm.resources["PowerbarLocator"] = {{"In", 0.5f}};
     grm.resources["AimingTarget"] = {};

@@ -6,6 +6,7 @@
 
 #include "HudElementTestSupport.h"
 
+#include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/GadgetButton.h"
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -276,6 +278,87 @@ TEST_F(HudEquipPanelScreenTest, ATeamPlayedElsewhereSeesTheBlankScreen)
     pPanel->Hide(0);
     EXPECT_TRUE(pPanel->IsControllable());
     MatchSpec::SetIsNetworkGame(false);
+}
+
+// Layout 0's tooltip: a button gaining the focus puts it 130 left of and 70 above the button, with
+// its texts where they stand on it and the team's coins where they were; box and texts show after
+// the show delay and hide after the hide delay.
+TEST_F(HudEquipPanelScreenTest, LayoutZerosToolTipStandsBesideTheFocusedButtonOnItsTimer)
+{
+    MakeAllUsable();
+    teams->SetEquipPanelType(0, 0);
+    pPanel->Show(0);
+    pPanel->GraphicalUpdate(1000);
+    const Gui::Ref<Gui::GridItemImpl> screen(pPanel->GetScreen());
+    const Gui::Ref<Gui::BaseItemImpl> tip = screen.GetChildById(Gui::Hash::Of("ToolTip"));
+    ASSERT_TRUE(tip);
+    const auto Offset = [&](const char* pszText) {
+        const Gui::Vector2 text = screen.GetChildLayout(screen.GetChildById(Gui::Hash::Of(pszText)));
+        const Gui::Vector2 box = screen.GetChildLayout(tip);
+        return std::make_pair(text.x - box.x, text.y - box.y);
+    };
+    const auto name = Offset("WeaponName"), cost = Offset("CoinCost"), ammo = Offset("Ammo");
+    const Gui::Vector2 coins = screen.GetChildLayout(screen.GetChildById(Gui::Hash::Of("CoinAmount")));
+    for (const int32_t e : {kEquip_Bazooka, kEquip_Grenade}) {
+        GadgetButton* pButton = pPanel->FindEquipButton(e);
+        ASSERT_NE(pButton, nullptr);
+        Gui::ItemEventImpl focus(Gui::kEvent_FocusGained, pButton);
+        pPanel->HandleScreenEvent(focus);
+        const Gui::Vector2 place = screen.GetChildLayout(Gui::Ref<Gui::BaseItemImpl>(pButton));
+        const Gui::Vector2 box = screen.GetChildLayout(tip);
+        EXPECT_FLOAT_EQ(box.x, place.x - 130.0f) << e;
+        EXPECT_FLOAT_EQ(box.y, place.y + 70.0f) << e;
+        EXPECT_EQ(Offset("WeaponName"), name) << e;
+        EXPECT_EQ(Offset("CoinCost"), cost) << e;
+        EXPECT_EQ(Offset("Ammo"), ammo) << e;
+        EXPECT_EQ(screen.GetChildLayout(screen.GetChildById(Gui::Hash::Of("CoinAmount"))).y, coins.y) << "the team's coins stay";
+    }
+    EXPECT_EQ(Text("CoinCost"), std::to_string(pPanel->GetMapping(kEquip_Grenade).Cost));
+    const struct
+    {
+        uint32_t uClock;
+        bool bShown;
+    } frames[] = {{1499, false}, {1500, true}, {3749, true}, {3750, false}, {9000, false}};
+    for (const auto& f : frames) {
+        pPanel->GraphicalUpdate(f.uClock);
+        EXPECT_EQ(tip->AreAnyFlags(Gui::kBaseFlag_Shown), f.bShown) << f.uClock;
+        for (const char* pszText : {"WeaponName", "CoinCost", "Ammo"})
+            EXPECT_EQ(screen.GetChildById(Gui::Hash::Of(pszText))->AreAnyFlags(Gui::kBaseFlag_Shown), f.bShown)
+                << pszText << " at " << f.uClock;
+    }
+    pPanel->Hide(0);
+}
+
+// A turn played back shows the blank screen: opened during the playback, or at the first redraw
+// after the playback began.
+TEST_F(HudEquipPanelScreenTest, APlayedBackTurnSeesTheBlankScreen)
+{
+    MakeAllUsable();
+    MatchSpec::SetReplays(true);
+    QelPtr<ReplayMan> replay = new ReplayMan();
+    ASSERT_EQ(replay->Begin(ReplayMan::kMode_Record), S_OK);
+    replay->End();
+    ASSERT_EQ(replay->Begin(ReplayMan::kMode_Playback), S_OK);
+    pPanel->Show(0);
+    ASSERT_NE(RootScreen(), nullptr);
+    EXPECT_EQ(RootScreen()->GetId(), Gui::Hash::Of("BlankScreen"));
+    EXPECT_EQ(pPanel->GetScreen()->GetUserMask(), 0u);
+    EXPECT_EQ(pPanel->FindButton(0), nullptr);
+    pPanel->Hide(0);
+    replay->End();
+
+    pPanel->Show(0);
+    ASSERT_NE(RootScreen(), nullptr);
+    EXPECT_NE(RootScreen()->GetId(), Gui::Hash::Of("BlankScreen")) << "no playback";
+    ASSERT_NE(pPanel->FindButton(0), nullptr);
+    ASSERT_EQ(replay->Begin(ReplayMan::kMode_Playback), S_OK);
+    creature.Set(kEquip_Bazooka, EquipFilter::kState_Refused);
+    pPanel->GraphicalUpdate(0);
+    ASSERT_NE(RootScreen(), nullptr);
+    EXPECT_EQ(RootScreen()->GetId(), Gui::Hash::Of("BlankScreen"));
+    pPanel->Hide(0);
+    replay->End();
+    replay = nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include "HudElementTestSupport.h"
 
+#include "Grubs/tests/CallLog.h"
 #include "Grubs/tests/SoundTestSupport.h"
+#include "Grubs/tests/UsersTestSupport.h"
+
+#include "Grubs/Flow/tests/TallyTestAnalytics.h"
 
 #include "Grubs/Gadgets/EquipFilter.h"
 #include "Grubs/Game/GameHooks.h"
@@ -16,9 +20,16 @@
 #include "Grubs/Hud/HudMan.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
+#include "app/QelTaskAppBase.h"
+
+#include "XBase/QelClassManager.h"
+#include "XBase/QelmoImpl.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -273,6 +284,29 @@ TEST_F(HudEquipPanelTest, APurchaseAddsOneForItsPriceAndTheShopRefusesWhatIsNotF
     EXPECT_TRUE(asserts.Saw("GetEquipMapping(EquipID).Cost <= Coins"));
     EXPECT_EQ(teams->GetAmmo(0, kEquip_Armageddon), 1);
     EXPECT_EQ(teams->GetCoins(0), 30);
+}
+
+// A purchase for a team a gamer plays is reported under "Shop" with the equipment's name; a team
+// no gamer plays (a computer's) reports nothing.
+TEST_F(HudEquipPanelTest, APurchaseOfAGamersTeamIsReportedToTheAnalytics)
+{
+    QelHelp::QelTaskAppBase app;
+    Qelmo::Get()->RegisterClass(&FlowTest::TallyTestAnalytics::c_class);
+    GrubsTest::SoundTestScope sounds({{HudEquipPanel::kPurchaseSound}});
+    teams->SetCoins(0, 100);
+    GrubsTest::CallLog().clear();
+    EXPECT_TRUE(pPanel->Purchase(kEquip_Bazooka));
+    EXPECT_TRUE(GrubsTest::CallLog().empty()) << "no gamer plays the team";
+    {
+        GrubsTest::LocalUsers users;
+        ASSERT_NE(GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(31, "Bramble"), 0, 0), kInvalidPeep);
+        EXPECT_TRUE(pPanel->Purchase(kEquip_Bazooka));
+        QelAssertCapture asserts;
+        EXPECT_FALSE(pPanel->Purchase(kEquip_PassTurn)) << "refused: nothing reported";
+    }
+    EXPECT_EQ(GrubsTest::CallLog(), std::vector<std::string>{"count 31 Bazooka Shop"});
+    Qelmo::Get()->UnregisterClass(&FlowTest::TallyTestAnalytics::c_class);
+    QelClassManager::UnregisterClass(&FlowTest::TallyTestAnalytics::c_class);
 }
 
 std::deque<std::pair<uint32_t, uint64_t>>& Received()

@@ -4,9 +4,24 @@
 
 #include "HudElementTestSupport.h"
 
+#include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Hud/HudTeamHealth.h"
+#include "Grubs/Hud/PCTextChat.h"
+#include "Grubs/Hud/tests/ChatMatchDouble.h"
+#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/VoiceChatState.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/UsersTestSupport.h"
+
+#include "QelPlatform/DataPage.h"
+#include "QelPlatform/tests/PlatformTestSupport.h"
+
+#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -257,6 +272,159 @@ TEST_F(HudTeamHealthTest, SettingsBelowOneFrameAreReportedAndARivalMatchWithoutG
     SetHealth(0, 40);
     const std::vector<PanelState> states = RunToHold(*pTeams);
     EXPECT_EQ(std::count(states.begin(), states.end(), HudTeamHealth::kState_Drop), 1) << "one frame of drop";
+}
+
+// The HUD starts before the round's creatures exist: the segments are handed out to the panels
+// again when the stack is laid out, each slot's hanging on its own panel.
+TEST_F(HudTeamHealthTest, SegmentsHangOnTheirTeamsPanelsWhenTheCreaturesCameAfterTheStart)
+{
+    auto pTeams = Make<HudTeamHealth>(kTeamSettings);
+    for (int32_t n = 0; n < 4; ++n) AddGrub(n, 20.0f * static_cast<float>(n), 40.0f);
+    pTeams->OnRestore();
+    for (uint32_t d = 0; d < 2; ++d) {
+        ASSERT_EQ(pTeams->GetSegmentCount(d), 2u) << d;
+        for (uint32_t k = 0; k < 2; ++k) {
+            IXMeshInstance* pSegment = pTeams->GetSegment(d, k);
+            for (uint32_t p = 0; p < 2; ++p) {
+                const auto& children = Fake(pTeams->GetPanel(p))->children;
+                const bool bOn = std::any_of(children.begin(), children.end(),
+                                             [&](const auto& child) { return child.first == pSegment; });
+                EXPECT_EQ(bOn, p == d) << "slot " << d << " segment " << k << " on panel " << p;
+            }
+        }
+    }
+}
+
+// A member of the online session as the voice marks see it: its code and whether it talks.
+class TalkingMember : public QelObject<IVoiceRival, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(TalkingMember)
+        QEL_INTERFACE_ENTRY(IVoiceRival)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    explicit TalkingMember(uint64_t uCode) : code(uCode) {}
+    uint64_t GetGamerCode() override { return code; }
+    bool IsLocal() override { return false; }
+    uint32_t GetVoiceStatus() override { return 0; }
+    void GetVoiceSettings(float& fThreshold, uint32_t& uHold) override
+    {
+        fThreshold = 0.0f;
+        uHold = 0;
+    }
+    void SetVoiceSettings(float, uint32_t) override {}
+    QelPlatform::Gamer GetLocalGamer() override { return {}; }
+    bool HasVoiceObject() override { return true; }
+    bool IsTalking() override { return talking; }
+    void EnableVoice(uint32_t) override {}
+    void SetMicMode(uint32_t) override {}
+    void UseSpeakers(bool) override {}
+    void UseHeadset(uint64_t, bool) override {}
+
+    uint64_t code;
+    bool talking = false;
+};
+
+// Offline nobody talks. Online the talking player's team gets its voice mark (not while muted
+// here), and the stack stays on screen while the HUD hides it, until the talking stops.
+TEST_F(HudTeamHealthTest, ATalkingPlayersTeamIsMarkedAndKeepsTheStackOnScreen)
+{
+    GrubsTest::LocalUsers users;
+    for (uint32_t t = 0; t < 2; ++t)
+        ASSERT_NE(GrubsTest::LocalUsers::MakePeep(t, QelPlatform::MakeTestGamer(51 + t), 0, static_cast<int32_t>(t)),
+                  kInvalidPeep);
+    auto pTeams = MakePanels();
+    const auto Marks = [&] {
+        std::string marks;
+        for (uint32_t d = 0; d < 2; ++d)
+            marks += std::string(Fake(pTeams->GetVoiceIcon(d))->visible ? "V" : "-") +
+                     (Fake(pTeams->GetChatBubble(d))->visible ? "C" : "-");
+        return marks;
+    };
+    const QelPtr<TalkingMember> member = new TalkingMember(52);
+    member->talking = true;
+    Frames(*pTeams, 2, false);
+    EXPECT_EQ(Marks(), "----") << "no session";
+    EXPECT_FALSE(pTeams->IsShown());
+
+    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
+    platform->hasSession = platform->onlineTransport = true;
+    platform->voiceRivals = {QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member))};
+    Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+    Frames(*pTeams, 3, false);
+    EXPECT_EQ(Marks(), "--V-") << "team 1's player talks";
+    EXPECT_TRUE(pTeams->IsTalking());
+    EXPECT_TRUE(pTeams->IsShown()) << "slid in while the HUD hides it";
+    EXPECT_EQ(pTeams->GetSlide().m_Target, 0);
+
+    VoiceChatState::AddRival(QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member)));
+    VoiceChatState::SetRivalMuted(QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member)), true);
+    Frames(*pTeams, 1, false);
+    EXPECT_EQ(Marks(), "----") << "muted here";
+    VoiceChatState::Reset();
+    Frames(*pTeams, 1, false);
+    EXPECT_EQ(Marks(), "--V-");
+
+    member->talking = false;
+    Frames(*pTeams, 2, false);
+    EXPECT_EQ(Marks(), "----");
+    EXPECT_FALSE(pTeams->IsShown()) << "gone once the talking stopped";
+    EXPECT_EQ(pTeams->GetSlide().m_Target, pTeams->GetSlide().m_Frames);
+    Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+}
+
+uint32_t g_uChatNow = 1000;
+uint32_t ChatClock()
+{
+    return g_uChatNow;
+}
+
+// While nobody talks, a team whose player's chat line is still on show gets the chat bubble, and
+// the stack stays on screen until the line's time is over.
+TEST_F(HudTeamHealthTest, ATeamWhosePlayerJustWroteGetsTheChatBubble)
+{
+    const Gui::EngineClock previousClock = Gui::SetEngineClock(&ChatClock);
+    GrubsTest::LocalUsers users;
+    for (uint32_t t = 0; t < 2; ++t)
+        ASSERT_NE(GrubsTest::LocalUsers::MakePeep(t, QelPlatform::MakeTestGamer(51 + t), 0, static_cast<int32_t>(t)),
+                  kInvalidPeep);
+    auto pTeams = MakePanels();
+    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform;
+    platform->hasSession = platform->onlineTransport = true;
+    const QelPtr<TalkingMember> member = new TalkingMember(52);
+    platform->voiceRivals = {QelPtr<IVoiceRival>(static_cast<IVoiceRival*>(member))};
+    Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+    auto* pMatch = new ChatMatchDouble(PlatformTest::DictOf(PCTextChat::kPageForms));
+    pMatch->players = {{51, "Ann", 0}, {52, "Bob", 1}};
+    Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, pMatch);
+    {
+        QelPtr<PCTextChat> chat = new PCTextChat();
+        QelPlatform::DataPage page(pMatch->dict->CreatePage(PCTextChat::kPageKind));
+        page.Set("RivalSender", uint64_t{52});
+        page.Set("RivalTarget", uint64_t{0});
+        page.Set("ChatType", uint32_t{PCTextChat::kChatGeneral});
+        page.Set("ChatTeam", 1u);
+        page.Set("ChatSender", "Bob");
+        page.Set("ChatString", "hello");
+        pMatch->inbox.emplace_back(page, uint64_t{52});
+        chat->Step();
+        ASSERT_TRUE(chat->IsSpeaking(52));
+
+        Frames(*pTeams, 2, false);
+        EXPECT_FALSE(Fake(pTeams->GetVoiceIcon(1))->visible);
+        EXPECT_TRUE(Fake(pTeams->GetChatBubble(1))->visible) << "team 1's player wrote";
+        EXPECT_FALSE(Fake(pTeams->GetChatBubble(0))->visible);
+        EXPECT_TRUE(pTeams->IsShown());
+
+        g_uChatNow += PCTextChat::kSpeakingMs + 1;
+        Frames(*pTeams, 2, false);
+        EXPECT_FALSE(Fake(pTeams->GetChatBubble(1))->visible) << "the line's time is over";
+        EXPECT_FALSE(pTeams->IsShown());
+    }
+    Qelmo::Get()->RemoveInstance(CLSID_NetworkMatch);
+    Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+    Gui::SetEngineClock(previousClock);
 }
 
 }  // namespace
