@@ -12,6 +12,8 @@
 
 #include "XBase/StandardWrappers.h"
 
+#include <vector>
+
 namespace {
 
 constexpr const char* c_pszStableFile = "scripts:/AIStables.txt";
@@ -28,11 +30,40 @@ Scheme FindListScheme(const std::string& name)
     return Scheme();
 }
 
-const UserTeamData* FindStableTeam(const std::string& record)
+// The stable's record index of each name, in order, from one read of the stable; -1 for a name
+// it does not have.
+std::vector<int32_t> FindStableRecords(const std::vector<MatchChoices::Team>& teams)
 {
-    const int32_t nRecord = MatchChoices::FindStableRecord(record.c_str());
-    if (nRecord < 0) return nullptr;
-    return UserDataCache::FindTeam(UserDataCache::MakeAIToken(nRecord));
+    std::vector<int32_t> records(teams.size(), -1);
+    QelScript::Datum::AddPoolRef();
+    if (const QelPtr<QelScript::Datum> pStable = QelScript::Datum::Load(c_pszStableFile)) {
+        for (size_t t = 0; t < teams.size(); ++t)
+            for (uint32_t i = 0; i < pStable->GetCount() && records[t] < 0; ++i)
+                if (QelStrcmp(pStable->GetAt(i)->GetName().CStr(), teams[t].record.c_str()) == 0)
+                    records[t] = static_cast<int32_t>(i);
+    }
+    QelScript::Datum::ReleasePoolRef();
+    return records;
+}
+
+// The list scheme and each team's stable record; false with the reason at the first the game
+// does not have.
+bool Resolve(const MatchChoices& choices, Scheme& listScheme, std::vector<int32_t>& records, std::string& error)
+{
+    UserDataCache::LoadAIStables();
+    listScheme = FindListScheme(choices.scheme);
+    if (!listScheme.IsValid()) {
+        error = "the scheme '" + choices.scheme + "' is not in the scheme list";
+        return false;
+    }
+    records = FindStableRecords(choices.teams);
+    for (size_t t = 0; t < records.size(); ++t) {
+        if (records[t] < 0 || !UserDataCache::FindTeam(UserDataCache::MakeAIToken(records[t]))) {
+            error = "the team '" + choices.teams[t].record + "' is not a record of " + c_pszStableFile;
+            return false;
+        }
+    }
+    return true;
 }
 
 // An optional count: absent leaves it unset; present, it must read as a number.
@@ -53,14 +84,7 @@ bool ReadOptionalCount(const QelScript::Datum& level, const char* pszKey, std::o
 
 int32_t MatchChoices::FindStableRecord(const char* pszRecord)
 {
-    QelScript::Datum::AddPoolRef();
-    int32_t nFound = -1;
-    if (const QelPtr<QelScript::Datum> pStable = QelScript::Datum::Load(c_pszStableFile)) {
-        for (uint32_t i = 0; i < pStable->GetCount() && nFound < 0; ++i)
-            if (QelStrcmp(pStable->GetAt(i)->GetName().CStr(), pszRecord) == 0) nFound = static_cast<int32_t>(i);
-    }
-    QelScript::Datum::ReleasePoolRef();
-    return nFound;
+    return FindStableRecords({{pszRecord, {}}}).front();
 }
 
 bool MatchChoices::Read(const QelScript::Datum& level, MatchChoices& out, std::string& error)
@@ -95,34 +119,25 @@ bool MatchChoices::Read(const QelScript::Datum& level, MatchChoices& out, std::s
 
 bool MatchChoices::Check(std::string& error) const
 {
-    UserDataCache::LoadAIStables();
-    if (!FindListScheme(scheme).IsValid()) {
-        error = "the scheme '" + scheme + "' is not in the scheme list";
-        return false;
-    }
-    for (const Team& team : teams) {
-        if (!FindStableTeam(team.record)) {
-            error = "the team '" + team.record + "' is not a record of " + c_pszStableFile;
-            return false;
-        }
-    }
-    return true;
+    Scheme listScheme;
+    std::vector<int32_t> records;
+    return Resolve(*this, listScheme, records, error);
 }
 
 bool MatchChoices::Build(std::string& error) const
 {
-    if (!Check(error)) return false;
+    Scheme listScheme;
+    std::vector<int32_t> records;
+    if (!Resolve(*this, listScheme, records, error)) return false;
     UserMatchParameters::Reset();
-    UserMatchParameters::SetScheme(FindListScheme(scheme));
+    UserMatchParameters::SetScheme(listScheme);
     for (uint8_t uSlot = 0; uSlot < teams.size(); ++uSlot) {
-        const Team& team = teams[uSlot];
-        const UserTeamData& stableTeam = *FindStableTeam(team.record);
-        if (!team.computerLevel.empty()) {
-            const int32_t nRecord = FindStableRecord(team.record.c_str());
-            UserMatchParameters::AddAITeam(stableTeam, team.computerLevel.c_str(), UserDataCache::MakeAIToken(nRecord));
-        } else {
+        const TeamToken token = UserDataCache::MakeAIToken(records[uSlot]);
+        const UserTeamData& stableTeam = *UserDataCache::FindTeam(token);
+        if (!teams[uSlot].computerLevel.empty())
+            UserMatchParameters::AddAITeam(stableTeam, teams[uSlot].computerLevel.c_str(), token);
+        else
             UserMatchParameters::AddTeam(stableTeam);
-        }
         if (grubs) UserMatchParameters::SetSlotNumGrubs(uSlot, static_cast<uint8_t>(grubs));
     }
 
