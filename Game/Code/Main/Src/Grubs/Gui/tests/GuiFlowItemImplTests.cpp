@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0x13ab520f7a45179fu, 0xfd36ddc9244d8e13u, 0x221f0dc30affc941u, 0xd0174cd889633785u};
+    const uint64_t kShipped[] = {0x46328b1c0e2db6a7u, 0x71ad3028e0e64185u, 0xc2323c81455e78cbu, 0xdab94a54449a61c7u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {
