@@ -397,6 +397,73 @@ TEST_F(GrappleRopeTest, SwingInputPushesWithTheSwingAtTheRateOfTheRopesLength)
     rope.Update(record);
     EXPECT_FALSE(rope.HasRopeFlag(GrappleRopeGadget::kSwingInput));
     EXPECT_EQ(rope.GetRopeLive().m_fSwingAngle, 0.0f);
+
+    // Back at the bottom of the swing, against the motion: a slow holder is pushed, a fast one not.
+    holder.SetPosition(at);
+    for (const float fSpeed : {-0.2f, -0.5f}) {
+        rope.GetRopeLive().m_fSwingAngle = 0.0f;
+        holder.SetImpulse({0.0f, 0.0f});
+        holder.SetVelocity({fSpeed, 0.0f});
+        record = Air();
+        rope.Update(record);
+        const bool bSlow = fSpeed > -0.33f;
+        EXPECT_EQ(rope.HasRopeFlag(GrappleRopeGadget::kSwingInput), bSlow) << fSpeed;
+        EXPECT_EQ(holder.GetImpulse().x > 0.0f, bSlow) << fSpeed;
+    }
+}
+
+// Held up while the reel is blocked, the holder hops off once the hop delay has passed, but only
+// slowly (speed squared below 25) and with its hop place free; the place is tried and left in
+// every case.
+TEST_F(GrappleRopeTest, ABlockedReelHopsTheHolderOffOnlySlowlyAndIntoAFreePlace)
+{
+    const struct {
+        const char* what;
+        XVector2f velocity;
+        bool bNearCeiling;
+        bool bHops;
+    } c_cases[] = {
+        {"slow, free", {0.0f, 0.0f}, false, true},
+        {"just below the bound", {4.0f, 2.9f}, false, true},
+        {"fast (speed squared 25.01)", {3.0f, 4.001f}, false, false},
+        {"slow, the hop place in the ceiling", {0.0f, 0.0f}, true, false},
+    };
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.what);
+        GrappleRopeGadget& rope = MakeRope();
+        SetStat(kGrubStat_GrappleRopeAutoHopX, 0, 60.0f);
+        SetStat(kGrubStat_GrappleRopeAutoHopY, 0, 120.0f);
+        SetStat(kGrubStat_GrappleRopeAutoHopDelay, 0, 0.25f);
+        // The holder as it was before the last case's hop pushed it.
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        holder.SetImpulse({0.0f, 0.0f});
+        StartUp(rope);
+        ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+        GrappleRopeLive& ld = rope.GetRopeLive();
+        const uint32_t uNow = taskMan->GetGameClock();
+        if (c.bNearCeiling) holder.SetPosition({holder.GetPosition().x, kCeiling - 2.0f});
+        const XVector2f at = holder.GetPosition();
+        holder.SetVelocity(c.velocity);
+        holder.SetImpulse({0.0f, 0.0f});
+        // Up held; the reel's own delay keeps it from reeling this frame.
+        Send(rope, "AimUpDown", 13);
+        ld.m_Timer = 1000;
+        ld.m_ReelBlockedSince = uNow > 300 ? uNow - 300 : 1;
+        GadgetUpdateRecord record = Air();
+        record.m_Time = uNow;
+        record.m_Facing = 1;
+        rope.Update(record);
+        EXPECT_EQ(holder.GetPosition().x, at.x);
+        EXPECT_EQ(holder.GetPosition().y, at.y);
+        EXPECT_EQ(rope.HasRopeFlag(GrappleRopeGadget::kHopped), c.bHops);
+        EXPECT_EQ(rope.GetState() != State::kState_Anchored, c.bHops);
+        if (c.bHops) {
+            EXPECT_GT(holder.GetImpulse().x, 0.0f) << "along the facing";
+            EXPECT_GT(holder.GetImpulse().y, 0.0f) << "and up";
+        }
+        rope.Reset();
+    }
 }
 
 TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)
