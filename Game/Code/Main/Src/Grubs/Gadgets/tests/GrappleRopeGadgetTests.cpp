@@ -466,6 +466,33 @@ TEST_F(GrappleRopeTest, ABlockedReelHopsTheHolderOffOnlySlowlyAndIntoAFreePlace)
     }
 }
 
+// A bounce boost pushes the holder each frame while its timer runs and fades by the square of the
+// share of "BounceBoostDuration" (0.5 s) still to run; an ended timer pushes no more.
+TEST_F(GrappleRopeTest, TheBounceBoostFadesWithTheSquareOfItsTimeLeft)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    GrappleRopeLive& ld = rope.GetRopeLive();
+    const struct {
+        uint32_t uTimer;  // before the frame's 33 ms
+        float fFade;
+    } c_cases[] = {{533, 1.0f}, {283, 0.25f}, {158, 0.0625f}, {33, 0.0f}};
+    for (const auto& c : c_cases) {
+        ld.m_BounceBoost = {2.0f, 1.0f, 0.0f};
+        ld.m_BounceBoostTimer = c.uTimer;
+        holder.SetImpulse({0.0f, 0.0f});
+        GadgetUpdateRecord record = Air();
+        rope.Update(record);
+        if (c.fFade > 0.0f) {
+            EXPECT_NEAR(ld.m_BounceBoost.x, 2.0f * c.fFade, 1e-5f) << c.uTimer;
+            EXPECT_NEAR(ld.m_BounceBoost.y, 1.0f * c.fFade, 1e-5f) << c.uTimer;
+        }
+        // The push is the boost before the fade, over the weight's balance; none once the timer ends.
+        EXPECT_NEAR(holder.GetImpulse().x, c.fFade > 0.0f ? 2.0f : 0.0f, 0.05f) << c.uTimer;
+    }
+}
+
 TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)
 {
     const struct
