@@ -493,6 +493,41 @@ TEST_F(GrappleRopeTest, TheBounceBoostFadesWithTheSquareOfItsTimeLeft)
     }
 }
 
+// Reeling out puts the new segment 3 x "SegmentRadius" from the last towards the holder, or up to
+// 2 units to either side of that place; with land at all of them the rope keeps its length and the
+// last segment stays where it was.
+TEST_F(GrappleRopeTest, ReelingOutKeepsTheLengthWhenNoPlaceBesideTheRopeIsFree)
+{
+    for (const bool bInLand : {false, true}) {
+        SCOPED_TRACE(bInLand ? "the new places in the land" : "a free place");
+        GrappleRopeGadget& rope = MakeRope();
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        holder.SetImpulse({0.0f, 0.0f});
+        StartUp(rope);
+        ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+        GrappleRopeLive& ld = rope.GetRopeLive();
+        const uint32_t n = ld.m_uNumActive;
+        AvatarHandle last = rope.GetPoolSegment(n - 1);
+        // The holder deep in the floor (its top at 12) and the last segment above it: the new
+        // place 3 units down lies 2.5 units into the land, and so do the places beside it.
+        const XVector2f place = bInLand ? XVector2f{40.0f, 12.5f} : last.GetPosition();
+        if (bInLand) {
+            holder.SetPosition({40.0f, 2.0f});
+            last.SetPosition(place);
+        }
+        Send(rope, "AimUpDown", 15, -1.0f);
+        ld.m_Timer = 0;
+        GadgetUpdateRecord record = Air();
+        rope.Update(record);
+        EXPECT_EQ(ld.m_uNumActive, bInLand ? n : n + 1);
+        EXPECT_EQ(last.GetPosition().x, place.x);
+        EXPECT_EQ(last.GetPosition().y, place.y);
+        Send(rope, "AimUpDown", 14);
+        rope.Reset();
+    }
+}
+
 TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)
 {
     const struct
