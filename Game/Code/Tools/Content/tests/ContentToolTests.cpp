@@ -49,7 +49,7 @@ struct ToolRun
     std::string output;
 };
 
-// The callbacks the shipped bundles name ("Startup"): a test's own bundle strings keep them, or
+// The callbacks the shipped bundles name ("Startup", "core"): a test's own bundle strings keep them, or
 // the shipped bundles beside the test's fail the stage.
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
@@ -62,7 +62,8 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateRenderVelocityGeometry\"; "
                                           "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
                                           "Name = \"CreateAntiAliasGeometry\"; "
-                                          "Name = \"CreateWaterBlurHGeometry\";";
+                                          "Name = \"CreateWaterBlurHGeometry\"; "
+                                          "Name = \"GrappleRopeCreate\"; Name = \"PhysicsLinkCreate\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.
