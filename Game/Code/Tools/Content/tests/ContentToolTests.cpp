@@ -1086,6 +1086,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
+        {"data/language/AllTextEng.txt", "    Gui.Battleground.UserStats.BestWeapon = \"Best Weapon\";\n", "",
+         "lacks the key 'Gui.Battleground.UserStats.BestWeapon', which the game's code names"},
         {"data/language/AllTextEng.txt", "    Gui.HowToPlay.WeaponsMole = ", "    Gui.HowToPlay.WeaponMole = ",
          "lacks the key 'Gui.HowToPlay.WeaponsMole', the how-to-play explanation of 'Gui.WeaponPanel.Mole.Prompt'"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
