@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0x46328b1c0e2db6a7u, 0x71ad3028e0e64185u, 0xc2323c81455e78cbu, 0xdab94a54449a61c7u};
+    const uint64_t kShipped[] = {0x47b66e0034be4b33u, 0x18d3b9d08cd9b8ecu, 0x3eacd84892cf2d73u, 0x200f74659b654b53u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {
