@@ -197,7 +197,9 @@ TEST_F(CrateCollectionBotTest, ACoinCrateGivesAComputerTeamOneBonusItemOfTheLogi
             if (expected[uItem] != kAmmoUnlimited) expected[uItem] = std::min<uint32_t>(expected[uItem] + 1, kMaxAmmo);
         }
         EXPECT_EQ(Ammo(0), expected) << c.what;
-        if (c.bonus) EXPECT_NE(Ammo(0), before) << c.what << ": one item more";
+        if (c.bonus) {
+            EXPECT_NE(Ammo(0), before) << c.what << ": one item more";
+        }
         EXPECT_EQ(asserts.Saw("TaskManager::GetUpdateType() & g_uLogicalMask"), !c.logical) << c.what;
     }
 }
