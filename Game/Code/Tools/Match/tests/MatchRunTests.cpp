@@ -769,16 +769,18 @@ TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
 }
 
 // The league's petrol bomb bursts by an enemy, its poison gun's cloud poisons an enemy, whose
-// poison takes its toll again at the end of the next turn, and a plug hole is set down; each turn
+// poison takes its toll again at the end of the next turn, a plug hole is set down, the bunker
+// buster bores into the land below its point and goes off there, the bell charge lies, rings and
+// blows up an enemy, and the flame orb flies level and shoves the enemy in its line; each turn
 // plays back from its replay to the hash it ended with.
-TEST(MatchRun, ThePetrolBombThePoisonGunAndThePlugHolePlayAndReplayAsTheyWerePlayed)
+TEST(MatchRun, TheLeaguesSpecialPayloadsPlayAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({"--explosions", c_fixtures + "specials.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "specials.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    ASSERT_EQ(lines.size(), 6u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | PetrolBomb aim 45 power "), std::string::npos) << lines[0];
     ASSERT_EQ(blasts[0].size(), 1u) << plain.out;
@@ -787,8 +789,20 @@ TEST(MatchRun, ThePetrolBombThePoisonGunAndThePlugHolePlayAndReplayAsTheyWerePla
     EXPECT_TRUE(blasts[1].empty()) << "a cloud, no blast";
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | PlugHole | hits MudLarks2 -5 | deaths - |"), std::string::npos) << lines[2];
     EXPECT_EQ(lines[2].find("| retreat 0.00 |"), std::string::npos) << "the use completed: " << lines[2];
+    // The bunker buster's blast: below the point it was called to (406 290), near it across.
+    EXPECT_NE(lines[3].find("| RustBuckets 3 Sprocket | BunkerBuster | hits RustBuckets4 -"), std::string::npos) << lines[3];
+    std::smatch bored;
+    ASSERT_FALSE(blasts[3].empty());
+    ASSERT_TRUE(std::regex_search(blasts[3][0], bored, std::regex(R"(^explosion 1 at ([0-9.]+) ([0-9.]+) )"))) << blasts[3][0];
+    EXPECT_LT(std::fabs(std::stof(bored[1]) - 406.0f), 10.0f) << blasts[3][0];
+    EXPECT_LT(std::stof(bored[2]), 290.0f) << blasts[3][0];
+    EXPECT_NE(lines[4].find("| MudLarks 3 Marsh | BellCharge aim 45 power "), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("| deaths RustBuckets4 |"), std::string::npos) << lines[4];
+    ASSERT_EQ(blasts[4].size(), 1u) << plain.out;
+    EXPECT_NE(lines[5].find("| RustBuckets 2 Anvil | FlameOrb aim 0 | hits MudLarks2 -"), std::string::npos) << lines[5];
+    EXPECT_TRUE(blasts[5].empty()) << "the orb never explodes: " << blasts[5].front();
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
 }
 
 // A crate dropped at a turn's start is collected by the creature that walks into it in the next:
