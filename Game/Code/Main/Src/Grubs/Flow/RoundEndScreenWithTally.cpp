@@ -157,8 +157,12 @@ uint32_t RoundEndScreenWithTally::LogicalUpdate(uint32_t)
         }
     }
     if (Now() > m_uCloseTime) {
-        m_uCloseTime = kNever;
-        QueueScreenKill();
+        if (WantsCrewResult()) {
+            ShowCrewResult();
+        } else {
+            m_uCloseTime = kNever;
+            QueueScreenKill();
+        }
     }
     // A portal that is not running (none counts as done) ends the break: the match tool, which
     // has no platform layer, passes the screen at once.
@@ -276,6 +280,8 @@ void RoundEndScreenWithTally::Open()
     DrawPanel();
     SetTextId("TextHeader", m_bMatchOver ? "Gui.EndOfMatch.Title" : "Gui.EndOfRound.Title");
     m_Screen.SetUserMask(1u << m_uGuiUser);
+    m_iCrewPoints = -1;
+    m_bCrewResultShown = false;
     if (bOnline) {
         m_pfnPending = &RoundEndScreenWithTally::WaitForLogin;
         QueueScreenPump();
@@ -586,7 +592,10 @@ bool RoundEndScreenWithTally::OnEvent(Gui::BaseEventImpl* pEvent)
 bool RoundEndScreenWithTally::OnActivated(const Gui::BaseItemImpl* pItem, int32_t nUser)
 {
     const uint32_t uId = pItem ? pItem->GetId() : 0;
-    if (uId == HashOf("Continue")) QueueScreenKill();
+    if (uId == HashOf("Continue")) {
+        if (WantsCrewResult()) ShowCrewResult();
+        else QueueScreenKill();
+    }
     else if (uId == HashOf("Retry")) Retry();
     else if (uId == HashOf("ArrowLeft")) TurnPage(false);
     else if (uId == HashOf("ArrowRight")) TurnPage(true);
@@ -601,8 +610,9 @@ bool RoundEndScreenWithTally::OnActivated(const Gui::BaseItemImpl* pItem, int32_
         for (uint32_t k = 1; k <= kMaxTeams; ++k) {
             char name[24];
             std::snprintf(name, sizeof(name), "PlayerName%u", k);
-            // The gamer details come with the online services.
-            if (uId == HashOf(name)) return true;
+            if (uId != HashOf(name)) continue;
+            ShowGamerDetails(k - 1, nUser);
+            return true;
         }
         return false;
     }
@@ -618,12 +628,3 @@ void RoundEndScreenWithTally::Retry()
     QueueScreenKill();
 }
 
-void RoundEndScreenWithTally::WaitForLogin()
-{
-    static bool s_bReported = false;
-    if (!s_bReported) {
-        s_bReported = true;
-        QelAssertFailed(__FILE__, __LINE__, "RoundEndScreenWithTally : no online results service; the round's result is not reported");
-    }
-    m_pfnPending = nullptr;
-}
