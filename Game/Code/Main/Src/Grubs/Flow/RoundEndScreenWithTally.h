@@ -121,10 +121,10 @@ private:
     bool OnEvent(Gui::BaseEventImpl* pEvent);
     bool OnActivated(const Gui::BaseItemImpl* pItem, int32_t nUser);
     void Retry();
-    // Online (RoundEndOnline.cpp): the results chain, one step a pump: the login wait, the crew
-    // match's analytics, the battle report of the session's master, the crew battle's query;
-    // then the crew result dialog and its wait, the server error dialog, and a player row's gamer
-    // details.
+    // Online (at the end of RoundEndScreenWithTally.cpp): the results chain, one step a pump: the
+    // login wait, the crew match's analytics, the battle report of the session's master, the crew
+    // battle's query; then the crew result dialog and its wait, the server error dialog, and a
+    // player row's gamer details.
     void WaitForLogin();
     void NoteCrewResult();
     void AfterLogin();

@@ -521,15 +521,30 @@ protected:
     {
         screen = nullptr;
         Gui::CoreImpl::Pump();
-        Qelmo::Get()->RemoveInstance(CLSID_OnlineResults);
-        Qelmo::Get()->RemoveInstance(CLSID_GamePlatform);
+        Qelmo::Get()->RevokeInstance(CLSID_OnlineResults, results);
+        Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
         FeOnlineCache::SetGameType(0);
         UserMan::Shutdown();
         RoundEndScreenTest::TearDown();
     }
 
+    // Opened with Ann, this machine's player, as the principal.
+    QelPtr<RoundEndScreenWithTally> OpenForAnn()
+    {
+        UserMan::SetPrincipal(peeps[0]);
+        return Open();
+    }
     // One frame: the chain's next step.
     static void Step() { Gui::CoreImpl::Pump(); }
+    // The item's activation by the GUI user.
+    void ActivateAs(const char* pszPath, int32_t nUser)
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = At(pszPath);
+        ASSERT_TRUE(item) << pszPath;
+        Gui::UserEventImpl event(InGameMenu::kEvent_ButtonPressed, item.Get(), nUser);
+        Gui::BaseItemImpl* pScreen = screen->GetScreen().Get();
+        pScreen->GetHandler()(pScreen, &event);
+    }
     // The dialog's text item.
     std::string DialogText(const char* pszPath) const
     {
@@ -568,7 +583,7 @@ TEST_F(RoundEndOnlineTest, TheLeaguesChainLogsInReportsTheBattleAndWaitsForTheCr
     results->login = 0;
     results->post = 2;
     results->crew = "";
-    screen = Open();
+    screen = OpenForAnn();
     ASSERT_TRUE(screen->GetScreen());
     Step();
     EXPECT_EQ(results->Take(), (std::vector<std::string>{"login? " + ann, "log in " + ann}));
@@ -645,7 +660,7 @@ TEST_F(RoundEndOnlineTest, TheStepsAfterTheLoginFollowTheMatchKindAndTheSessions
         platform->sessionMaster = c.bMaster;
         roundStats->SetWinningAlliance(c.nWinner);
         results->body.clear();
-        screen = Open();
+        screen = OpenForAnn();
         ASSERT_TRUE(screen->GetScreen()) << c.name;
         for (int i = 0; i < 6; ++i) Step();
         std::vector<std::string> calls = results->Take();
@@ -681,7 +696,7 @@ TEST_F(RoundEndOnlineTest, AFailedReportOrQueryEndsTheChainWithTheServerErrorWhe
         FeOnlineCache::SetGameType(c.uKind);
         results->post = c.nPost;
         results->data = c.nData;
-        screen = Open();
+        screen = OpenForAnn();
         for (int i = 0; i < 5; ++i) Step();
         results->Take();
         EXPECT_EQ(screen->GetPendingAction(), nullptr) << c.name;
@@ -716,7 +731,7 @@ TEST_F(RoundEndOnlineTest, TheCloseTimeShowsTheCrewsPointsAndEndsFiveSecondsLate
     for (const auto& c : cases) {
         results->crew = c.crew;
         results->points = c.points;
-        screen = Open();
+        screen = OpenForAnn();
         for (int i = 0; i < 4; ++i) Step();
         EXPECT_EQ(screen->GetCrewPoints(), c.nPoints) << c.crew << " " << c.points;
         g_uNow += RoundEndScreenWithTally::kOnlineCloseMilliseconds + 1;
@@ -737,10 +752,11 @@ TEST_F(RoundEndOnlineTest, TheCloseTimeShowsTheCrewsPointsAndEndsFiveSecondsLate
 TEST_F(RoundEndOnlineTest, APlayerRowAsksForThePlayersDetails)
 {
     GrubsTest::RequestDouble requests;
-    screen = Open();
+    screen = OpenForAnn();
     const int32_t nRow = screen->GetTeamOrder().rows[0];
     ASSERT_GE(nRow, 0);
-    Activate("PlayerName1");
+    const auto nUser = static_cast<int32_t>(screen->GetGuiUser());
+    ActivateAs("PlayerName1", nUser);
     ASSERT_EQ(requests.Count("GamerDetailsReq"), 1u);
     uint64_t uRequester = 0, uTarget = 0;
     bool bForBoard = true;
@@ -752,23 +768,24 @@ TEST_F(RoundEndOnlineTest, APlayerRowAsksForThePlayersDetails)
     EXPECT_FALSE(bForBoard);
 
     MatchSpec::SetAIName(static_cast<uint32_t>(nRow), "Cpu");
-    Activate("PlayerName1");
+    ASSERT_STREQ(MatchSpec::GetAIName(static_cast<uint32_t>(nRow)).CStr(), "Cpu");
+    ActivateAs("PlayerName1", nUser);
     EXPECT_EQ(requests.Count("GamerDetailsReq"), 1u) << "a computer's team has no details";
     reports->Clear();
-    Activate("PlayerName3");
+    ActivateAs("PlayerName2", nUser);
     EXPECT_EQ(requests.Count("GamerDetailsReq"), 1u);
-    EXPECT_EQ(Conditions(), std::vector<std::string>{"Team != ~0u"}) << "two teams: row 3 is empty";
+    EXPECT_EQ(Conditions(), std::vector<std::string>{"Team != ~0u"}) << "one crew against one: row 2 is empty";
     MatchSpec::SetIsNetworkGame(false);
     MatchSpec::SetAIName(static_cast<uint32_t>(nRow), "");
-    Activate("PlayerName1");
+    ActivateAs("PlayerName1", nUser);
     EXPECT_EQ(requests.Count("GamerDetailsReq"), 1u) << "offline";
 }
 
 // Without the web services the chain reports once and ends; the screen still closes by its time.
 TEST_F(RoundEndOnlineTest, WithoutTheWebServicesTheChainEnds)
 {
-    Qelmo::Get()->RemoveInstance(CLSID_OnlineResults);
-    screen = Open();
+    Qelmo::Get()->RevokeInstance(CLSID_OnlineResults, results);
+    screen = OpenForAnn();
     Step();
     EXPECT_EQ(screen->GetPendingAction(), nullptr);
     EXPECT_TRUE(results->Take().empty());

@@ -208,12 +208,13 @@ TEST_F(DropCheckerTest, TheLocationExplorerKeepsTheNormalOfWhatItFound)
     AvatarHandle& probe = blockers.emplace_back();
     probe.Create(kAS_Box, -1);
     probe.SetHalfSize(1.0f, 1.0f);
+    probe.SetSensor(g_uPayloadSensor);
+    probe.ClearUpdateFlag();
     probe.SetFlags(kAF_Active);
     const auto Query = [&](XVector2f at, uint32_t uMask) {
         probe.SetPosition(at);
         probe.SetNewPosition(at);
         physics->RefreshAvatarBounds(probe.GetIdent());
-        physics->RebuildOverlapSpans();
         return physics->QueryExplorer(probe.GetIdent(), g_uLocationExplorer, uMask);
     };
     const uint32_t uLand = AvatarBody::ResponseBit(kLocationExplorer_Landscape);
