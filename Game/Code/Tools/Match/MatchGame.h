@@ -57,6 +57,8 @@ public:
     // The way along the panel screen's navigation map from the focused button to the
     // equipment's.
     virtual MatchPanelWay GetPanelWay(int32_t nEquip) const = 0;
+    // The item the panel's focus is on (its id); 0 when the focus is not on the panel's screen.
+    virtual uint32_t GetPanelFocus() const = 0;
     // The held gadget's aim in degrees above the horizontal; none without an aiming helper.
     virtual std::optional<float> GetAimDegrees() const = 0;
     // The held gadget's charge from 0 to 1; none for a gadget that is not charged.

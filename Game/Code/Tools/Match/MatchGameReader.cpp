@@ -155,19 +155,35 @@ int32_t MatchGameReader::GetEquipRow(int32_t nEquip) const
     return pPanel ? pPanel->FindToggleRow(nEquip) : -1;
 }
 
-// The focus is the panel user's (the current team's GUI user, else the first user's); the way is
-// the shortest along the screen's links, the first key of it, the links tried in the order up,
-// down, left, right.
+// The focus is the panel user's (the current team's GUI user, else the first user's), when it is
+// on a child of the panel's screen.
+const Gui::BaseItemImpl* MatchGameReader::FindPanelFocus() const
+{
+    const HudEquipPanel* pPanel = FindEquipPanel();
+    const Gui::BaseItemImpl* pScreen = pPanel ? pPanel->GetScreen() : nullptr;
+    if (!pScreen) return nullptr;
+    const int32_t nTeam = static_cast<int32_t>(GetTurnTeam());
+    const int32_t nGuiUser = nTeam >= 0 ? UserMan::TeamToGuiUser(nTeam) : -1;
+    const Gui::BaseItemImpl* pFocus = Gui::CoreImpl::GetFocusItem(nGuiUser >= 0 ? nGuiUser : 0).Get();
+    return pFocus && pFocus->GetParent() == pScreen ? pFocus : nullptr;
+}
+
+uint32_t MatchGameReader::GetPanelFocus() const
+{
+    const Gui::BaseItemImpl* pFocus = FindPanelFocus();
+    return pFocus ? pFocus->GetId() : 0;
+}
+
+// The way is the shortest along the screen's links from the focus, the first key of it, the links
+// tried in the order up, down, left, right.
 MatchPanelWay MatchGameReader::GetPanelWay(int32_t nEquip) const
 {
     const HudEquipPanel* pPanel = FindEquipPanel();
     Gui::BaseItemImpl* pScreen = pPanel ? pPanel->GetScreen() : nullptr;
     const Gui::BaseItemImpl* pButton = pScreen ? pPanel->FindEquipButton(nEquip) : nullptr;
     if (!pButton || !pScreen->IsKindOf(Gui::FormItemImpl::g_TypeId)) return MatchPanelWay::None;
-    const int32_t nTeam = static_cast<int32_t>(GetTurnTeam());
-    const int32_t nGuiUser = nTeam >= 0 ? UserMan::TeamToGuiUser(nTeam) : -1;
-    const Gui::BaseItemImpl* pFocus = Gui::CoreImpl::GetFocusItem(nGuiUser >= 0 ? nGuiUser : 0).Get();
-    if (!pFocus || pFocus->GetParent() != pScreen) return MatchPanelWay::None;
+    const Gui::BaseItemImpl* pFocus = FindPanelFocus();
+    if (!pFocus) return MatchPanelWay::None;
     if (pFocus == pButton) return MatchPanelWay::There;
     const Gui::FormNavMap& links = static_cast<const Gui::FormItemImpl*>(pScreen)->GetNavMap();
     constexpr Gui::NavLink kLinks[] = {Gui::kNavLink_Up, Gui::kNavLink_Down, Gui::kNavLink_Left, Gui::kNavLink_Right};

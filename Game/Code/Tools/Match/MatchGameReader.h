@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Gui {
+class BaseItemImpl;
+}
+
 class MatchGameReader : public IMatchGame
 {
 public:
@@ -24,6 +28,7 @@ public:
     MatchEquipAnswer CheckEquip(int32_t nEquip) const override;
     int32_t GetEquipRow(int32_t nEquip) const override;
     MatchPanelWay GetPanelWay(int32_t nEquip) const override;
+    uint32_t GetPanelFocus() const override;
     std::optional<float> GetAimDegrees() const override;
     std::optional<float> GetCharge() const override;
     std::optional<std::pair<float, float>> GetTargetCursor() const override;
@@ -88,5 +93,7 @@ public:
     static std::string DescribeDifferences(const std::vector<Section>& a, const std::vector<Section>& b, size_t uLimit);
 
 private:
+    const Gui::BaseItemImpl* FindPanelFocus() const;
+
     std::vector<std::string> m_records;
 };

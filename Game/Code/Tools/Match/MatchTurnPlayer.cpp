@@ -247,9 +247,10 @@ bool MatchTurnPlayer::StepGadget(const MatchStatement& statement, const IMatchGa
 }
 
 // The panel's navigation keys (the arrows) bring the focus to the item's button along the
-// screen's links, a press and a pass of no keys at a time; Return, down a pass and up the next,
-// presses the button, and the creature then takes up the choice. The arrows reach the match too
-// (the panel passes on what it does not take), as a player's would.
+// screen's links, one press at a time: the GUI moves the focus a pass or two after the press, so
+// the next way is read only once the focus has left the button it was on. Return, down a pass and
+// up the next, presses the button, and the creature then takes up the choice. The arrows reach the
+// match too (the panel passes on what it does not take), as a player's would.
 bool MatchTurnPlayer::StepPanelButton(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys)
 {
     const std::string name = EquipTable::GetName(statement.value);
@@ -263,7 +264,14 @@ bool MatchTurnPlayer::StepPanelButton(const MatchStatement& statement, const IMa
         if (++m_uPasses > kMaxEquipPasses) Fail("the creature did not take up " + name + " from its button");
         return false;
     }
-    if (std::exchange(m_bPanelMoved, false)) return false;
+    if (m_bPanelMoved) {
+        if (game.GetPanelFocus() == m_uFocusBefore) {
+            if (++m_uPasses > kMaxPanelPasses) Fail("the panel's focus did not move towards the button of " + name);
+            return false;
+        }
+        m_bPanelMoved = false;
+        m_uPasses = 0;
+    }
     const MatchPanelWay way = game.GetPanelWay(statement.value);
     if (way == MatchPanelWay::None) {
         if (++m_uPasses > kMaxPanelPasses) Fail(name + " cannot be reached on the equipment panel's screen");
@@ -282,6 +290,7 @@ bool MatchTurnPlayer::StepPanelButton(const MatchStatement& statement, const IMa
     keys.Hold(kKeys[static_cast<size_t>(way) - static_cast<size_t>(MatchPanelWay::Up)]);
     ++m_uPanelMoves;
     m_bPanelMoved = true;
+    m_uFocusBefore = game.GetPanelFocus();
     return false;
 }
 

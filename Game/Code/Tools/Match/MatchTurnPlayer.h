@@ -97,16 +97,18 @@ private:
     bool m_bSelectPressed = false;
     // Gadget: 0 press the panel key, 1 wait for the panel, 2 press the item's row hot-key, 3 wait
     // for the creature to take up the choice; the row, its presses so far and the item held at
-    // the last press. An item on no row: 4 move the panel's focus to its button (an arrow a pass,
-    // a pass of no keys after it) and press Return on it, 5 release Return, 6 wait for the
-    // creature to take the item up. Held already: 7 wait for the open panel to shut.
+    // the last press. An item on no row: 4 move the panel's focus to its button (an arrow, then
+    // passes of no keys until the focus has moved) and press Return on it, 5 release Return, 6
+    // wait for the creature to take the item up. Held already: 7 wait for the open panel to shut.
     uint8_t m_uGadgetStep = 0;
     int32_t m_nGadgetRow = -1;
     uint32_t m_uRowPresses = 0;
     int32_t m_nHeldBefore = -1;
-    // The navigation presses so far, and whether the last pass pressed one.
+    // The navigation presses so far, whether one waits for the focus to move, and the item the
+    // focus was on at that press.
     uint32_t m_uPanelMoves = 0;
     bool m_bPanelMoved = false;
+    uint32_t m_uFocusBefore = 0;
     // Aim: the key chosen at the start, Up or Down.
     bool m_bAimUp = false;
     // Power: the charge after the last pass that held Fire.

@@ -54,9 +54,11 @@ public:
     uint32_t rowPresses = 0;
     uint32_t panelPresses = 0;
     // The panel's buttons of items on no row, a row of them whose focus the arrows move (none:
-    // the screen takes no focus), the focus's column, and the buttons' presses.
+    // the screen takes no focus), the focus's column, and the buttons' presses. As in the game,
+    // the GUI sees an arrow a pass late and moves the focus the pass after that.
     std::vector<int32_t> buttons = {kEquip_UFO, kEquip_Telekinesis, kEquip_JetPack};
     int32_t focus = 0;
+    uint32_t focusLag = 2;
     uint32_t clicks = 0;
 
     MatchTurnPhase GetTurnPhase() const override
@@ -83,6 +85,7 @@ public:
         const auto column = static_cast<int32_t>(at - buttons.begin());
         return column == focus ? MatchPanelWay::There : column < focus ? MatchPanelWay::Left : MatchPanelWay::Right;
     }
+    uint32_t GetPanelFocus() const override { return m_bPanelOpen && focus >= 0 ? static_cast<uint32_t>(focus) + 1 : 0; }
     std::optional<float> GetAimDegrees() const override { return aims ? std::optional<float>(angle) : std::nullopt; }
     std::optional<float> GetCharge() const override { return charged ? std::optional<float>(charge) : std::nullopt; }
     std::optional<std::pair<float, float>> GetTargetCursor() const override
@@ -103,9 +106,15 @@ public:
             m_bPanelOpen = false;
             ++rowPresses;
         }
+        if (m_nFocusStep != 0 && --m_uFocusLagLeft == 0) {
+            focus = std::clamp(focus + m_nFocusStep, 0, static_cast<int32_t>(buttons.size()) - 1);
+            m_nFocusStep = 0;
+        }
         if (m_bPanelOpen && focus >= 0) {
-            if (pressed(MatchKey::Left)) focus = std::max(focus - 1, 0);
-            if (pressed(MatchKey::Right)) focus = std::min(focus + 1, static_cast<int32_t>(buttons.size()) - 1);
+            if (pressed(MatchKey::Left) || pressed(MatchKey::Right)) {
+                m_nFocusStep = pressed(MatchKey::Left) ? -1 : 1;
+                m_uFocusLagLeft = focusLag;
+            }
             if (!down(MatchKey::Return) && m_last.IsHeld(MatchKey::Return)) {
                 m_nPending = buttons[static_cast<size_t>(focus)];
                 m_bPanelOpen = false;
@@ -144,6 +153,9 @@ private:
     bool m_bPanelOpen = false;
     bool m_bConfirmed = false;
     int32_t m_nPending = -1;
+    // An arrow on its way to the focus: the step and the passes until it arrives.
+    int32_t m_nFocusStep = 0;
+    uint32_t m_uFocusLagLeft = 0;
     MatchKeyboard m_last;
 };
 
@@ -254,6 +266,17 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(game.rightPasses, 2u) << "two columns, a pass each";
                        EXPECT_EQ(game.rowPresses, 0u);
                    }},
+        // The arrow's focus arrives late: a button between two others is pressed, not the next
+        // one the arrow would reach if pressed again.
+        PlayedTurn{"AButtonBetweenOthersIsReachedWithoutPassingIt", "gadget Telekinesis\n",
+                   [](PlayedGame& game) { game.focus = 2; }, MatchTurnPlayer::Result::Finished, "",
+                   [](const PlayedGame& game) {
+                       EXPECT_EQ(game.held, kEquip_Telekinesis);
+                       EXPECT_EQ(game.clicks, 1u);
+                   }},
+        PlayedTurn{"AFocusThatNeverMoves", "gadget Telekinesis\n", [](PlayedGame& game) { game.focusLag = 1000; },
+                   MatchTurnPlayer::Result::Misfit, "turn 7: the panel's focus did not move towards the button of Telekinesis",
+                   [](const PlayedGame& game) { EXPECT_EQ(game.clicks, 0u); }},
         PlayedTurn{"AnItemHeldAlreadyLeavesThePanelShut", "gadget Bazooka\nfire\n", [](PlayedGame& game) { game.held = kEquip_Bazooka; },
                    MatchTurnPlayer::Result::Finished, "",
                    [](const PlayedGame& game) {

@@ -19,6 +19,7 @@
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Gui/GuiGridItemImpl.h"
+#include "Grubs/Online/IOnlineResults.h"
 
 #include "QelPlatform/DataPage.h"
 #include "QelPlatform/Gopher.h"
@@ -38,6 +39,8 @@ class RoundEndScreenWithTally : public BaseBriefLogic
     static constexpr uint32_t kNever = 0xFFFFFFFFu;
     static constexpr uint32_t kOnlineCloseMilliseconds = 30000;
     static constexpr uint32_t kCrewResultMilliseconds = 5000;
+    // An undecided crew battle is asked again after this long.
+    static constexpr uint32_t kCrewQueryRetryMilliseconds = 2000;
     static constexpr uint32_t kPlayMode_Mission = 2;
     static constexpr uint32_t kPlayMode_GrubOps = 6;
 
@@ -66,6 +69,10 @@ class RoundEndScreenWithTally : public BaseBriefLogic
     bool IsCheckpointRetry() const { return m_bCheckpointRetry; }
     const RoundResults::PanelScroll& GetScroll() const { return m_Scroll; }
     PendingAction GetPendingAction() const { return m_pfnPending; }
+    // The crew's points from the server (-1 before an answer) and whether their dialog was shown.
+    int32_t GetCrewPoints() const { return m_iCrewPoints; }
+    bool IsCrewResultShown() const { return m_bCrewResultShown; }
+    FeStandardDialog& GetDialog() { return m_Dialog; }
 
     // The real-time clock of the close times (GetElapsedMilliseconds); tests set their own. Null
     // puts the engine's back.
@@ -114,9 +121,23 @@ private:
     bool OnEvent(Gui::BaseEventImpl* pEvent);
     bool OnActivated(const Gui::BaseItemImpl* pItem, int32_t nUser);
     void Retry();
-    // Online: the results chain's first step; this build has no online results service, so it
-    // reports once and ends the chain.
+    // Online (at the end of RoundEndScreenWithTally.cpp): the results chain, one step a pump: the
+    // login wait, the crew match's analytics, the battle report of the session's master, the crew
+    // battle's query; then the crew result dialog and its wait, the server error dialog, and a
+    // player row's gamer details.
     void WaitForLogin();
+    void NoteCrewResult();
+    void AfterLogin();
+    void ReportBattle();
+    void QueryCrewBattle();
+    void ShowCrewResult();
+    void WaitForCrewResult();
+    void ShowServerError();
+    void ShowGamerDetails(uint32_t uRow, int32_t nUser) const;
+    // The gamer of the screen's GUI user; null without one.
+    QelPlatform::Gamer LocalGamer() const;
+    // Continue and the close time: the crew result comes first once its points are in.
+    bool WantsCrewResult() const { return m_bCrewMatch && m_iCrewPoints >= 0 && !m_bCrewResultShown; }
 
     // Grub Ops results (RoundEndScreens.cpp).
     void OpenGrubOpsResults();
@@ -143,4 +164,12 @@ private:
     std::array<bool, RoundResults::kPanelButtons> m_bButtonFound{};
     Gui::Ref<Gui::BaseItemImpl> m_ScrollPump;
     FeStandardDialog m_Dialog;
+    int32_t m_iCrewPoints = -1;
+    bool m_bCrewResultShown = false;
+    XString m_LeaderboardGroup;
+    XString m_MetricName;
+    // The battle report's body, kept while the report is under way.
+    IOnlineResults::Body m_EndBattleBody;
+    // The real time from which an undecided crew battle is asked again.
+    uint32_t m_uNextCrewQuery = 0;
 };

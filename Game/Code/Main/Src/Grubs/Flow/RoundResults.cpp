@@ -391,6 +391,29 @@ XString CrewMetricName(uint32_t uOnlineKind, bool bWon)
     return kind + (bWon ? "Wins" : "Losses");
 }
 
+std::vector<std::pair<std::string, std::string>> BattleReportBody(bool bCrewMatch, bool bAllianceWon, uint64_t uRowOneCrew,
+                                                                  const std::vector<uint64_t>& winners)
+{
+    std::vector<std::pair<std::string, std::string>> body;
+    if (bCrewMatch) body.emplace_back("winning-crew", GamerCodeText(bAllianceWon ? uRowOneCrew : 0).CStr());
+    body.emplace_back("winning-players", bAllianceWon ? JoinGamerCodes(winners).CStr() : "");
+    return body;
+}
+
+bool ReadCrewBattle(const XString& winningCrew, const XString& pointsAwarded, uint64_t uLocalCrew, int32_t& nPoints)
+{
+    uint64_t uWinner = 0;
+    if (!ParseDecimal(winningCrew, uWinner)) return false;
+    if (uWinner != uLocalCrew) {
+        nPoints = 0;
+        return true;
+    }
+    int32_t nAwarded = 0;
+    if (!ParseSignedDecimal(pointsAwarded, nAwarded)) return false;
+    nPoints = std::max(nAwarded, 0);
+    return true;
+}
+
 std::vector<std::string> RequiredTextKeys()
 {
     std::vector<std::string> keys(std::begin(kGrubTallyKeys), std::end(kGrubTallyKeys));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace RoundResults {
@@ -183,6 +184,15 @@ bool ParseSignedDecimal(const XString& text, int32_t& nValue);
 XString CrewGroupName(uint32_t uAllianceTeams);
 // "League " (kind 3) or "Friendly ", then "Wins" or "Losses".
 XString CrewMetricName(uint32_t uOnlineKind, bool bWon);
+// The battle report's body: in a crew match "winning-crew", the crew of the team on row 1 ("0"
+// when no alliance won), then "winning-players", the winning alliance's gamer codes in team order
+// (empty when none won).
+std::vector<std::pair<std::string, std::string>> BattleReportBody(bool bCrewMatch, bool bAllianceWon, uint64_t uRowOneCrew,
+                                                                  const std::vector<uint64_t>& winners);
+// A crew battle's answer: undecided while "WinningCrewID" is empty or no number (asked again),
+// else the points awarded when the local crew won ("PointsAwarded" that is no number counts as
+// no answer yet; below 0 counts as 0), and 0 when another crew did.
+bool ReadCrewBattle(const XString& winningCrew, const XString& pointsAwarded, uint64_t uLocalCrew, int32_t& nPoints);
 
 // ---- What the content must hold ------------------------------------------------------------------
 

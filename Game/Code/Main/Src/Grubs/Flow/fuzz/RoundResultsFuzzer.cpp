@@ -1,9 +1,11 @@
 // Answers of the platform the round's results read, from any bytes: one encoded object over the
-// dictionary of the leaderboard and text-check kinds, taken as the answer list of a request (a
-// list of pages, or the one page). Each page goes through the score keeper's board read, the Grub
-// Ops snapshot's reading around a player and the name filter's verdicts. Every answer is read
-// within its bounds or refused: a score is never negative, the snapshot shows at most five rows
-// of ranks within the list, the refused slots lie below both counts and the team's eight slots.
+// dictionary of the leaderboard, text-check and crew battle kinds, taken as the answer list of a
+// request (a list of pages, or the one page). Each page goes through the score keeper's board
+// read, the Grub Ops snapshot's reading around a player, the name filter's verdicts and the crew
+// battle query's reading of the web answer's two texts. Every answer is read within its bounds or
+// refused: a score is never negative, the snapshot shows at most five rows of ranks within the
+// list, the refused slots lie below both counts and the team's eight slots, and a decided crew
+// battle never awards fewer than 0 points.
 // Seeds: answers written by the encoder.
 
 #include "Grubs/Flow/RoundResults.h"
@@ -36,6 +38,7 @@ const char* const kAnswerForms = R"(data_forms {
     LeaderboardRow { GamerCode = kClassId_Uint64; GamerName = kClassId_String; Rank = kClassId_Uint32; Columns = kClassId_Vector; }
     LeaderboardColumn { ColumnName = kClassId_String; Value = kClassId_Sint32; }
     TextVerify { Text = kClassId_String; Pass = kClassId_Bool; }
+    CrewBattle { WinningCrewID = kClassId_String; PointsAwarded = kClassId_String; }
     Holder { Answer = kClassId_Vector; }
 })";
 
@@ -69,6 +72,15 @@ void ReadAnswer(const DataPage& page, const std::vector<DataPage>& answer)
     for (const uint32_t uChecked : {0u, 3u, 8u, 200u})
         for (const uint32_t uSlot : FeBowdleriser::RefusedSlots(answer, uChecked))
             Check(uSlot < uChecked && uSlot < answer.size() && uSlot < 8);
+
+    XString winningCrew, pointsAwarded;
+    page.Get("WinningCrewID", winningCrew);
+    page.Get("PointsAwarded", pointsAwarded);
+    uint64_t uCrew = 0;
+    for (const uint64_t uLocalCrew : {uint64_t{0}, kPlayer, RoundResults::ParseDecimal(winningCrew, uCrew) ? uCrew : kPlayer}) {
+        int32_t nPoints = -1;
+        if (RoundResults::ReadCrewBattle(winningCrew, pointsAwarded, uLocalCrew, nPoints)) Check(nPoints >= 0);
+    }
 }
 
 Handle<DataPageImpl> Row(uint64_t uCode, const char* pszName, int32_t nTime, bool bColumn)
@@ -113,6 +125,11 @@ void WriteSeeds()
     }
     Docket::Write(holder, "Answer", verdicts);
     QelFuzzWriteSeed("verdicts", EncodeForFuzzing(holder));
+
+    const Handle<DataPageImpl> battle = AnswerDict()->CreatePage("CrewBattle");
+    battle->Set("WinningCrewID", "42");
+    battle->Set("PointsAwarded", "25");
+    QelFuzzWriteSeed("crewbattle", EncodeForFuzzing(battle));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "TallyTestAnalytics.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
+#include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/PlatformRequestDouble.h"
 
 #include "Grubs/Flow/BaseMatchStats.h"
@@ -16,12 +18,20 @@
 #include "Grubs/Flow/TallyMan.h"
 #include "Grubs/Gui/GuiChatImpl.h"
 #include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/Match/FeOnlineCache.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/IOnlineResults.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/UserMan.h"
+
+#include "app/QelTaskAppBase.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace RoundEndScreenTest {
 namespace {
@@ -425,6 +435,360 @@ TEST_F(RoundEndScreenTest, AFailedBoardReadSaysSoAndARefusedAccessStopsQuietly)
         screen = nullptr;
         Gui::CoreImpl::Pump();
     }
+}
+
+// ---- The online results chain --------------------------------------------------------------------
+
+// The web services as the screen sees them: the answers the test sets, and the calls made.
+class ResultsDouble : public QelObject<IOnlineResults, QEL::OnHeap>
+{
+public:
+    QEL_BEGIN_INTERFACE_MAP(ResultsDouble)
+        QEL_INTERFACE_ENTRY(IOnlineResults)
+    QEL_END_INTERFACE_MAP()
+    QelClass* GetClass() override { return nullptr; }
+
+    uint32_t GetLoginState(const QelPlatform::Gamer& gamer) override
+    {
+        calls.push_back("login? " + std::to_string(gamer.GetGamerCode()));
+        return login;
+    }
+    void LogIn(const QelPlatform::Gamer& gamer) override
+    {
+        calls.push_back("log in " + std::to_string(gamer.GetGamerCode()));
+        login = IOnlineResults::kLogin_LoggingIn;
+    }
+    int32_t EndBattle(const QelPlatform::Gamer&, const char* pszBattle, const Body& sent) override
+    {
+        calls.push_back(std::string("EndBattle ") + pszBattle);
+        body = sent;
+        return post;
+    }
+    int32_t QueryCrewBattle(const QelPlatform::Gamer&, const char* pszBattle, std::string& winningCrew,
+                            std::string& pointsAwarded) override
+    {
+        calls.push_back(std::string("QueryCrewBattle ") + pszBattle);
+        winningCrew = crew;
+        pointsAwarded = points;
+        return data;
+    }
+    void ForgetCrewBattle(const QelPlatform::Gamer&, const char*) override { calls.push_back("forget"); }
+
+    // The calls since the last look.
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+
+    uint32_t login = IOnlineResults::kLogin_LoggedIn;
+    int32_t post = IOnlineResults::kPost_Done;
+    int32_t data = IOnlineResults::kData_Ready;
+    std::string crew = "77";
+    std::string points = "25";
+    Body body;
+    std::vector<std::string> calls;
+};
+
+// An online crew match of the league (kind 3) between Ann's crew (team 0, this machine's player)
+// and Bob's (team 1), Ann's team the round's winner, this machine the session's master.
+class RoundEndOnlineTest : public RoundEndScreenTest
+{
+protected:
+    static constexpr uint64_t kAnn = 1001;
+    static constexpr uint64_t kBob = 1002;
+    static constexpr uint64_t kAnnCrew = 77;
+    static constexpr uint64_t kBobCrew = 88;
+
+    void SetUp() override
+    {
+        RoundEndScreenTest::SetUp();
+        UserMan::Initialise();
+        const QelPlatform::Gamer gamers[2] = {QelPlatform::MakeTestGamer(kAnn, "Ann"), QelPlatform::MakeTestGamer(kBob, "Bob")};
+        gamers[0].SetCrew("Anns", kAnnCrew);
+        gamers[1].SetCrew("Bobs", kBobCrew);
+        for (uint32_t t = 0; t < 2; ++t) {
+            peeps[t] = UserMan::CreateGamerPeep(Sibling(gamers[t], 0));
+            ASSERT_NE(peeps[t], kInvalidPeep);
+            UserMan::SetTeam(peeps[t], static_cast<int32_t>(t));
+            UserMan::SetRival(peeps[t], gamers[t]);
+        }
+        UserMan::SetPrincipal(peeps[0]);
+        Qelmo::Get()->RegisterInstance(CLSID_OnlineResults, results);
+        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+        MatchSpec::SetIsNetworkGame(true);
+        MatchSpec::SetCrewBattleId("Battle7");
+        FeOnlineCache::SetGameType(3);
+        roundStats->SetWinningAlliance(0);
+    }
+    void TearDown() override
+    {
+        screen = nullptr;
+        Gui::CoreImpl::Pump();
+        Qelmo::Get()->RevokeInstance(CLSID_OnlineResults, results);
+        Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+        FeOnlineCache::SetGameType(0);
+        UserMan::Shutdown();
+        RoundEndScreenTest::TearDown();
+    }
+
+    // Opened with Ann, this machine's player, as the principal.
+    QelPtr<RoundEndScreenWithTally> OpenForAnn()
+    {
+        UserMan::SetPrincipal(peeps[0]);
+        return Open();
+    }
+    // One frame: the chain's next step.
+    static void Step() { Gui::CoreImpl::Pump(); }
+    // The item's activation by the GUI user.
+    void ActivateAs(const char* pszPath, int32_t nUser)
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = At(pszPath);
+        ASSERT_TRUE(item) << pszPath;
+        Gui::UserEventImpl event(InGameMenu::kEvent_ButtonPressed, item.Get(), nUser);
+        Gui::BaseItemImpl* pScreen = screen->GetScreen().Get();
+        pScreen->GetHandler()(pScreen, &event);
+    }
+    // The dialog's text item.
+    std::string DialogText(const char* pszPath) const
+    {
+        const Gui::Ref<Gui::BaseItemImpl> item = screen->GetDialog().GetScreen().FindPath(pszPath);
+        if (!item) return "-";
+        if (item->IsKindOf(Gui::FlowItemImpl::g_TypeId)) return static_cast<Gui::FlowItemImpl*>(item.Get())->GetText().GetChars();
+        return static_cast<Gui::TextItemImpl*>(item.Get())->GetText().GetChars();
+    }
+    bool IsDialogOpen() const { return screen->GetDialog().GetResult() == FeStandardDialog::kResult_Open; }
+
+    QelPtr<ResultsDouble> results = new ResultsDouble();
+    QelPtr<GrubsTest::FakeGamePlatform> platform = new GrubsTest::FakeGamePlatform();
+    uint32_t peeps[2] = {kInvalidPeep, kInvalidPeep};
+};
+
+// The analytics manager of a task application, logging to the call log, for one test.
+struct AnalyticsScope
+{
+    AnalyticsScope() { Qelmo::Get()->RegisterClass(&FlowTest::TallyTestAnalytics::c_class); }
+    ~AnalyticsScope()
+    {
+        Qelmo::Get()->UnregisterClass(&FlowTest::TallyTestAnalytics::c_class);
+        QelClassManager::UnregisterClass(&FlowTest::TallyTestAnalytics::c_class);
+    }
+    QelHelp::QelTaskAppBase app;
+};
+
+// The league's whole road: the login asked for and waited on, the crew's win counted, the battle
+// reported (again while in flight), the crew battle asked until it is decided, never more often
+// than every 2 s; its points then wait for Continue, which shows them, and the screen closes with
+// the dialog.
+TEST_F(RoundEndOnlineTest, TheLeaguesChainLogsInReportsTheBattleAndWaitsForTheCrewsPoints)
+{
+    const AnalyticsScope analytics;
+    const std::string ann = std::to_string(kAnn);
+    results->login = 0;
+    results->post = 2;
+    results->crew = "";
+    screen = OpenForAnn();
+    ASSERT_TRUE(screen->GetScreen());
+    Step();
+    EXPECT_EQ(results->Take(), (std::vector<std::string>{"login? " + ann, "log in " + ann}));
+    Step();
+    EXPECT_EQ(results->Take(), std::vector<std::string>{"login? " + ann}) << "logging in";
+    results->login = IOnlineResults::kLogin_LoggedIn;
+    Step();
+    Step();
+    Step();
+    EXPECT_EQ(results->Take(), (std::vector<std::string>{"login? " + ann, "EndBattle Battle7", "EndBattle Battle7"}))
+        << "asked again while in flight";
+    EXPECT_EQ(results->body, (IOnlineResults::Body{{"winning-crew", "77"}, {"winning-players", ann}}));
+    const std::vector<std::string>& log = GrubsTest::CallLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "count " + ann + " League Wins Solo/CrewMatch"), 1);
+    results->post = IOnlineResults::kPost_Done;
+    Step();
+    Step();
+    EXPECT_EQ(results->Take(), (std::vector<std::string>{"EndBattle Battle7", "QueryCrewBattle Battle7", "forget"}))
+        << "undecided: dropped from the cache";
+    Step();
+    g_uNow += RoundEndScreenWithTally::kCrewQueryRetryMilliseconds - 1;
+    Step();
+    EXPECT_TRUE(results->Take().empty()) << "not asked again within 2 s";
+    EXPECT_EQ(screen->GetCrewPoints(), -1);
+    results->crew = "77";
+    g_uNow += 1;
+    Step();
+    EXPECT_EQ(results->Take(), std::vector<std::string>{"QueryCrewBattle Battle7"});
+    EXPECT_EQ(screen->GetCrewPoints(), 25);
+    EXPECT_EQ(screen->GetPendingAction(), nullptr);
+    EXPECT_FALSE(IsDialogOpen()) << "the points wait for Continue";
+
+    Activate("Continue");
+    EXPECT_FALSE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending));
+    ASSERT_TRUE(IsDialogOpen());
+    EXPECT_TRUE(screen->IsCrewResultShown());
+    EXPECT_EQ(DialogText("Title"), "Crew Battle");
+    EXPECT_EQ(DialogText("Body"), "Your crew won 25 points.");
+    EXPECT_EQ(screen->GetCloseTime(), g_uNow + RoundEndScreenWithTally::kCrewResultMilliseconds);
+    Step();
+    EXPECT_FALSE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending)) << "while the dialog is up";
+    screen->GetDialog().Close(true);
+    Step();
+    EXPECT_TRUE(!screen->GetScreen() || screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending));
+    Step();
+    EXPECT_EQ(screen->GetSignal(), kSignal_Dead);
+}
+
+// Which steps follow the login: the master reports the battle, others do not; only the league
+// asks the crew battle; the body names the winning crew in crew matches only, "0" and no players
+// when nobody won.
+TEST_F(RoundEndOnlineTest, TheStepsAfterTheLoginFollowTheMatchKindAndTheSessionsMaster)
+{
+    const std::string ann = std::to_string(kAnn);
+    const struct
+    {
+        const char* name;
+        uint32_t uKind;
+        bool bMaster;
+        int32_t nWinner;
+        std::vector<std::string> calls;
+        IOnlineResults::Body body;
+    } cases[] = {
+        {"league, not the master", 3, false, 0, {"QueryCrewBattle Battle7"}, {}},
+        {"friendly crews, not the master", 4, false, 0, {}, {}},
+        {"friendly crews, the master", 4, true, 0, {"EndBattle Battle7"}, {{"winning-crew", "77"}, {"winning-players", ann}}},
+        {"league, nobody won", 3, true, -1, {"EndBattle Battle7", "QueryCrewBattle Battle7"},
+         {{"winning-crew", "0"}, {"winning-players", ""}}},
+        {"ranked, Bob won", 2, true, 1, {"EndBattle Battle7"}, {{"winning-players", std::to_string(kBob)}}},
+    };
+    for (const auto& c : cases) {
+        FeOnlineCache::SetGameType(c.uKind);
+        platform->hasSession = true;
+        platform->sessionMaster = c.bMaster;
+        roundStats->SetWinningAlliance(c.nWinner);
+        results->body.clear();
+        screen = OpenForAnn();
+        ASSERT_TRUE(screen->GetScreen()) << c.name;
+        for (int i = 0; i < 6; ++i) Step();
+        std::vector<std::string> calls = results->Take();
+        ASSERT_FALSE(calls.empty()) << c.name;
+        EXPECT_EQ(calls.front(), "login? " + ann) << c.name;
+        calls.erase(calls.begin());
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(results->body, c.body) << c.name;
+        EXPECT_EQ(screen->GetPendingAction(), nullptr) << c.name;
+        screen = nullptr;
+        Step();
+    }
+}
+
+// A failed report shows the server error in the league only; a failed crew query always does.
+// The chain ends either way, and the screen closes by its time.
+TEST_F(RoundEndOnlineTest, AFailedReportOrQueryEndsTheChainWithTheServerErrorWhereItMatters)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t uKind;
+        int32_t nPost;
+        int32_t nData;
+        bool bError;
+    } cases[] = {
+        {"league report failed", 3, IOnlineResults::kPost_Failed, IOnlineResults::kData_Ready, true},
+        {"league report refused", 3, IOnlineResults::kPost_Refused, IOnlineResults::kData_Ready, true},
+        {"friendly report failed", 4, IOnlineResults::kPost_Failed, IOnlineResults::kData_Ready, false},
+        {"league query failed", 3, IOnlineResults::kPost_Done, IOnlineResults::kData_Failed, true},
+    };
+    for (const auto& c : cases) {
+        FeOnlineCache::SetGameType(c.uKind);
+        results->post = c.nPost;
+        results->data = c.nData;
+        screen = OpenForAnn();
+        for (int i = 0; i < 5; ++i) Step();
+        results->Take();
+        EXPECT_EQ(screen->GetPendingAction(), nullptr) << c.name;
+        EXPECT_EQ(IsDialogOpen(), c.bError) << c.name;
+        if (c.bError) {
+            EXPECT_EQ(DialogText("Title"), "Game Server") << c.name;
+        }
+        EXPECT_EQ(screen->GetCrewPoints(), -1) << c.name;
+        g_uNow += RoundEndScreenWithTally::kOnlineCloseMilliseconds + 1;
+        screen->LogicalUpdate(0);
+        EXPECT_TRUE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending)) << c.name;
+        screen = nullptr;
+        Step();
+    }
+}
+
+// The close time of a screen whose crew points are in shows them instead of closing, and the
+// screen then goes 5 s later even with the dialog up; no points or a lost battle show the failure.
+TEST_F(RoundEndOnlineTest, TheCloseTimeShowsTheCrewsPointsAndEndsFiveSecondsLater)
+{
+    const struct
+    {
+        const char* crew;
+        const char* points;
+        int32_t nPoints;
+        const char* body;
+    } cases[] = {
+        {"77", "40", 40, "Your crew won 40 points."},
+        {"77", "0", 0, "Your crew won no points this time."},
+        {"88", "40", 0, "Your crew won no points this time."},
+    };
+    for (const auto& c : cases) {
+        results->crew = c.crew;
+        results->points = c.points;
+        screen = OpenForAnn();
+        for (int i = 0; i < 4; ++i) Step();
+        EXPECT_EQ(screen->GetCrewPoints(), c.nPoints) << c.crew << " " << c.points;
+        g_uNow += RoundEndScreenWithTally::kOnlineCloseMilliseconds + 1;
+        screen->LogicalUpdate(0);
+        EXPECT_FALSE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending));
+        ASSERT_TRUE(IsDialogOpen());
+        EXPECT_EQ(DialogText("Body"), c.body);
+        g_uNow += RoundEndScreenWithTally::kCrewResultMilliseconds + 1;
+        screen->LogicalUpdate(0);
+        EXPECT_TRUE(screen->GetScreen().AreAnyFlags(Gui::kBaseFlag_KillPending)) << "the dialog's 5 s are over";
+        screen = nullptr;
+        Step();
+    }
+}
+
+// A player row asks the platform for that player's details, for the user who chose it: nothing
+// for a computer's team or offline; an empty row is reported.
+TEST_F(RoundEndOnlineTest, APlayerRowAsksForThePlayersDetails)
+{
+    GrubsTest::RequestDouble requests;
+    screen = OpenForAnn();
+    const int32_t nRow = screen->GetTeamOrder().rows[0];
+    ASSERT_GE(nRow, 0);
+    const auto nUser = static_cast<int32_t>(screen->GetGuiUser());
+    ActivateAs("PlayerName1", nUser);
+    ASSERT_EQ(requests.Count("GamerDetailsReq"), 1u);
+    uint64_t uRequester = 0, uTarget = 0;
+    bool bForBoard = true;
+    requests.Last("GamerDetailsReq")->page.Get("RequesterGamerCode", uRequester);
+    requests.Last("GamerDetailsReq")->page.Get("TargetGamerCode", uTarget);
+    requests.Last("GamerDetailsReq")->page.Get("ForLeaderBoard", bForBoard);
+    EXPECT_EQ(uRequester, kAnn);
+    EXPECT_EQ(uTarget, nRow == 0 ? kAnn : kBob);
+    EXPECT_FALSE(bForBoard);
+
+    MatchSpec::SetAIName(static_cast<uint32_t>(nRow), "Cpu");
+    ASSERT_STREQ(MatchSpec::GetAIName(static_cast<uint32_t>(nRow)).CStr(), "Cpu");
+    ActivateAs("PlayerName1", nUser);
+    EXPECT_EQ(requests.Count("GamerDetailsReq"), 1u) << "a computer's team has no details";
+    reports->Clear();
+    ActivateAs("PlayerName2", nUser);
+    EXPECT_EQ(requests.Count("GamerDetailsReq"), 1u);
+    EXPECT_EQ(Conditions(), std::vector<std::string>{"Team != ~0u"}) << "one crew against one: row 2 is empty";
+    MatchSpec::SetIsNetworkGame(false);
+    MatchSpec::SetAIName(static_cast<uint32_t>(nRow), "");
+    ActivateAs("PlayerName1", nUser);
+    EXPECT_EQ(requests.Count("GamerDetailsReq"), 1u) << "offline";
+}
+
+// Without the web services the chain reports once and ends; the screen still closes by its time.
+TEST_F(RoundEndOnlineTest, WithoutTheWebServicesTheChainEnds)
+{
+    Qelmo::Get()->RevokeInstance(CLSID_OnlineResults, results);
+    screen = OpenForAnn();
+    Step();
+    EXPECT_EQ(screen->GetPendingAction(), nullptr);
+    EXPECT_TRUE(results->Take().empty());
 }
 
 }  // namespace

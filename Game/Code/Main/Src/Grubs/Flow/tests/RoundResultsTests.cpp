@@ -368,4 +368,26 @@ TEST(RoundResultsOnline, CodesAndNumbersAreReadAndWrittenWhole)
     for (const auto& [uPeep, nMapped, uUser] : users) EXPECT_EQ(GuiUserOfPeep(uPeep, nMapped), uUser) << uPeep << " " << nMapped;
 }
 
+// A crew battle's answer: the local crew's points once the battle is decided; an answer that is
+// not a number is no answer yet, so the battle is asked again.
+TEST(RoundResultsOnline, ACrewBattleIsDecidedOnlyByAnAnswerThatReadsWhole)
+{
+    constexpr uint64_t kOurs = 77;
+    const struct
+    {
+        const char* winner;
+        const char* points;
+        bool bDecided;
+        int32_t nPoints;
+    } cases[] = {
+        {"", "25", false, -1},   {"7x", "25", false, -1}, {"77", "25", true, 25}, {"88", "25", true, 0},
+        {"88", "junk", true, 0}, {"77", "junk", false, -1}, {"77", "-4", true, 0}, {"77", "0", true, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t nPoints = -1;
+        EXPECT_EQ(ReadCrewBattle(c.winner, c.points, kOurs, nPoints), c.bDecided) << c.winner << " " << c.points;
+        EXPECT_EQ(nPoints, c.nPoints) << c.winner << " " << c.points;
+    }
+}
+
 }  // namespace

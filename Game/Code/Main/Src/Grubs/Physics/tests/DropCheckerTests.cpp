@@ -1,10 +1,11 @@
 // The drop checker in a world of one active creature: the free-place search of payloads placed in
 // the landscape and the step back of all others, against blockers that answer the location
-// explorer with a code.
+// explorer with a code; and the explorer's own find.
 
 #include "Grubs/Creatures/tests/GrubTestSupport.h"
 #include "Grubs/tests/EquipDataTestSupport.h"
 
+#include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadParams.h"
@@ -196,6 +197,37 @@ TEST_F(DropCheckerTest, EquipmentThatCannotBeCheckedIsReportedAndLeavesTheRecord
         EXPECT_TRUE(capture.Saw(c.report)) << c.equip;
         EXPECT_EQ(record.m_Position.x, kPlace.x) << c.equip;
     }
+}
+
+// The location explorer keeps the normal of what it found: a query for the landscape alone over a
+// piece of land leaves that contact's normal, and a later query that touches nothing leaves it as
+// it was (callers that must tell "nothing" apart reset it first).
+TEST_F(DropCheckerTest, TheLocationExplorerKeepsTheNormalOfWhatItFound)
+{
+    Block(kPlace, 4.0f, kLocationExplorer_Landscape);
+    AvatarHandle& probe = blockers.emplace_back();
+    probe.Create(kAS_Box, -1);
+    probe.SetHalfSize(1.0f, 1.0f);
+    probe.SetSensor(g_uPayloadSensor);
+    probe.ClearUpdateFlag();
+    probe.SetFlags(kAF_Active);
+    const auto Query = [&](XVector2f at, uint32_t uMask) {
+        probe.SetPosition(at);
+        probe.SetNewPosition(at);
+        physics->RefreshAvatarBounds(probe.GetIdent());
+        return physics->QueryExplorer(probe.GetIdent(), g_uLocationExplorer, uMask);
+    };
+    const uint32_t uLand = AvatarBody::ResponseBit(kLocationExplorer_Landscape);
+    ResetLocationFind();
+    ASSERT_TRUE(Query({kPlace.x, kPlace.y + 4.5f}, uLand)) << "resting on the land's top";
+    const XVector2f normal = GetLocationFindNormal();
+    EXPECT_NEAR(normal.x * normal.x + normal.y * normal.y, 1.0f, 1e-4f) << "a contact normal";
+    EXPECT_FALSE(Query({kPlace.x, kPlace.y + 40.0f}, uLand)) << "open air";
+    EXPECT_EQ(GetLocationFindNormal().x, normal.x);
+    EXPECT_EQ(GetLocationFindNormal().y, normal.y);
+    ResetLocationFind();
+    EXPECT_EQ(GetLocationFindNormal().x, 0.0f);
+    EXPECT_EQ(GetLocationFindNormal().y, 0.0f);
 }
 
 }  // namespace
