@@ -19,9 +19,18 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Payloads/EquipData.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryReader.h"
+#include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"
+#include "XBase/XString.h"
+#include "XMath/QelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +44,18 @@ constexpr uint32_t kCoverSamples = 20;
 constexpr float kCoverHalfWidth = 19.0f;
 constexpr float kCoverHeight = 5.5f;
 constexpr float kCoverReach = 50.0f;
-// The creature statistic of its height.
+// The creature statistics of its half width and its height.
+constexpr uint32_t kHalfWidthStat = 15;
 constexpr uint32_t kHeightStat = 16;
+// A place this much beyond the reach of the chosen shot's blast (and the creature's half width)
+// still counts as near it.
+constexpr float kExplosionMargin = 1.1f;
+
+// The escape's look for the object on the creature: from a unit above its head to this far above
+// its feet.
+constexpr float kObjectReach = 40.0f;
+// The location explorer's token of a physical object, as a mask bit.
+constexpr uint32_t kObjectMask = 1u << 15;
 
 // A target this far away in sight counts one weight.
 constexpr float kSightScale = 200.0f;
@@ -85,6 +104,59 @@ float ShareOfAlliesUnderLand(const Grub* pShooter)
         return 0.0f;
     }
     return static_cast<float>(uCovered) / static_cast<float>(uTotalAllies);
+}
+
+// The equipment whose chosen shot goes off where it lands: the retreat keeps away from that point.
+bool LeavesExplosion(uint32_t uEquip)
+{
+    switch (uEquip) {
+        case kEquip_Bazooka:
+        case kEquip_HomingMissile:
+        case kEquip_Grenade:
+        case kEquip_ClusterBomb:
+        case kEquip_PodBomb:
+        case kEquip_BellCharge:
+        case kEquip_PetrolBomb:
+        case kEquip_NapalmStrike:
+        case kEquip_Mine:
+        case kEquip_Dynamite:
+        case kEquip_AirStrike: return true;
+        default: return false;
+    }
+}
+
+// The reach of the blast of the equipment's payload ("Exp-Range") as the creature's shot would
+// tell it; 0 without a story or a value.
+float ReadExplosionRange(uint32_t uEquip, const Grub* pGrub)
+{
+    StoryHelper& context = StoryHelper::GetInstance();
+    StoryArchive* pArchive = context.GetArchive();
+    StoryReader* pReader = context.GetReader();
+    if (!pArchive || !pReader) return 0.0f;
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    const QelScript::Datum* pPayload = pTree ? pTree->GetChild("Payload") : nullptr;
+    XString payload;
+    if (pPayload && pPayload->FindPath("StoryName")) QelScript::ToString("StoryName", pPayload, payload);
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const XString grubClass = pStats && pGrub ? pStats->GetClassName(pGrub->GetGrubIndex()) : XString();
+    XString words;
+    words.Format("Source Team 0 Grub 0 %s Gadget PayloadGadget Payload %s", grubClass.CStr(), payload.CStr());
+    uint32_t uStory = pArchive->EnterAddLeave(StoryArchive::kNone, words.CStr());
+    if (uStory == StoryArchive::kNone) return 0.0f;
+    float fRange = 0.0f;
+    if (XFAILED(pReader->Query(uStory, "Exp-Range", fRange))) fRange = 0.0f;
+    // The reader holds the story until reset: left open, the next reading finds it busy.
+    pReader->Reset();
+    pArchive->Release(uStory);
+    return fRange;
+}
+
+// The chosen shot, when it leaves an explosion behind.
+const ShotRecord* ExplosiveChosenShot()
+{
+    const AIShotMan* pShots = AIShotMan::GetInstance();
+    const ShotRecord* pShot = pShots ? pShots->GetSelectedShot() : nullptr;
+    return pShot && LeavesExplosion(pShot->EquipID) ? pShot : nullptr;
 }
 
 // Writes a term into its slot and adds it to the total.
@@ -233,10 +305,84 @@ void AINodeMan::ScoreCrateNodes()
     FinishScores();
 }
 
+bool AINodeMan::FindObjectAbove(float x, float fFromY, float fToY, AvatarHandle& object)
+{
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    if (!pPhysics) return false;
+    SegmentHit hit;
+    if (pPhysics->CastSegment({x, fFromY}, {x, fToY}, g_uLocationExplorer, kObjectMask, &hit) < 0.0f || !hit.m_Avatar.IsValid())
+        return false;
+    object = hit.m_Avatar;
+    return true;
+}
+
+void AINodeMan::ScoreEscapeNodes()
+{
+    ClearScores();
+    const CpuNodeScore& w = CurrentWeights();
+    const Grub* pGrub = CurrentGrub();
+    float fObjectX = 0.0f;
+    float fSize = 0.0f;
+    if (pGrub) {
+        const XVector2f at = pGrub->GetAvatar().GetPosition();
+        const GrubStats* pStats = GrubStats::GetInstance();
+        const float fHeight = pStats ? pStats->GetStat(pGrub->GetGrubIndex(), kHeightStat) : 0.0f;
+        fObjectX = at.x;
+        // A creature with a body lying on it keeps no record of which one: the same look straight
+        // up finds it.
+        AvatarHandle object;
+        if (FindObjectAbove(at.x, at.y + fHeight + 1.0f, at.y + kObjectReach, object)) {
+            fObjectX = object.GetPosition().x;
+            fSize = object.GetRadius();
+        }
+    }
+    const float k = fSize > 0.0f ? 1.0f / fSize : fSize;
+    for (int32_t n = 0; n < m_NumNodes; ++n) {
+        AINode& node = m_Nodes[n];
+        node.uFlags &= ~static_cast<uint32_t>(kVicinity_Object);
+        AddBasicScore(node.afTerms, w, node.nTestResult, node.nTouchedGrub, 0.0f, node.uFlags, node.fTotalScore);
+        AddUnderwaterScore(node, w);
+        SetTerm(node.afTerms, node.fTotalScore, kNodeScore_UnderObject,
+                (1.0f - std::fabs(fObjectX - node.x) * k) * w[kNodeScore_UnderObject]);
+    }
+    FinishScores();
+}
+
+float AINodeMan::GetExplosionProximity(float x, float y) const
+{
+    if (m_fExplosionRange <= 0.0f) return 0.0f;
+    const float fReach = 2.0f * m_fExplosionRange;
+    const float dx = x - m_vExplosionPoint.x;
+    const float dy = y - m_vExplosionPoint.y;
+    const float fDistance = QelSqrt(dx * dx + dy * dy);
+    return fDistance < fReach ? 1.0f - fDistance / fReach : 0.0f;
+}
+
+void AINodeMan::MarkExplosionNodes()
+{
+    // Read once a scoring: the story is asked for the blast's reach, which the proximity of each
+    // node uses too.
+    m_fExplosionRange = 0.0f;
+    const ShotRecord* pShot = ExplosiveChosenShot();
+    if (!pShot) return;
+    const Grub* pGrub = CurrentGrub();
+    m_fExplosionRange = ReadExplosionRange(pShot->EquipID, pGrub);
+    m_vExplosionPoint = pShot->vEndPosition;
+    if (!(pShot->WeaponScoreDetails.fDamage > 0.0f)) return;
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const float fHalfWidth = pStats && pGrub ? pStats->GetStat(pGrub->GetGrubIndex(), kHalfWidthStat) : 0.0f;
+    const float fNear = (fHalfWidth + m_fExplosionRange) * kExplosionMargin;
+    for (int32_t n = 0; n < m_NumNodes; ++n) {
+        const float dx = m_Nodes[n].x - m_vExplosionPoint.x;
+        const float dy = m_Nodes[n].y - m_vExplosionPoint.y;
+        if (QelSqrt(dx * dx + dy * dy) < fNear) m_Nodes[n].uFlags |= kVicinity_ExplosionPoint;
+    }
+}
+
 void AINodeMan::AddDangerScores(AINode& node, const CpuNodeScore& w) const
 {
-    // The chosen shot's explosion point comes with the shot search; until then no place is near
-    // one.
+    const float p = GetExplosionProximity(node.x, node.y);
+    if (p > 0.0f) SetTerm(node.afTerms, node.fTotalScore, kNodeScore_ExplosionRisk, p * w[kNodeScore_ExplosionRisk]);
     const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
     const Grub* pGrub = CurrentGrub();
     if (!pMap || !pGrub) return;
@@ -252,6 +398,7 @@ void AINodeMan::AddDangerScores(AINode& node, const CpuNodeScore& w) const
 void AINodeMan::ScoreQuickRetreat()
 {
     ClearScores();
+    MarkExplosionNodes();
     const CpuNodeScore& w = CurrentWeights();
     for (int32_t n = 0; n < m_NumNodes; ++n) {
         AddDangerScores(m_Nodes[n], w);
@@ -263,6 +410,7 @@ void AINodeMan::ScoreQuickRetreat()
 void AINodeMan::ScoreRetreat()
 {
     ClearScores();
+    MarkExplosionNodes();
     const CpuNodeScore& w = CurrentWeights();
     const Grub* pGrub = CurrentGrub();
     const float r0 = pGrub ? GetSuddenDeathRisk(pGrub->GetAvatar().GetPosition().y) : 0.0f;
