@@ -189,8 +189,12 @@ public:
     static float GetOverheadCover(float x, float y);
     // A utility candidate of the shot search (a place to go to, or the turn passed where the
     // creature stands): the plain terms at its target, its crates, what using up the equipment
-    // costs, a target that comes into sight, and the equipment's own term, into its total. The
-    // terms of the equipment whose tests have not come yet are left out.
+    // costs, a target that comes into sight, and the equipment's own term, into its total: the
+    // darkside's deep land for the digging tools (times the candidate's torch count), the share
+    // of the side under land for armageddon, the water escaped, the object escaped and the allies
+    // crowding the destination for the teleport (a positive total keeps a tenth where the landing
+    // may drop), the cover for passing, the worth of the creature chosen, and the water for the
+    // plug hole.
     void ScoreUtility(ShotRecord& shot);
 
     // ---- The weights of the position scores, by skill level.
@@ -223,6 +227,15 @@ private:
     void AddCrateScore(float* afTerms, const CpuNodeScore& w, uint32_t uFlags, float& fTotal) const;
     void AddUnderwaterScore(AINode& node, const CpuNodeScore& w) const;
     void AddDangerScores(AINode& node, const CpuNodeScore& w) const;
+    // Each other creature of the side in play within 60 of the destination adds the teammate
+    // weight.
+    void AddCrowdScore(float* afTerms, const CpuNodeScore& w, const XVector2f& dest, float& fTotal) const;
+    // The select weight in its slot; the total gains it in the share the creature is worth
+    // choosing.
+    void AddGrubSelectScore(float* afTerms, const CpuNodeScore& w, int32_t nGrub, float& fTotal) const;
+    // A destination not deep in land, or near the water, with a drop of more than 30 (or no
+    // ground) 25 to either side.
+    static bool IsRiskyLanding(const XVector2f& dest, float fDestLand);
     void ClearTests();
     void EnsureProbe();
     void ReleaseProbe();

@@ -59,6 +59,19 @@ constexpr uint32_t kObjectMask = 1u << 15;
 
 // A target this far away in sight counts one weight.
 constexpr float kSightScale = 200.0f;
+// A creature with a target nearer than this in sight is worth choosing whatever else it is.
+constexpr float kSelectSightRange = 100.0f;
+// Allies this near a teleport's destination crowd it.
+constexpr float kTeleportCrowdRange = 60.0f;
+// A teleport's landing: a destination not deep in land, or this near above the water, is looked
+// at for a drop of more than kLandingDrop within kLandingReach below, kLandingSide either side; a
+// positive score there keeps a tenth.
+constexpr float kDeepLand = 90.0f;
+constexpr float kLandingWater = 40.0f;
+constexpr float kLandingSide = 25.0f;
+constexpr float kLandingReach = 512.0f;
+constexpr float kLandingDrop = 30.0f;
+constexpr float kLandingShare = 0.1f;
 
 // The health of the team and of all the others, and the creatures the team began the round with.
 struct TeamStrengths
@@ -157,6 +170,12 @@ const ShotRecord* ExplosiveChosenShot()
     const AIShotMan* pShots = AIShotMan::GetInstance();
     const ShotRecord* pShot = pShots ? pShots->GetSelectedShot() : nullptr;
     return pShot && LeavesExplosion(pShot->EquipID) ? pShot : nullptr;
+}
+
+// A creature that counts for its side: in play and alive.
+bool IsActiveGrub(const Grub* pGrub)
+{
+    return pGrub && pGrub->IsInPlay() && pGrub->GetHealth() > 0 && pGrub->GetTeam() >= 0;
 }
 
 // Writes a term into its slot and adds it to the total.
@@ -348,6 +367,60 @@ void AINodeMan::ScoreEscapeNodes()
     FinishScores();
 }
 
+void AINodeMan::AddCrowdScore(float* afTerms, const CpuNodeScore& w, const XVector2f& dest, float& fTotal) const
+{
+    const Grub* pGrub = CurrentGrub();
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (!pGrub || !pGrubs || pGrub->GetTeam() < 0) return;
+    const uint32_t uAlliance = MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pGrub->GetTeam()));
+    for (uint32_t n = 0; n < pGrubs->GetNumGrubs(); ++n) {
+        const Grub* pOther = pGrubs->GetGrubByIndex(n);
+        if (pOther == pGrub || !IsActiveGrub(pOther)) continue;
+        if (MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pOther->GetTeam())) != uAlliance) continue;
+        const XVector2f at = pOther->GetAvatar().GetPosition();
+        const float dx = at.x - dest.x;
+        const float dy = at.y - dest.y;
+        if (QelSqrt(dx * dx + dy * dy) >= kTeleportCrowdRange) continue;
+        afTerms[kNodeScore_CloseToTeammate] += w[kNodeScore_CloseToTeammate];
+        fTotal += w[kNodeScore_CloseToTeammate];
+    }
+}
+
+void AINodeMan::AddGrubSelectScore(float* afTerms, const CpuNodeScore& w, int32_t nGrub, float& fTotal) const
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const Grub* pGrub = pGrubs && nGrub >= 0 && nGrub < static_cast<int32_t>(kMaxGrubs)
+                            ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nGrub))
+                            : nullptr;
+    float f = 0.0f;
+    if (pGrub) {
+        // In trouble, unless the AI switched away from it lately; a target close in sight makes
+        // it worth choosing anyway.
+        if (pGrub->HasFlag(kGF_BodyOnTop) || pGrub->IsBelowAvatarMark()) f = 1.0f - GetGrubMemory(nGrub) * kLayerScale;
+        float fDistance = 0.0f;
+        const AIShotMan* pShots = AIShotMan::GetInstance();
+        if (pShots && pShots->FindTargetInSight(pGrub->GetAvatar().GetPosition(), fDistance) >= 0 && fDistance < kSelectSightRange)
+            f = 1.0f;
+    }
+    afTerms[kNodeScore_GrubSelect] = w[kNodeScore_GrubSelect];
+    fTotal += w[kNodeScore_GrubSelect] * f;
+}
+
+bool AINodeMan::IsRiskyLanding(const XVector2f& dest, float fDestLand)
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const bool bNearWater = pTurn && dest.y - kLandingWater < pTurn->GetWaterLevel();
+    if (!(fDestLand < kDeepLand) && !bNearWater) return false;
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    if (!pLand) return false;
+    for (const float x : {dest.x - kLandingSide, dest.x + kLandingSide}) {
+        // No ground within reach is the longest drop of all.
+        const float fGround = pLand->FindLandBelow(x, dest.y, kLandingReach);
+        if (fGround < 0.0f || dest.y - fGround > kLandingDrop) return true;
+    }
+    return false;
+}
+
 float AINodeMan::GetExplosionProximity(float x, float y) const
 {
     if (m_fExplosionRange <= 0.0f) return 0.0f;
@@ -472,10 +545,22 @@ void AINodeMan::ScoreUtility(ShotRecord& shot)
             SetTerm(afTerms, fTotal, kNodeScore_NewVisibleTarget, fDistance / kSightScale * w[kNodeScore_NewVisibleTarget]);
     }
 
+    const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+    const float fDestLand = pMap ? static_cast<float>(pMap->GetScore(dest.y, dest.x, kPass_StoreBlurredLand)) : 0.0f;
+    const float uc = GetUnderwaterRisk(at.x, at.y);
+    const float ud = GetUnderwaterRisk(dest.x, dest.y);
     switch (shot.EquipID) {
-        case kEquip_PassTurn:
-            SetTerm(afTerms, fTotal, kNodeScore_OverheadCover, w[kNodeScore_OverheadCover] * GetOverheadCover(dest.x, dest.y));
+        case kEquip_BlowTorch:
+        case kEquip_Girder:
+        case kEquip_PneumaticDrill: {
+            // Towards the deep land the darkside prefers; doubly so from a place walled in.
+            const int32_t nNode = static_cast<int32_t>(shot.uNode);
+            const bool bWalledIn = nNode >= 0 && nNode < m_NumNodes && m_Nodes[nNode].uBlockedWalks != 0;
+            const float fTerm = fDestLand * kLayerScale * w[kNodeScore_Darksiding] * (bWalledIn ? 2.0f : 1.0f);
+            afTerms[kNodeScore_Darksiding] = fTerm;
+            fTotal += fTerm * static_cast<float>(shot.uTorchCount);
             break;
+        }
         case kEquip_Armageddon: {
             const float fCovered = ShareOfAlliesUnderLand(pGrub);
             if (!(strengths.fTeam > 0.0f)) QelAssertFailed(__FILE__, __LINE__, "fTeamStrength > 0");
@@ -483,7 +568,22 @@ void AINodeMan::ScoreUtility(ShotRecord& shot)
                 SetTerm(afTerms, fTotal, kNodeScore_Armageddon, strengths.fOthers / strengths.fTeam * fCovered * w[kNodeScore_Armageddon]);
             break;
         }
+        case kEquip_Teleport: {
+            const float fWorst = std::max(uc, ud);
+            SetTerm(afTerms, fTotal, kNodeScore_WaterEscape, fWorst * fWorst * fWorst * (uc - ud) * w[kNodeScore_WaterEscape]);
+            if (pGrub && pGrub->HasFlag(kGF_BodyOnTop)) SetTerm(afTerms, fTotal, kNodeScore_PObjEscape, w[kNodeScore_PObjEscape]);
+            AddCrowdScore(afTerms, w, dest, fTotal);
+            break;
+        }
+        case kEquip_PassTurn:
+            SetTerm(afTerms, fTotal, kNodeScore_OverheadCover, w[kNodeScore_OverheadCover] * GetOverheadCover(dest.x, dest.y));
+            break;
+        case kEquip_GrubSelect: AddGrubSelectScore(afTerms, w, shot.nTargetGrub, fTotal); break;
+        case kEquip_PlugHole:
+            SetTerm(afTerms, fTotal, kNodeScore_WaterEscape, uc * uc * uc * uc * w[kNodeScore_WaterEscape]);
+            break;
         default: break;
     }
+    if (shot.EquipID == kEquip_Teleport && fTotal > 0.0f && IsRiskyLanding(dest, fDestLand)) fTotal *= kLandingShare;
     shot.fTotalScore = fTotal;
 }

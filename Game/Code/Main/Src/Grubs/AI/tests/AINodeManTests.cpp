@@ -6,7 +6,9 @@
 
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/ShotRecord.h"
+#include "Grubs/Creatures/benchmarks/BenchGrubWorld.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Gui/StaticToken.h"
@@ -17,9 +19,11 @@
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
+#include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -433,6 +437,82 @@ TEST_F(AINodeScoreTest, AwayFromTheObjectOnTheCreatureIsBetterTheFartherBeyondIt
         m_Bodies.clear();
     }
     EXPECT_TRUE(Checks().empty());
+}
+
+// The graph a search finds is the world's alone: on the creature benchmarks' hills (whose
+// creatures walk and jump, unlike the tests' world) the same nodes, scores and best node when it
+// runs again, and again after the world was put back; a node limit of 2 ends the tests once the
+// fifth node is there.
+TEST(AINodeSearchTest, ASearchFindsTheSameGraphAgainAndAfterARestoreAndStopsAtItsNodeLimit)
+{
+    QelAssertCapture asserts;
+    GrubBench::BenchGrubWorld world{0, 4};
+    world.taskMan->SetRoot(new TaskObject());
+    GrubsTest::ScriptsDriveScope drive;
+    drive.Write("Scripts/AI/CpuCharacter.txt", kTestCpuCharacters);
+    drive.Write("Scripts/AI/WeaponPriorityWeights.txt", kTestWeights);
+    drive.Write("Scripts/AI/CpuNumberOfTestsPerWeapon.txt", kTestTestsPerWeapon);
+    MatchSpec::SetAIName(0, "Normal");
+    MatchSpec::SetTurnTime(0, 60);
+    world.physics->Update();
+    QelPtr<AIMan> ai = new AIMan();
+    ai->Start();
+    AINodeMan& nodes = ai->GetProcessor().GetNodeMan();
+    AISimulationManager& simulation = ai->GetProcessor().GetSimulation();
+    Property::SetMode(Property::kMode_Outside);
+    Property::SetMode(Property::kMode_Simulation);
+    const XVector2f at = world.grubs->GetCurrentGrub()->GetAvatar().GetPosition();
+
+    struct Found
+    {
+        std::vector<std::vector<float>> nodes;
+        int32_t nBest = -1;
+        bool operator==(const Found&) const = default;
+    };
+    // One search, a bracket a step as a turn runs it, scored.
+    const auto SearchOnce = [&](int32_t nNodeLimit) {
+        bool bDone = false;
+        for (int nStep = 0; !bDone && nStep < 2000; ++nStep) {
+            simulation.BeginSimulation();
+            simulation.CommitSnapshot();
+            if (nStep == 0) {
+                nodes.StartSearch(250, at.x, at.y, nNodeLimit);
+            } else {
+                simulation.RestoreActiveGrub();
+            }
+            bDone = nodes.SearchStep();
+            if (bDone) {
+                nodes.ScoreNodes();
+            } else {
+                simulation.SaveActiveGrub();
+            }
+            simulation.EndSimulation();
+        }
+        Found found;
+        for (int32_t n = 0; n < nodes.GetNumNodes(); ++n) {
+            const AINode& node = nodes.GetNode(n);
+            found.nodes.push_back({node.x, node.y, static_cast<float>(node.nParent), static_cast<float>(node.nMove),
+                                   static_cast<float>(node.uFlags), static_cast<float>(node.nTestResult),
+                                   static_cast<float>(node.uBlockedWalks), node.fTotalScore});
+        }
+        found.nBest = nodes.GetBestNode();
+        return found;
+    };
+    const Found first = SearchOnce(30);
+    ASSERT_GE(first.nodes.size(), 3u) << "the hills give the search somewhere to go";
+    EXPECT_EQ(SearchOnce(30), first);
+    EXPECT_EQ(world.grubs->GetCurrentGrub()->GetAvatar().GetPosition().x, at.x) << "every bracket put the creature back";
+
+    const Found limited = SearchOnce(1);
+    EXPECT_EQ(limited.nodes.size(), 3u);
+    for (size_t n = 0; n < limited.nodes.size() && n < first.nodes.size(); ++n)
+        EXPECT_TRUE(std::equal(limited.nodes[n].begin(), limited.nodes[n].begin() + 4, first.nodes[n].begin()))
+            << n << ": the same first places, parents and moves, found in the same order";
+
+    Property::SetMode(Property::kMode_Outside);
+    ai->OnKill();
+    ai = nullptr;
+    world.taskMan->ClearRoot();
 }
 
 }  // namespace
