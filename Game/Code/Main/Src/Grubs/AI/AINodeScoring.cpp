@@ -229,6 +229,11 @@ void AINodeMan::AddBasicScore(float* afTerms, const CpuNodeScore& w, int32_t nTe
         } else if (pGrub && pOther->IsInPlay() &&
                    MatchSpec::AreTeamsAllied(static_cast<uint32_t>(pOther->GetTeam()), static_cast<uint32_t>(pGrub->GetTeam()))) {
             SetTerm(afTerms, fTotal, kNodeScore_CloseToTeammate, w[kNodeScore_CloseToTeammate]);
+            // A teammate whose pending damage takes all its health is one blast from its end.
+            if (pOther->GetHealth() == pOther->GetTotalPendingDamage()) {
+                afTerms[kNodeScore_ExplosionRisk] += w[kNodeScore_ExplosionRisk];
+                fTotal += w[kNodeScore_ExplosionRisk];
+            }
         }
     }
 }

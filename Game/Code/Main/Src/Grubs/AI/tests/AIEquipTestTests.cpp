@@ -11,7 +11,10 @@
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
+#include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
@@ -352,6 +355,72 @@ TEST_F(AIEquipTestTest, EachUtilityAddsItsOwnTermAndATeleportOverADropKeepsATent
     Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
     Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
     for (const std::string& c : TakeChecks()) ADD_FAILURE() << c;
+}
+
+// The tests that score a candidate where it stands, each over the same graph: the root (0, 0)
+// and (40, 0) on plain ground, (80, 0) by a barrel, (120, 0) by a gravestone, (388.2, 0) beside
+// the enemy at (400, 0) (just beyond half the two creatures' radii, 11.66), and (700, 0) by a
+// creature's mark with no creature. Each names the candidates it makes, in order, as (node,
+// facing).
+TEST_F(AIEquipTestTest, ThePlacedToolsTryEachNodeTheyMayStandAtAndScoreItThere)
+{
+    for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
+    Grub& enemy = *grubMan->GetGrubByIndex(2);
+    enemy.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+    AINodeMan& nodes = Processor().GetNodeMan();
+    nodes.AddSingleNode(0.0f, 0.0f);
+    nodes.AddNode(40.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(80.0f, 0.0f, 1, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+    nodes.AddNode(120.0f, 0.0f, 2, kAIMove_WalkRight, kVicinity_Gravestone, 0, 0, 0);
+    nodes.AddNode(388.2f, 0.0f, 3, kAIMove_JumpRight, 0, 0, 0, 0);
+    nodes.AddNode(700.0f, 0.0f, 4, kAIMove_JumpRight, kVicinity_Grub, 0, 0, 0);
+    ASSERT_EQ(nodes.GetNumNodes(), 6);
+    ASSERT_EQ(nodes.GetNode(4).nTouchedGrub, 2) << "the enemy stands by the node";
+    ASSERT_TRUE(Shots().FindTargets(Current()));
+    asserts.Clear();
+
+    using Made = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct
+    {
+        uint32_t uEquip;
+        Made made;
+        float fRaise;  // the source above the node
+        std::vector<std::string> checks;
+    } cases[] = {
+        {kEquip_SentryGun, {{0, 1}, {1, 1}}, 0.0f, {}},
+        {kEquip_Girder, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, 15.0f, {}},
+        {kEquip_GraveDigger, {{3, 0}, {3, 1}}, 0.0f, {}},
+        // Only facing the enemy; the mark without a creature is reported.
+        {kEquip_HealthSplitter, {{4, 1}}, 0.0f, {"pOtherGrub", "pOtherGrub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
+        Shots().ResetShotTables();
+        Made made;
+        bool bDone = Shots().BeginTest(c.uEquip, 0);
+        while (!bDone && made.size() < 20) {
+            const ShotRecord& shot = Shots().GetCurrentShot();
+            EXPECT_EQ(shot.EquipID, c.uEquip);
+            made.emplace_back(shot.uNode, c.uEquip == kEquip_SentryGun ? 1u : shot.uFacing);
+            const XVector2f node = nodes.GetNodePosition(static_cast<int32_t>(shot.uNode));
+            EXPECT_EQ(shot.vSource.x, node.x);
+            EXPECT_EQ(shot.vSource.y, node.y + c.fRaise);
+            EXPECT_TRUE(std::isfinite(shot.fTotalScore));
+            Shots().UpdateTest(c.uEquip);
+            bDone = Shots().StartTest(c.uEquip);
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Shots().GetTestsDone(), static_cast<uint32_t>(c.made.size()));
+        EXPECT_EQ(TakeChecks(), c.checks);
+    }
+
+    // The splitter's candidate aims at the enemy, which has more health than the shooter.
+    Current().SetHealth(50);
+    Shots().ResetShotTables();
+    ASSERT_FALSE(Shots().BeginTest(kEquip_HealthSplitter, 0));
+    EXPECT_EQ(Shots().GetCurrentShot().nTargetGrub, 2);
+    EXPECT_GT(Shots().GetCurrentShot().WeaponScoreDetails.fModifierSubtotal, 0.0f);
+    TakeChecks();
 }
 
 TEST_F(AIEquipTestTest, BeginningAnEquipmentsTestsClearsTheCountersAndNotesTheStart)

@@ -299,6 +299,35 @@ TEST_F(AINodeScoreTest, ANodeIsWeighedByWhatLiesAroundItAndHowTestsFromItEnded)
     EXPECT_EQ(Total(0), -50.0f);
 }
 
+TEST_F(AINodeScoreTest, ATeammateNearbyCostsAndOneAboutToDieFromItsPendingDamageCostsMore)
+{
+    Grub& teammate = *grubMan->GetGrubByIndex(1);
+    teammate.SetInPlay(true, false);
+    teammate.GetAvatar().SetPosition({62.0f, 30.0f});
+    teammate.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+    const struct
+    {
+        int32_t nHealth;
+        int32_t nPending;
+        float fRisk;
+    } cases[] = {{100, 0, 0.0f}, {30, 30, -40.0f}, {30, 20, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nPending);
+        teammate.SetHealth(c.nHealth);
+        teammate.ClearPendingDamage();
+        teammate.AddPendingDamage(c.nPending, true);
+        Graph().AddSingleNode(20.0f, 30.0f);
+        Graph().AddNode(60.0f, 30.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+        ASSERT_EQ(Graph().GetNode(1).nTouchedGrub, 1);
+        Graph().ScoreNodes();
+        EXPECT_EQ(Term(1, kNodeScore_CloseToTeammate), -10.0f);
+        EXPECT_EQ(Term(1, kNodeScore_ExplosionRisk), c.fRisk);
+        EXPECT_EQ(Total(1), -10.0f + c.fRisk);
+    }
+    teammate.ClearPendingDamage();
+    EXPECT_TRUE(Checks().empty());
+}
+
 TEST_F(AINodeScoreTest, ACrateOnTheWayCountsAndAHealthCrateMoreTheWeakerTheCreature)
 {
     const struct
