@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -475,8 +476,17 @@ TEST_F(AINodeScoreTest, AwayFromTheObjectOnTheCreatureIsBetterTheFartherBeyondIt
 TEST(AINodeSearchTest, ASearchFindsTheSameGraphAgainAndAfterARestoreAndStopsAtItsNodeLimit)
 {
     QelAssertCapture asserts;
+    // The world's match (team 0 a computer team) is the test's own and goes after it.
+    struct SpecScope
+    {
+        SpecScope() { MatchSpec::Swap(*pOutside); }
+        ~SpecScope() { MatchSpec::Swap(*pOutside); }
+        std::unique_ptr<MatchSpecImage> pOutside = std::make_unique<MatchSpecImage>();
+    } spec;
     GrubBench::BenchGrubWorld world{0, 4};
     world.taskMan->SetRoot(new TaskObject());
+    // The computer's input device lives in the input registries, which go with the users.
+    GrubsTest::LocalUsers users;
     GrubsTest::ScriptsDriveScope drive;
     drive.Write("Scripts/AI/CpuCharacter.txt", kTestCpuCharacters);
     drive.Write("Scripts/AI/WeaponPriorityWeights.txt", kTestWeights);
