@@ -1377,8 +1377,20 @@ void CheckGrubClasses(const char* pszName)
     helper.Set(pSavedArchive, pSavedReader);
 }
 
+// A chooser draws an accessory's or gravestone's preview FEOffset z in front of its button (z
+// toward the camera is negative); in the button's plane, or behind it, the button's backing hides
+// it, as the GUI's layer shares one depth test.
+void CheckPreviewDepth(const char* pszFile, const Datum& entry, const XVector3f& offset)
+{
+    if (offset.z < 0.0f) return;
+    QelScript::ReportFailure("ContentCheck::Uniforms : *** FAILURE ***\n\t...%s line %u, '%s': its chooser preview stands "
+                             "at FEOffset z %g, where its button's backing hides it; it needs a z below 0\n",
+                             pszFile, entry.GetLine(), entry.GetName().CStr(), static_cast<double>(offset.z));
+}
+
 // Every gravestone reads as the game reads it, and its group's name (the stone a team without
-// one of its own leaves) and its Resource are meshes of the match's bundle.
+// one of its own leaves) and its Resource are meshes of the match's bundle; its preview stands in
+// front of its button.
 void CheckGravestones(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -1390,6 +1402,7 @@ void CheckGravestones(const char* pszName)
         const Datum* pGroup = ResourceGroupMan::GetGroup(kResourceType_GraveStone, i);
         CheckNamedMesh(meshes, kInGameBundle, pszName, *pGroup, pGroup->GetName().CStr());
         CheckNamedMesh(meshes, kInGameBundle, pszName, *pGroup, info.Resource ? info.Resource : "");
+        CheckPreviewDepth(pszName, *pGroup, info.FEOffset);
     }
 }
 
@@ -1422,8 +1435,8 @@ void ReportUniformOnMesh(const char* pszFile, const Datum& entry, const std::str
 }
 
 // Every accessory reads as the game reads it; its meshes are the match's bundle's ("<Resource>SD"
-// for the front end's lists and scene, "<Resource><ShortName>" for each creature class) and every
-// class's mesh has the node it hangs on.
+// for the front end's lists and scene, "<Resource><ShortName>" for each creature class), every
+// class's mesh has the node it hangs on, and its preview stands in front of its button.
 void CheckAttachments(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -1436,6 +1449,7 @@ void CheckAttachments(const char* pszName)
         const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_GrubAttachment, i);
         const std::string resource = info.Resource ? info.Resource : "";
         CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + "SD");
+        CheckPreviewDepth(pszName, group, info.FEOffset);
         const std::string locator = info.Locator ? info.Locator : "";
         for (const UniformClass& grubClass : classes) {
             CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + grubClass.shortName);

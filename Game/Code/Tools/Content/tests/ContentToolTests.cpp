@@ -938,6 +938,11 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "'Trinket_Medal' names the mesh 'Trinket_BadgeSD', which bundles:/In-Game.bdl does not hold"},
         {"scripts/Scripts/GrubAttachments.txt", "Locator = \"Jaw\";", "Locator = \"Chin\";",
          "'Mouth_Tash': the creature mesh 'Grub_Soldier' in bundles:/In-Game.bdl has no locator 'Chin'"},
+        // A chooser's preview in its button's plane is hidden by the button's backing.
+        {"scripts/Scripts/GrubAttachments.txt", "FEOffset { x = 19; y = 3; z = -60; }", "FEOffset { x = 19; y = 3; z = 0; }",
+         "'Hat_Diver': its chooser preview stands at FEOffset z 0, where its button's backing hides it"},
+        {"scripts/Scripts/GraveStones.txt", "FEOffset { x = 2; y = -3; z = -60; }", "FEOffset { x = 2; y = -3; z = 5; }",
+         "'Grave_Cross': its chooser preview stands at FEOffset z 5, where its button's backing hides it"},
         {"scripts/Scripts/VictoryDances.txt", "AnimName = \"VictorySpin\";", "AnimName = \"VictorySpun\";",
          "'DanceSpin': the creature mesh 'Grub_Scout' in bundles:/In-Game.bdl has no clip 'VictorySpun'"},
         {"scripts/Scripts/Vuzoz.txt", "FrontendResource = \"FEFort_Mill\";", "FrontendResource = \"FEFort_Mil\";",
