@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -32,6 +33,7 @@ using MatchRunTest::MatchRun;
 using MatchRunTest::RunFolder;
 
 const std::string c_fixtures = std::string(SALVO_MATCH_DIR) + "/tests/";
+const std::string c_scripts = std::string(SALVO_MATCH_DIR) + "/scripts/";
 
 // The lines of the turns (with their hashes), without the explosions.
 std::vector<std::string> TurnLines(const MatchRun& run)
@@ -567,22 +569,45 @@ std::string LandHash(const std::string& line)
     return line.substr(line.rfind(' ') + 1);
 }
 
-// The arsenal: each item no other fixture plays, chosen on the panel and seen at work in one
-// match: the shotgun's two blasts by their target, the health splitter's shared point, the
-// wrench's blow, the machine gun's spray, the blow torch's tunnel and burn, the snorkel's and the
-// water pistol's completed uses, the creature select's hand-over, the mega mortar's shell between
-// two enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
+// The distinct reports of a match, as its report list writes them: line numbers left out, sorted.
+std::set<std::string> DistinctReports(const MatchRun& run)
+{
+    std::set<std::string> reports;
+    std::istringstream in(ReportsOfTheMatch(run));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ASSERT(", 0) == 0) reports.insert(std::regex_replace(line, std::regex(" : Line=[0-9]+, "), " : "));
+    return reports;
+}
+
+// The reports a report list keeps: its lines without comments and reasons.
+std::set<std::string> ListedReports(const std::string& path)
+{
+    std::set<std::string> listed;
+    std::istringstream in(MatchRunTest::ReadRunFile(path));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        listed.insert(std::regex_replace(line, std::regex("[[:space:]]+# .*$"), ""));
+    }
+    return listed;
+}
+
+// The arsenal: the table's equipment in one match to its verdict, each item chosen on the panel:
+// the shotgun's two blasts by their target, the health splitter's shared point, the wrench's
+// blow, the machine gun's spray, the blow torch's tunnel and burn, the snorkel's and the water
+// pistol's completed uses, the creature select's hand-over, the mega mortar's shell between two
+// enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
 // strike's fire bombs, the water strike's loads, the albatross's flight and Marshy's grenade at its
-// target; every turn plays back from its replay to the hash it ended with, and no gadget or
-// payload is missing from the program.
+// target; then the utilities and the weapons that need nobody in reach, and a kamikaze that ends
+// the match. Every turn plays back from its replay to the hash it ended with, and the reports are
+// exactly those of the arsenal's list (no gadget or payload is missing from the program).
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "arsenal.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "arsenal.match"});
+    const MatchRun plain = folder.Run({"--explosions", c_scripts + "arsenal.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_scripts + "arsenal.match"});
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 18u) << plain.err;
+    ASSERT_EQ(lines.size(), 38u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -634,15 +659,31 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
         << blasts[17][0];
     EXPECT_LT(std::hypot(std::stof(grenade[1]) - 245.0f, std::stof(grenade[2]) - 255.0f), 15.0f) << blasts[17][0];
 
+    // The rest of the table's equipment: each turn names the item its creature used.
+    const struct {
+        size_t turn;
+        const char* pszUse;
+    } c_uses[] = {
+        {19, "| MudLarks 3 Marsh | Girder | "},          {20, "| RustBuckets 3 Sprocket | Teleport | "},
+        {21, "| MudLarks 4 Boulder | JetPack | "},       {22, "| RustBuckets 3 Sprocket | GraveDigger | "},
+        {23, "| MudLarks 1 Puddle | TeleportGun | "},    {24, "| RustBuckets 3 Sprocket | GrappleRope aim 45 | "},
+        {25, "| MudLarks 3 Marsh | WaterJetpack | "},    {26, "| RustBuckets 3 Sprocket | Electromagnet | "},
+        {27, "| MudLarks 4 Boulder | PneumaticDrill | "}, {28, "| RustBuckets 3 Sprocket | PlugHole | "},
+        {29, "| MudLarks 1 Puddle | Parachute | "},      {30, "| RustBuckets 3 Sprocket | BaseballBat | "},
+        {31, "| MudLarks 3 Marsh | Dynamite | "},        {32, "| RustBuckets 3 Sprocket | Bazooka aim 40 power "},
+        {33, "| MudLarks 1 Puddle | Teleshield | "},     {34, "| RustBuckets 3 Sprocket | Prod | "},
+        {35, "| MudLarks 3 Marsh | Monolith | "},        {36, "| RustBuckets 3 Sprocket | SentryGun | "},
+        {37, "| MudLarks 1 Puddle | RisingPunch | "},    {38, "| RustBuckets 3 Sprocket | Kamikaze aim "},
+    };
+    for (const auto& use : c_uses) EXPECT_NE(lines[use.turn - 1].find(use.pszUse), std::string::npos) << lines[use.turn - 1];
+    // The kamikaze takes the last of its team: the match has its verdict.
+    EXPECT_NE(lines[37].find("| deaths RustBuckets3 |"), std::string::npos) << lines[37];
+    EXPECT_EQ(plain.status, 0) << LastReport(plain);
+    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
+
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 19: the match outlasted the script");
-    // The only classes the match goes without are flow objects.
-    std::istringstream reports(ReportsOfTheMatch(plain));
-    for (std::string report; std::getline(reports, report);) {
-        if (report.find("no class is registered") != std::string::npos) {
-            EXPECT_EQ(report.rfind("ASSERT(Flow: ", 0), 0u) << report;
-        }
-    }
+    EXPECT_EQ(DistinctReports(checked), ListedReports(c_scripts + "arsenal.reports"));
 }
 
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* c_pszStableFile = "scripts:/AIStables.txt";
 
-// The visible list scheme whose group is named so; the invalid scheme when none is.
+// The list scheme whose group is named so, visible or hidden; the invalid scheme when none is.
 Scheme FindListScheme(const std::string& name)
 {
     if (SchemeMan::GetNumVisibleSchemes() == 0) SchemeMan::LoadSchemeList();
@@ -27,7 +27,8 @@ Scheme FindListScheme(const std::string& name)
         Scheme scheme = SchemeMan::CloneVisibleScheme(i);
         if (scheme.GetNameKey() == uKey) return scheme;
     }
-    return Scheme();
+    // A hidden scheme (one no list shows, such as the match tool's arsenal) is found by its name.
+    return SchemeMan::IsHiddenScheme(uKey) ? SchemeMan::CloneNamedScheme(uKey) : Scheme();
 }
 
 // The stable's record index of each name, in order, from one read of the stable; -1 for a name

@@ -247,6 +247,13 @@ Scheme GetNamedScheme(uint32_t NameKey)
     return FindByNameKey(NameKey);
 }
 
+bool IsHiddenScheme(uint32_t NameKey)
+{
+    for (const Scheme& scheme : Lists().HiddenSchemes)
+        if (scheme.GetNameKey() == NameKey) return true;
+    return false;
+}
+
 bool IsListSchemeName(const char* pszText)
 {
     for (const SchemeArray* pArray : {&Lists().AllVisibleSchemes, &Lists().HiddenSchemes})

@@ -46,6 +46,8 @@ bool IsAvailableInCrewGames(uint32_t Type, uint32_t Index);
 int32_t FindDefaultSchemeIndex(uint32_t Type);
 uint32_t GetNumVisibleSchemes();
 Scheme GetNamedScheme(uint32_t NameKey);
+// Whether a hidden scheme of the list has the name key (without a report when none has).
+bool IsHiddenScheme(uint32_t NameKey);
 // Names match byte for byte, or when the text is the localised text of the scheme's name.
 bool IsListSchemeName(const char* pszText);
 bool SchemeNameExists(const char* pszText);

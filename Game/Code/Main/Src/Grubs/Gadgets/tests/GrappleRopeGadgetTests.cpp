@@ -397,6 +397,135 @@ TEST_F(GrappleRopeTest, SwingInputPushesWithTheSwingAtTheRateOfTheRopesLength)
     rope.Update(record);
     EXPECT_FALSE(rope.HasRopeFlag(GrappleRopeGadget::kSwingInput));
     EXPECT_EQ(rope.GetRopeLive().m_fSwingAngle, 0.0f);
+
+    // Back at the bottom of the swing, against the motion: a slow holder is pushed, a fast one not.
+    holder.SetPosition(at);
+    for (const float fSpeed : {-0.2f, -0.5f}) {
+        rope.GetRopeLive().m_fSwingAngle = 0.0f;
+        holder.SetImpulse({0.0f, 0.0f});
+        holder.SetVelocity({fSpeed, 0.0f});
+        record = Air();
+        rope.Update(record);
+        const bool bSlow = fSpeed > -0.33f;
+        EXPECT_EQ(rope.HasRopeFlag(GrappleRopeGadget::kSwingInput), bSlow) << fSpeed;
+        EXPECT_EQ(holder.GetImpulse().x > 0.0f, bSlow) << fSpeed;
+    }
+}
+
+// Held up while the reel is blocked, the holder hops off once the hop delay has passed, but only
+// slowly (speed squared below 25) and with its hop place free; the place is tried and left in
+// every case.
+TEST_F(GrappleRopeTest, ABlockedReelHopsTheHolderOffOnlySlowlyAndIntoAFreePlace)
+{
+    const struct {
+        const char* what;
+        XVector2f velocity;
+        bool bNearCeiling;
+        bool bHops;
+    } c_cases[] = {
+        {"slow, free", {0.0f, 0.0f}, false, true},
+        {"just below the bound", {4.0f, 2.9f}, false, true},
+        {"fast (speed squared 25.01)", {3.0f, 4.001f}, false, false},
+        {"slow, the hop place in the ceiling", {0.0f, 0.0f}, true, false},
+    };
+    for (const auto& c : c_cases) {
+        SCOPED_TRACE(c.what);
+        GrappleRopeGadget& rope = MakeRope();
+        SetStat(kGrubStat_GrappleRopeAutoHopX, 0, 60.0f);
+        SetStat(kGrubStat_GrappleRopeAutoHopY, 0, 120.0f);
+        SetStat(kGrubStat_GrappleRopeAutoHopDelay, 0, 0.25f);
+        // The holder as it was before the last case's hop pushed it.
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        holder.SetImpulse({0.0f, 0.0f});
+        StartUp(rope);
+        ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+        GrappleRopeLive& ld = rope.GetRopeLive();
+        const uint32_t uNow = taskMan->GetGameClock();
+        if (c.bNearCeiling) holder.SetPosition({holder.GetPosition().x, kCeiling - 2.0f});
+        const XVector2f at = holder.GetPosition();
+        holder.SetVelocity(c.velocity);
+        holder.SetImpulse({0.0f, 0.0f});
+        // Up held; the reel's own delay keeps it from reeling this frame.
+        Send(rope, "AimUpDown", 13);
+        ld.m_Timer = 1000;
+        ld.m_ReelBlockedSince = uNow > 300 ? uNow - 300 : 1;
+        GadgetUpdateRecord record = Air();
+        record.m_Time = uNow;
+        record.m_Facing = 1;
+        rope.Update(record);
+        EXPECT_EQ(holder.GetPosition().x, at.x);
+        EXPECT_EQ(holder.GetPosition().y, at.y);
+        EXPECT_EQ(rope.HasRopeFlag(GrappleRopeGadget::kHopped), c.bHops);
+        EXPECT_EQ(rope.GetState() != State::kState_Anchored, c.bHops);
+        if (c.bHops) {
+            EXPECT_GT(holder.GetImpulse().x, 0.0f) << "along the facing";
+            EXPECT_GT(holder.GetImpulse().y, 0.0f) << "and up";
+        }
+        rope.Reset();
+    }
+}
+
+// A bounce boost pushes the holder each frame while its timer runs and fades by the square of the
+// share of "BounceBoostDuration" (0.5 s) still to run; an ended timer pushes no more.
+TEST_F(GrappleRopeTest, TheBounceBoostFadesWithTheSquareOfItsTimeLeft)
+{
+    GrappleRopeGadget& rope = MakeRope();
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    GrappleRopeLive& ld = rope.GetRopeLive();
+    const struct {
+        uint32_t uTimer;  // before the frame's 33 ms
+        float fFade;
+    } c_cases[] = {{533, 1.0f}, {283, 0.25f}, {158, 0.0625f}, {33, 0.0f}};
+    for (const auto& c : c_cases) {
+        ld.m_BounceBoost = {2.0f, 1.0f, 0.0f};
+        ld.m_BounceBoostTimer = c.uTimer;
+        holder.SetImpulse({0.0f, 0.0f});
+        GadgetUpdateRecord record = Air();
+        rope.Update(record);
+        if (c.fFade > 0.0f) {
+            EXPECT_NEAR(ld.m_BounceBoost.x, 2.0f * c.fFade, 1e-5f) << c.uTimer;
+            EXPECT_NEAR(ld.m_BounceBoost.y, 1.0f * c.fFade, 1e-5f) << c.uTimer;
+        }
+        // The push is the boost before the fade, over the weight's balance; none once the timer ends.
+        EXPECT_NEAR(holder.GetImpulse().x, c.fFade > 0.0f ? 2.0f : 0.0f, 0.05f) << c.uTimer;
+    }
+}
+
+// Reeling out puts the new segment 3 x "SegmentRadius" from the last towards the holder, or up to
+// 2 units to either side of that place; with land at all of them the rope keeps its length and the
+// last segment stays where it was.
+TEST_F(GrappleRopeTest, ReelingOutKeepsTheLengthWhenNoPlaceBesideTheRopeIsFree)
+{
+    for (const bool bInLand : {false, true}) {
+        SCOPED_TRACE(bInLand ? "the new places in the land" : "a free place");
+        GrappleRopeGadget& rope = MakeRope();
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        holder.SetImpulse({0.0f, 0.0f});
+        StartUp(rope);
+        ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+        GrappleRopeLive& ld = rope.GetRopeLive();
+        const uint32_t n = ld.m_uNumActive;
+        AvatarHandle last = rope.GetPoolSegment(n - 1);
+        // The holder deep in the floor (its top at 12) and the last segment above it: the new
+        // place 3 units down lies 2.5 units into the land, and so do the places beside it.
+        const XVector2f place = bInLand ? XVector2f{40.0f, 12.5f} : last.GetPosition();
+        if (bInLand) {
+            holder.SetPosition({40.0f, 2.0f});
+            last.SetPosition(place);
+        }
+        Send(rope, "AimUpDown", 15, -1.0f);
+        ld.m_Timer = 0;
+        GadgetUpdateRecord record = Air();
+        rope.Update(record);
+        EXPECT_EQ(ld.m_uNumActive, bInLand ? n : n + 1);
+        EXPECT_EQ(last.GetPosition().x, place.x);
+        EXPECT_EQ(last.GetPosition().y, place.y);
+        Send(rope, "AimUpDown", 14);
+        rope.Reset();
+    }
 }
 
 TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)

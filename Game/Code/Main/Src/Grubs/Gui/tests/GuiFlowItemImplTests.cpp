@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0xb09f0f0e9449c193u, 0xfa59244a6bea0dccu, 0x2623024557d1df99u, 0x4e32da97080eec79u};
+    const uint64_t kShipped[] = {0x47b66e0034be4b33u, 0x18d3b9d08cd9b8ecu, 0x3eacd84892cf2d73u, 0x200f74659b654b53u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {

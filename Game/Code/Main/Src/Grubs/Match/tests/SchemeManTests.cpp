@@ -145,6 +145,10 @@ TEST_F(SchemeManTest, HiddenSchemesAreFoundOnlyByName)
     EXPECT_STREQ(SchemeMan::CloneNamedScheme("Secret").GetName().CStr(), "Secret");
     EXPECT_STREQ(SchemeMan::CloneSchemeByName("Secret").GetName().CStr(), "Secret");
     EXPECT_TRUE(SchemeMan::IsListSchemeName("Secret"));
+    // Only a hidden entry answers; a visible one and an unknown name do not, and nothing is reported.
+    EXPECT_TRUE(SchemeMan::IsHiddenScheme(QelScript::HashName("Secret")));
+    EXPECT_FALSE(SchemeMan::IsHiddenScheme(QelScript::HashName("DeathmatchPro")));
+    EXPECT_FALSE(SchemeMan::IsHiddenScheme(QelScript::HashName("NoSuchScheme")));
     EXPECT_TRUE(Reports().empty());
 
     // A copy is deep: editing it leaves the listed scheme alone.
