@@ -17,6 +17,7 @@
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Match/EquipTable.h"
+#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 
 #include "QelScript/Datum.h"
@@ -49,6 +50,8 @@ constexpr uint32_t kProximityFuse = 5000;
 constexpr uint32_t kMaxFuseOptions = 8;
 // The node flags a candidate keeps: the crates on the way there.
 constexpr uint32_t kNodeFlagMask = 0x807;
+// A girder is laid this far above the place it is tried from.
+constexpr float kGirderRaise = 15.0f;
 
 Grub* TestGrub()
 {
@@ -141,6 +144,10 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_BellCharge: return TestThrownWithFuse(uEquip);
         case kEquip_Armageddon:
         case kEquip_PassTurn: return TestNodeUtility(uEquip);
+        case kEquip_SentryGun: return TestSentryPlacement(uEquip);
+        case kEquip_Girder: return TestGirder(uEquip);
+        case kEquip_HealthSplitter: return TestHealthSplitter(uEquip);
+        case kEquip_GraveDigger: return TestGraveDigger(uEquip);
         default: return true;
     }
 }
@@ -298,5 +305,109 @@ bool AIShotMan::TestThrownWithFuse(uint32_t uEquip)
         return false;
     }
     StartSimulation();
+    return false;
+}
+
+bool AIShotMan::NextNodeAndFacing(uint32_t uFlag, int32_t& nNode, uint32_t& uFacing)
+{
+    // The node counter walks the graph; the pass counter gives each node its two facings.
+    const AINodeMan* pNodes = TestNodes();
+    const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
+    while (m_uNodeCounter < uNodes && (pNodes->GetNode(static_cast<int32_t>(m_uNodeCounter)).uFlags & uFlag) == 0) {
+        ++m_uNodeCounter;
+        m_uPassCounter = 0;
+    }
+    if (m_uNodeCounter >= uNodes) return false;
+    nNode = static_cast<int32_t>(m_uNodeCounter);
+    uFacing = m_uPassCounter;
+    if (++m_uPassCounter > 1) {
+        m_uPassCounter = 0;
+        ++m_uNodeCounter;
+    }
+    return true;
+}
+
+void AIShotMan::ScorePlaced(uint32_t uEquip, int32_t nNode, uint32_t uFacing, int32_t nTarget)
+{
+    const AINodeMan* pNodes = TestNodes();
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = static_cast<uint32_t>(nNode);
+    shot.uFacing = uFacing;
+    shot.vSource = pNodes ? pNodes->GetNodePosition(nNode) : XVector2f{0.0f, 0.0f};
+    shot.vEndPosition = shot.vSource;
+    shot.vTarget = shot.vSource;
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (const Grub* pTarget = pGrubs && nTarget >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nTarget)) : nullptr) {
+        shot.nTargetGrub = nTarget;
+        shot.vTarget = shot.vEndPosition = pTarget->GetAvatar().GetPosition();
+    }
+    // Nothing flew: no entity of an earlier candidate was touched.
+    m_SimData.Reset();
+    ScoreWeapon();
+}
+
+bool AIShotMan::TestSentryPlacement(uint32_t uEquip)
+{
+    // The gun stands on plain ground: a node with no flag at all.
+    const AINodeMan* pNodes = TestNodes();
+    const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
+    while (m_uNodeCounter < uNodes && pNodes->GetNode(static_cast<int32_t>(m_uNodeCounter)).uFlags != 0) ++m_uNodeCounter;
+    if (m_uNodeCounter >= uNodes) return true;
+    ScorePlaced(uEquip, static_cast<int32_t>(m_uNodeCounter++), 1, ShotRecord::kNoTarget);
+    return false;
+}
+
+bool AIShotMan::TestGirder(uint32_t uEquip)
+{
+    AINodeMan* pNodes = TestNodes();
+    if (!pNodes || m_uNodeCounter >= static_cast<uint32_t>(pNodes->GetNumNodes())) return true;
+    const int32_t nNode = static_cast<int32_t>(m_uNodeCounter++);
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = static_cast<uint32_t>(nNode);
+    shot.vTarget = pNodes->GetNodePosition(nNode);
+    shot.vSource = {shot.vTarget.x, shot.vTarget.y + kGirderRaise};
+    shot.uNodeFlags = pNodes->GetNode(nNode).uFlags & kNodeFlagMask;
+    pNodes->ScoreUtility(shot);
+    ConsiderShot(shot);
+    return false;
+}
+
+bool AIShotMan::TestHealthSplitter(uint32_t uEquip)
+{
+    const AINodeMan* pNodes = TestNodes();
+    const Grub* pShooter = TestGrub();
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    int32_t nNode = -1;
+    uint32_t uFacing = 0;
+    // Each node beside a creature, with either facing, until one faces an enemy far enough away.
+    while (pNodes && pShooter && pGrubs && NextNodeAndFacing(kVicinity_Grub, nNode, uFacing)) {
+        const int32_t nOther = pNodes->GetNode(nNode).nTouchedGrub;
+        const Grub* pOther = nOther >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nOther)) : nullptr;
+        if (!pOther) {
+            QelAssertFailed(__FILE__, __LINE__, "pOtherGrub");
+            continue;
+        }
+        if (pOther->GetTeam() < 0 || pShooter->GetTeam() < 0 ||
+            MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pOther->GetTeam())) ==
+                MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pShooter->GetTeam())))
+            continue;
+        const XVector2f node = pNodes->GetNodePosition(nNode);
+        const float dx = pOther->GetAvatar().GetPosition().x - node.x;
+        const float fReach = (pShooter->GetAvatar().GetRadius() + pOther->GetAvatar().GetRadius()) * 0.5f;
+        if (std::fabs(dx) <= fReach || (uFacing == 1) != (dx > 0.0f)) continue;
+        ScorePlaced(uEquip, nNode, uFacing, nOther);
+        return false;
+    }
+    return true;
+}
+
+bool AIShotMan::TestGraveDigger(uint32_t uEquip)
+{
+    int32_t nNode = -1;
+    uint32_t uFacing = 0;
+    if (!NextNodeAndFacing(kVicinity_Gravestone, nNode, uFacing)) return true;
+    ScorePlaced(uEquip, nNode, uFacing, ShotRecord::kNoTarget);
     return false;
 }

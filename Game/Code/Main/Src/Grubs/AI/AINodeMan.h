@@ -143,6 +143,9 @@ public:
     uint32_t ProbeVicinityBox(float x, float y, float fHalfSize);
     // The water over the creature's box at the position is more than 2 units deep.
     static bool IsUnderwaterAt(float x, float y);
+    // The nearest physical object that a segment straight up at x from one height to another
+    // meets (the location explorer's "Object"); false without one.
+    static bool FindObjectAbove(float x, float fFromY, float fToY, AvatarHandle& object);
 
     int32_t GetCurrentTestNode() const { return m_TestNode; }
     int32_t GetCurrentTestMove() const { return m_TestMove; }
@@ -163,11 +166,22 @@ public:
     void ScoreNodes();
     // Crates here and on the way (added when their sum is positive), and water.
     void ScoreCrateNodes();
-    // The danger below each node and its water.
+    // The nearness of the chosen shot's explosion and the danger below each node, and its water.
     void ScoreQuickRetreat();
     // The plain terms with the rising water's risk against staying, overhead cover, danger,
     // crates and water.
     void ScoreRetreat();
+    // The creature lies under an object (found straight above its head): the places away from
+    // the object's middle, beyond its size, gain (the term's weight is not above 0); the object
+    // itself counts nowhere as a near object. Without an object every place gains the weight.
+    void ScoreEscapeNodes();
+    // Both retreat scorers first mark the nodes near where the chosen shot goes off (within the
+    // blast's reach and the creature's half width, and a tenth more), when the shot is an
+    // explosive one that does damage; the blast's reach is the payload's story value.
+    void MarkExplosionNodes();
+    // 1 at the chosen shot's explosion point, falling to 0 at twice the blast's reach; 0 when the
+    // last marking found no explosive chosen shot.
+    float GetExplosionProximity(float x, float y) const;
     // 1 under water; else the water's depth x 0.25 (at most 1); else the influence map's water
     // and then its prediction layer x 0.01.
     float GetUnderwaterRisk(float x, float y) const;
@@ -175,8 +189,12 @@ public:
     static float GetOverheadCover(float x, float y);
     // A utility candidate of the shot search (a place to go to, or the turn passed where the
     // creature stands): the plain terms at its target, its crates, what using up the equipment
-    // costs, a target that comes into sight, and the equipment's own term, into its total. The
-    // terms of the equipment whose tests have not come yet are left out.
+    // costs, a target that comes into sight, and the equipment's own term, into its total: the
+    // darkside's deep land for the digging tools (times the candidate's torch count), the share
+    // of the side under land for armageddon, the water escaped, the object escaped and the allies
+    // crowding the destination for the teleport (a positive total keeps a tenth where the landing
+    // may drop), the cover for passing, the worth of the creature chosen, and the water for the
+    // plug hole.
     void ScoreUtility(ShotRecord& shot);
 
     // ---- The weights of the position scores, by skill level.
@@ -209,6 +227,15 @@ private:
     void AddCrateScore(float* afTerms, const CpuNodeScore& w, uint32_t uFlags, float& fTotal) const;
     void AddUnderwaterScore(AINode& node, const CpuNodeScore& w) const;
     void AddDangerScores(AINode& node, const CpuNodeScore& w) const;
+    // Each other creature of the side in play within 60 of the destination adds the teammate
+    // weight.
+    void AddCrowdScore(float* afTerms, const CpuNodeScore& w, const XVector2f& dest, float& fTotal) const;
+    // The select weight in its slot; the total gains it in the share the creature is worth
+    // choosing.
+    void AddGrubSelectScore(float* afTerms, const CpuNodeScore& w, int32_t nGrub, float& fTotal) const;
+    // A destination not deep in land, or near the water, with a drop of more than 30 (or no
+    // ground) 25 to either side.
+    static bool IsRiskyLanding(const XVector2f& dest, float fDestLand);
     void ClearTests();
     void EnsureProbe();
     void ReleaseProbe();
@@ -235,6 +262,9 @@ private:
     CpuNodeScore m_CPUScore[CpuCharacterFile::kAILOD_NumDifficultyLevels];
     TestRecord m_Test;
     float m_afGrubMemory[kMaxGrubs] = {};
+    // Of the chosen shot, from the last marking of explosion nodes.
+    float m_fExplosionRange = 0.0f;
+    XVector2f m_vExplosionPoint = {0.0f, 0.0f};
 
     static inline AINodeMan* c_pTheInstance = nullptr;
 };

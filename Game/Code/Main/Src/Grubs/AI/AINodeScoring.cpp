@@ -19,9 +19,18 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Payloads/EquipData.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryReader.h"
+#include "QelScript/Utils.h"
 #include "XBase/QelAssert.h"
+#include "XBase/XString.h"
+#include "XMath/QelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,11 +44,34 @@ constexpr uint32_t kCoverSamples = 20;
 constexpr float kCoverHalfWidth = 19.0f;
 constexpr float kCoverHeight = 5.5f;
 constexpr float kCoverReach = 50.0f;
-// The creature statistic of its height.
+// The creature statistics of its half width and its height.
+constexpr uint32_t kHalfWidthStat = 15;
 constexpr uint32_t kHeightStat = 16;
+// A place this much beyond the reach of the chosen shot's blast (and the creature's half width)
+// still counts as near it.
+constexpr float kExplosionMargin = 1.1f;
+
+// The escape's look for the object on the creature: from a unit above its head to this far above
+// its feet.
+constexpr float kObjectReach = 40.0f;
+// The location explorer's token of a physical object, as a mask bit.
+constexpr uint32_t kObjectMask = 1u << 15;
 
 // A target this far away in sight counts one weight.
 constexpr float kSightScale = 200.0f;
+// A creature with a target nearer than this in sight is worth choosing whatever else it is.
+constexpr float kSelectSightRange = 100.0f;
+// Allies this near a teleport's destination crowd it.
+constexpr float kTeleportCrowdRange = 60.0f;
+// A teleport's landing: a destination not deep in land, or this near above the water, is looked
+// at for a drop of more than kLandingDrop within kLandingReach below, kLandingSide either side; a
+// positive score there keeps a tenth.
+constexpr float kDeepLand = 90.0f;
+constexpr float kLandingWater = 40.0f;
+constexpr float kLandingSide = 25.0f;
+constexpr float kLandingReach = 512.0f;
+constexpr float kLandingDrop = 30.0f;
+constexpr float kLandingShare = 0.1f;
 
 // The health of the team and of all the others, and the creatures the team began the round with.
 struct TeamStrengths
@@ -85,6 +117,65 @@ float ShareOfAlliesUnderLand(const Grub* pShooter)
         return 0.0f;
     }
     return static_cast<float>(uCovered) / static_cast<float>(uTotalAllies);
+}
+
+// The equipment whose chosen shot goes off where it lands: the retreat keeps away from that point.
+bool LeavesExplosion(uint32_t uEquip)
+{
+    switch (uEquip) {
+        case kEquip_Bazooka:
+        case kEquip_HomingMissile:
+        case kEquip_Grenade:
+        case kEquip_ClusterBomb:
+        case kEquip_PodBomb:
+        case kEquip_BellCharge:
+        case kEquip_PetrolBomb:
+        case kEquip_NapalmStrike:
+        case kEquip_Mine:
+        case kEquip_Dynamite:
+        case kEquip_AirStrike: return true;
+        default: return false;
+    }
+}
+
+// The reach of the blast of the equipment's payload ("Exp-Range") as the creature's shot would
+// tell it; 0 without a story or a value.
+float ReadExplosionRange(uint32_t uEquip, const Grub* pGrub)
+{
+    StoryHelper& context = StoryHelper::GetInstance();
+    StoryArchive* pArchive = context.GetArchive();
+    StoryReader* pReader = context.GetReader();
+    if (!pArchive || !pReader) return 0.0f;
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    const QelScript::Datum* pPayload = pTree ? pTree->GetChild("Payload") : nullptr;
+    XString payload;
+    if (pPayload && pPayload->FindPath("StoryName")) QelScript::ToString("StoryName", pPayload, payload);
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const XString grubClass = pStats && pGrub ? pStats->GetClassName(pGrub->GetGrubIndex()) : XString();
+    XString words;
+    words.Format("Source Team 0 Grub 0 %s Gadget PayloadGadget Payload %s", grubClass.CStr(), payload.CStr());
+    uint32_t uStory = pArchive->EnterAddLeave(StoryArchive::kNone, words.CStr());
+    if (uStory == StoryArchive::kNone) return 0.0f;
+    float fRange = 0.0f;
+    if (XFAILED(pReader->Query(uStory, "Exp-Range", fRange))) fRange = 0.0f;
+    // The reader holds the story until reset: left open, the next reading finds it busy.
+    pReader->Reset();
+    pArchive->Release(uStory);
+    return fRange;
+}
+
+// The chosen shot, when it leaves an explosion behind.
+const ShotRecord* ExplosiveChosenShot()
+{
+    const AIShotMan* pShots = AIShotMan::GetInstance();
+    const ShotRecord* pShot = pShots ? pShots->GetSelectedShot() : nullptr;
+    return pShot && LeavesExplosion(pShot->EquipID) ? pShot : nullptr;
+}
+
+// A creature that counts for its side: in play and alive.
+bool IsActiveGrub(const Grub* pGrub)
+{
+    return pGrub && pGrub->IsInPlay() && pGrub->GetHealth() > 0 && pGrub->GetTeam() >= 0;
 }
 
 // Writes a term into its slot and adds it to the total.
@@ -138,6 +229,11 @@ void AINodeMan::AddBasicScore(float* afTerms, const CpuNodeScore& w, int32_t nTe
         } else if (pGrub && pOther->IsInPlay() &&
                    MatchSpec::AreTeamsAllied(static_cast<uint32_t>(pOther->GetTeam()), static_cast<uint32_t>(pGrub->GetTeam()))) {
             SetTerm(afTerms, fTotal, kNodeScore_CloseToTeammate, w[kNodeScore_CloseToTeammate]);
+            // A teammate whose pending damage takes all its health is one blast from its end.
+            if (pOther->GetHealth() == pOther->GetTotalPendingDamage()) {
+                afTerms[kNodeScore_ExplosionRisk] += w[kNodeScore_ExplosionRisk];
+                fTotal += w[kNodeScore_ExplosionRisk];
+            }
         }
     }
 }
@@ -233,10 +329,138 @@ void AINodeMan::ScoreCrateNodes()
     FinishScores();
 }
 
+bool AINodeMan::FindObjectAbove(float x, float fFromY, float fToY, AvatarHandle& object)
+{
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    if (!pPhysics) return false;
+    SegmentHit hit;
+    if (pPhysics->CastSegment({x, fFromY}, {x, fToY}, g_uLocationExplorer, kObjectMask, &hit) < 0.0f || !hit.m_Avatar.IsValid())
+        return false;
+    object = hit.m_Avatar;
+    return true;
+}
+
+void AINodeMan::ScoreEscapeNodes()
+{
+    ClearScores();
+    const CpuNodeScore& w = CurrentWeights();
+    const Grub* pGrub = CurrentGrub();
+    float fObjectX = 0.0f;
+    float fSize = 0.0f;
+    if (pGrub) {
+        const XVector2f at = pGrub->GetAvatar().GetPosition();
+        const GrubStats* pStats = GrubStats::GetInstance();
+        const float fHeight = pStats ? pStats->GetStat(pGrub->GetGrubIndex(), kHeightStat) : 0.0f;
+        fObjectX = at.x;
+        // A creature with a body lying on it keeps no record of which one: the same look straight
+        // up finds it.
+        AvatarHandle object;
+        if (FindObjectAbove(at.x, at.y + fHeight + 1.0f, at.y + kObjectReach, object)) {
+            fObjectX = object.GetPosition().x;
+            fSize = object.GetRadius();
+        }
+    }
+    const float k = fSize > 0.0f ? 1.0f / fSize : fSize;
+    for (int32_t n = 0; n < m_NumNodes; ++n) {
+        AINode& node = m_Nodes[n];
+        node.uFlags &= ~static_cast<uint32_t>(kVicinity_Object);
+        AddBasicScore(node.afTerms, w, node.nTestResult, node.nTouchedGrub, 0.0f, node.uFlags, node.fTotalScore);
+        AddUnderwaterScore(node, w);
+        SetTerm(node.afTerms, node.fTotalScore, kNodeScore_UnderObject,
+                (1.0f - std::fabs(fObjectX - node.x) * k) * w[kNodeScore_UnderObject]);
+    }
+    FinishScores();
+}
+
+void AINodeMan::AddCrowdScore(float* afTerms, const CpuNodeScore& w, const XVector2f& dest, float& fTotal) const
+{
+    const Grub* pGrub = CurrentGrub();
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    if (!pGrub || !pGrubs || pGrub->GetTeam() < 0) return;
+    const uint32_t uAlliance = MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pGrub->GetTeam()));
+    for (uint32_t n = 0; n < pGrubs->GetNumGrubs(); ++n) {
+        const Grub* pOther = pGrubs->GetGrubByIndex(n);
+        if (pOther == pGrub || !IsActiveGrub(pOther)) continue;
+        if (MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pOther->GetTeam())) != uAlliance) continue;
+        const XVector2f at = pOther->GetAvatar().GetPosition();
+        const float dx = at.x - dest.x;
+        const float dy = at.y - dest.y;
+        if (QelSqrt(dx * dx + dy * dy) >= kTeleportCrowdRange) continue;
+        afTerms[kNodeScore_CloseToTeammate] += w[kNodeScore_CloseToTeammate];
+        fTotal += w[kNodeScore_CloseToTeammate];
+    }
+}
+
+void AINodeMan::AddGrubSelectScore(float* afTerms, const CpuNodeScore& w, int32_t nGrub, float& fTotal) const
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const Grub* pGrub = pGrubs && nGrub >= 0 && nGrub < static_cast<int32_t>(kMaxGrubs)
+                            ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nGrub))
+                            : nullptr;
+    float f = 0.0f;
+    if (pGrub) {
+        // In trouble, unless the AI switched away from it lately; a target close in sight makes
+        // it worth choosing anyway.
+        if (pGrub->HasFlag(kGF_BodyOnTop) || pGrub->IsBelowAvatarMark()) f = 1.0f - GetGrubMemory(nGrub) * kLayerScale;
+        float fDistance = 0.0f;
+        const AIShotMan* pShots = AIShotMan::GetInstance();
+        if (pShots && pShots->FindTargetInSight(pGrub->GetAvatar().GetPosition(), fDistance) >= 0 && fDistance < kSelectSightRange)
+            f = 1.0f;
+    }
+    afTerms[kNodeScore_GrubSelect] = w[kNodeScore_GrubSelect];
+    fTotal += w[kNodeScore_GrubSelect] * f;
+}
+
+bool AINodeMan::IsRiskyLanding(const XVector2f& dest, float fDestLand)
+{
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const bool bNearWater = pTurn && dest.y - kLandingWater < pTurn->GetWaterLevel();
+    if (!(fDestLand < kDeepLand) && !bNearWater) return false;
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    if (!pLand) return false;
+    for (const float x : {dest.x - kLandingSide, dest.x + kLandingSide}) {
+        // No ground within reach is the longest drop of all.
+        const float fGround = pLand->FindLandBelow(x, dest.y, kLandingReach);
+        if (fGround < 0.0f || dest.y - fGround > kLandingDrop) return true;
+    }
+    return false;
+}
+
+float AINodeMan::GetExplosionProximity(float x, float y) const
+{
+    if (m_fExplosionRange <= 0.0f) return 0.0f;
+    const float fReach = 2.0f * m_fExplosionRange;
+    const float dx = x - m_vExplosionPoint.x;
+    const float dy = y - m_vExplosionPoint.y;
+    const float fDistance = QelSqrt(dx * dx + dy * dy);
+    return fDistance < fReach ? 1.0f - fDistance / fReach : 0.0f;
+}
+
+void AINodeMan::MarkExplosionNodes()
+{
+    // Read once a scoring: the story is asked for the blast's reach, which the proximity of each
+    // node uses too.
+    m_fExplosionRange = 0.0f;
+    const ShotRecord* pShot = ExplosiveChosenShot();
+    if (!pShot) return;
+    const Grub* pGrub = CurrentGrub();
+    m_fExplosionRange = ReadExplosionRange(pShot->EquipID, pGrub);
+    m_vExplosionPoint = pShot->vEndPosition;
+    if (!(pShot->WeaponScoreDetails.fDamage > 0.0f)) return;
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const float fHalfWidth = pStats && pGrub ? pStats->GetStat(pGrub->GetGrubIndex(), kHalfWidthStat) : 0.0f;
+    const float fNear = (fHalfWidth + m_fExplosionRange) * kExplosionMargin;
+    for (int32_t n = 0; n < m_NumNodes; ++n) {
+        const float dx = m_Nodes[n].x - m_vExplosionPoint.x;
+        const float dy = m_Nodes[n].y - m_vExplosionPoint.y;
+        if (QelSqrt(dx * dx + dy * dy) < fNear) m_Nodes[n].uFlags |= kVicinity_ExplosionPoint;
+    }
+}
+
 void AINodeMan::AddDangerScores(AINode& node, const CpuNodeScore& w) const
 {
-    // The chosen shot's explosion point comes with the shot search; until then no place is near
-    // one.
+    const float p = GetExplosionProximity(node.x, node.y);
+    if (p > 0.0f) SetTerm(node.afTerms, node.fTotalScore, kNodeScore_ExplosionRisk, p * w[kNodeScore_ExplosionRisk]);
     const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
     const Grub* pGrub = CurrentGrub();
     if (!pMap || !pGrub) return;
@@ -252,6 +476,7 @@ void AINodeMan::AddDangerScores(AINode& node, const CpuNodeScore& w) const
 void AINodeMan::ScoreQuickRetreat()
 {
     ClearScores();
+    MarkExplosionNodes();
     const CpuNodeScore& w = CurrentWeights();
     for (int32_t n = 0; n < m_NumNodes; ++n) {
         AddDangerScores(m_Nodes[n], w);
@@ -263,6 +488,7 @@ void AINodeMan::ScoreQuickRetreat()
 void AINodeMan::ScoreRetreat()
 {
     ClearScores();
+    MarkExplosionNodes();
     const CpuNodeScore& w = CurrentWeights();
     const Grub* pGrub = CurrentGrub();
     const float r0 = pGrub ? GetSuddenDeathRisk(pGrub->GetAvatar().GetPosition().y) : 0.0f;
@@ -324,10 +550,22 @@ void AINodeMan::ScoreUtility(ShotRecord& shot)
             SetTerm(afTerms, fTotal, kNodeScore_NewVisibleTarget, fDistance / kSightScale * w[kNodeScore_NewVisibleTarget]);
     }
 
+    const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+    const float fDestLand = pMap ? static_cast<float>(pMap->GetScore(dest.y, dest.x, kPass_StoreBlurredLand)) : 0.0f;
+    const float uc = GetUnderwaterRisk(at.x, at.y);
+    const float ud = GetUnderwaterRisk(dest.x, dest.y);
     switch (shot.EquipID) {
-        case kEquip_PassTurn:
-            SetTerm(afTerms, fTotal, kNodeScore_OverheadCover, w[kNodeScore_OverheadCover] * GetOverheadCover(dest.x, dest.y));
+        case kEquip_BlowTorch:
+        case kEquip_Girder:
+        case kEquip_PneumaticDrill: {
+            // Towards the deep land the darkside prefers; doubly so from a place walled in.
+            const int32_t nNode = static_cast<int32_t>(shot.uNode);
+            const bool bWalledIn = nNode >= 0 && nNode < m_NumNodes && m_Nodes[nNode].uBlockedWalks != 0;
+            const float fTerm = fDestLand * kLayerScale * w[kNodeScore_Darksiding] * (bWalledIn ? 2.0f : 1.0f);
+            afTerms[kNodeScore_Darksiding] = fTerm;
+            fTotal += fTerm * static_cast<float>(shot.uTorchCount);
             break;
+        }
         case kEquip_Armageddon: {
             const float fCovered = ShareOfAlliesUnderLand(pGrub);
             if (!(strengths.fTeam > 0.0f)) QelAssertFailed(__FILE__, __LINE__, "fTeamStrength > 0");
@@ -335,7 +573,22 @@ void AINodeMan::ScoreUtility(ShotRecord& shot)
                 SetTerm(afTerms, fTotal, kNodeScore_Armageddon, strengths.fOthers / strengths.fTeam * fCovered * w[kNodeScore_Armageddon]);
             break;
         }
+        case kEquip_Teleport: {
+            const float fWorst = std::max(uc, ud);
+            SetTerm(afTerms, fTotal, kNodeScore_WaterEscape, fWorst * fWorst * fWorst * (uc - ud) * w[kNodeScore_WaterEscape]);
+            if (pGrub && pGrub->HasFlag(kGF_BodyOnTop)) SetTerm(afTerms, fTotal, kNodeScore_PObjEscape, w[kNodeScore_PObjEscape]);
+            AddCrowdScore(afTerms, w, dest, fTotal);
+            break;
+        }
+        case kEquip_PassTurn:
+            SetTerm(afTerms, fTotal, kNodeScore_OverheadCover, w[kNodeScore_OverheadCover] * GetOverheadCover(dest.x, dest.y));
+            break;
+        case kEquip_GrubSelect: AddGrubSelectScore(afTerms, w, shot.nTargetGrub, fTotal); break;
+        case kEquip_PlugHole:
+            SetTerm(afTerms, fTotal, kNodeScore_WaterEscape, uc * uc * uc * uc * w[kNodeScore_WaterEscape]);
+            break;
         default: break;
     }
+    if (shot.EquipID == kEquip_Teleport && fTotal > 0.0f && IsRiskyLanding(dest, fDestLand)) fTotal *= kLandingShare;
     shot.fTotalScore = fTotal;
 }

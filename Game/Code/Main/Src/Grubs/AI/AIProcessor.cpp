@@ -89,6 +89,8 @@ void AIProcessor::StartTurn()
     m_bSearchedAgain = 0;
     m_uMoveUpdates = 0;
     m_uIdleUpdates = 0;
+    m_OverheadObject.Invalidate();
+    m_uEscapeAttempts = 0;
     m_bMemoryToAge = 1;
     m_ShotMan.ResetShotTables();
     m_ShotMan.EndTest();

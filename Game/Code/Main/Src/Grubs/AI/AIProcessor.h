@@ -54,6 +54,8 @@ public:
     static constexpr uint32_t kDetonationLead = 66;
     // The think budget is at least this many seconds.
     static constexpr float kMinThinkBudget = 10.0f;
+    // A creature under an object tries to get out from under it this many times a turn.
+    static constexpr uint8_t kMaxEscapeAttempts = 7;
     // What the processor reads of "scripts:/Scripts/AI/CpuCharacter.txt".
     static constexpr const char* kCpuCharacterKeys[] = {"TimeOut"};
 
@@ -124,6 +126,8 @@ public:
     void SetCrateWalkFailed(bool bFailed) { m_bCrateWalkFailed = bFailed ? 1 : 0; }
     uint32_t GetMoveUpdates() const { return m_uMoveUpdates; }
     uint32_t GetIdleUpdates() const { return m_uIdleUpdates; }
+    const AvatarHandle& GetOverheadObject() const { return m_OverheadObject; }
+    uint32_t GetEscapeAttempts() const { return m_uEscapeAttempts; }
     // The world was restored to another moment (a replay's playback, a checkpoint): the plan
     // made for the moment before goes, with its registers and the pending creature choice, and
     // every control is released. The restored world itself is left as it came back.
@@ -208,6 +212,12 @@ private:
     void ThinkTestEquip();
     void ThinkChooseShot();
     void ThinkAssessSituation();
+    // The first movable object within 40 above the creature, over its middle or either side
+    // (its half width away), looking from a unit above its head; none for a creature that lies
+    // under one already (its pinned bit).
+    AvatarHandle FindOverheadObject() const;
+    void ThinkCheckUnderObject();
+    void ThinkFindEscapeRoute();
 
     // ---- Move and Shot commands (AIMoveCommands.cpp, AIShotCommands.cpp).
     void AdvanceMoveCounters(const Grub& grub);
@@ -263,6 +273,9 @@ private:
     XVector2f m_vMovePosition = {0.0f, 0.0f};
     // The next Move command starts a move, even with the code of the one before.
     uint8_t m_bNewMove = 1;
+    // The object found lying over the creature (invalid when none), and the escapes tried.
+    AvatarHandle m_OverheadObject;
+    uint8_t m_uEscapeAttempts = 0;
     // The aim angle at the last update of Shot_Aim.
     float m_fAimLast = 0.0f;
     // A turn was started and its end has not aged the memory yet.

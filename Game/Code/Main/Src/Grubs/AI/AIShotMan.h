@@ -287,6 +287,19 @@ private:
     bool SolveCandidate(uint32_t uEquip, float fAimAngle, uint32_t uFacing);
     // A random target into the candidate (creature and position); false without targets.
     bool TakeRandomTarget(bool bMarkedOnly);
+    // A sentry gun on each plain node (no flags) in turn, scored where it would stand.
+    bool TestSentryPlacement(uint32_t uEquip);
+    // A girder laid under each node in turn, scored as a place to stand.
+    bool TestGirder(uint32_t uEquip);
+    // From each node beside an enemy, facing it, farther than half the two creatures' radii.
+    bool TestHealthSplitter(uint32_t uEquip);
+    // At each node by a gravestone, facing either way.
+    bool TestGraveDigger(uint32_t uEquip);
+    // The next node with the flag, and its next facing (0, then 1); false past the last node.
+    bool NextNodeAndFacing(uint32_t uFlag, int32_t& nNode, uint32_t& uFacing);
+    // A candidate from the node with the facing (and the target creature, when there is one),
+    // scored at once where it stands and filed.
+    void ScorePlaced(uint32_t uEquip, int32_t nNode, uint32_t uFacing, int32_t nTarget);
 
     uint32_t m_uCurrentTestEquip = kEquip_Nothing;
     uint32_t m_uSecondShotMode = 0;

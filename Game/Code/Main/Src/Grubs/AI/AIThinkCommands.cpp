@@ -40,6 +40,14 @@ constexpr float kAllowanceSeconds = 9.0f;
 constexpr float kAllowanceDivisor = 6.0f;
 // The equipment list is drawn again while no good shot is held this early in the turn.
 constexpr uint32_t kRedrawBefore = 7000;
+// The escape from under an object: its searches' limits (tests, nodes), and how far above the
+// creature an object lies over it.
+constexpr int32_t kEscapeTests = 20;
+constexpr int32_t kEscapeNodes = 6;
+constexpr float kObjectReach = 40.0f;
+// The creature statistics of its half width and its height.
+constexpr uint32_t kHalfWidthStat = 15;
+constexpr uint32_t kHeightStat = 16;
 
 uint32_t TurnTeam()
 {
@@ -235,6 +243,8 @@ bool AIProcessor::RunThinkCommand(uint32_t uCode)
             }
             break;
         case kAICommand_Think_AssessSituation: ThinkAssessSituation(); break;
+        case kAICommand_Think_CheckUnderPhysObj: ThinkCheckUnderObject(); break;
+        case kAICommand_Think_FindEscapeRoute: ThinkFindEscapeRoute(); break;
         case kAICommand_Think_RetreatQuick: {
             m_TurnPhase = 2;
             if (!CanCurrentGrubMove()) {
@@ -357,6 +367,16 @@ void AIProcessor::ThinkAssessSituation()
 {
     m_bShotPlanned = 0;
     m_Stack.Pop(1);
+    m_OverheadObject = FindOverheadObject();
+    if (m_OverheadObject.IsValid()) {
+        // The creature is chosen as it is, then gets out from under the object. It can move only
+        // in its turn: in the hot seat its moves would fail and the replan that follows has no
+        // turn to plan for, so the hot seat ends first.
+        PushInOrder({kAICommand_Wait_OneSecond, kAICommand_Pad_PressGrubSelectSelect, kAICommand_Wait_OneSecond,
+                     kAICommand_Pad_ReleaseGrubSelectSelect, kAICommand_Pad_CancelHotseat, kAICommand_Wait_InTurn,
+                     kAICommand_Think_CheckUnderPhysObj});
+        return;
+    }
     const uint32_t uTeam = TurnTeam();
     if (!m_bGrubSwitched && uTeam < MatchSpec::GetNumTeams() && MatchSpec::GetSelectGrub(uTeam)) {
         // The team chooses its creature after the hot seat: the choice is confirmed with the
@@ -367,4 +387,79 @@ void AIProcessor::ThinkAssessSituation()
     }
     m_Stack.Push(kAICommand_Wait_GrubSelectReady);
     m_Stack.Push(kAICommand_Pad_CancelHotseat);
+}
+
+// ---- Out from under an object -------------------------------------------------------------------
+
+AvatarHandle AIProcessor::FindOverheadObject() const
+{
+    const Grub* pGrub = CurrentGrub();
+    if (!pGrub || pGrub->HasFlag(kGF_BodyOnTop)) return {};
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const uint32_t uIndex = static_cast<uint32_t>(pGrub->GetGrubIndex());
+    const float fHalfWidth = pStats ? pStats->GetStat(uIndex, kHalfWidthStat) : 0.0f;
+    const float fHeight = pStats ? pStats->GetStat(uIndex, kHeightStat) : 0.0f;
+    const XVector2f at = pGrub->GetAvatar().GetPosition();
+    for (const float x : {at.x - fHalfWidth, at.x, at.x + fHalfWidth}) {
+        AvatarHandle object;
+        if (AINodeMan::FindObjectAbove(x, at.y + fHeight + 1.0f, at.y + kObjectReach, object) && object.IsUpdated()) return object;
+    }
+    return {};
+}
+
+void AIProcessor::ThinkCheckUnderObject()
+{
+    // Every look counts as an attempt, the object gone or not, so the escape ends within its
+    // attempts even when something else stays over the creature.
+    if (m_uEscapeAttempts >= kMaxEscapeAttempts) {
+        m_OverheadObject.Invalidate();
+        m_uEscapeAttempts = 0;
+        m_Stack.Pop(1);
+        return;
+    }
+    if (m_OverheadObject.IsValid()) {
+        ++m_uEscapeAttempts;
+        m_Stack.Push(kAICommand_Wait_OneSecond);
+        m_Stack.Push(kAICommand_Think_FindEscapeRoute);
+        return;
+    }
+    const Grub* pGrub = CurrentGrub();
+    AvatarHandle object;
+    const XVector2f at = pGrub ? pGrub->GetAvatar().GetPosition() : XVector2f{0.0f, 0.0f};
+    if (pGrub && AINodeMan::FindObjectAbove(at.x, at.y, at.y + kObjectReach, object)) {
+        ++m_uEscapeAttempts;
+        m_Stack.Push(kAICommand_Think_FindEscapeRoute);
+        return;
+    }
+    m_uEscapeAttempts = 0;
+    m_Stack.Pop(1);
+}
+
+void AIProcessor::ThinkFindEscapeRoute()
+{
+    if (!m_OverheadObject.IsValid()) m_OverheadObject.Invalidate();
+    if (!CanCurrentGrubMove()) {
+        m_Stack.Pop(1);
+        return;
+    }
+    if (!RunNodeSearch(kEscapeTests, kEscapeNodes)) return;
+    m_Stack.Pop(1);
+    m_NodeMan.ScoreEscapeNodes();
+    const int32_t nBest = m_NodeMan.GetBestNode();
+    if (nBest <= 0) return;
+    const XVector2f best = m_NodeMan.GetNodePosition(nBest);
+    const Grub* pGrub = CurrentGrub();
+    const float fObjectX = m_OverheadObject.IsValid() ? m_OverheadObject.GetPosition().x
+                                                      : (pGrub ? pGrub->GetAvatar().GetPosition().x : best.x);
+    // Away from the object: a jump when that reaches the place, else the path there.
+    const bool bLeft = fObjectX > best.x;
+    if (m_NodeMan.GetParent(nBest) == 0 && m_NodeMan.GetMove(nBest) == static_cast<int32_t>(bLeft ? kAIMove_JumpLeft : kAIMove_JumpRight)) {
+        m_Stack.Push(static_cast<uint32_t>(nBest));
+        m_Stack.Push(bLeft ? kAICommand_Move_JumpLeft : kAICommand_Move_JumpRight);
+        m_uMoveUpdates = 0;
+        m_uIdleUpdates = 0;
+        m_bNewMove = 1;
+        return;
+    }
+    PushPath(nBest);
 }

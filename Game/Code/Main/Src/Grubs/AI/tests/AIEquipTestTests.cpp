@@ -9,9 +9,17 @@
 
 #include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/AI/InfluenceWorkGrid.h"
+#include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Physics/SensorCatalogue.h"
+#include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
+
+#include "Landscape/tests/LandscapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +251,176 @@ TEST_F(AIEquipTestTest, AUtilityCandidateCountsTheCratesOnItsWayAndMustComeClear
     TakeChecks();
     Score(0, 5.0f);
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{"AINodeMan::ScoreUtility() - fTotalScore not reset!"});
+}
+
+// Each utility's own term, over the same candidate scored as equipment with no term of its own
+// (the parachute): the water a teleport or a plug hole escapes, the object a teleport escapes,
+// the allies crowding its destination, the worth of the creature a select chooses, the deep land
+// the digging tools make for. A positive teleport total keeps a tenth where the landing may drop.
+TEST_F(AIEquipTestTest, EachUtilityAddsItsOwnTermAndATeleportOverADropKeepsATenth)
+{
+    // Ground up to y 28 across the world (128 wide); the creature stands on it at x 20, its ally
+    // far to the left, the enemies beyond the land's right end in sight of the destinations.
+    LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int y) { return y >= 200; });
+    for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
+    AINodeMan& nodes = Processor().GetNodeMan();
+    const auto Score = [&](uint32_t uEquip, XVector2f dest, int32_t nTarget = ShotRecord::kNoTarget, uint32_t uTorchCount = 0) {
+        ShotRecord shot;
+        shot.EquipID = uEquip;
+        shot.vTarget = dest;
+        shot.nTargetGrub = nTarget;
+        shot.uTorchCount = uTorchCount;
+        nodes.ScoreUtility(shot);
+        return shot.fTotalScore;
+    };
+    // Weights: water escape 50, object escape 30, teammate -10, select 20, darkside 10.
+    const XVector2f kLanding = {60.0f, 40.0f};  // 12 above the ground
+    const XVector2f kOverDrop = {60.0f, 80.0f};  // 52 above it
+    Grub& ally = *grubMan->GetGrubByIndex(1);
+    const struct
+    {
+        const char* what;
+        float fWaterLevel;
+        bool bPinned;
+        XVector2f vAlly;
+        uint32_t uEquip;
+        XVector2f vDest;
+        int32_t nTarget;
+        bool bAllyPinned;
+        bool bAllyRemembered;
+        float fGain;  // < 0 water: computed from the measures
+    } cases[] = {
+        {"a teleport on dry land: nothing of its own", -1000.0f, false, {-100.0f, 0.0f}, kEquip_Teleport, kLanding, -1, false, false, 0.0f},
+        {"a teleport out of the water", 31.0f, false, {-100.0f, 0.0f}, kEquip_Teleport, kLanding, -1, false, false, -1.0f},
+        {"a plug hole in the water", 31.0f, false, {-100.0f, 0.0f}, kEquip_PlugHole, kLanding, -1, false, false, -1.0f},
+        {"a teleport from under an object", -1000.0f, true, {-100.0f, 0.0f}, kEquip_Teleport, kLanding, -1, false, false, 30.0f},
+        {"a teleport beside an ally", -1000.0f, false, {90.0f, 40.0f}, kEquip_Teleport, kLanding, -1, false, false, -10.0f},
+        {"choosing a creature at ease", -1000.0f, false, {-100.0f, 0.0f}, kEquip_GrubSelect, kLanding, 1, false, false, 0.0f},
+        {"choosing a creature under an object", -1000.0f, false, {-100.0f, 0.0f}, kEquip_GrubSelect, kLanding, 1, true, false, 20.0f},
+        {"... that the computer switched to lately", -1000.0f, false, {-100.0f, 0.0f}, kEquip_GrubSelect, kLanding, 1, true, true, 3.0f},
+        {"choosing a creature with an enemy close in sight", -1000.0f, false, {350.0f, 0.0f}, kEquip_GrubSelect, kLanding, 1, false, false, 20.0f},
+        {"a teleport over a drop", -1000.0f, false, {-100.0f, 0.0f}, kEquip_Teleport, kOverDrop, -1, false, false, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        turn->SetWaterLevel(c.fWaterLevel);
+        Current().GetAvatar().SetPosition({20.0f, 30.0f});
+        Current().SetFlag(kGF_BodyOnTop, c.bPinned);
+        ally.GetAvatar().SetPosition(c.vAlly);
+        ally.SetFlag(kGF_BodyOnTop, c.bAllyPinned);
+        if (c.bAllyRemembered) {
+            nodes.MarkGrubMemory(1);
+            nodes.DecayGrubMemory();  // 85
+        }
+        ASSERT_TRUE(Shots().FindTargets(Current()));
+        const float fBase = Score(kEquip_Parachute, c.vDest);
+        float fGain = c.fGain;
+        if (fGain < 0.0f && c.fWaterLevel > 0.0f) {
+            const float uc = nodes.GetUnderwaterRisk(20.0f, 30.0f);
+            const float ud = nodes.GetUnderwaterRisk(c.vDest.x, c.vDest.y);
+            ASSERT_GT(uc, ud);
+            fGain = c.uEquip == kEquip_PlugHole ? uc * uc * uc * uc * 50.0f : uc * uc * uc * (uc - ud) * 50.0f;
+        }
+        float fExpected = fBase + fGain;
+        const bool bOverDrop = c.vDest.y == kOverDrop.y;
+        if (bOverDrop) {
+            ASSERT_GT(fExpected, 0.0f) << "a target comes into sight there";
+            fExpected *= 0.1f;
+        }
+        EXPECT_FLOAT_EQ(Score(c.uEquip, c.vDest, c.nTarget), fExpected);
+    }
+    Current().SetFlag(kGF_BodyOnTop, false);
+    ally.SetFlag(kGF_BodyOnTop, false);
+    turn->SetWaterLevel(-1000.0f);
+
+    // The digging tools make for the darkside's deep land: blurred land 80 everywhere, weighed
+    // by the candidate's torch count.
+    Qelmo::Get()->RegisterClass(&AIInfluenceMapCell::c_class);
+    Qelmo::Get()->RegisterClass(&InfluenceWorkGrid::c_class);
+    taskMan->SetRoot(new TaskObject());
+    map->Start();
+    taskMan->AddChild(taskMan->GetRoot(), map);
+    map->LogicalUpdate(0);
+    ASSERT_TRUE(map->IsInitialised());
+    for (uint32_t n = 0; n < Influence::kSubCells; ++n)
+        for (uint32_t r = 0; r < Influence::kNumGridDivisionsY; ++r)
+            for (uint32_t col = 0; col < Influence::kNumGridDivisionsX; ++col)
+                map->GetRoot()->GetChild(n)->WriteScore(r, col, Influence::kPass_StoreBlurredLand, 80);
+    for (const uint32_t uEquip : {kEquip_BlowTorch, kEquip_Girder, kEquip_PneumaticDrill}) {
+        SCOPED_TRACE(uEquip);
+        const float fBase = Score(kEquip_Parachute, kLanding);
+        for (const uint32_t uCount : {0u, 1u, 2u}) EXPECT_FLOAT_EQ(Score(uEquip, kLanding, -1, uCount), fBase + 8.0f * static_cast<float>(uCount)) << uCount;
+    }
+    taskMan->ClearRoot();
+    Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
+    Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
+    for (const std::string& c : TakeChecks()) ADD_FAILURE() << c;
+}
+
+// The tests that score a candidate where it stands, each over the same graph: the root (0, 0)
+// and (40, 0) on plain ground, (80, 0) by a barrel, (120, 0) by a gravestone, (388.2, 0) beside
+// the enemy at (400, 0) (just beyond half the two creatures' radii, 11.66), and (700, 0) by a
+// creature's mark with no creature. Each names the candidates it makes, in order, as (node,
+// facing).
+TEST_F(AIEquipTestTest, ThePlacedToolsTryEachNodeTheyMayStandAtAndScoreItThere)
+{
+    for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
+    Grub& enemy = *grubMan->GetGrubByIndex(2);
+    enemy.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+    AINodeMan& nodes = Processor().GetNodeMan();
+    nodes.AddSingleNode(0.0f, 0.0f);
+    nodes.AddNode(40.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(80.0f, 0.0f, 1, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+    nodes.AddNode(120.0f, 0.0f, 2, kAIMove_WalkRight, kVicinity_Gravestone, 0, 0, 0);
+    nodes.AddNode(388.2f, 0.0f, 3, kAIMove_JumpRight, 0, 0, 0, 0);
+    nodes.AddNode(700.0f, 0.0f, 4, kAIMove_JumpRight, kVicinity_Grub, 0, 0, 0);
+    ASSERT_EQ(nodes.GetNumNodes(), 6);
+    ASSERT_EQ(nodes.GetNode(4).nTouchedGrub, 2) << "the enemy stands by the node";
+    ASSERT_TRUE(Shots().FindTargets(Current()));
+    asserts.Clear();
+
+    using Made = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct
+    {
+        uint32_t uEquip;
+        Made made;
+        float fRaise;  // the source above the node
+        std::vector<std::string> checks;
+    } cases[] = {
+        {kEquip_SentryGun, {{0, 1}, {1, 1}}, 0.0f, {}},
+        {kEquip_Girder, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, 15.0f, {}},
+        {kEquip_GraveDigger, {{3, 0}, {3, 1}}, 0.0f, {}},
+        // Only facing the enemy; the mark without a creature is reported.
+        {kEquip_HealthSplitter, {{4, 1}}, 0.0f, {"pOtherGrub", "pOtherGrub"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
+        Shots().ResetShotTables();
+        Made made;
+        bool bDone = Shots().BeginTest(c.uEquip, 0);
+        while (!bDone && made.size() < 20) {
+            const ShotRecord& shot = Shots().GetCurrentShot();
+            EXPECT_EQ(shot.EquipID, c.uEquip);
+            made.emplace_back(shot.uNode, c.uEquip == kEquip_SentryGun ? 1u : shot.uFacing);
+            const XVector2f node = nodes.GetNodePosition(static_cast<int32_t>(shot.uNode));
+            EXPECT_EQ(shot.vSource.x, node.x);
+            EXPECT_EQ(shot.vSource.y, node.y + c.fRaise);
+            EXPECT_TRUE(std::isfinite(shot.fTotalScore));
+            Shots().UpdateTest(c.uEquip);
+            bDone = Shots().StartTest(c.uEquip);
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Shots().GetTestsDone(), static_cast<uint32_t>(c.made.size()));
+        EXPECT_EQ(TakeChecks(), c.checks);
+    }
+
+    // The splitter's candidate aims at the enemy, which has more health than the shooter.
+    Current().SetHealth(50);
+    Shots().ResetShotTables();
+    ASSERT_FALSE(Shots().BeginTest(kEquip_HealthSplitter, 0));
+    EXPECT_EQ(Shots().GetCurrentShot().nTargetGrub, 2);
+    EXPECT_GT(Shots().GetCurrentShot().WeaponScoreDetails.fModifierSubtotal, 0.0f);
+    TakeChecks();
 }
 
 TEST_F(AIEquipTestTest, BeginningAnEquipmentsTestsClearsTheCountersAndNotesTheStart)

@@ -6,16 +6,27 @@
 
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIVicinityExplorer.h"
+#include "Grubs/AI/AISimulationManager.h"
+#include "Grubs/AI/ShotRecord.h"
+#include "Grubs/Creatures/benchmarks/BenchGrubWorld.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 
 #include "Landscape/tests/LandscapeTestSupport.h"
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +70,18 @@ protected:
         body.SetUpdateFlag();
         body.SetPosition(vAt);
         body.SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get(pszToken)));
+    }
+
+    // A physical object of the radius lying at the point (movable: the physics updates it).
+    void PlaceObject(XVector2f vAt, float fRadius)
+    {
+        AvatarHandle& body = m_Bodies.emplace_back();
+        body.Create(kAS_Circle, -1);
+        body.SetRadius(fRadius);
+        body.SetFlags(kAF_Active);
+        body.SetUpdateFlag();
+        body.SetPosition(vAt);
+        body.SetResponse(g_uLocationExplorer, static_cast<uint32_t>(StaticToken::Get("Object")));
     }
 
     // The pending tests in the order the graph takes them, emptying the queues.
@@ -277,6 +300,35 @@ TEST_F(AINodeScoreTest, ANodeIsWeighedByWhatLiesAroundItAndHowTestsFromItEnded)
     EXPECT_EQ(Total(0), -50.0f);
 }
 
+TEST_F(AINodeScoreTest, ATeammateNearbyCostsAndOneAboutToDieFromItsPendingDamageCostsMore)
+{
+    Grub& teammate = *grubMan->GetGrubByIndex(1);
+    teammate.SetInPlay(true, false);
+    teammate.GetAvatar().SetPosition({62.0f, 30.0f});
+    teammate.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+    const struct
+    {
+        int32_t nHealth;
+        int32_t nPending;
+        float fRisk;
+    } cases[] = {{100, 0, 0.0f}, {30, 30, -40.0f}, {30, 20, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nPending);
+        teammate.SetHealth(c.nHealth);
+        teammate.ClearPendingDamage();
+        teammate.AddPendingDamage(c.nPending, true);
+        Graph().AddSingleNode(20.0f, 30.0f);
+        Graph().AddNode(60.0f, 30.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+        ASSERT_EQ(Graph().GetNode(1).nTouchedGrub, 1);
+        Graph().ScoreNodes();
+        EXPECT_EQ(Term(1, kNodeScore_CloseToTeammate), -10.0f);
+        EXPECT_EQ(Term(1, kNodeScore_ExplosionRisk), c.fRisk);
+        EXPECT_EQ(Total(1), -10.0f + c.fRisk);
+    }
+    teammate.ClearPendingDamage();
+    EXPECT_TRUE(Checks().empty());
+}
+
 TEST_F(AINodeScoreTest, ACrateOnTheWayCountsAndAHealthCrateMoreTheWeakerTheCreature)
 {
     const struct
@@ -317,6 +369,189 @@ TEST_F(AINodeScoreTest, TheBestNodeIsTheHighestTheLowerOnATieAndOtherwiseStaying
     turn->SetWaterLevel(32.0f);
     Graph().ScoreNodes();
     EXPECT_EQ(Term(0, kNodeScore_Underwater), -80.0f * 0.5f) << "2 under: half of full";
+}
+
+TEST_F(AINodeScoreTest, TheRetreatKeepsAwayFromWhereTheChosenShotGoesOff)
+{
+    // The bazooka's blast reaches 20 (its payload's story); the creature is 3 wide each side, so
+    // a place nearer than (3 + 20) x 1.1 = 25.3 to the end point is marked, and the nearness
+    // falls from 1 at the point to 0 at 40.
+    Drive().WriteEquipment("", [](int32_t id) -> std::string {
+        if (id == kEquip_Bazooka) return "Payload { PayloadID = kPayload_Bazooka; StoryName = BazookaRound; }";
+        if (id == kEquip_Grenade) return "Payload { PayloadID = kPayload_Grenade; }";
+        return "";
+    });
+    EquipData::Load();
+    Build("Rule { When = \"Payload BazookaRound\"; Exp-Range = 20; }");
+    StoryHelper::GetInstance().Set(&Archive(), &Reader());
+    const uint32_t uStories = Archive().GetStoryCount();
+    asserts.Clear();
+
+    const float afX[] = {20.0f, 90.0f, 125.0f, 126.0f, 150.0f};
+    const float afNear[] = {0.0f, 0.75f, 0.375f, 0.35f, 0.0f};
+    const bool abMarked[] = {false, true, true, false, false};
+    const struct
+    {
+        const char* what;
+        uint32_t uEquip;
+        float fDamage;
+        bool bMarks;
+        bool bNear;
+    } cases[] = {
+        {"a bazooka that hurts", kEquip_Bazooka, 10.0f, true, true},
+        {"a bazooka that hurts nobody marks nothing but is still near", kEquip_Bazooka, 0.0f, false, true},
+        {"a payload without a blast in its story", kEquip_Grenade, 10.0f, false, false},
+        {"no explosion: a creature select", kEquip_GrubSelect, 10.0f, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShotRecord chosen;
+        chosen.EquipID = c.uEquip;
+        chosen.vEndPosition = {100.0f, 30.0f};
+        chosen.WeaponScoreDetails.fDamage = c.fDamage;
+        Processor().GetShotMan().SetSelectedShot(&chosen);
+        for (const bool bFull : {false, true}) {
+            Graph().AddSingleNode(afX[0], 30.0f);
+            for (uint32_t n = 1; n < std::size(afX); ++n) Graph().AddNode(afX[n], 30.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+            if (bFull) {
+                Graph().ScoreRetreat();
+            } else {
+                Graph().ScoreQuickRetreat();
+            }
+            for (uint32_t n = 0; n < std::size(afX); ++n) {
+                const bool bMarked = c.bMarks && abMarked[n];
+                EXPECT_EQ((Graph().GetNode(static_cast<int32_t>(n)).uFlags & kVicinity_ExplosionPoint) != 0, bMarked) << n;
+                EXPECT_EQ(Term(static_cast<int32_t>(n), kNodeScore_CloseToPayloadExplosionPoint), bFull && bMarked ? -60.0f : 0.0f) << n;
+                EXPECT_FLOAT_EQ(Term(static_cast<int32_t>(n), kNodeScore_ExplosionRisk), c.bNear ? afNear[n] * -40.0f : 0.0f) << n;
+            }
+        }
+        Processor().GetShotMan().SetSelectedShot(nullptr);
+    }
+    EXPECT_EQ(Archive().GetStoryCount(), uStories) << "each reading lets its story go";
+    EXPECT_TRUE(Checks().empty());
+    EquipData::Release();
+}
+
+TEST_F(AINodeScoreTest, AwayFromTheObjectOnTheCreatureIsBetterTheFartherBeyondItsSize)
+{
+    // The creature at (20, 30); under-object weight -30. An object of radius 10 over it at x 25:
+    // a place gains (|25 - x| / 10 - 1) x 30, losing under the object and gaining beyond it.
+    Current().GetAvatar().SetPosition({20.0f, 30.0f});
+    const float afX[] = {20.0f, 25.0f, 40.0f, 60.0f};
+    const struct
+    {
+        const char* what;
+        bool bObject;
+        float afTerm[4];
+        int32_t nBest;
+    } cases[] = {
+        {"an object over the creature", true, {-15.0f, -30.0f, 15.0f, 75.0f}, 3},
+        {"nothing over it: every place alike, and staying is best", false, {-30.0f, -30.0f, -30.0f, -30.0f}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bObject) PlaceObject({25.0f, 50.0f}, 10.0f);
+        Graph().AddSingleNode(afX[0], 30.0f);
+        // The object is near every place it lies over, but the escape does not count it.
+        for (uint32_t n = 1; n < std::size(afX); ++n) Graph().AddNode(afX[n], 30.0f, 0, kAIMove_WalkRight, kVicinity_Object, 0, 0, 0);
+        Graph().ScoreEscapeNodes();
+        for (uint32_t n = 0; n < std::size(afX); ++n) {
+            const int32_t nNode = static_cast<int32_t>(n);
+            EXPECT_FLOAT_EQ(Term(nNode, kNodeScore_UnderObject), c.afTerm[n]) << n;
+            EXPECT_EQ(Term(nNode, kNodeScore_CloseToObject), 0.0f) << n;
+            EXPECT_EQ(Graph().GetNode(nNode).uFlags & kVicinity_Object, 0u) << n;
+            EXPECT_FLOAT_EQ(Total(nNode), c.afTerm[n]) << n;
+        }
+        EXPECT_EQ(Graph().GetBestNode(), c.nBest);
+        for (AvatarHandle& body : m_Bodies) body.Release();
+        m_Bodies.clear();
+    }
+    EXPECT_TRUE(Checks().empty());
+}
+
+// The graph a search finds is the world's alone: on the creature benchmarks' hills (whose
+// creatures walk and jump, unlike the tests' world) the same nodes, scores and best node when it
+// runs again, and again after the world was put back; a node limit of 2 ends the tests once the
+// fifth node is there.
+TEST(AINodeSearchTest, ASearchFindsTheSameGraphAgainAndAfterARestoreAndStopsAtItsNodeLimit)
+{
+    QelAssertCapture asserts;
+    // The world's match (team 0 a computer team) is the test's own and goes after it.
+    struct SpecScope
+    {
+        SpecScope() { MatchSpec::Swap(*pOutside); }
+        ~SpecScope() { MatchSpec::Swap(*pOutside); }
+        std::unique_ptr<MatchSpecImage> pOutside = std::make_unique<MatchSpecImage>();
+    } spec;
+    GrubBench::BenchGrubWorld world{0, 4};
+    world.taskMan->SetRoot(new TaskObject());
+    // The computer's input device lives in the input registries, which go with the users.
+    GrubsTest::LocalUsers users;
+    GrubsTest::ScriptsDriveScope drive;
+    drive.Write("Scripts/AI/CpuCharacter.txt", kTestCpuCharacters);
+    drive.Write("Scripts/AI/WeaponPriorityWeights.txt", kTestWeights);
+    drive.Write("Scripts/AI/CpuNumberOfTestsPerWeapon.txt", kTestTestsPerWeapon);
+    MatchSpec::SetAIName(0, "Normal");
+    MatchSpec::SetTurnTime(0, 60);
+    world.physics->Update();
+    QelPtr<AIMan> ai = new AIMan();
+    ai->Start();
+    AINodeMan& nodes = ai->GetProcessor().GetNodeMan();
+    AISimulationManager& simulation = ai->GetProcessor().GetSimulation();
+    Property::SetMode(Property::kMode_Outside);
+    Property::SetMode(Property::kMode_Simulation);
+    const XVector2f at = world.grubs->GetCurrentGrub()->GetAvatar().GetPosition();
+
+    struct Found
+    {
+        std::vector<std::vector<float>> nodes;
+        int32_t nBest = -1;
+        bool operator==(const Found&) const = default;
+    };
+    // One search, a bracket a step as a turn runs it, scored.
+    const auto SearchOnce = [&](int32_t nNodeLimit) {
+        bool bDone = false;
+        for (int nStep = 0; !bDone && nStep < 2000; ++nStep) {
+            simulation.BeginSimulation();
+            simulation.CommitSnapshot();
+            if (nStep == 0) {
+                nodes.StartSearch(250, at.x, at.y, nNodeLimit);
+            } else {
+                simulation.RestoreActiveGrub();
+            }
+            bDone = nodes.SearchStep();
+            if (bDone) {
+                nodes.ScoreNodes();
+            } else {
+                simulation.SaveActiveGrub();
+            }
+            simulation.EndSimulation();
+        }
+        Found found;
+        for (int32_t n = 0; n < nodes.GetNumNodes(); ++n) {
+            const AINode& node = nodes.GetNode(n);
+            found.nodes.push_back({node.x, node.y, static_cast<float>(node.nParent), static_cast<float>(node.nMove),
+                                   static_cast<float>(node.uFlags), static_cast<float>(node.nTestResult),
+                                   static_cast<float>(node.uBlockedWalks), node.fTotalScore});
+        }
+        found.nBest = nodes.GetBestNode();
+        return found;
+    };
+    const Found first = SearchOnce(30);
+    ASSERT_GE(first.nodes.size(), 3u) << "the hills give the search somewhere to go";
+    EXPECT_EQ(SearchOnce(30), first);
+    EXPECT_EQ(world.grubs->GetCurrentGrub()->GetAvatar().GetPosition().x, at.x) << "every bracket put the creature back";
+
+    const Found limited = SearchOnce(1);
+    EXPECT_EQ(limited.nodes.size(), 3u);
+    for (size_t n = 0; n < limited.nodes.size() && n < first.nodes.size(); ++n)
+        EXPECT_TRUE(std::equal(limited.nodes[n].begin(), limited.nodes[n].begin() + 4, first.nodes[n].begin()))
+            << n << ": the same first places, parents and moves, found in the same order";
+
+    Property::SetMode(Property::kMode_Outside);
+    ai->OnKill();
+    ai = nullptr;
+    world.taskMan->ClearRoot();
 }
 
 }  // namespace

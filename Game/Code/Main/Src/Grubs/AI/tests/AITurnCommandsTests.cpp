@@ -12,7 +12,10 @@
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/UISettings.h"
+#include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Match/EquipTable.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+#include "Grubs/Physics/SensorCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,75 @@ TEST_F(AITurnCommandsTest, FindingTheBestShotPushesItsChainWithTheSearchAndTheWa
         EXPECT_EQ(Commands(), expected);
         EXPECT_FALSE(Processor().IsCrateWalkFailed());
     }
+}
+
+TEST_F(AITurnCommandsTest, ACreatureUnderAnObjectLeavesTheHotSeatAndTriesSevenTimesToGetOut)
+{
+    // The creature stands at the origin, 5 high and 3 wide each side; the object lies over it.
+    AvatarHandle object;
+    object.Create(kAS_Circle, -1);
+    object.SetRadius(8.0f);
+    object.SetFlags(kAF_Active);
+    object.SetPosition({2.0f, 20.0f});
+    object.SetResponse(g_uLocationExplorer, static_cast<uint32_t>(StaticToken::Get("Object")));
+    const Codes kEscape = {kAICommand_Wait_OneSecond,         kAICommand_Pad_PressGrubSelectSelect, kAICommand_Wait_OneSecond,
+                           kAICommand_Pad_ReleaseGrubSelectSelect, kAICommand_Pad_CancelHotseat,   kAICommand_Wait_InTurn,
+                           kAICommand_Think_CheckUnderPhysObj};
+    const Codes kNoEscape = {kAICommand_Pad_CancelHotseat, kAICommand_Wait_GrubSelectReady};
+    const struct
+    {
+        const char* what;
+        bool bMovable;
+        bool bPinned;
+        bool bEscapes;
+    } cases[] = {
+        {"a body that never moves is not one to get out from under", false, false, false},
+        {"a creature that already lies under one is not looked over", true, true, false},
+        {"a movable object over the creature", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bMovable) {
+            object.SetUpdateFlag();
+        } else {
+            object.ClearUpdateFlag();
+        }
+        Current().SetFlag(kGF_BodyOnTop, c.bPinned);
+        Stack().Clear();
+        Stack().Push(kAICommand_Think_AssessSituation);
+        Think();
+        EXPECT_EQ(Commands(), c.bEscapes ? kEscape : kNoEscape);
+        EXPECT_EQ(Processor().GetOverheadObject().IsValid(), c.bEscapes);
+    }
+
+    // Each look while the object is there is an attempt: a search for a way out (here the
+    // creature cannot move, so it finds none) and a second's wait; the eighth look gives up.
+    Current().SetFlag(kGF_MovementLocked, true);
+    Stack().Clear();
+    Stack().Push(kAICommand_Think_CheckUnderPhysObj);
+    for (uint32_t uAttempt = 1; uAttempt <= AIProcessor::kMaxEscapeAttempts; ++uAttempt) {
+        SCOPED_TRACE(uAttempt);
+        Think();
+        EXPECT_EQ(Commands(), (Codes{kAICommand_Wait_OneSecond, kAICommand_Think_CheckUnderPhysObj}));
+        EXPECT_EQ(Processor().GetEscapeAttempts(), uAttempt);
+        Stack().Pop(1);
+    }
+    Think();
+    EXPECT_TRUE(Stack().IsEmpty());
+    EXPECT_FALSE(Processor().GetOverheadObject().IsValid());
+    EXPECT_EQ(Processor().GetEscapeAttempts(), 0u);
+
+    // Forgotten, but still lying on the creature: the look straight up finds it and counts; once
+    // it has gone the look ends the escape.
+    Stack().Push(kAICommand_Think_CheckUnderPhysObj);
+    Think();
+    EXPECT_EQ(Commands(), Codes{kAICommand_Think_CheckUnderPhysObj});
+    EXPECT_EQ(Processor().GetEscapeAttempts(), 1u);
+    object.Release();
+    Think();
+    EXPECT_TRUE(Stack().IsEmpty());
+    EXPECT_EQ(Processor().GetEscapeAttempts(), 0u);
+    EXPECT_TRUE(TakeChecks().empty());
 }
 
 TEST_F(AITurnCommandsTest, PassingIsTestedOnlyWithoutAGoodShotAndATurnWithoutTargetsEndsThePlan)
