@@ -14,6 +14,7 @@
 #include "Grubs/Match/ButtonValueMapping.h"
 #include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Match/TeamColours.h"
+#include "Grubs/Menus/UserStatRows.h"
 
 #include "XRm/XRmUtf8.h"
 
@@ -210,6 +211,7 @@ std::vector<std::string> RequiredTextKeys()
     keys.insert(LoadingScreen::kPcTipsKey);
     for (const std::string& key : RoundResults::RequiredTextKeys()) keys.insert(key);
     keys.insert(FeTeamButton::kMyTeamsKey);
+    for (const std::string& key : UserStatRows::GetTextKeys()) keys.insert(key);
     for (const char* pszKey : {FeLoadSaveDialog::kLoadTitleKey, FeLoadSaveDialog::kSaveTitleKey, FeLoadSaveDialog::kPlaceholderKey})
         keys.insert(pszKey);
     // The match builder names alliances by team colour.

@@ -16,6 +16,8 @@ public:
     virtual std::string GetTopName() const = 0;
     // The top takes keys: no screen change runs and the player's input is not locked.
     virtual bool IsSettled() const = 0;
+    // The top (the dialog, else the screen) or an item inside it shows the text of the key.
+    virtual bool DoesTopShow(const std::string& key) const = 0;
     // The player's focus is on the item: its name, or a text key whose text it (or an item
     // inside it) shows.
     virtual bool IsFocusOn(const std::string& item) const = 0;

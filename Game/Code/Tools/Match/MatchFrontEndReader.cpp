@@ -45,9 +45,10 @@ const Gui::TextItemImpl* FindShownText(const Gui::BaseItemImpl* pItem, int32_t n
     return nullptr;
 }
 
+// Shown or not: the harness asks what the top holds; nesting deeper than a screen's is not looked at.
 bool ShowsText(const Gui::BaseItemImpl* pItem, const char* pszText, int32_t nDepth = 0)
 {
-    if (!pItem || nDepth > 8) return false;
+    if (!pItem || nDepth > 16) return false;
     if (pItem->IsKindOf(Gui::TextItemImpl::g_TypeId) && static_cast<const Gui::TextItemImpl*>(pItem)->GetText() == pszText)
         return true;
     if (!pItem->IsKindOf(Gui::ListItemImpl::g_TypeId)) return false;
@@ -118,6 +119,17 @@ bool MatchFrontEndReader::IsSettled() const
     const GameState* pState = GameState::Get();
     return pTitle->GetSignInStep() == ScreenTitleHandler::SignInStep::kWaitStart && UserMan::IsDiscovering() && pState &&
            pState->IsNotifiedState(GameState::kGameState_FrontEnd);
+}
+
+bool MatchFrontEndReader::DoesTopShow(const std::string& key) const
+{
+    const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+    if (!root) return false;
+    const std::string top = GetTopName();
+    const uint32_t uTop = top.rfind("screen ", 0) == 0 ? FeGetTopScreenId() : Gui::Hash::Of(top.c_str());
+    const Gui::Ref<Gui::BaseItemImpl> item = root.GetChildById(uTop);
+    const char* pszText = Gui::TextLibImpl::Lookup(key.c_str());
+    return item && pszText && ShowsText(item.Get(), pszText);
 }
 
 bool MatchFrontEndReader::IsFocusOn(const std::string& item) const

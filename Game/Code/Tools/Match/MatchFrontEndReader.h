@@ -14,6 +14,7 @@ class MatchFrontEndReader : public IMatchFrontEnd
 public:
     std::string GetTopName() const override;
     bool IsSettled() const override;
+    bool DoesTopShow(const std::string& key) const override;
     bool IsFocusOn(const std::string& item) const override;
     std::string DescribeFocus() const override;
 

@@ -123,12 +123,16 @@ MatchMenuPlayer::Result MatchMenuPlayer::Step(const IMatchFrontEnd& frontEnd, Ma
 
 bool MatchMenuPlayer::StepExpect(const MatchStatement& statement, const IMatchFrontEnd& frontEnd)
 {
-    if (IsSteady(frontEnd) && frontEnd.GetTopName() == statement.text) {
+    const bool bOnTop = IsSteady(frontEnd) && frontEnd.GetTopName() == statement.text;
+    if (bOnTop && (statement.shows.empty() || frontEnd.DoesTopShow(statement.shows))) {
         m_metExpect = statement.text;
         return true;
     }
     if (IsOutOfTime(kMaxExpectPasses))
-        Fail(statement, "not met within " + std::to_string(kMaxExpectPasses) + " passes", frontEnd);
+        Fail(statement,
+             "not met within " + std::to_string(kMaxExpectPasses) + " passes" +
+                 (bOnTop ? ": the screen is on top without the text of " + statement.shows : std::string()),
+             frontEnd);
     return false;
 }
 

@@ -5,7 +5,8 @@
 // The top is settled when it has taken keys for kSettlePasses passes in a row: a screen whose
 // change has ended may still fly in, and a dialog takes no answer for its first 40 pump events.
 //
-//   expect   waits until the named screen (or dialog) is on top and settled;
+//   expect   waits until the named screen (or dialog) is on top and settled, and shows the text
+//            of the key when one is given;
 //   press    waits until the top is settled, then one press of the channel's key;
 //   type     waits until the top is settled, then one press per character;
 //   choose   waits until the top is settled, then moves the focus by the arrow keys until the

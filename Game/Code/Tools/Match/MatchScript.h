@@ -33,7 +33,7 @@ enum class MatchAction : uint8_t
     Pause,   // a menus script's turn: Escape opens the match's pause menu; front-end statements follow
     Resume,  // after them: waits until the match runs again
     // The front end's statements.
-    Expect,  // text: the screen (or dialog) that must come on top
+    Expect,  // text: the screen (or dialog) that must come on top; shows: a text key it must show
     Choose,  // text: the item (name or text key) the focus is brought to and activated
     Type,    // text: typed on the keyboard
     Close,   // the window is closed, as a player closes it: the game must shut down
@@ -82,11 +82,12 @@ struct MatchStatement
     // Where the statement stands in its file, for messages; not part of what it says.
     uint32_t line = 0;
     std::string text = {};  // a front-end statement's name or text
+    std::string shows = {};  // 'expect': a text key whose text the top must show as well ("" for none)
 
     bool operator==(const MatchStatement& other) const
     {
         return action == other.action && side == other.side && value == other.value && value2 == other.value2 &&
-               text == other.text;
+               text == other.text && shows == other.shows;
     }
 };
 

@@ -252,9 +252,10 @@ private:
             statement.action = MatchAction::Close;
             m_bClosed = true;
         } else if (word == "expect") {
-            Arguments(words, 1, "'expect' takes a screen name");
+            if (words.size() != 2 && words.size() != 3) Refuse("'expect' takes a screen name and, optionally, a text key it shows");
             statement.action = MatchAction::Expect;
             statement.text = CheckScriptName(CheckMenuLength(words[1]), "the screen");
+            if (words.size() == 3) statement.shows = CheckItemName(CheckMenuLength(words[2]));
         } else if (word == "choose") {
             Arguments(words, 1, "'choose' takes an item name or a text key");
             statement.action = MatchAction::Choose;

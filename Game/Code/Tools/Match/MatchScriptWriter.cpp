@@ -47,7 +47,7 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
     case MatchAction::Target: return "target " + value + " " + std::to_string(statement.value2);
     case MatchAction::Press: return "press " + std::string(kMatchPressWords[static_cast<size_t>(statement.value)]);
     case MatchAction::Hold: return std::string("hold ") + ScriptSideName(statement.side) + " " + value;
-    case MatchAction::Expect: return "expect " + statement.text;
+    case MatchAction::Expect: return "expect " + statement.text + (statement.shows.empty() ? "" : " " + statement.shows);
     case MatchAction::Choose: return "choose " + statement.text;
     case MatchAction::Type: return "type " + statement.text;
     case MatchAction::Close: return "close";

@@ -49,7 +49,7 @@ struct ToolRun
     std::string output;
 };
 
-// The callbacks the shipped bundles name ("Startup"): a test's own bundle strings keep them, or
+// The callbacks the shipped bundles name ("Startup", "core"): a test's own bundle strings keep them, or
 // the shipped bundles beside the test's fail the stage.
 constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
                                           "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
@@ -62,7 +62,8 @@ constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \
                                           "Name = \"CreateRenderVelocityGeometry\"; "
                                           "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
                                           "Name = \"CreateAntiAliasGeometry\"; "
-                                          "Name = \"CreateWaterBlurHGeometry\";";
+                                          "Name = \"CreateWaterBlurHGeometry\"; "
+                                          "Name = \"GrappleRopeCreate\"; Name = \"PhysicsLinkCreate\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.
@@ -1094,6 +1095,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
          "lacks the key 'Gui.Common.Percent', which the game's code names"},
+        {"data/language/AllTextEng.txt", "    Gui.Battleground.UserStats.BestWeapon = \"Best Weapon\";\n", "",
+         "lacks the key 'Gui.Battleground.UserStats.BestWeapon', which the game's code names"},
         {"data/language/AllTextEng.txt", "    Gui.HowToPlay.WeaponsMole = ", "    Gui.HowToPlay.WeaponMole = ",
          "lacks the key 'Gui.HowToPlay.WeaponsMole', the how-to-play explanation of 'Gui.WeaponPanel.Mole.Prompt'"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ public:
     uint32_t unsettledPasses = 0;
     std::map<std::pair<std::string, MatchKey>, std::string> links;
     std::string focus = "LocalPlayButton";  // where the keys act
+    std::set<std::string> shown;             // the text keys the top shows
     // Passes the shown focus follows the keys by (the game's keys reach its GUI a pass after
     // they are fed, and its focus follows the lists' selection in the pump after that).
     uint32_t focusLag = 0;
@@ -44,6 +46,7 @@ public:
         return top;
     }
     bool IsSettled() const override { return m_uPass >= unsettledPasses; }
+    bool DoesTopShow(const std::string& key) const override { return shown.count(key) != 0; }
     bool IsFocusOn(const std::string& item) const override { return ShownFocus() == item; }
     std::string DescribeFocus() const override { return ShownFocus(); }
 
@@ -164,6 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(frontEnd.selected, (std::vector<std::string>{"LocalPlayButton"}));
                         EXPECT_TRUE(met.empty());
                     }},
+        // A dialog named with the text it must show: met once the text is there, and a dialog on
+        // top with another text is a misfit that says so.
+        PlayedMenus{"ExpectWithATextWaitsForTheText", "expect StandardDialog1 Gui.Versus.NoHumans.Title\n",
+                    [](PlayedFrontEnd& frontEnd) {
+                        frontEnd.screens = {{0, "StandardDialog1"}};
+                        frontEnd.shown = {"Gui.Versus.NoHumans.Title"};
+                    },
+                    MatchMenuPlayer::Result::Finished, "",
+                    [](const PlayedFrontEnd&, uint32_t, const std::vector<std::string>& met) {
+                        EXPECT_EQ(met, (std::vector<std::string>{"StandardDialog1"}));
+                    }},
+        PlayedMenus{"ExpectWithATextTheTopDoesNotShow", "expect StandardDialog1 Gui.Versus.NoHumans.Title\n",
+                    [](PlayedFrontEnd& frontEnd) {
+                        frontEnd.screens = {{0, "StandardDialog1"}};
+                        frontEnd.shown = {"Gui.Common.Warning"};
+                    },
+                    MatchMenuPlayer::Result::Misfit,
+                    "line 3: expect StandardDialog1 Gui.Versus.NoHumans.Title: not met within 600 passes: the screen is on "
+                    "top without the text of Gui.Versus.NoHumans.Title (the screen on top is StandardDialog1)",
+                    nullptr},
         PlayedMenus{"NothingOnTop", "expect ScreenTitle\n", [](PlayedFrontEnd& frontEnd) { frontEnd.screens.clear(); },
                     MatchMenuPlayer::Result::Misfit, "line 3: expect ScreenTitle: not met within 600 passes (no screen stands)",
                     nullptr},

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -804,8 +806,8 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
 }
 
 // Two walks on one data home: the first writes the player's save, the second reads it; a save cut
-// short is refused with a clear report, its previous copy is used, the game still walks the road,
-// and the save is whole again afterwards.
+// short or changed by one byte is refused with a clear report, its previous copy is used, the
+// game still walks the road, and the save is whole again afterwards.
 TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
 {
     const RunFolder folder;
@@ -824,12 +826,34 @@ TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
     EXPECT_EQ(second.status, 0) << LastReport(second);
     EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
 
-    std::filesystem::resize_file(save, 100);
-    const MatchRun damaged = folder.Run({"--data-home", home, script});
-    EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
-    EXPECT_NE(damaged.err.find("'MainData.dat' is damaged (length 100, no trailer); the previous copy is used"), std::string::npos)
-        << damaged.err.substr(0, 2000);
-    EXPECT_GT(std::filesystem::file_size(save), 100u) << "the walk's own save is whole again";
+    // Cut short, then (once the walk has made it whole again) one byte changed in its middle.
+    const struct
+    {
+        const char* pszDamage;
+        std::function<void()> damage;
+        const char* pszReport;
+    } damages[] = {
+        {"cut short", [&] { std::filesystem::resize_file(save, 100); }, "'MainData.dat' is damaged (length 100, no trailer)"},
+        {"one byte changed",
+         [&] {
+             std::fstream file(save, std::ios::in | std::ios::out | std::ios::binary);
+             const auto middle = static_cast<std::streamoff>(std::filesystem::file_size(save) / 2);
+             file.seekg(middle);
+             const char c = static_cast<char>(file.get());
+             file.seekp(middle);
+             file.put(static_cast<char>(c ^ 0x01));
+         },
+         "'MainData.dat' is damaged (check does not match)"},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.pszDamage);
+        d.damage();
+        const MatchRun damaged = folder.Run({"--data-home", home, script});
+        EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
+        EXPECT_NE(damaged.err.find(std::string(d.pszReport) + "; the previous copy is used"), std::string::npos)
+            << damaged.err.substr(0, 2000);
+        EXPECT_GT(std::filesystem::file_size(save), 100u) << "the walk's own save is whole again";
+    }
 }
 
 }  // namespace

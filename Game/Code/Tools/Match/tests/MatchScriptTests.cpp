@@ -139,12 +139,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"CratesTwice", c_scriptHeader + "crates-per-turn 0\ncrates-per-turn 1\n", 6,
                       "'crates-per-turn' given twice"},
         RefusedScript{"ExpectOutsideMenus", c_turn + "  expect ScreenMain\n", 6, "'expect' outside a menus script"},
-        RefusedScript{"ExpectWithoutScreen", c_menus + "expect\n", 3, "'expect' takes a screen name"},
+        RefusedScript{"ExpectWithoutScreen", c_menus + "expect\n", 3, "'expect' takes a screen name and, optionally, a text key it shows"},
+        RefusedScript{"ExpectWithTwoTexts", c_menus + "expect StandardDialog1 Gui.Common.Yes Gui.Common.No\n", 3,
+                      "'expect' takes a screen name and, optionally, a text key it shows"},
         RefusedScript{"ExpectOddName", c_menus + "expect Screen.Main\n", 3, "the screen 'Screen.Main' is not ASCII letters and digits"},
         RefusedScript{"ExpectLongName", c_menus + "expect " + std::string(65, 'S') + "\n", 3,
                       "the name or text is longer than 64 bytes"},
         RefusedScript{"ChooseOddItem", c_menus + "choose Start/Now\n", 3,
                       "the item 'Start/Now' is not ASCII letters, digits, '.' and '_'"},
+        RefusedScript{"ExpectOddText", c_menus + "expect StandardDialog1 Gui/Yes\n", 3,
+                      "the item 'Gui/Yes' is not ASCII letters, digits, '.' and '_'"},
         RefusedScript{"ChooseTwoItems", c_menus + "choose Start Back\n", 3, "'choose' takes an item name or a text key"},
         RefusedScript{"TypeNothing", c_menus + "type\n", 3, "'type' takes a text"},
         RefusedScript{"TypePunctuation", c_menus + "type Mud-Larks\n", 3, "the text 'Mud-Larks' is not ASCII letters and digits"},
@@ -282,7 +286,7 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                              "  wait 5\n"
                              "turn Friend 1\n"
                              "  think\n"
-                             "expect ScreenMissionResults\n"
+                             "expect ScreenMissionResults Gui.Common.Continue\n"
                              "press Next\n"
                              "wait 1\n"
                              "close\n";
@@ -317,7 +321,7 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                         {A::Press, S::Left, press(MatchPress::Return)},
                         {A::Wait, S::Left, 5}}},
                       {"Friend", 1, 0, {{A::Think, S::Left, 0}}}};
-    expected.menusAfter = {{A::Expect, S::Left, 0, 0, 0, "ScreenMissionResults"},
+    expected.menusAfter = {{A::Expect, S::Left, 0, 0, 0, "ScreenMissionResults", "Gui.Common.Continue"},
                            {A::Press, S::Left, press(MatchPress::Next)},
                            {A::Wait, S::Left, 1},
                            {A::Close, S::Left, 0}};

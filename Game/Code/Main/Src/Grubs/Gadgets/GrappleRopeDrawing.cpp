@@ -45,7 +45,7 @@ void GrappleRopeBand::Create()
     std::copy_n(m_afTexCoords, 2 * kVertices, m_Ribbon.EditTexCoords(kVertices));
     if (!m_Ribbon.BindTexture("RopeTexture"))
         QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0) && \"Could not find rope texture resource\"");
-    pNode->GetGraph()->AppendChild(m_Ribbon.GetShape());
+    m_Ribbon.AttachTo(*pNode);
     pNode->SetVisible(false);
     m_pNode = pNode;
 }

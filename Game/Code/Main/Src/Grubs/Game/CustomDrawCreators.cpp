@@ -39,8 +39,10 @@ const CustomDrawCreator kCustomDrawCreators[] = {
     GeometryCreator("CreateWaterBlurHGeometry", &DynamicWaterMan::CreateWaterBlurHGeometry),
     GeometryCreator("CreateFadeGeometry", &FadeMan::CreateFadeGeometry),
     GeometryCreator("CreateAntiAliasGeometry", &AntiAliasing::CreateGeometry),
-    ObjectCreator("GrappleRopeCreate", nullptr),
-    ObjectCreator("PhysicsLinkCreate", nullptr),
+    // The rope's and the physics links' resources hang their ribbons under a plain node of their
+    // own, made as the root node is.
+    ObjectCreator("GrappleRopeCreate", &CreateRootNode),
+    ObjectCreator("PhysicsLinkCreate", &CreateRootNode),
 };
 
 }  // namespace

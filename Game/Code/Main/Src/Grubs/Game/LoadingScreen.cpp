@@ -92,19 +92,22 @@ void LoadingScreen::Show(bool bWithBackground, bool bFromMatchSpec)
 void LoadingScreen::ShowCreatures()
 {
     m_uCreature = Now() % kCreatureCount;
-    bool bAnyShown = false;
     for (uint32_t i = 0; i < kCreatureCount; ++i) {
         const Gui::Ref<Gui::BaseItemImpl> pItem = m_Screen.FindPath(kCreatures[i].pszItem);
         if (!pItem) continue;
-        if (i == m_uCreature) {
-            pItem->SetFlags(Gui::kBaseFlag_Shown, 0);
-            bAnyShown = true;
-        } else {
+        if (i != m_uCreature) {
             pItem->SetFlags(0, Gui::kBaseFlag_Shown);
+            continue;
         }
+        pItem->SetFlags(Gui::kBaseFlag_Shown, 0);
+        // The chosen creature runs its clip, looped at its own rate, from the item's first draw.
+        // Our loading models are made in profile (their roots turned in their sources), so the
+        // item itself turns them no further.
+        const Gui::Ref<Gui::MeshItemImpl> pMesh(pItem);
+        Gui::Text clip;
+        clip.FromString(kCreatures[i].pszClip);
+        pMesh.SetAnim(clip, true, 1.0f);
     }
-    // The creatures run through the front end's animated mesh items, which come with its toys.
-    if (bAnyShown) ReportAppOnce("LoadingScreen: the front end's animated meshes are not part of this build; the creature stands still");
 }
 
 void LoadingScreen::ShowBackground(bool bFromMatchSpec)

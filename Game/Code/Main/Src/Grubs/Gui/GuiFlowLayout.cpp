@@ -333,8 +333,6 @@ namespace {
 struct FlowState
 {
     float Cost = 0.0f;
-    uint32_t Hash = 0;
-    int32_t BucketNext = -1;
     uint64_t Sequence = 0;  // order of queueing, for the queue's ties
     bool bQueued = false;
     int32_t LineStart = -1;
@@ -381,14 +379,18 @@ struct FlowPageTop
 class FlowWork
 {
 public:
-    // The table starts with this many buckets and doubles whenever the states outnumber them, so
-    // that a chain holds about one state however many the search makes.
-    static constexpr uint32_t kFirstBuckets = 2048;
+    // The table starts with this many slots and doubles whenever the states fill half of them, so
+    // that a look-up probes about two slots however many states the search makes.
+    static constexpr uint32_t kFirstSlots = 4096;
+    // A slot holds a state's index + 1 in its low 24 bits: no search makes more states.
+    static constexpr uint32_t kIndexBits = 24;
+    static constexpr uint32_t kMostStates = (1u << kIndexBits) - 1;
+    static_assert(FlowLayout::kMaxStates <= kMostStates);
 
     FlowWork(FlowBook& Book, float Width, float Height, uint32_t MaxStates)
-        : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(MaxStates)
+        : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(std::min(MaxStates, kMostStates))
     {
-        m_Buckets.assign(kFirstBuckets, -1);
+        m_Slots.assign(kFirstSlots, 0);
     }
 
     FlowLayout::Result Search(std::vector<FlowState>& Chain);
@@ -400,18 +402,20 @@ private:
     float CornerHeight(FlowCorner Corner) const { return m_Book.GetCorner(Corner)->GetHeight(); }
     bool HasCorner(FlowCorner Corner) const { return !m_Book.GetCorner(Corner).IsEmpty(); }
     void Add(const FlowState& New);
-    void GrowBuckets();
-    // The bucket of a hash: its bits mixed once more, as a power-of-two table takes only the low
-    // ones (float fields vary in their high bits).
-    size_t BucketOf(uint32_t Hash) const
+    void GrowSlots();
+    // A key's hash with its bits mixed once more: a power-of-two table takes the first slot to
+    // probe from the low bits (float fields vary in their high bits) and the slot's tag from the
+    // top ones.
+    static uint32_t MixForSlots(uint32_t Hash)
     {
         Hash ^= Hash >> 16;
         Hash *= 0x85EBCA6Bu;
         Hash ^= Hash >> 13;
         Hash *= 0xC2B2AE35u;
         Hash ^= Hash >> 16;
-        return Hash & (m_Buckets.size() - 1);
+        return Hash;
     }
+    static uint32_t TagOf(uint32_t Mixed) { return Mixed & ~kMostStates; }
     void Expand(int32_t Index);
     // The queue: its first element apart, the rest ordered by cost, newer before older among
     // equals, which is where the list insertion of a new state puts it. The rest is a binary heap
@@ -439,8 +443,11 @@ private:
     float m_Width;
     float m_Height;
     uint32_t m_MaxStates;
-    std::deque<FlowState> m_States;  // stable while it grows
-    std::vector<int32_t> m_Buckets;
+    std::deque<FlowState> m_States;  // no state moves or is copied as it grows
+    // The table of states by key: open addressing with linear probing, each slot the top 8 bits
+    // of the key's mixed hash and the state's index + 1 (0 for an empty slot), so that a probe
+    // reads a state only when the tags agree.
+    std::vector<uint32_t> m_Slots;
     int32_t m_First = -1;
     struct Queued
     {
@@ -510,17 +517,18 @@ void FlowWork::Add(const FlowState& New)
     if (New.Hmin < 0.0f || New.Hmax > m_Width) QelAssertFailed(__FILE__, __LINE__, "(Hmin >= 0.0f) && (Hmax <= Work->m_Width)");
     if (New.Vmin < 0.0f || New.Vmax > m_Height)
         QelAssertFailed(__FILE__, __LINE__, "(Vmin >= 0.0f) && (Vmax <= Work->m_Height)");
-    const uint32_t Hash = GuiFlowHash(New);
-    int32_t& Head = m_Buckets[BucketOf(Hash)];
-    for (int32_t i = Head; i >= 0; i = m_States[i].BucketNext) {
+    const uint32_t Mixed = MixForSlots(GuiFlowHash(New));
+    const uint32_t Tag = TagOf(Mixed);
+    const size_t Mask = m_Slots.size() - 1;
+    size_t Slot = Mixed & Mask;
+    for (; m_Slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
+        if (TagOf(m_Slots[Slot]) != Tag) continue;
+        const int32_t i = int32_t((m_Slots[Slot] & kMostStates) - 1);
         FlowState& Old = m_States[i];
-        if (Old.Hash != Hash || !Old.SameKey(New)) continue;
+        if (!Old.SameKey(New)) continue;
         if (!(New.Cost < Old.Cost)) return;
         if (Old.bQueued) Dequeue(i);
-        const int32_t Next = Old.BucketNext;
         Old = New;
-        Old.Hash = Hash;
-        Old.BucketNext = Next;
         Enqueue(i);
         return;
     }
@@ -529,22 +537,22 @@ void FlowWork::Add(const FlowState& New)
         return;
     }
     const int32_t Index = static_cast<int32_t>(m_States.size());
-    FlowState& s = m_States.emplace_back(New);
-    s.Hash = Hash;
-    s.BucketNext = Head;
-    Head = Index;
+    m_States.push_back(New);
+    m_Slots[Slot] = Tag | uint32_t(Index + 1);
     Enqueue(Index);
-    if (m_States.size() > m_Buckets.size()) GrowBuckets();
+    if (m_States.size() * 2 > m_Slots.size()) GrowSlots();
 }
 
-// Keys are unique in the table, so the order within a chain never matters.
-void FlowWork::GrowBuckets()
+// Keys are unique in the table, so where a state lands in it never matters.
+void FlowWork::GrowSlots()
 {
-    m_Buckets.assign(m_Buckets.size() * 2, -1);
-    for (size_t i = 0; i < m_States.size(); ++i) {
-        int32_t& Head = m_Buckets[BucketOf(m_States[i].Hash)];
-        m_States[i].BucketNext = Head;
-        Head = static_cast<int32_t>(i);
+    m_Slots.assign(m_Slots.size() * 2, 0);
+    const size_t Mask = m_Slots.size() - 1;
+    for (int32_t i = 0; i < static_cast<int32_t>(m_States.size()); ++i) {
+        const uint32_t Mixed = MixForSlots(GuiFlowHash(m_States[i]));
+        size_t Slot = Mixed & Mask;
+        while (m_Slots[Slot] != 0) Slot = (Slot + 1) & Mask;
+        m_Slots[Slot] = TagOf(Mixed) | uint32_t(i + 1);
     }
 }
 

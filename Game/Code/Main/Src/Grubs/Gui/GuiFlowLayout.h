@@ -152,7 +152,8 @@ public:
 
     // Lays the measured book out on pages of Width x Height into the view, placing words and
     // items. Not found: a word or item fits no line, or the search ran out of states (reported,
-    // "States < kMaxStates"); the view is then left empty.
+    // "States < kMaxStates"); the view is then left empty. A budget above 16,777,215 states
+    // counts as that many.
     static Result Run(FlowBook& Book, float Width, float Height, FlowView& View, uint32_t MaxStates = kMaxStates);
 };
 

@@ -60,6 +60,7 @@ public:
     void SetAnim(const Text& Name, bool bLoop, float PlayValue);
     void StopAnim();
     bool HasPendingAnim() const { return !m_PendingAnim.IsEmpty(); }
+    Text GetPendingAnim() const { return m_PendingAnim; }
     Text GetCurrentAnim() const { return m_CurrentAnim; }
     // False while a clip waits; true without an instance or a playing clip.
     bool IsAnimDone() const;

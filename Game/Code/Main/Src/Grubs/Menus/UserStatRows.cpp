@@ -27,6 +27,22 @@ using QelScript::Datum;
 
 constexpr const char* kCrewMatch = "CrewMatch";
 
+// The labels of the rows the builders compute, and the texts of what they show.
+constexpr const char* kOnlineWinsKey = "Gui.Battleground.UserStats.OnlineWinsPercent";
+constexpr const char* kFavouriteSchemeKey = "Gui.Battleground.UserStats.FavOnlineScheme";
+constexpr const char* kLandTypeOfflineKey = "Gui.Battleground.UserStats.MostUsedLandType.Offline";
+constexpr const char* kLandTypeOnlineKey = "Gui.Battleground.UserStats.MostUsedLandType.Online";
+constexpr const char* kLandTypePrefix = "Gui.Battleground.UserStats.LandType.";
+constexpr const char* kChallengeKey = "Gui.SinglePlayer.Woops";
+constexpr const char* kCampaignKey = "Gui.Battleground.UserStats.StoryModeCompletion";
+constexpr const char* kNoWeaponKey = "Gui.Common.None";
+constexpr const char* kMostUsedWeaponKey = "Gui.Battleground.UserStats.MostUsedWeapon";
+constexpr const char* kBestWeaponKey = "Gui.Battleground.UserStats.BestWeapon";
+constexpr const char* kWeaponsFiredKey = "Gui.Battleground.UserStats.WeaponsFired";
+constexpr const char* kUtilitiesFiredKey = "Gui.Battleground.UserStats.UtilitiesFired";
+// The land types the game itself counts ("RandomLand_Mask" statistics of the landscape screen).
+constexpr const char* kLandTypes[] = {"Mask_SingleIsland", "Mask_DoubleIsland", "Mask_WideCavern", "Mask_3BarCavern"};
+
 constexpr StatDef c_GeneralTable[] = {
     {"GamesPlayed", "#", nullptr, "Gui.Battleground.CrewStats.GamesPlayed", 0, 3, 2, true},
     {"GamesWon", "CrewMatch", "*Ranked", "Gui.Battleground.CrewStats.LeagueWon", 0, 3, 0, true},
@@ -152,6 +168,18 @@ std::string FormatSeconds(int32_t nSeconds)
 }
 
 }  // namespace
+
+std::vector<std::string> UserStatRows::GetTextKeys()
+{
+    std::vector<std::string> keys;
+    for (const std::span<const StatDef> table : {GetGeneralTable(), GetGameTable()})
+        for (const StatDef& def : table) keys.emplace_back(def.TextId);
+    for (const char* pszKey : {kOnlineWinsKey, kFavouriteSchemeKey, kLandTypeOfflineKey, kLandTypeOnlineKey, kChallengeKey,
+                               kCampaignKey, kNoWeaponKey, kMostUsedWeaponKey, kBestWeaponKey, kWeaponsFiredKey, kUtilitiesFiredKey})
+        keys.emplace_back(pszKey);
+    for (const char* pszLand : kLandTypes) keys.push_back(std::string(kLandTypePrefix) + pszLand);
+    return keys;
+}
 
 std::span<const StatDef> UserStatRows::GetGeneralTable()
 {
@@ -283,16 +311,16 @@ void UserStatRows::BuildGameRows(int32_t nView, const Datum* pPlayerStats)
     // A stats file that counts more wins than games is damaged; it shows 100 %, not an overflowed figure.
     const int32_t nWon = std::clamp(QueryStat(pPlayerStats, nView, "GamesWon", pszSubgroup, nullptr, kOp_Sum), 0, std::max(nPlayed, 0));
     const float fPercent = nPlayed > 0 ? static_cast<float>(nWon) / static_cast<float>(nPlayed) * 100.0f : 0.0f;
-    m_Game.push_back({Localised("Gui.Battleground.UserStats.OnlineWinsPercent"), Format("%d%%", static_cast<int32_t>(fPercent))});
+    m_Game.push_back({Localised(kOnlineWinsKey), Format("%d%%", static_cast<int32_t>(fPercent))});
     const std::string scheme = FindTopStat(pPlayerStats, "SchemesUsed", pszSubgroup);
-    m_Game.push_back({Localised("Gui.Battleground.UserStats.FavOnlineScheme"), scheme.empty() ? "--" : KnownText(scheme.c_str())});
+    m_Game.push_back({Localised(kFavouriteSchemeKey), scheme.empty() ? "--" : KnownText(scheme.c_str())});
     const auto landType = [&](const char* pszLabel, const char* pszLandSubgroup) {
         const std::string land = FindTopStat(pPlayerStats, "RandomLand_Mask", pszLandSubgroup);
-        const std::string key = "Gui.Battleground.UserStats.LandType." + land;
+        const std::string key = std::string(kLandTypePrefix) + land;
         m_Game.push_back({Localised(pszLabel), land.empty() ? "--" : KnownText(key.c_str())});
     };
-    if (nView == kView_Player) landType("Gui.Battleground.UserStats.MostUsedLandType.Offline", "Offline");
-    landType("Gui.Battleground.UserStats.MostUsedLandType.Online", pszSubgroup);
+    if (nView == kView_Player) landType(kLandTypeOfflineKey, "Offline");
+    landType(kLandTypeOnlineKey, pszSubgroup);
 }
 
 void UserStatRows::BuildLevelRows(const Datum* pDocument)
@@ -321,7 +349,7 @@ void UserStatRows::BuildLevelRows(const Datum* pDocument)
     }
     const auto nTotal = static_cast<int32_t>(std::min<uint32_t>(ResourceGroupMan::GetMissionCountByName("BarrageCampaign"), INT32_MAX));
     const uint32_t uChallenges = ResourceGroupMan::GetMissionCountByName("GrubOps");
-    const std::string prefix = Localised("Gui.SinglePlayer.Woops");
+    const std::string prefix = Localised(kChallengeKey);
     for (uint32_t m = uChallenges; m-- > 0;) {
         CampaignInfo info;
         if (XFAILED(ResourceGroupMan::ReadCampaignInfoByName("GrubOps", m, info))) continue;
@@ -334,7 +362,7 @@ void UserStatRows::BuildLevelRows(const Datum* pDocument)
         m_General.insert(m_General.begin(), {prefix + " " + Localised(info.Title), std::move(value)});
     }
     m_General.insert(m_General.begin(),
-                     {Localised("Gui.Battleground.UserStats.StoryModeCompletion"), Format("%d/%d", nCompleted, nTotal)});
+                     {Localised(kCampaignKey), Format("%d/%d", nCompleted, nTotal)});
 }
 
 void UserStatRows::BuildWeaponRows(int32_t nView, const Datum* pDocument)
@@ -387,12 +415,12 @@ void UserStatRows::BuildWeaponRows(int32_t nView, const Datum* pDocument)
     m_WeaponsFired = Clamp32(nWeapons);
     m_UtilitiesFired = Clamp32(nUtilities);
     const auto nameOf = [](int32_t EquipID) {
-        return Localised(EquipID == kEquip_Nothing ? "Gui.Common.None" : EquipTable::GetPromptKey(EquipID));
+        return Localised(EquipID == kEquip_Nothing ? kNoWeaponKey : EquipTable::GetPromptKey(EquipID));
     };
-    m_General.insert(m_General.begin(), {Localised("Gui.Battleground.UserStats.MostUsedWeapon"), nameOf(m_MostUsedWeapon)});
-    m_General.insert(m_General.begin(), {Localised("Gui.Battleground.UserStats.BestWeapon"), nameOf(m_BestWeapon)});
-    m_Game.push_back({Localised("Gui.Battleground.UserStats.WeaponsFired"), Format("%d", m_WeaponsFired)});
-    m_Game.push_back({Localised("Gui.Battleground.UserStats.UtilitiesFired"), Format("%d", m_UtilitiesFired)});
+    m_General.insert(m_General.begin(), {Localised(kMostUsedWeaponKey), nameOf(m_MostUsedWeapon)});
+    m_General.insert(m_General.begin(), {Localised(kBestWeaponKey), nameOf(m_BestWeapon)});
+    m_Game.push_back({Localised(kWeaponsFiredKey), Format("%d", m_WeaponsFired)});
+    m_Game.push_back({Localised(kUtilitiesFiredKey), Format("%d", m_UtilitiesFired)});
 }
 
 const UserStatRows::WeaponCounters& UserStatRows::GetWeaponCounters(int32_t EquipID) const

@@ -80,6 +80,9 @@ public:
     };
     using WeaponCounters = std::array<int32_t, kWeaponCounters>;
 
+    // Every text key a row can show: the tables' labels, the computed rows' labels, the "no
+    // weapon" text, the challenges' prefix and the land types the game counts.
+    static std::vector<std::string> GetTextKeys();
     static std::span<const StatDef> GetGeneralTable();
     static std::span<const StatDef> GetGameTable();
     // The names of the weapon counters as the server's "Stat" gives them.

@@ -22,9 +22,11 @@ void PairTestMemo::Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject
     CopyMotion(entry.partner, partner);
 }
 
-void PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
-    if (uEntry >= m_uEntries) return;
+    if (uEntry >= m_uEntries) return false;
     Entry& entry = m_pEntries[uEntry];
-    if (SameMotion(entry.subject, subject) && SameMotion(entry.partner, partner)) entry.uEpoch = m_uEpoch;
+    if (!SameMotion(entry.subject, subject) || !SameMotion(entry.partner, partner)) return false;
+    entry.uEpoch = m_uEpoch;
+    return true;
 }

@@ -42,8 +42,8 @@ public:
     void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
                  const PhysicsAvatar& partner);
     // After a test that missed and reported nothing: the entry becomes a known miss when both
-    // bodies are as the test found them.
-    void ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // bodies are as the test found them (answers whether they were).
+    bool ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // The shapes whose tests read nothing but the bodies and the landscape (not the segment
     // probe, which reads its ends from the pair state).
     static bool IsKeptShape(int32_t eShape)

@@ -221,7 +221,7 @@ void PhysicsChain::InitRopeGraphics()
     std::copy_n(m_Strip.m_TexCoords, 2 * RopeStrip::kVertices, m_Rope.EditTexCoords(RopeStrip::kVertices));
     if (!m_Rope.BindTexture("RopeTexture"))
         QelAssertFailed(__FILE__, __LINE__, "((HRESULT)(hRes) >= 0) && \"Could not find rope texture resource\"");
-    pNode->GetGraph()->AppendChild(m_Rope.GetShape());
+    m_Rope.AttachTo(*pNode);
     pNode->SetVisible(false);
     m_pRopeNode = pNode;
 }

@@ -596,9 +596,17 @@ private:
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
     bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
-    // The check's sweep, left out when the memo knows it misses (answers true then); a miss is
-    // remembered.
-    bool SweepCheck(const CollisionCheck& check);
+    // What a check's sweep came to: the memo knew it misses (nothing was run), it missed and
+    // changed nothing (now remembered), or it was tested otherwise (found something, reported,
+    // moved a body or is a test the memo does not keep).
+    enum SweepOutcome
+    {
+        kSweep_KnownMiss,
+        kSweep_QuietMiss,
+        kSweep_Tested,
+    };
+    // The check's sweep, left out when the memo knows it misses; a miss is remembered.
+    SweepOutcome SweepCheck(const CollisionCheck& check);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);
@@ -732,6 +740,10 @@ private:
     uint64_t m_uHandlerCalls = 0;
     uint64_t m_uCandidateHandlerCalls = 0;
     bool m_bCandidatesValid = false;
+    // Counts every check and link solve that may have changed a body: a contact round or
+    // prediction pass that adds none found everything as it left it, so the ones after it would
+    // repeat it exactly (every test a known miss) and are left out.
+    uint64_t m_uStepChanges = 0;
 
     // Interactions of the current step.
     Interaction m_Interactions[INTERACTIONS_MAX];

@@ -62,7 +62,7 @@ void PhysicsMan::BuildLinkRenderObjects()
         if (!ribbons.Build("PhysicsLinkShape", 0, c_indices.values, 6 * LINKS_MAX, 0)) continue;
         if (!ribbons.BindTexture(kLinkTextures[k]))
             QelAssertFailed(__FILE__, __LINE__, "pDesc && \"Could not find link texture resource\"");
-        pNode->GetGraph()->AppendChild(ribbons.GetShape());
+        ribbons.AttachTo(*pNode);
         pNode->SetVisible(false);
         m_pLinkNodes[k] = pNode;
     }

@@ -123,6 +123,7 @@ void PhysicsMan::PredictElastic()
 
     const uint32_t uCount = GetUpdateListCount();
     for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
+        const uint64_t uChangesBefore = m_uStepChanges;
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
             const float fInverseMass = a.GetInverseMass();
@@ -136,6 +137,8 @@ void PhysicsMan::PredictElastic()
             PhysicsAvatar& a = *m_pUpdateList[i];
             if (a.m_fElasticity > 0.0f) CollideAvatar(a, m_uUpdateIdents[i]);
         }
+        // A pass that changed nothing predicts the same poses again: the next would repeat it.
+        if (m_uStepChanges == uChangesBefore) break;
     }
 }
 
@@ -285,6 +288,7 @@ void PhysicsMan::ResolveContacts()
             m_nCurrentLevel = L;
             for (int32_t nRound = 0; nRound < kStepContactRounds; ++nRound) {
                 m_nContactsProcessed = 0;
+                const uint64_t uChangesBefore = m_uStepChanges;
                 // Level L and above: the tail of the level order.
                 for (uint32_t k = m_uLevelStart[L]; k < uOrderEnd; ++k) m_pUpdateList[m_uLevelOrder[k]]->Predict();
                 m_nStepMode = kStepMode_SameLevel;
@@ -293,6 +297,9 @@ void PhysicsMan::ResolveContacts()
                 m_nStepMode = kStepMode_LowerLevel;
                 m_pPairFilter = &FilterLowerLevel;
                 ResolveLevelPass(L, true);
+                // A round that changed nothing leaves the level as it found it: the rounds after
+                // it would predict the same poses and meet only known misses.
+                if (m_uStepChanges == uChangesBefore) break;
             }
             // Shock propagation: the finished level carries the levels above it.
             if (nPass == kStepContactPasses) {
@@ -358,15 +365,22 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
     m_nPenetrationCount = 0;
     const CollisionCheck& check = m_Checks[uCheck];
     if (!check.pShapeShifter) {
+        ++m_uStepChanges;
         QelAssertFailed(__FILE__, __LINE__, "check.pShapeShifter != 0");
         return false;
     }
     if (bSweep) {
+        const SweepOutcome eOutcome = SweepCheck(check);
+        // The contact responses do nothing without records: a miss that changed nothing leaves
+        // every body as it was.
+        const bool bContactResponse = m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim;
+        if (eOutcome == kSweep_Tested || !bContactResponse) ++m_uStepChanges;
         // The step's own responses do nothing without records.
-        if (SweepCheck(check) && (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim ||
-                                  m_pPairResponse == &RecordCollisionEdges || m_pPairResponse == &RespondAnyContact))
+        if (eOutcome == kSweep_KnownMiss &&
+            (bContactResponse || m_pPairResponse == &RecordCollisionEdges || m_pPairResponse == &RespondAnyContact))
             return false;
     } else {
+        ++m_uStepChanges;
         PairTestFn test = nullptr;
         check.pShapeShifter(*this, test);
         if (test && test(*this) && m_Pair.m_pPenetrationHook) m_Pair.m_pPenetrationHook(*this);
@@ -374,7 +388,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
     return m_pPairResponse ? m_pPairResponse(*this, a, check) : false;
 }
 
-bool PhysicsMan::SweepCheck(const CollisionCheck& check)
+PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check)
 {
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
@@ -384,16 +398,18 @@ bool PhysicsMan::SweepCheck(const CollisionCheck& check)
                        PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
         // The same test of the same bodies found nothing before and would find nothing again.
-        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return true;
+        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
     }
+    const uint64_t uFailuresBefore = QelAssertFailureCount();
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     const uint64_t uFailures = QelAssertFailureCount();
     const bool bContact = SweepPair(test);
-    if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailures)
-        m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner);
-    return false;
+    if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailures &&
+        m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) && uFailures == uFailuresBefore)
+        return kSweep_QuietMiss;
+    return kSweep_Tested;
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
@@ -480,6 +496,7 @@ void PhysicsMan::ProcessAvatarLinks(uint16_t uIdent)
         if (uB >= AVATARS_MAX) continue;
         PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
         if (m_pPairFilter && !m_pPairFilter(*this, a, b, uIdent, uB)) continue;
+        ++m_uStepChanges;
         const XVector2f& vAnchorA = bFirst ? link.m_vFirstAnchor : link.m_vSecondAnchor;
         const XVector2f& vAnchorB = bFirst ? link.m_vSecondAnchor : link.m_vFirstAnchor;
         if (link.m_bRigid) {

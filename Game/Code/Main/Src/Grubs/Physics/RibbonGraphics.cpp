@@ -3,8 +3,10 @@
 #include "XRm/GrmFunctions.h"
 #include "XRm/XBitmapDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
+#include "XRm/XCustomInstance.h"
 #include "XRm/XRmObjects.h"
 
+#include "XS/XGroup.h"
 #include "XS/XIndexArray.h"
 #include "XS/XPsGeoSet.h"
 #include "XS/XPsProg.h"
@@ -195,4 +197,14 @@ void RibbonGraphics::MarkChanged()
     if (m_pPositions) m_pPositions->SetChanged();
     if (m_pTexCoords) m_pTexCoords->SetChanged();
     if (m_pGeometry) m_pGeometry->SetChanged();
+}
+
+bool RibbonGraphics::AttachTo(XCustomInstance& Instance) const
+{
+    if (!m_pShape) return false;
+    XInteriorNode* pParent = QelDynamicCast<XInteriorNode>(Instance.GetChild());
+    if (!pParent) pParent = Instance.GetGraph();
+    if (!pParent) return false;
+    pParent->AppendChild(m_pShape);
+    return true;
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class XCustomInstance;
+class XInteriorNode;
 class XPsGeoSet;
 class XPsShape;
 class XPsVertexDataSet;
@@ -37,6 +39,11 @@ public:
     // when there is no such loaded bitmap with a texture.
     bool BindTexture(const char* pszTexture);
     void Release();
+
+    // Hangs the shape in the instance of a rope's or links' custom resource: under the instance's
+    // own copy of the node its creator made ("GrappleRopeCreate", "PhysicsLinkCreate"), else
+    // under the instance's graph. False when the instance has neither.
+    bool AttachTo(XCustomInstance& Instance) const;
 
     bool IsBuilt() const;
     XPsShape* GetShape() const;

@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 
 namespace GameFlowTest {
 namespace {
@@ -49,11 +50,11 @@ protected:
         sound = std::make_unique<GrubsTest::SoundTestScope>(std::vector<GrubsTest::SoundTestEvent>{}, options);
         sound->Audio().SetCategoryVolume(kAudioCategory_SFX, 0.8f);
         gui = std::make_unique<GuiScreens>();
-        gui->AddScreen(LoadingScreen::kScreenName, {{"Bison"},
-                                                    {"Goat"},
-                                                    {"Skunk"},
-                                                    {"Wanderer"},
-                                                    {"Mole"},
+        gui->AddScreen(LoadingScreen::kScreenName, {{"Bison", Gui::MeshItemImpl::g_TypeId},
+                                                    {"Goat", Gui::MeshItemImpl::g_TypeId},
+                                                    {"Skunk", Gui::MeshItemImpl::g_TypeId},
+                                                    {"Wanderer", Gui::MeshItemImpl::g_TypeId},
+                                                    {"Mole", Gui::MeshItemImpl::g_TypeId},
                                                     {"CavernBacking", Gui::MeshItemImpl::g_TypeId}});
         ASSERT_TRUE(gui->Load());
     }
@@ -127,6 +128,15 @@ TEST_F(LoadingScreenTest, TheFirstShowOfASequencePicksTheCreatureOfTheClock)
         screen->Show(false, false);
         for (uint32_t i = 0; i < LoadingScreen::kCreatureCount; ++i)
             EXPECT_EQ(IsItemShown(LoadingScreen::kCreatures[i].pszItem), i == uCreature) << uCreature << " " << i;
+        // The one shown runs its own clip from its first draw; the others are given none.
+        for (uint32_t i = 0; i < LoadingScreen::kCreatureCount; ++i) {
+            const Gui::Ref<Gui::MeshItemImpl> pMesh(screen->GetScreen().FindPath(LoadingScreen::kCreatures[i].pszItem));
+            ASSERT_TRUE(pMesh);
+            const char* pszClip = pMesh->GetPendingAnim().GetChars();
+            EXPECT_EQ(std::string(pszClip ? pszClip : ""), i == uCreature ? LoadingScreen::kCreatures[i].pszClip : "")
+                << uCreature << " " << i;
+            pMesh->SetAnim(Gui::Text(), false, 1.0f);  // headless nothing draws to take it
+        }
         screen->Hide();
         screen->Hide();
     }

@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0x13ab520f7a45179fu, 0xfd36ddc9244d8e13u, 0x221f0dc30affc941u, 0xd0174cd889633785u};
+    const uint64_t kShipped[] = {0xb09f0f0e9449c193u, 0xfa59244a6bea0dccu, 0x2623024557d1df99u, 0x4e32da97080eec79u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {

@@ -4,12 +4,14 @@
 #include "Grubs/tests/PhysicsTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
+#include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/Physics/PhysicsChain.h"
 #include "Grubs/Physics/PhysicsLink.h"
 #include "Grubs/Physics/PhysicsMan.h"
 
 #include "XRm/SceneScript.h"
 #include "XRm/XBitmapDescriptor.h"
+#include "XRm/XBundleStringTables.h"
 #include "XRm/XBundleWriter.h"
 #include "XRm/XCustomDescriptor.h"
 #include "XRm/XCustomInstance.h"
@@ -232,6 +234,9 @@ protected:
         bool bRope;
         bool bLinks;
         bool bRopeTexture = true;
+        // As the game's bundle ships them: each resource names its creator ("GrappleRopeCreate",
+        // "PhysicsLinkCreate", the game's table registered) and gives every instance its own copy.
+        bool bCreators = false;
     };
 
     static QelPtr<XBitmapDescriptor> MakeTexture(const char* pszName)
@@ -274,18 +279,43 @@ protected:
             RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteShaderProgLibrary(p, pLibrary); }, uSize);
         ASSERT_EQ(manager->LoadShaderProgLibrary("memory", pLibraryStream), S_OK);
 
+        if (resources.bCreators) {
+            QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(CLSID_XBundleStringTables));
+            auto* pTables = QelDynamicCast<XBundleStringTables>(
+                static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pObject))));
+            ASSERT_TRUE(pTables);
+            pTables->SetStrings(XBundleStringTables::kCallbackFunctions, {"GrappleRopeCreate", "PhysicsLinkCreate"});
+            QelPtr<XMemoryStream> pStrings =
+                RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundleStrings(p, pTables); }, uSize);
+            ASSERT_EQ(manager->LoadBundleStrings(nullptr, pStrings, 0), S_OK);
+            // The two creators as the game's table has them.
+            uint32_t uCount = 0;
+            const CustomDrawCreator* pCreators = GetCustomDrawCreators(uCount);
+            for (uint32_t i = 0; i < uCount; ++i) {
+                const std::string name = pCreators[i].pszName;
+                if (name != "GrappleRopeCreate" && name != "PhysicsLinkCreate") continue;
+                ASSERT_NE(pCreators[i].pfnObject, nullptr) << name;
+                ASSERT_EQ(manager->RegisterCallbackFunction(
+                              name.c_str(), reinterpret_cast<XGraphicalResourceManager::BundleCallbackFunction>(pCreators[i].pfnObject)),
+                          S_OK);
+            }
+        }
+        const auto custom = [&](const char* pszName, int32_t nCreator) {
+            QelPtr<XCustomDescriptor> pCustom = new XCustomDescriptor;
+            pCustom->SetResourceId(pszName);
+            if (resources.bCreators) {
+                pCustom->SetFlags(XCustomDescriptor::kCustomFlagsOwnCopy);
+                pCustom->SetIndices(nCreator, -1, -1);
+            }
+            return pCustom;
+        };
+
         std::vector<QelPtr<IXBaseResourceDescriptor>> held;
         const auto hold = [&](IXBaseResourceDescriptor* pDescriptor) { held.emplace_back(pDescriptor); };
         if (resources.bRopeTexture) hold(MakeTexture("RopeTexture"));
-        if (resources.bRope) {
-            QelPtr<XCustomDescriptor> pRope = new XCustomDescriptor;
-            pRope->SetResourceId("GrappleRope");
-            hold(pRope);
-        }
+        if (resources.bRope) hold(custom("GrappleRope", 0));
         if (resources.bLinks) {
-            QelPtr<XCustomDescriptor> pLink = new XCustomDescriptor;
-            pLink->SetResourceId("PhysicsLink");
-            hold(pLink);
+            hold(custom("PhysicsLink", 1));
             hold(MakeTexture("LinkMetalTexture"));
             hold(MakeTexture("LinkRubberTexture"));
         }
@@ -395,6 +425,27 @@ TEST_F(PhysicsChainGraphicsTest, TheRopeHangsItsShapeUnderItsNodeAndDrawsTheStri
     ASSERT_EQ(chain->RemoveChain(), S_OK);
     EXPECT_FALSE(pNode->GetVisible());
     EXPECT_EQ(pGeometry->GetPrimitiveCount(), 0u);
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+// The shipped resources: the rope's shape and each link material's hang under the instance's own
+// copy of the node the resource's creator made, so no instance draws another's ribbon.
+TEST_F(PhysicsChainGraphicsTest, WithTheirCreatorsTheRibbonsHangUnderEachInstancesOwnNode)
+{
+    QelAssertCapture capture;
+    StartWith({true, true, true, true});
+    const auto ownNodeHolding = [](XCustomInstance* pInstance, const RibbonGraphics& ribbons) {
+        if (!pInstance || !pInstance->GetGraph() || pInstance->GetGraph()->GetChildCount() != 1) return false;
+        auto* pOwn = QelDynamicCast<XInteriorNode>(pInstance->GetChild());
+        return pOwn && pOwn->GetChildCount() == 1 && pOwn->GetChild(0) == static_cast<XNode*>(ribbons.GetShape());
+    };
+    ASSERT_TRUE(chain->GetRopeGraphics().IsBuilt());
+    EXPECT_TRUE(ownNodeHolding(chain->GetRopeNode(), chain->GetRopeGraphics()));
+    ASSERT_TRUE(man->GetLinkGraphics(1).IsBuilt());
+    ASSERT_TRUE(man->GetLinkGraphics(2).IsBuilt());
+    EXPECT_TRUE(ownNodeHolding(man->GetLinkNode(1), man->GetLinkGraphics(1)));
+    EXPECT_TRUE(ownNodeHolding(man->GetLinkNode(2), man->GetLinkGraphics(2)));
+    EXPECT_NE(man->GetLinkNode(1)->GetChild(), man->GetLinkNode(2)->GetChild());
     EXPECT_EQ(capture.Count(), 0u);
 }
 
