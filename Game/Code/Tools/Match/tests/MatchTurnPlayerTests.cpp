@@ -324,6 +324,7 @@ public:
     explicit PauseMenuFrontEnd(const PlayedGame& game) : m_game(game) {}
     std::string GetTopName() const override { return m_game.menuOpen ? "ScreenPauseOfflineMultiplayer" : ""; }
     bool IsSettled() const override { return m_game.menuOpen; }
+    bool DoesTopShow(const std::string&) const override { return m_game.menuOpen; }
     bool IsFocusOn(const std::string& item) const override { return m_game.menuOpen && item == "ResumeGame"; }
     std::string DescribeFocus() const override { return m_game.menuOpen ? "ResumeGame" : ""; }
 
