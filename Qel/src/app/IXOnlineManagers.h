@@ -59,6 +59,13 @@ public:
     virtual bool IsBusy() = 0;
     virtual HRESULT Metric(uint64_t uGamerCode, const char* pszMetric, const char* pszCategory, uint32_t uValue,
                            uint32_t uFlag) = 0;
+    // An event of no gamer with its value text and two counts (an earned achievement is
+    // ("Achievement", name, 1, 1)). A manager that does not send events answers E_NOTIMPL.
+    virtual HRESULT Event(const char* /*pszEvent*/, const char* /*pszValue*/, uint32_t /*uFirst*/,
+                          uint32_t /*uSecond*/)
+    {
+        return E_NOTIMPL;
+    }
 };
 
 class IXHttpManager : public IXUnknown

@@ -67,6 +67,8 @@ public:
         served["QelPlatformscripts:/SwitchMsWin.txt"] = files.switcher;
         served[kTargetConfigName] = files.target;
     }
+    // One more file beside them, until the next Serve.
+    void Add(const std::string& name, const std::string& text) { m_pStorage->files[name] = text; }
 
 private:
     QelPtr<IXStorage> m_pPrevious;

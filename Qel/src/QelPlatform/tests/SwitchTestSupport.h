@@ -71,7 +71,7 @@ inline std::string SwitchFormsText()
         Lifetime = kClassId_Uint32; MaxRepeats = kClassId_Uint32; ZoneFlags = kClassId_Uint32; }
     NewsParam { Token = kClassId_String; Replacement = kClassId_String; }
     ControllerConnection { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Connected = kClassId_Bool;
-        Arg = kClassId_Sint32; ArgUint = kClassId_Uint32; }
+        Reassigned = kClassId_Bool; Arg = kClassId_Sint32; ArgUint = kClassId_Uint32; }
     MainMenuReq = AppletMsg;
     QelPlatformSaveReq = AppletMsg { GamerCode = kClassId_Uint64; }
     PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
@@ -100,7 +100,7 @@ inline std::string SwitchFormsText()
     Probe { Serial = kClassId_Uint32; Result = kClassId_Uint32; Gophid = kClassId_Uint32; }
     Answer { Result = kClassId_Uint32; }
     PadBinding = AppletMsg { GamerCode = kClassId_Uint64; Operation = kClassId_String; PadIndex = kClassId_Sint32;
-        ArgUint = kClassId_Uint32; }
+        InvitePending = kClassId_Bool; ArgUint = kClassId_Uint32; LoginCode = kClassId_Uint64; ServerCode = kClassId_Uint64; }
     BridgeOpenAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
     BridgeKillAck { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }
     BridgeStopRst { Result = kClassId_Uint32; Dialog = kClassId_DataPage; }

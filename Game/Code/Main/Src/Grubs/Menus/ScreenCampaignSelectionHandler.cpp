@@ -17,12 +17,13 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Match/UserMatchParameters.h"
-#include "Grubs/Online/IGamePlatform.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveGameMan.h"
 #include "Grubs/Users/UserMan.h"
+
+#include "QelPlatform/PlatformEnums.h"
 
 #include "app/IXResourceManagers.h"
 #include "XBase/IXStorage.h"
@@ -463,8 +464,7 @@ bool ScreenCampaignSelectionHandler::StartMission()
         m_ExtraPlayers[m_ExtraPlayerCount++] = uPeep;
     }
     const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
-    if (const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform); pPlatform && gamer)
-        pPlatform->SetInvolved(gamer, true);
+    if (gamer) gamer.SetInvolved(QelPlatform::kInvolvedType_Active);
     // The score keeper's kinds: a mission that names a leaderboard keeps its board.
     g_MatchKind = MatchSpec::GetLeaderboardName().IsEmpty() ? kMatchKind_Campaign : kMatchKind_CampaignLeaderboard;
     PresenceHelper::SetSinglePlayerCategory(mission.Category.CStr());

@@ -1,12 +1,14 @@
 #pragma once
-// What match set-up uses of the game's side of the platform layer: the current online session,
+// What the game still reaches of the platform layer through a seam: the current online session,
 // its gamers in session order, whether it runs over the online transport, and its rivals (the
 // players of the match session), the finder's advertising, and the session check of the match's
-// online reports; the local users' pad bindings, controller connections and profiles; the game's
-// language and the user's country; the gamer status request and the pending primary user. The
-// match-session block stays until the confab and finder replace it; the rest moves to direct
-// calls of the platform layer (Platform.h) as it is built. Nothing implements it yet
-// (CLSID_GamePlatform); without it there is no session.
+// online reports; besides, the gamers signed in on this machine as the screens and the score
+// keeper ask for them, the game's language and the user's country, the gamer status request and
+// the pending primary user. The match-session block stays until the confab and finder replace it;
+// the rest moves to direct calls of the platform layer (Platform.h) as the platform gains them
+// (the user manager already reads pad bindings, sends controller connections, marks gamers
+// involved and finds profiles itself). Nothing implements it yet (CLSID_GamePlatform); without it
+// there is no session.
 
 #include "Grubs/Online/IVoiceRival.h"
 #include "Grubs/Online/PlatformGamer.h"
@@ -18,31 +20,7 @@
 #include "XBase/Result.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
-
-// A "PadBinding" message: which signed-in gamer holds which pad. Each field is read by name and
-// may be missing.
-struct PadBindingPage
-{
-    std::optional<uint64_t> GamerCode;
-    std::optional<XString> Operation;  // "Insert", "Remove" or "Update"
-    std::optional<int32_t> PadIndex;
-    std::optional<bool> InvitePending;
-    std::optional<uint32_t> ArgUint;
-    std::optional<uint64_t> LoginCode;
-    std::optional<uint64_t> ServerCode;
-};
-
-// A "ControllerConnection" message: a local gamer's controller went or came back.
-struct ControllerConnectionPage
-{
-    uint64_t GamerCode = 0;
-    bool Connected = false;
-    bool Reassigned = false;
-    int32_t Arg = -1;
-    std::optional<uint32_t> ArgUint;
-};
 
 inline constexpr GUID CLSID_GamePlatform = QelMakeGuid("{14F204D4-29EB-423D-9AFF-0895CE02EB60}");
 inline constexpr GUID IID_IGamePlatform = QelMakeGuid("{400BF4CD-9123-407F-9E79-911A1A2585AB}");
@@ -67,15 +45,8 @@ public:
     virtual bool PassesSessionCheck() = 0;
 
     // ---- Local users -------------------------------------------------------------------------
-    // Takes the next pending "PadBinding" message; false when none waits.
-    virtual bool TakePadBindingPage(PadBindingPage& Page) = 0;
-    virtual void SendControllerConnection(const ControllerConnectionPage& Page) = 0;
-    // Marks a local gamer as taking part (kind 0) or no longer.
-    virtual void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved) = 0;
     // The gamers signed in on this machine.
     virtual void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) = 0;
-    // The local profile objects, by their 64-bit codes.
-    virtual void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) = 0;
 
     // ---- The game application's start -----------------------------------------------------------
     // The game's language name ("german") and the user's two-letter country; false when the

@@ -119,9 +119,10 @@ void StepRecover()
     uint8_t uGroup = 0;
     ResultName(State().LastResult, &uGroup);
     const uint32_t uLevel = State().uRecoveryLevel = uGroup;
-    // A general failure or an expiry restarts the whole layer: the matron is stopped too, so that
-    // its worker has ended before a new matron starts one.
-    const bool bWholeLayer = uLevel <= 1 || uLevel >= 6;
+    // A general failure, an expiry, or the loss of the bridge or the matron restarts the whole
+    // layer: the matron is stopped too, so that its worker has ended before a new matron starts
+    // one (a bridge failure leaves the matron running, and the restart opens another).
+    const bool bWholeLayer = uLevel <= 1 || uLevel >= 5;
     if (uLevel > 3) KillObject(QelPlatform::Portal::GetCurrent());
     if (uLevel > 4) KillObject(QelPlatform::Bridge::GetGlobal());
     if (bWholeLayer) KillObject(QelPlatform::Matron::GetRoot());

@@ -60,6 +60,8 @@ bool AchvManImpl::Check(const QelPlatform::Gamer& gamer, AchvID eID)
     // The platform is asked on every pass: it may have missed an earlier one.
     gamer.AwardAchievement(pChecker->GetName());
     RecordFirstPass(gamer, pChecker->GetName());
+    if (IXAnalyticsManager* pAnalytics = QelHelp::QelTaskAppBase::GetAnalyticsManager())
+        pAnalytics->Event("Achievement", pChecker->GetName(), 1, 1);
     return true;
 }
 

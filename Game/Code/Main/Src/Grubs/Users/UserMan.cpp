@@ -7,9 +7,14 @@
 #include "Grubs/Gui/GuiBaseItem.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiHash.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/DefaultBindings.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/SaveGameHelper.h"
+
+#include "QelPlatform/Gopher.h"
+#include "QelPlatform/Matron.h"
+#include "QelPlatform/PlatformEnums.h"
 
 #include "port/win32/PerformanceCounter.h"
 
@@ -41,11 +46,6 @@ int64_t ReadCounter()
     int64_t nCount = 0;
     port::QueryPerformanceCounter(&nCount);
     return nCount;
-}
-
-QelPtr<IGamePlatform> Platform()
-{
-    return FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
 }
 
 uint64_t GamerCode(const QelPlatform::Gamer& pGamer)
@@ -100,22 +100,26 @@ int32_t RandomFreePad()
     return RandomFreePeepValue(static_cast<int32_t>(kMaxPeeps), [](const Peep& peep) { return peep.m_PadIndex; });
 }
 
-void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t nArg)
+void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t nArg, std::optional<uint32_t> ArgUint)
 {
-    if (const QelPtr<IGamePlatform> pPlatform = Platform()) {
-        ControllerConnectionPage page;
-        page.GamerCode = uGamerCode;
-        page.Connected = bConnected;
-        page.Reassigned = bReassigned;
-        page.Arg = nArg;
-        pPlatform->SendControllerConnection(page);
-    }
+    const QelPlatform::Matron matron = QelPlatform::Matron::GetRoot();
+    QelPlatform::DataPage page = matron.CreatePage("ControllerConnection");
+    if (!page) return;
+    page.Set("GamerCode", uGamerCode);
+    page.Set("Connected", bConnected);
+    page.Set("Reassigned", bReassigned);
+    page.Set("Arg", nArg);
+    if (ArgUint) page.Set("ArgUint", *ArgUint);
+    QelPlatform::Gopher::Request(matron, page);
 }
 
 void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved)
 {
     if (!pGamer) return;
-    if (const QelPtr<IGamePlatform> pPlatform = Platform()) pPlatform->SetInvolved(pGamer, bInvolved);
+    if (bInvolved)
+        pGamer.SetInvolved(QelPlatform::kInvolvedType_Active);
+    else
+        pGamer.ClearInvolved(QelPlatform::kInvolvedType_Active);
 }
 
 }  // namespace UserManState
@@ -812,17 +816,16 @@ Gui::Ref<Gui::BaseItemImpl> UserMan::GetPeepMesh(uint32_t uPeepIndex)
     return pItem;
 }
 
-QelPlatform::Gamer UserMan::GetPlatformProfile(uint32_t uPeepIndex)
+QelPlatform::Login UserMan::GetPlatformProfile(uint32_t uPeepIndex)
 {
     const Peep* pPeep = PeepAt(uPeepIndex);
-    const QelPtr<IGamePlatform> pPlatform = Platform();
-    if (!pPeep || !pPlatform) return QelPlatform::Gamer();
-    std::vector<QelPlatform::Gamer> profiles;
-    pPlatform->CollectLocalProfiles(profiles);
+    if (!pPeep) return QelPlatform::Login();
+    std::vector<QelPlatform::Login> profiles;
+    Platform::GetBridge().GetLogins(profiles);
     const uint64_t uCode = pPeep->m_Sibling.GetGamer() ? GamerCode(pPeep->m_Sibling.GetGamer()) : pPeep->m_ControllerCode;
-    for (const QelPlatform::Gamer& pProfile : profiles)
-        if (pProfile && pProfile.GetGamerCode() == uCode) return pProfile;
-    return QelPlatform::Gamer();
+    for (const QelPlatform::Login& profile : profiles)
+        if (profile && profile.GetCode() == uCode) return profile;
+    return QelPlatform::Login();
 }
 
 void UserMan::DumpPeep(uint32_t uPeepIndex)

@@ -23,6 +23,8 @@
 
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 
+#include "QelPlatform/Login.h"
+
 #include "XBase/QelPtr.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"
@@ -176,7 +178,9 @@ public:
     // controller of the other local people.
     static uint32_t GetTeamGuiUserMask(int32_t nTeam);
     static Gui::Ref<Gui::BaseItemImpl> GetPeepMesh(uint32_t uPeepIndex);
-    static QelPlatform::Gamer GetPlatformProfile(uint32_t uPeepIndex);
+    // The bridge's local profile of the peep: the one of its gamer's code, else of its controller
+    // code; empty when none.
+    static QelPlatform::Login GetPlatformProfile(uint32_t uPeepIndex);
     static void DumpPeep(uint32_t uPeepIndex);
     static void DumpPeeps();
 

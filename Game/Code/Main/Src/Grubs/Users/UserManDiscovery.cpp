@@ -9,15 +9,19 @@
 
 #include "Grubs/Game/GameUnit.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/InputMapper.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/SaveGameHelper.h"
+
+#include "QelPlatform/Matron.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace UserManState;
 
@@ -25,13 +29,7 @@ namespace UserManState {
 
 QelPlatform::Gamer FindSignedInGamer(uint64_t uGamerCode)
 {
-    const QelPtr<IGamePlatform> pPlatform = Platform();
-    if (!pPlatform) return QelPlatform::Gamer();
-    std::vector<QelPlatform::Gamer> gamers;
-    pPlatform->CollectSignedInGamers(gamers);
-    for (const QelPlatform::Gamer& pGamer : gamers)
-        if (pGamer && pGamer.GetGamerCode() == uGamerCode) return pGamer;
-    return QelPlatform::Gamer();
+    return Platform::GetPortal().FindGamer(uGamerCode);
 }
 
 Sibling DefaultSibling(const QelPlatform::Gamer& pGamer)
@@ -182,18 +180,27 @@ std::vector<PadBindingEntry>::iterator FindPadBindingOfGamer(uint64_t uGamerCode
     return std::find_if(map.begin(), map.end(), [&](const PadBindingEntry& e) { return e.GamerCode == uGamerCode; });
 }
 
-void ApplyPadBindingPage(const PadBindingPage& page)
+// A field of the page; none when the page lacks it (a missing field is tolerated).
+template <class T>
+std::optional<T> PadField(const QelPlatform::DataPage& page, const char* pszName)
+{
+    T value{};
+    if (page.Get(pszName, value) != kResult_Success) return std::nullopt;
+    return value;
+}
+
+void ApplyPadBindingPage(const QelPlatform::DataPage& page)
 {
     std::vector<PadBindingEntry>& map = Get().g_Map;
-    const uint64_t uCode = page.GamerCode.value_or(0);
-    const XString operation = page.Operation.value_or(XString());
+    const uint64_t uCode = PadField<uint64_t>(page, "GamerCode").value_or(0);
+    const XString operation = PadField<XString>(page, "Operation").value_or(XString());
     if (QelStrcmp(operation.CStr(), "Insert") == 0) {
         PadBindingEntry entry;
         entry.GamerCode = uCode;
-        entry.PadIndex = page.PadIndex.value_or(-1);
-        entry.InvitePending = page.InvitePending.value_or(false);
-        entry.LoginCode = page.LoginCode.value_or(0);
-        entry.ServerCode = page.ServerCode.value_or(0);
+        entry.PadIndex = PadField<int32_t>(page, "PadIndex").value_or(-1);
+        entry.InvitePending = PadField<bool>(page, "InvitePending").value_or(false);
+        entry.LoginCode = PadField<uint64_t>(page, "LoginCode").value_or(0);
+        entry.ServerCode = PadField<uint64_t>(page, "ServerCode").value_or(0);
         map.push_back(entry);
     } else if (QelStrcmp(operation.CStr(), "Remove") == 0) {
         const auto it = FindPadBindingOfGamer(uCode);
@@ -209,10 +216,10 @@ void ApplyPadBindingPage(const PadBindingPage& page)
             QelAssertFailed(__FILE__, __LINE__, "pIter != g_Map.GetTail()");
             return;
         }
-        if (page.PadIndex) it->PadIndex = *page.PadIndex;
-        if (page.InvitePending) it->InvitePending = *page.InvitePending;
-        if (page.ArgUint) it->ArgUint = *page.ArgUint;
-        if (page.ServerCode) it->ServerCode = *page.ServerCode;
+        if (const auto nPad = PadField<int32_t>(page, "PadIndex")) it->PadIndex = *nPad;
+        if (const auto bInvite = PadField<bool>(page, "InvitePending")) it->InvitePending = *bInvite;
+        if (const auto uArg = PadField<uint32_t>(page, "ArgUint")) it->ArgUint = *uArg;
+        if (const auto uServer = PadField<uint64_t>(page, "ServerCode")) it->ServerCode = *uServer;
     } else {
         QelAssertFailed(__FILE__, __LINE__, "false");
     }
@@ -353,13 +360,9 @@ bool UserMan::IsDiscovering()
 
 void UserMan::ProcessPadBindings()
 {
-    const QelPtr<IGamePlatform> pPlatform = Platform();
-    if (!pPlatform) return;
-    PadBindingPage page;
-    while (pPlatform->TakePadBindingPage(page)) {
+    for (QelPlatform::DataPage page; QelPlatform::Matron::TakeAppletPage("PadBinding", page); page.Release()) {
         ApplyPadBindingPage(page);
         RefreshPadBindings();
-        page = PadBindingPage();
     }
 }
 
@@ -398,15 +401,7 @@ const std::vector<UserMan::PadBindingEntry>& UserMan::GetPadBindings()
 
 void UserMan::RequestControllerConnection(const QelPlatform::Gamer& pGamer, int32_t nArg, uint32_t uArgUint)
 {
-    const QelPtr<IGamePlatform> pPlatform = Platform();
-    if (!pPlatform) return;
-    ControllerConnectionPage page;
-    page.GamerCode = GamerCode(pGamer);
-    page.Connected = true;
-    page.Reassigned = true;
-    page.Arg = nArg;
-    page.ArgUint = uArgUint;
-    pPlatform->SendControllerConnection(page);
+    SendConnection(GamerCode(pGamer), true, true, nArg, uArgUint);
 }
 
 void UserMan::RequestControllerPrompt(const QelPlatform::Gamer& pGamer, uint32_t uArgUint)

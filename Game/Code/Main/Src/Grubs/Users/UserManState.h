@@ -4,7 +4,11 @@
 
 #include "Grubs/Users/UserMan.h"
 
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/PlatformGamer.h"
+
+#include "QelPlatform/DataPage.h"
+
+#include <optional>
 
 #include <cstdint>
 #include <vector>
@@ -55,7 +59,6 @@ inline bool IsActivePeep(const Peep& peep)
 // Reports "uPeepIndex < kMaxPeeps" for an index of 7 or more.
 bool CheckPeep(uint32_t uPeepIndex);
 int64_t ReadCounter();
-QelPtr<IGamePlatform> Platform();
 uint64_t GamerCode(const QelPlatform::Gamer& pGamer);
 // A peep's new "AnyInput" source on the AnyInput device.
 QelPtr<UserMan::LocalSource> NewAnyInput();
@@ -65,11 +68,14 @@ void EnableGuiUser(int32_t nGuiUser, bool bEnable);
 XString PadMeshName(int32_t nPadIndex);
 int32_t RandomFreeGuiUser();
 int32_t RandomFreePad();
-void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t nArg);
-// The gamer signed in on the platform with that code; empty when none.
+// A "ControllerConnection" request through the platform's matron; nothing without one.
+void SendConnection(uint64_t uGamerCode, bool bConnected, bool bReassigned, int32_t nArg,
+                    std::optional<uint32_t> ArgUint = std::nullopt);
+// The gamer signed in on the platform (a gamer of its portal) with that code; empty when none.
 QelPlatform::Gamer FindSignedInGamer(uint64_t uGamerCode);
 // The gamer's default sibling (from the saves; invalid without a save helper).
 Sibling DefaultSibling(const QelPlatform::Gamer& pGamer);
+// Sets or clears the gamer's taking part (kInvolvedType_Active), which the platform is told of.
 void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved);
 // The binder's saved bindings for the sibling, else the peep's defaults.
 void LoadBindings(uint32_t uPeepIndex, const Sibling& sibling);

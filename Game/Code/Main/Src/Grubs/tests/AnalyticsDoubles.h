@@ -2,8 +2,8 @@
 // A recording analytics manager: the application makes it by class identifier
 // (CLSID_XAnalyticsManager) while a test registers its class record. It writes to the shared call
 // log "analytics <operation>" for the flow's operations and each metric as "metric <gamer code>
-// <name> <category> <value> <storage method>" (gamer code 0 for none); it is busy while a test says
-// so.
+// <name> <category> <value> <storage method>" (gamer code 0 for none) and each event as "event
+// <name> <value> <first> <second>"; it is busy while a test says so.
 
 #include "Grubs/tests/CallLog.h"
 
@@ -45,6 +45,11 @@ public:
     {
         return Log("metric " + std::to_string(uGamerCode) + " " + pszMetric +
                    " " + pszCategory + " " + std::to_string(uValue) + " " + std::to_string(uFlag));
+    }
+    HRESULT Event(const char* pszEvent, const char* pszValue, uint32_t uFirst, uint32_t uSecond) override
+    {
+        return Log(std::string("event ") + pszEvent + " " + pszValue + " " + std::to_string(uFirst) + " " +
+                   std::to_string(uSecond));
     }
 
     static inline bool bBusy = false;

@@ -62,22 +62,7 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
-    bool TakePadBindingPage(PadBindingPage& Page) override
-    {
-        if (padBindingPages.empty()) return false;
-        Page = padBindingPages.front();
-        padBindingPages.erase(padBindingPages.begin());
-        return true;
-    }
-    void SendControllerConnection(const ControllerConnectionPage& Page) override { connectionPages.push_back(Page); }
-    // Logged "Involved <code> <0|1>".
-    void SetInvolved(const QelPlatform::Gamer& pGamer, bool bInvolved) override
-    {
-        CallLog().push_back("Involved " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0) + " " +
-                            std::to_string(bInvolved));
-    }
     void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
-    void CollectLocalProfiles(std::vector<QelPlatform::Gamer>& Profiles) override { Profiles = localProfiles; }
     bool GetGameLanguage(XString& Name) override
     {
         if (!gameLanguage) return false;
@@ -149,10 +134,7 @@ public:
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;
     std::vector<QelPtr<IVoiceRival>> voiceRivals;
-    std::vector<PadBindingPage> padBindingPages;
-    std::vector<ControllerConnectionPage> connectionPages;
     std::vector<QelPlatform::Gamer> signedInGamers;
-    std::vector<QelPlatform::Gamer> localProfiles;
 };
 
 // Holds the object manager, the configuration-tree pools and a report capture, files doubles with

@@ -4,21 +4,27 @@
 // pads and pointers), the shipped default controls from the source tree's content folder, the GUI core
 // and the user manager with its channels, and a counter source the test sets (the random starts
 // of the GUI-user and pad choices). Peeps are real: tests make them with UserMan's create
-// operations, or in a chosen slot with MakePeep. UsersTest adds a recording platform filed with
-// the object manager and real save data (TestSaves).
+// operations, or in a chosen slot with MakePeep. UsersTest adds real save data (TestSaves) and,
+// for the tests that ask, the platform layer over the recording target.
 
 #include "MatchSetupDoubles.h"
 #include "SaveTestSupport.h"
 
+#include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Online/Platform.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/Users/DefaultBindings.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/UserMan.h"
 
+#include "QelPlatform/PlatformEnums.h"
+
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
 
+#include <optional>
 #include <vector>
 
 namespace GrubsTest {
@@ -107,9 +113,77 @@ public:
 class UsersTest : public MatchSetupTest
 {
 protected:
-    void SetUp() override
+    void TearDown() override
     {
-        platform = Provide(CLSID_GamePlatform, new FakeGamePlatform);
+        if (layer) {
+            layer.reset();
+            // The layer's end asked the process's state to exit; the next test starts afresh.
+            if (GameState* pState = GameState::Get()) pState->Reset();
+        }
+        MatchSetupTest::TearDown();
+    }
+
+    // The platform layer over the recording target, for what the user manager exchanges with it.
+    void StartPlatform()
+    {
+        layer.emplace();
+        layer->StartRunning();
+    }
+
+    // The platform's "PadBinding" message, as the worker hands it to the game; a field left
+    // empty is not in the page.
+    struct PadBinding
+    {
+        const char* pszOperation;
+        uint64_t uGamerCode;
+        int32_t nPadIndex;
+        std::optional<bool> InvitePending = std::nullopt;
+        std::optional<uint32_t> ArgUint = std::nullopt;
+        std::optional<uint64_t> ServerCode = std::nullopt;
+    };
+    // The pages reach the matron's queue, where the user manager takes them.
+    static void PostPadBindings(const std::vector<PadBinding>& pages)
+    {
+        QelPlatform::MatronImpl& matron = *Platform::GetMatron().GetImpl();
+        for (const PadBinding& each : pages) {
+            QelPlatform::Handle<QelPlatform::DataPageImpl> page = matron.CreatePage("PadBinding");
+            ASSERT_TRUE(page);
+            page->Set("Operation", XString(each.pszOperation));
+            page->Set("GamerCode", each.uGamerCode);
+            page->Set("PadIndex", each.nPadIndex);
+            if (each.InvitePending) page->Set("InvitePending", *each.InvitePending);
+            if (each.ArgUint) page->Set("ArgUint", *each.ArgUint);
+            if (each.ServerCode) page->Set("ServerCode", *each.ServerCode);
+            matron.GetSwitch()->PostToGame(page);
+        }
+        Platform::Pump();
+    }
+
+    // A "ControllerConnection" request the target was handed.
+    struct Connection
+    {
+        uint64_t GamerCode = 0;
+        bool Connected = false;
+        bool Reassigned = false;
+        int32_t Arg = 0;
+        uint32_t ArgUint = 0;  // 0 when the sender set none: a page holds every field of its form
+    };
+    // Every one sent so far, oldest first, once the worker has handed on all the game posted.
+    static std::vector<Connection> SentConnections()
+    {
+        std::vector<Connection> sent;
+        PlatformTest::PlatformLayerScope::WaitForWorkerCaughtUp();
+        for (const PlatformTest::RecordingTarget::Delivery& delivery : PlatformTest::RecordingTarget::Last()->GetDeliveries()) {
+            if (delivery.uKind != QelPlatform::CodeOf("ControllerConnection")) continue;
+            Connection connection;
+            delivery.page->Get("GamerCode", connection.GamerCode);
+            delivery.page->Get("Connected", connection.Connected);
+            delivery.page->Get("Reassigned", connection.Reassigned);
+            delivery.page->Get("Arg", connection.Arg);
+            delivery.page->Get("ArgUint", connection.ArgUint);
+            sent.push_back(connection);
+        }
+        return sent;
     }
 
     static uint32_t Channel(const char* pszName) { return InputSystem::FindChannel(pszName); }
@@ -124,8 +198,8 @@ protected:
 
     LocalUsers users;
     int64_t& counter = users.counter;
-    FakeGamePlatform* platform = nullptr;
     TestSaves saves;
+    std::optional<PlatformTest::PlatformLayerScope> layer;
 };
 
 }  // namespace GrubsTest

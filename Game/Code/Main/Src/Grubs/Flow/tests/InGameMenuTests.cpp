@@ -25,6 +25,8 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiKillImpl.h"
 #include "Grubs/Gui/GuiPumpImpl.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelObject.h"
 
@@ -370,6 +372,58 @@ TEST_F(InGameMenuTest, OfflineTheMenuHidesTheHudAndClosingBringsBackWhatWasShown
         InGameMenu::Destroy();
     }
     MatchSpec::SetIsNetworkGame(false);
+}
+
+// The platform's menu requests in a match of this machine open the menu for the principal
+// player, as the player's own opening does; the in-game menu request does nothing outside a
+// match.
+TEST_F(InGameMenuTest, ThePlatformsMenuRequestsOpenItForThePrincipalInALocalMatch)
+{
+    // The process's state is the instance again at the end, however the test ends.
+    struct ProcessStateBack
+    {
+        GameState* pState;
+        ~ProcessStateBack() { pState->Reset(); }
+    } const back{GameState::Get()};
+    GameState game;
+    game.Reset();
+    GrubsTest::LocalUsers users;
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(1, nullptr, 0, 0);
+    ASSERT_NE(uPeep, kInvalidPeep);
+    UserMan::SetPrincipal(uPeep);
+    PlatformTest::PlatformLayerScope layer;
+    layer.StartRunning();
+    const auto ask = [](const char* pszKind) {
+        QelPlatform::Handle<QelPlatform::DataPageImpl> page = Platform::GetMatron().GetImpl()->CreatePage(pszKind);
+        ASSERT_TRUE(page) << pszKind;
+        Platform::GetMatron().GetImpl()->GetSwitch()->PostToGame(page);
+    };
+    const auto enter = [&](int32_t nState) {
+        game.Set(nState);
+        game.Update();
+    };
+
+    enter(GameState::kGameState_FrontEnd);
+    InGameMenu::Init();
+    ask("InGameMenuReq");
+    for (int i = 0; i < 3; ++i) Platform::Pump();
+    EXPECT_FALSE(InGameMenu::IsOpen()) << "not in the front end";
+
+    enter(GameState::kGameState_InMatch);
+    for (const char* pszKind : {"MainMenuReq", "InGameMenuReq"}) {
+        SCOPED_TRACE(pszKind);
+        InGameTime::Reset();
+        ask(pszKind);
+        ASSERT_TRUE(PlatformTest::WaitUntil([] {
+            Platform::Pump();
+            return InGameMenu::IsOpen();
+        }));
+        EXPECT_EQ(InGameMenu::GetBlankScreen()->GetUserMask(), 1 << UserMan::MapUserToGui(uPeep));
+        EXPECT_TRUE(InGameTime::IsPaused()) << "a local match pauses";
+        EXPECT_TRUE(Press("ResumeGame"));
+        PumpPauseScreen();
+        ASSERT_FALSE(InGameMenu::IsOpen());
+    }
 }
 
 TEST_F(InGameMenuTest, AGuiUserOutsideTheMaskIsRefused)

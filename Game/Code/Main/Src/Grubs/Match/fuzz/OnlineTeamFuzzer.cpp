@@ -49,11 +49,7 @@ public:
     bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>&) override { return true; }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
-    bool TakePadBindingPage(PadBindingPage&) override { return false; }
-    void SendControllerConnection(const ControllerConnectionPage&) override {}
-    void SetInvolved(const QelPlatform::Gamer&, bool) override {}
     void CollectSignedInGamers(std::vector<QelPlatform::Gamer>&) override {}
-    void CollectLocalProfiles(std::vector<QelPlatform::Gamer>&) override {}
     bool GetGameLanguage(XString&) override { return false; }
     bool GetCountryCode(XString&) override { return false; }
     void SendGamerStatusRequest(const QelPlatform::Gamer&, uint32_t) override {}

@@ -49,7 +49,9 @@ public:
                          "; targets { Recording = \"QelPlatformscripts:/Recording.txt\"; } }";
         files.matron.insert(files.matron.rfind('}'), "StorageRoot { CoreSave { MainData = Cloud; } }\n");
         m_Files.Serve(files);
-        QelAssertCapture capture;  // "scripts:/Platform.txt" is not served here
+        // Served so that the start reports nothing: a capture of its own here would end the
+        // capture of the test around it (one capture at a time).
+        m_Files.Add("scripts:/Platform.txt", "Platform\n{\n}\n");
         Platform::Initialise();
         m_bStopped = false;
     }
@@ -108,6 +110,30 @@ public:
             Platform::Pump();
             return Platform::IsInviteCheckSucceeded();
         }) || Result != kResult_Success);
+    }
+
+    // A player signs in on the bridge and joins the portal, login and gamer under the one code;
+    // the portal's gamer, once it holds it.
+    static QelPlatform::Gamer SignIn(uint64_t uCode, const char* pszName)
+    {
+        QelPlatform::MatronImpl& matron = *Platform::GetMatron().GetImpl();
+        QelPlatform::Handle<QelPlatform::DataPageImpl> login = matron.CreatePage("BridgeInsertLogin");
+        login->Set("LoginCode", uCode);
+        login->Set("LoginName", XString(pszName));
+        matron.GetSwitch()->PostToGame(login);
+        QelPlatform::Handle<QelPlatform::DataPageImpl> insert = matron.CreatePage("PortalInsertGamer");
+        insert->Set("Result", uint32_t{kResult_Running});
+        insert->Set("GamerCode", uCode);
+        insert->Set("GamerName", XString(pszName));
+        insert->Set("LoginCode", uCode);
+        matron.GetSwitch()->PostToGame(insert);
+        QelPlatform::Gamer gamer;
+        EXPECT_TRUE(WaitUntil([&] {
+            Platform::Pump();
+            gamer = Platform::GetPortal().FindGamer(uCode);
+            return gamer.IsValid();
+        })) << "the portal never held gamer " << uCode;
+        return gamer;
     }
 
     // Pumps until the machine is in the step; false after 10 seconds.

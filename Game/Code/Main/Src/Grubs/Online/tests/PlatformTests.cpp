@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,47 @@ TEST_F(PlatformStartupTest, AFailureIsRecoveredAtItsLevel)
     EXPECT_TRUE(bOldFinishedFirst);
     EXPECT_EQ(Platform::GetRecoveryLevel(), 0u);
     EXPECT_TRUE(WaitForDelivery("BridgeOpenReq")) << "the whole chain again";
+}
+
+// A failure that takes the bridge (level 5) or the matron (level 6) opens the whole layer again
+// once the player is in the front end, with the old matron finished before a new one starts, and
+// says so once.
+TEST_F(PlatformStartupTest, ABridgeOrMatronFailureOpensTheWholeLayerAgain)
+{
+    const struct
+    {
+        const char* pszName;
+        uint8_t uGroup;
+    } cases[] = {{"PlatformTest.BridgeGone", 5}, {"PlatformTest.MatronGone", 6}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.pszName);
+        const QelResult Failure = RegisterResult(each.pszName, each.uGroup);
+        StartRunning();
+        EnterFrontEnd();
+        const Matron firstMatron = Platform::GetMatron();
+        QelAssertCapture capture;
+        Answer("PortalStopRst", Failure);
+        bool bOldFinishedFirst = true;
+        ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+            TestClock::Advance(1000);
+            Platform::Pump();
+            const Matron current = Platform::GetMatron();
+            if (current && !(current == firstMatron) && !firstMatron.GetImpl()->TestState(MethodImpl::kState_Finished))
+                bOldFinishedFirst = false;
+            return current && !(current == firstMatron);
+        }));
+        EXPECT_TRUE(bOldFinishedFirst) << "no two workers at once";
+        EXPECT_EQ(Platform::GetRecoveryLevel(), each.uGroup);
+        const auto entries = capture.Entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const QelAssertCapture::Entry& entry) {
+                                    return entry.condition == "platform: the bridge or the matron failed; the layer starts again";
+                                }),
+                  1);
+        EXPECT_TRUE(WaitForDelivery("BridgeOpenReq")) << "the whole chain again";
+        Stop();
+        m_Game.Reset();
+    }
 }
 
 TEST_F(PlatformStartupTest, TheSteamClientGoingAwayEndsTheGameOnce)

@@ -106,19 +106,22 @@ TEST_F(AchievementsTest, EachRuleDecidesItsAchievement)
                                                   "TenFoes", "ThreeHundredFoes", "KindWords", "ShowTime"}));
 }
 
-// The first pass is saved and counted; a later one only asks the platform again.
+// The first pass is saved and counted; a later one only asks the platform again and sends the
+// event again.
 TEST_F(AchievementsTest, TheFirstPassIsSavedAndCountedOnce)
 {
     Achievements::CreateAchvManager();
     EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamer, "KindWords"));
     EXPECT_TRUE(Achievements::CheckAchievement(gamer, 12));
     EXPECT_TRUE(SaveGameHelper::IsAchievementUnlocked(gamer, "KindWords"));
-    EXPECT_EQ(CallLog(), (std::vector<std::string>{"metric 129 KindWords Achievements 1 0"}));
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"metric 129 KindWords Achievements 1 0",
+                                                   "event Achievement KindWords 1 1"}));
     const QelPtr<QelScript::Datum> pMain = SaveGame::CloneMainData(gamer);
     EXPECT_STREQ(pMain->FindPath("Achievements.KindWords")->GetValue().CStr(), "Unlocked");
 
     EXPECT_TRUE(Achievements::CheckAchievement(gamer, 12));
     EXPECT_EQ(Metrics(), 1u) << "counted once";
+    EXPECT_EQ(CallLog().back(), "event Achievement KindWords 1 1") << "every pass";
     EXPECT_EQ(Awards(), (std::vector<std::string>{"KindWords"}));
     EXPECT_FALSE(Achievements::CheckAchievement(QelPlatform::Gamer(), 12)) << "no gamer";
 }
@@ -141,7 +144,7 @@ TEST_F(AchievementsTest, DisabledOrToolRunsPassNothing)
         Achievements::ReleaseAchvManager();
     }
     EXPECT_TRUE(Awards().empty());
-    EXPECT_EQ(Metrics(), 0u);
+    EXPECT_TRUE(CallLog().empty()) << "no metric and no event";
     EXPECT_FALSE(SaveGameHelper::IsAchievementUnlocked(gamer, "ShowTime"));
 }
 

@@ -1,7 +1,9 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
 #include "Grubs/Gui/GuiEvents.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Users/FeControlRemapDialog.h"
 #include "Grubs/Users/InputDevice.h"
 #include "Grubs/Users/InputSource.h"
@@ -24,7 +26,7 @@ protected:
     void SetUp() override
     {
         FePopupTest::SetUp();
-        StartWithDialogs({0});
+        AddLayout();
         InputSystem::Initialise();
         translator = new RawInputTranslator();
         for (const char* pszSource : {"Keyboard", "GamePad0"})
@@ -37,6 +39,8 @@ protected:
         InputSystem::Shutdown();
         FePopupTest::TearDown();
     }
+
+    virtual void AddLayout() { StartWithDialogs({0}); }
 
     void OpenOn(const std::vector<const char*>& sources)
     {
@@ -156,6 +160,53 @@ TEST_F(FeControlRemapDialogTest, ThePopUpShowsItsTextsTakesPumpsAndBacksAndHolds
     Set("Keyboard", "Space", 0.0f);
     Pumps(1);
     EXPECT_FALSE(dialog.HasChosenAction()) << "the ninth source is not watched";
+}
+
+// A layout of the dialog's name that holds a text field beside its title and body.
+class FeControlRemapDialogFieldTest : public FeControlRemapDialogTest
+{
+protected:
+    void AddLayout() override
+    {
+        Gui::DataFileWriter::Record& record = FeTest::AddPopupRecord(writer, FeControlRemapDialog::kLayout, 3);
+        FeTest::WriteTextItem(record, "Title");
+        record.U32(Gui::FlowItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+        FeTest::WriteItemBase(record, "Body", 0x3);
+        record.U32(0).U32(0).U32(Gui::Hash::kSeed);
+        FeTest::WriteTextField(record, "TextInput", 32);
+        FeTest::EndPopupRecord(record);
+        StartWithDialogs({});
+    }
+    static Gui::Ref<Gui::TextEditItemImpl> Field()
+    {
+        return Gui::Ref<Gui::TextEditItemImpl>(Item().FindPath("TextInput"));
+    }
+};
+
+// The key that chose the control must not reach a text field of the dialog, nor a field stay
+// editing under a dialog that was closed.
+TEST_F(FeControlRemapDialogFieldTest, ClosingLeavesTheDialogsTextFieldIdle)
+{
+    for (const bool bChosen : {true, false}) {
+        SCOPED_TRACE(bChosen ? "closed by the choice" : "closed by the caller");
+        OpenOn({"Keyboard"});
+        const Gui::Ref<Gui::TextEditItemImpl> field = Field();
+        ASSERT_TRUE(field);
+        field->SetEditing(true);
+        ASSERT_TRUE(field->IsEditing());
+        if (bChosen) {
+            Set("Keyboard", "Space", 1.0f);
+            Pumps(1);
+            Set("Keyboard", "Space", 0.0f);
+            Pumps(1);
+            ASSERT_TRUE(dialog.HasChosenAction());
+            EXPECT_FALSE(dialog.IsOpen());
+        } else {
+            dialog.Close();
+        }
+        EXPECT_FALSE(field->IsEditing());
+        Pumps(1);
+    }
 }
 
 TEST_F(FeControlRemapDialogTest, MisuseIsReported)

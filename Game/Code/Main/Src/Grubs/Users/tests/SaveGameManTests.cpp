@@ -3,6 +3,9 @@
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/SaveGameHelper.h"
 
+#include "QelPlatform/DataPage.h"
+#include "QelPlatform/Matron.h"
+
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,47 @@ TEST_F(SaveGameManTest, WorkAskedForWhileBusyRunsAfterIt)
     EXPECT_FLOAT_EQ(Music(gamer), 0.4f) << "the load ran first and read the file";
     EXPECT_EQ(disk.saves.size(), 3u) << "then the fresh save wrote it again";
     EXPECT_EQ((disk.files[{0x31, "MainData"}]), saved);
+}
+
+// The platform asks for a gamer's data to be written (a score kept while offline waits in it):
+// the request is left waiting while the manager works and then writes the data even unchanged;
+// a gamer the manager does not hold is ignored.
+TEST_F(SaveGameManTest, ThePlatformsSaveRequestWaitsForTheManagerAndWritesEvenUnchanged)
+{
+    const QelPlatform::Gamer gamer = Register(0x35);
+    manager->LoadGamer(gamer, true);
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(disk.saves.size(), 1u);
+    const auto askForSave = [](uint64_t uGamerCode) {
+        QelPlatform::MatronImpl& matron = *Platform::GetMatron().GetImpl();
+        QelPlatform::Handle<QelPlatform::DataPageImpl> request = matron.CreatePage("QelPlatformSaveReq");
+        ASSERT_TRUE(request);
+        request->Set("GamerCode", uGamerCode);
+        matron.GetSwitch()->PostToGame(request);
+    };
+
+    manager->LoadGamer(gamer, false);  // not answered yet: the manager is busy
+    askForSave(0x35);
+    for (int i = 0; i < 3; ++i) {
+        Platform::Pump();
+        manager->LogicalUpdate(0);
+    }
+    ASSERT_FALSE(manager->IsIdle());
+    QelPlatform::DataPage waiting;
+    EXPECT_TRUE(QelPlatform::Matron::TakeAppletPage("QelPlatformSaveReq", waiting)) << "left waiting";
+    waiting.Release();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(disk.saves.size(), 1u);
+
+    askForSave(0x99);
+    askForSave(0x35);
+    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
+        Platform::Pump();
+        disk.AnswerNew();
+        manager->LogicalUpdate(0);
+        return disk.saves.size() > 1 && manager->IsIdle();
+    }));
+    EXPECT_EQ(disk.saves, (std::vector<uint64_t>{0x35, 0x35}));
 }
 
 // The update in which the write ends still shows the icon; the next one is idle.

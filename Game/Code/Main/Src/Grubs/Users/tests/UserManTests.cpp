@@ -45,15 +45,6 @@ HRESULT CallSelectionHook(HRESULT (*pfnThunk)(QelScript::Stack&), const char* ps
     return hr;
 }
 
-PadBindingPage PadPage(const char* pszOperation, uint64_t uGamer, int32_t nPad)
-{
-    PadBindingPage page;
-    page.Operation = XString(pszOperation);
-    page.GamerCode = uGamer;
-    page.PadIndex = nPad;
-    return page;
-}
-
 using UserChannelTest = UsersTest;
 
 TEST_F(UserChannelTest, InitialiseRegistersTheChannelsInOrderWithTheirBytes)
@@ -227,9 +218,9 @@ TEST_F(PeepTest, APeepTakesAFreeGuiUserAndTheDefaultControlsOfPadZero)
 
 TEST_F(PeepTest, APadBindingMovesAGamersPadLeavesButNotItsPointerLeaves)
 {
+    StartPlatform();
     const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(0x1234567800000009ull));
-    platform->padBindingPages.push_back(PadPage("Insert", 0x1234567800000009ull, 3));
-    platform->padBindingPages.push_back(PadPage("Insert", 0x1234567800000009ull, 5));
+    PostPadBindings({{"Insert", 0x1234567800000009ull, 3}, {"Insert", 0x1234567800000009ull, 5}});
     UserMan::ProcessPadBindings();
     const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
     ASSERT_NE(uPeep, kInvalidPeep);
@@ -237,7 +228,7 @@ TEST_F(PeepTest, APadBindingMovesAGamersPadLeavesButNotItsPointerLeaves)
     EXPECT_EQ(UserMan::GetControllerCode(uPeep), 3u);
     EXPECT_STREQ(UserMan::GetMeshName(uPeep).CStr(), "DigiMeshPC");
     EXPECT_EQ(SourceNames(uPeep), (std::set<std::string>{"AnyInput", "GamePad3", "Keyboard", "Mouse", "Pointer0"}));
-    EXPECT_EQ(CallLog(), (Log{"Involved " + std::to_string(0x1234567800000009ull) + " 1"}));
+    EXPECT_EQ(gamer.GetInvolved(), 1u << QelPlatform::kInvolvedType_Active);
 }
 
 TEST_F(PeepTest, FiveGuiUsersMakeFivePeepsAndASixthCreateIsRefused)
@@ -262,8 +253,10 @@ TEST_F(PeepTest, FiveGuiUsersMakeFivePeepsAndASixthCreateIsRefused)
 
 TEST_F(PeepTest, RemovingPeepsTellsThePlatformOfLostControllersAndFreesGuests)
 {
+    StartPlatform();
     const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(77));
     const uint32_t uHost = UserMan::CreateGamerPeep(Sibling(gamer, 0));
+    EXPECT_TRUE(gamer.IsInvolved(QelPlatform::kInvolvedType_Active));
     const uint32_t uGuest = UserMan::CreateGuestPeep(gamer, 0);
     ASSERT_NE(uGuest, kInvalidPeep);
     EXPECT_EQ(UserMan::GetHost(uGuest), static_cast<int32_t>(uHost));
@@ -273,21 +266,40 @@ TEST_F(PeepTest, RemovingPeepsTellsThePlatformOfLostControllersAndFreesGuests)
     UserMan::RemovePeep(uHost);
     EXPECT_EQ(UserMan::GetHost(uGuest), -1);
     EXPECT_TRUE(UserMan::IsPeepActive(uGuest));
-    ASSERT_EQ(platform->connectionPages.size(), 1u);
-    const ControllerConnectionPage& page = platform->connectionPages[0];
-    EXPECT_EQ(page.GamerCode, 77u);
-    EXPECT_TRUE(page.Connected);
-    EXPECT_FALSE(page.Reassigned);
-    EXPECT_EQ(page.Arg, -1);
-    EXPECT_FALSE(page.ArgUint.has_value());
+    const std::vector<Connection> sent = SentConnections();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GamerCode, 77u);
+    EXPECT_TRUE(sent[0].Connected);
+    EXPECT_FALSE(sent[0].Reassigned);
+    EXPECT_EQ(sent[0].Arg, -1);
+    EXPECT_EQ(sent[0].ArgUint, 0u);
+    EXPECT_FALSE(gamer.IsInvolved(QelPlatform::kInvolvedType_Active));
 
     UserMan::RemovePeep(uGuest);
-    EXPECT_EQ(platform->connectionPages.size(), 1u) << "a guest sends nothing";
-    EXPECT_EQ(CallLog(), (Log{"Involved 77 1", "Involved 77 0"}));
+    EXPECT_EQ(SentConnections().size(), 1u) << "a guest sends nothing";
+}
+
+// A prompt for a controller asks the platform with the argument the caller gives.
+TEST_F(PeepTest, AControllerRequestIsSentReassignedWithItsArguments)
+{
+    StartPlatform();
+    UserMan::RequestControllerConnection(QelPlatform::MakeTestGamer(81), 5, 9);
+    UserMan::RequestControllerPrompt(QelPlatform::Gamer(), 4);
+    const std::vector<Connection> sent = SentConnections();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].GamerCode, 81u);
+    EXPECT_TRUE(sent[0].Connected);
+    EXPECT_TRUE(sent[0].Reassigned);
+    EXPECT_EQ(sent[0].Arg, 5);
+    EXPECT_EQ(sent[0].ArgUint, 9u);
+    EXPECT_EQ(sent[1].GamerCode, 0u) << "no gamer";
+    EXPECT_EQ(sent[1].Arg, 2);
+    EXPECT_EQ(sent[1].ArgUint, 4u);
 }
 
 TEST_F(PeepTest, AControllerEventIsSentAndKeepsTheConnectedBit)
 {
+    StartPlatform();
     const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(5));
     const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 1));
     ASSERT_NE(uPeep, kInvalidPeep);
@@ -296,11 +308,11 @@ TEST_F(PeepTest, AControllerEventIsSentAndKeepsTheConnectedBit)
     EXPECT_EQ(UserMan::GetFlags(uPeep) & UserMan::kFlag_Connected, UserMan::kFlag_Connected);
     EXPECT_TRUE(UserMan::AnyControllerConnected());
     EXPECT_EQ(UserMan::FirstConnectedPeep(), static_cast<int32_t>(uPeep));
-    ASSERT_EQ(platform->connectionPages.size(), 1u);
-    EXPECT_TRUE(platform->connectionPages[0].Connected);
+    ASSERT_EQ(SentConnections().size(), 1u);
+    EXPECT_TRUE(SentConnections()[0].Connected);
 
     UserMan::RemovePeep(uPeep);
-    EXPECT_EQ(platform->connectionPages.size(), 1u) << "a connected controller is not reported lost";
+    EXPECT_EQ(SentConnections().size(), 1u) << "a connected controller is not reported lost";
 }
 
 // The queue goes from its end: each signed-in player on a pad tells the platform the controller is
@@ -308,6 +320,7 @@ TEST_F(PeepTest, AControllerEventIsSentAndKeepsTheConnectedBit)
 // skipped. Every peep is emptied, its pad unset, and the principal goes with its peep.
 TEST_F(PeepTest, QueuedPeepsSignOutFromTheEndAndOnlySignedInPlayersFreeTheirController)
 {
+    StartPlatform();
     const QelPlatform::Gamer first(QelPlatform::MakeTestGamer(71)), second(QelPlatform::MakeTestGamer(72));
     const uint32_t uFirst = UserMan::CreatePcPeep();
     const uint32_t uPlain = UserMan::CreatePeep();
@@ -316,15 +329,16 @@ TEST_F(PeepTest, QueuedPeepsSignOutFromTheEndAndOnlySignedInPlayersFreeTheirCont
     UserMan::GiveGamer(uFirst, first);
     UserMan::GiveGamer(uSecond, second);
     UserMan::SetPrincipal(uFirst);
-    platform->connectionPages.clear();
+    const size_t uBefore = SentConnections().size();
 
     std::vector<uint32_t> queue{uFirst, uSecond, 9, uPlain};
     UserMan::RemoveQueuedPeeps(queue);
     EXPECT_TRUE(queue.empty());
-    ASSERT_EQ(platform->connectionPages.size(), 2u);
+    const std::vector<Connection> all = SentConnections();
+    ASSERT_EQ(all.size(), uBefore + 2);
     const uint64_t expected[] = {72, 71};
     for (size_t i = 0; i < 2; ++i) {
-        const ControllerConnectionPage& page = platform->connectionPages[i];
+        const Connection& page = all[uBefore + i];
         EXPECT_EQ(page.GamerCode, expected[i]) << i;
         EXPECT_TRUE(page.Connected);
         EXPECT_FALSE(page.Reassigned);
@@ -486,6 +500,7 @@ TEST_F(DiscoveryTest, AStartHeldOnEntryJoinsOnlyAfterItsReleaseAndAPress)
 
 TEST_F(DiscoveryTest, AKeyboardFindJoinsThePadTwoSlotAndAnInvitationJoinsWithoutAPress)
 {
+    StartPlatform();
     SetSourceValue("Keyboard", "Space", 1.0f);
     ASSERT_EQ(UserMan::EnterDiscovery(), S_OK);
     EXPECT_EQ(UserMan::DiscoverUser(), kInvalidPeep);
@@ -504,9 +519,7 @@ TEST_F(DiscoveryTest, AKeyboardFindJoinsThePadTwoSlotAndAnInvitationJoinsWithout
     EXPECT_EQ(UserMan::DiscoverUser(), kInvalidPeep) << "the keyboard's person has joined already";
     EXPECT_EQ(UserMan::MapUserToGui(1), nGuiUser);
 
-    PadBindingPage invite = PadPage("Insert", 900, 4);
-    invite.InvitePending = true;
-    platform->padBindingPages.push_back(invite);
+    PostPadBindings({{"Insert", 900, 4, true}});
     UserMan::ProcessPadBindings();
     EXPECT_EQ(UserMan::DiscoverUser(), 3u) << "slot 3 holds pad 4";
     EXPECT_STREQ(UserMan::GetMeshName(3).CStr(), "DigiMeshPC");
@@ -514,28 +527,24 @@ TEST_F(DiscoveryTest, AKeyboardFindJoinsThePadTwoSlotAndAnInvitationJoinsWithout
 
 TEST_F(DiscoveryTest, FiveActivePeepsStopDiscovery)
 {
+    StartPlatform();
     for (int i = 0; i < 5; ++i) UserMan::CreatePcPeep();
     ASSERT_EQ(UserMan::EnterDiscovery(), S_OK);
-    PadBindingPage invite = PadPage("Insert", 900, UserMan::GetPadIndex(5));
-    invite.InvitePending = true;
-    platform->padBindingPages.push_back(invite);
+    PostPadBindings({{"Insert", 900, UserMan::GetPadIndex(5), true}});
     UserMan::ProcessPadBindings();
     EXPECT_EQ(UserMan::DiscoverUser(), kInvalidPeep);
 }
 
 TEST_F(DiscoveryTest, PadBindingPagesInsertUpdateAndRemoveEntries)
 {
-    PadBindingPage update = PadPage("Update", 8, 5);
-    update.ArgUint = 2;
-    update.InvitePending = true;
-    update.ServerCode = 44;
-    platform->padBindingPages = {PadPage("Insert", 7, 1), PadPage("Insert", 8, -1)};
+    StartPlatform();
+    PostPadBindings({{"Insert", 7, 1}, {"Insert", 8, -1}});
     UserMan::ProcessPadBindings();
     EXPECT_FALSE(UserMan::HasGamerListChanged());
     ASSERT_EQ(UserMan::GetPadBindings().size(), 2u);
     EXPECT_EQ(UserMan::GetPadBindings()[1].ArgUint, ~0u);
 
-    platform->padBindingPages = {update, PadPage("Remove", 7, 0)};
+    PostPadBindings({{"Update", 8, 5, true, 2, 44}, {"Remove", 7, 0}});
     UserMan::ProcessPadBindings();
     EXPECT_TRUE(UserMan::HasGamerListChanged());
     ASSERT_EQ(UserMan::GetPadBindings().size(), 1u);
@@ -546,7 +555,7 @@ TEST_F(DiscoveryTest, PadBindingPagesInsertUpdateAndRemoveEntries)
     EXPECT_TRUE(entry.InvitePending);
     EXPECT_EQ(entry.ServerCode, 44u);
 
-    platform->padBindingPages = {PadPage("Remove", 99, 0), PadPage("Update", 99, 0), PadPage("Swap", 8, 0)};
+    PostPadBindings({{"Remove", 99, 0}, {"Update", 99, 0}, {"Swap", 8, 0}});
     UserMan::ProcessPadBindings();
     size_t uMisses = 0;
     for (const auto& entry : asserts.Entries()) uMisses += entry.condition == "pIter != g_Map.GetTail()";
@@ -554,6 +563,25 @@ TEST_F(DiscoveryTest, PadBindingPagesInsertUpdateAndRemoveEntries)
     EXPECT_TRUE(asserts.Saw("false"));
     ASSERT_EQ(UserMan::GetPadBindings().size(), 1u);
     EXPECT_EQ(UserMan::GetPadBindings()[0].PadIndex, 5);
+}
+
+// A pad binding naming a player signed in on the platform gives that player to the slot on the
+// pad, marked as taking part, with the bridge's profile of the player; a binding naming a player
+// who is not signed in gives nobody.
+TEST_F(DiscoveryTest, APadBindingGivesThePadsSlotThePlayerSignedInOnThePlatform)
+{
+    StartPlatform();
+    const QelPlatform::Gamer signedIn = PlatformTest::PlatformLayerScope::SignIn(0x51, "Moss");
+    const uint32_t uPeep = UserMan::CreatePcPeep();
+    const uint32_t uOther = UserMan::CreatePeep();
+    ASSERT_EQ(UserMan::GetPadIndex(uPeep), 2);
+    PostPadBindings({{"Insert", 0x52, -1}, {"Insert", 0x51, 2}});
+    UserMan::ProcessPadBindings();
+    EXPECT_TRUE(UserMan::GetPeep(uPeep).GetGamer() == signedIn);
+    EXPECT_TRUE(signedIn.IsInvolved(QelPlatform::kInvolvedType_Active));
+    EXPECT_EQ(UserMan::GetPlatformProfile(uPeep).GetCode(), 0x51u);
+    EXPECT_FALSE(UserMan::GetPeep(uOther).GetGamer()) << "its binding names a player not signed in";
+    EXPECT_FALSE(UserMan::GetPlatformProfile(uOther)) << "no profile of its controller";
 }
 
 TEST_F(DiscoveryTest, ConfabMembersJoinWhileSlotsLastAndStrangersAreSkipped)
@@ -584,7 +612,8 @@ TEST_F(DiscoveryTest, BindingsLoadFromTheProfileOrFallBackToTheDefaults)
 {
     const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(3));
     saves.AddGamer(gamer, {"Saved", "Fresh"});
-    platform->padBindingPages.push_back(PadPage("Insert", 3, 1));
+    StartPlatform();
+    PostPadBindings({{"Insert", 3, 1}});
     UserMan::ProcessPadBindings();
     const uint32_t uPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
     UserMan::SetTeam(uPeep, 2);
