@@ -1669,8 +1669,8 @@ void CheckEquipHolding(const Datum* pTree)
 }
 
 // The meshes an equipment file names itself: the holder's gadget mesh, the target helper's
-// markers and every payload's mesh in flight, each a mesh of the bundle of the gadgets' and
-// payloads' meshes.
+// markers, every payload's mesh in flight and a field payload's spark, each a mesh of the bundle
+// of the gadgets' and payloads' meshes.
 void CheckEquipMeshes(const Datum& tree, const char* pszName)
 {
     std::vector<const Datum*> named;
@@ -1680,7 +1680,8 @@ void CheckEquipMeshes(const Datum& tree, const char* pszName)
         if (const Datum* pMesh = tree.FindPath(pszPath)) named.push_back(pMesh);
     uint32_t uCursor = 0;
     while (const Datum* pPayload = tree.FindNext("Payload", &uCursor))
-        if (const Datum* pMesh = pPayload->FindPath("PayloadMesh")) named.push_back(pMesh);
+        for (const char* pszKey : {"PayloadMesh", "SparkEffect"})
+            if (const Datum* pMesh = pPayload->FindPath(pszKey)) named.push_back(pMesh);
     std::erase_if(named, [](const Datum* pMesh) { return pMesh->GetValue().IsEmpty(); });
     if (named.empty()) return;
     const std::set<std::string> meshes = ReadMeshNames(kWeaponsBundle);

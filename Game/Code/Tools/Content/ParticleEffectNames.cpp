@@ -143,7 +143,8 @@ std::vector<PlayedEffectName> FindDataEffectNames(const std::string& text, const
     std::vector<PlayedEffectName> names;
     VisitText(text, file, [&](const Datum& entry) {
         const std::string key = entry.GetName().CStr(), value = entry.GetValue().CStr();
-        if (entry.GetCount() != 0 || value.empty() || EndsWith(key, "Locator")) return;
+        // "SparkEffect" names the mesh a field payload's spark follower shows, not an effect.
+        if (entry.GetCount() != 0 || value.empty() || EndsWith(key, "Locator") || key == "SparkEffect") return;
         if (EndsWith(key, "FX") || EndsWith(key, "Effect") || EndsWith(key, "Particle"))
             names.push_back({value, file, entry.GetLine()});
     });

@@ -228,7 +228,8 @@ TEST(ParticleEffectNames, TheCodeAndTheDataNameTheEffectsTheyPlay)
     write("content/scripts/Scripts/GameOptions.txt", "GameOptions { ClassPerkEffectScout = \"ClassPerkScoutFX\"; }\n");
     write("content/scripts/Scripts/equip/Bazooka.txt",
           "Bazooka {\n  Gadget { FireFX = \"\"; FireFXLocator = \"Muzzle\"; }\n"
-          "  Payload { TrailEffect = \"BazookaTrailFX\"; ExplosionEffect = \"ExplosionMediumFX\"; }\n}\n");
+          "  Payload { TrailEffect = \"BazookaTrailFX\"; ExplosionEffect = \"ExplosionMediumFX\"; "
+          "SparkEffect = \"FieldSpark\"; }\n}\n");
 
     std::vector<std::string> found;
     for (const PlayedEffectName& name : FindCodeEffectNames(root / "Game/Code/Main/Src", root, {"Lava", "Water"}))
@@ -244,7 +245,8 @@ TEST(ParticleEffectNames, TheCodeAndTheDataNameTheEffectsTheyPlay)
     const std::vector<std::string> held = {"FireBlastFX", "poisonpuff", "SplashFXWaterSmall", "SplashFXLavaSmall",
                                            "Splash_Orchard", "ClassPerkScoutFX", "BazookaTrailFX"};
     QelScript::ClearFailures();
-    EXPECT_EQ(CheckPlayedEffectNames(root / "content", held), 1u) << "the medium explosion is missing";
+    EXPECT_EQ(CheckPlayedEffectNames(root / "content", held), 1u)
+        << "the medium explosion is missing; the spark names a mesh";
     std::string reports;
     for (uint32_t i = 0; i < QelScript::GetFailureCount(); ++i) reports += QelScript::GetFailure(i).CStr();
     EXPECT_NE(reports.find("scripts/Scripts/equip/Bazooka.txt line 3 plays the particle effect 'ExplosionMediumFX'"),

@@ -215,6 +215,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
 
     // Once, by the creature that owns the poser: its index in the round's creature table.
     void Setup(int32_t nGrubIndex);
+    // The core's set-up by class: on a built creature, its class look re-applied (the snorkel).
+    using GrubPoserCore::Setup;
     // Once a frame, outside the AI's simulation.
     void Update(const AvatarHandle& avatar, const XVector2f& position, const XVector2f& normal, int32_t nFacing,
                 bool bShown);

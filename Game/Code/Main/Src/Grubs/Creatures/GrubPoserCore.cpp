@@ -145,14 +145,29 @@ void GrubPoserCore::ResetFields(bool bActor)
 
 HRESULT GrubPoserCore::Setup(const char* pszGrubClassGID, const char* pszLayers)
 {
+    // A creature set up again (its class look re-applied) first lets go of the clips its pool
+    // poses, so that none stays in the mesh at the weight it had. It keeps its blink countdown:
+    // the blinks draw from the logical generator, and a new look must move no later draw.
+    const bool bAgain = m_bSetUp;
+    const int32_t nBlinkCountdown = m_live.m_nBlinkCountdown;
+    if (m_pMesh)
+        for (uint32_t i = 0; i < kMaxConcurrentAnims; ++i) StopAnim(static_cast<int32_t>(i));
     ResetFields(false);
+    if (bAgain) m_live.m_nBlinkCountdown = nBlinkCountdown;
     if (!pszGrubClassGID || QelStrlen(pszGrubClassGID) == 0) {
         QelAssertFailed(__FILE__, __LINE__,
                         "pGrubClassGID!=0 && QelStrlen(pGrubClassGID)>0 && \"There needs to be a GrubClassGID\"");
         return E_FAIL;
     }
     m_GrubClassGID = pszGrubClassGID;
-    if (m_pMesh) return S_OK;
+    if (m_pMesh) {
+        // The reset cleared the clip bindings, which only a first set-up makes: bound again, the
+        // creature keeps its emotes and blends, and starts from a reset pose.
+        BindClips();
+        ResetPose();
+        m_live.m_nBlinkCountdown = nBlinkCountdown;
+        return S_OK;
+    }
 
     GrubClassInfo info;
     if (XFAILED(ResourceGroupMan::ReadGrubClassByName(pszGrubClassGID, info))) {
@@ -168,6 +183,7 @@ HRESULT GrubPoserCore::Setup(const char* pszGrubClassGID, const char* pszLayers)
     m_bSetUp = true;
     BindClips();
     ResetPose();
+    if (bAgain) m_live.m_nBlinkCountdown = nBlinkCountdown;
 
     ActorState& actor = m_live.m_Actor;
     actor.m_fNeckBlend = info.DefaultNeckBlend;

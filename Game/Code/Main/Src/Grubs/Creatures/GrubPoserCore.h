@@ -169,10 +169,14 @@ class GrubPoserCore : public QelLiveLevel<BaseEntity, GrubPoserCoreLive, 480>
     // Builds the creature of a class group ("Grub"): the mesh of its "MeshResource" when the
     // graphical resource manager holds that resource, else none; the class's look values; the
     // shared emote shapes. E_FAIL (reported) for a null or empty identifier or an unknown class.
-    // pszLayers null: the companion mesh's default layers.
+    // pszLayers null: the companion mesh's default layers. Called again on a built creature (its
+    // class look re-applied), it keeps the mesh and its clips, takes the identifier and resets
+    // the pose.
     HRESULT Setup(const char* pszGrubClassGID, const char* pszLayers = nullptr);
     // The class's "ShortName": the variant of its accessories.
     const XString& GetClassShortName() const { return m_ClassShortName; }
+    // The class group identifier of the last set-up.
+    const XString& GetClassGID() const { return m_GrubClassGID; }
 
     // ---- The pool -----------------------------------------------------------------------------
     // The lowest free slot, posed at once with the weight; -1 for a clip the mesh does not have

@@ -2,6 +2,8 @@
 
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
+#include "Grubs/Creatures/GrubPoser.h"
+#include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 
 #include "QelScript/StoryArchive.h"
@@ -80,4 +82,16 @@ void SnorkelGadget::Strike(GadgetUpdateRecord& record)
         pTurn->SetTurnFlag(kTurnMark_GadgetUsed, 1);
     }
     m_live.m_Used = 1;
+    RedressHolder();
+}
+
+// The holder put the snorkel on: its poser takes its class look again. Only what is seen, so
+// nothing while the AI simulates.
+void SnorkelGadget::RedressHolder()
+{
+    const int32_t nGrub = GetHolderCreatureId();
+    GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser();
+    const GrubStats* pStats = GrubStats::GetInstance();
+    if (!pPoser || !pStats || nGrub < 0 || nGrub >= static_cast<int32_t>(GrubStats::kGrubs)) return;
+    pPoser->Setup(pStats->GetClassName(nGrub).CStr());
 }

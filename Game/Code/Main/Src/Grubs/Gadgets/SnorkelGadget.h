@@ -2,8 +2,9 @@
 // The snorkel: a melee tool the holder puts on. "LaunchDelay" after Fire it marks the creature
 // whose turn it is as wearing a snorkel (the creature's mark; what it does in water is the
 // creature's), counts the deployment and sets the turn's clock and gadget-used marks; it strikes
-// nothing. The frame after, the melee base's "ResetDelay" follows: another use of the turn, or the
-// completion. "SnorkelTurns" is read when the snorkel goes on, and kept nowhere.
+// nothing, and the holder's poser takes its class look again (outside the AI's simulation). The
+// frame after, the melee base's "ResetDelay" follows: another use of the turn, or the completion.
+// "SnorkelTurns" is read when the snorkel goes on, and kept nowhere.
 //
 // Live state: the 4-byte run below, then the melee block (357 bytes). A restored used word other
 // than 0 or 1 is reported and the gadget returns to its reset state.
@@ -40,4 +41,7 @@ class SnorkelGadget : public QelLiveLevel<MeleeGadget, SnorkelLive, 4>
     void BeginSwing(GadgetUpdateRecord& record) override;
 
     const SnorkelLive& GetSnorkelLive() const { return m_live; }
+
+private:
+    void RedressHolder();
 };

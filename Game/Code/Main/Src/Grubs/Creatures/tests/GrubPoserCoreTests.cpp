@@ -177,6 +177,34 @@ TEST_F(GrubPoserCoreTest, ActingAnimationsFadeInFadeOutOnAStopAndCrossFade)
     EXPECT_EQ(Live().m_bTrinket, 0);
 }
 
+// The class look re-applied to a built creature (a second set-up): the same mesh, its clips still
+// bound, the acting animation let go in the mesh as well as in the pool, and the blink's
+// countdown, which paces draws of the logical generator, kept.
+TEST_F(GrubPoserCoreTest, ASecondSetUpOfABuiltCreatureKeepsItsMeshAndClipsAndLetsItsAnimationsGo)
+{
+    uint32_t uBound = 0;
+    for (uint32_t i = 0; i < GrubPoserCore::kControlClipCount; ++i) uBound += core->GetControlClip(i) >= 0 ? 1 : 0;
+    ASSERT_GT(uBound, 0u);
+    PokeId(*core, "Anim", "Wave");
+    core->UpdatePose();
+    const int32_t nActing = Live().m_nActingAnim;
+    ASSERT_GE(nActing, 0);
+    ASSERT_GT(mesh->pose[Clip("Wave")].second, 0.0f);
+    const int32_t nBlink = Live().m_nBlinkCountdown;
+    ASSERT_NE(nBlink, 100);
+
+    ASSERT_EQ(core->Setup("SD"), S_OK);
+    EXPECT_EQ(Live().m_nBlinkCountdown, nBlink) << "the blinks' draws keep their pace";
+    EXPECT_EQ(MeshOf(*core), mesh);
+    uint32_t uAfter = 0;
+    for (uint32_t i = 0; i < GrubPoserCore::kControlClipCount; ++i) uAfter += core->GetControlClip(i) >= 0 ? 1 : 0;
+    EXPECT_EQ(uAfter, uBound) << "the clips stay bound";
+    EXPECT_EQ(Live().m_nActingAnim, -1);
+    EXPECT_EQ(core->GetSlot(nActing).m_nClip, -1);
+    EXPECT_EQ(mesh->pose[Clip("Wave")].second, 0.0f) << "no clip stays posed at the weight it had";
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
 TEST_F(GrubPoserCoreTest, APropIsMadeAtItsLocatorAndClearRemovesIt)
 {
     grm->resources["Crown"] = {{"Wave", 1.0f}};

@@ -5,6 +5,10 @@
 
 #include "Grubs/Gadgets/SnorkelGadget.h"
 
+#include "Grubs/Creatures/GrubPoser.h"
+#include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+
 #include <string>
 #include <vector>
 
@@ -61,6 +65,29 @@ TEST_F(SnorkelTest, HalfASecondAfterFireTheTurnsCreatureIsMarkedAndTheUseCountsW
         EXPECT_EQ(gadget->GetDeploymentCount(), 1u) << c.what;
         EXPECT_EQ(turn->GetClockRunning(), 1) << c.what;
         EXPECT_EQ(turn->GetTurnFlag(BaseGadget::kTurnMark_GadgetUsed), 1) << c.what;
+    }
+}
+
+// Put on, the snorkel gives the holder its class look again; the AI's simulation shows nothing.
+TEST_F(SnorkelTest, TheHolderTakesItsClassLookAgainWhenTheSnorkelGoesOnOutsideTheSimulation)
+{
+    const XString look = GrubStats::GetInstance()->GetClassName(0);
+    const struct
+    {
+        const char* what;
+        bool simulating;
+    } cases[] = {{"in the simulation", true}, {"in the match", false}};
+    for (const auto& c : cases) {
+        Load(1, 0.0f);
+        GrubPoser* pPoser = Creature(0).GetPoser();
+        ASSERT_NE(pPoser, nullptr);
+        ASSERT_EQ(pPoser->Setup("Other"), E_FAIL) << "no such class: the identifier is kept all the same";
+        asserts.Clear();
+        g_SimulationMode = c.simulating ? 1 : 0;
+        FramesToPutOn();
+        g_SimulationMode = 0;
+        ASSERT_EQ(gadget->GetSnorkelLive().m_Used, 1) << c.what;
+        EXPECT_STREQ(pPoser->GetClassGID().CStr(), c.simulating ? "Other" : look.CStr()) << c.what;
     }
 }
 
