@@ -1377,9 +1377,9 @@ void CheckGrubClasses(const char* pszName)
     helper.Set(pSavedArchive, pSavedReader);
 }
 
-// A chooser draws an accessory's or gravestone's preview FEOffset z in front of its button (z
-// toward the camera is negative); in the button's plane, or behind it, the button's backing hides
-// it, as the GUI's layer shares one depth test.
+// A chooser draws an accessory's, gravestone's, fort's or dance's preview FEOffset z in front of
+// its button (z toward the camera is negative); in the button's plane, or behind it, the button's
+// backing hides it, as the GUI's layer shares one depth test.
 void CheckPreviewDepth(const char* pszFile, const Datum& entry, const XVector3f& offset)
 {
     if (offset.z < 0.0f) return;
@@ -1463,8 +1463,8 @@ void CheckAttachments(const char* pszName)
     }
 }
 
-// Every victory dance reads as the game reads it, its emblem is a mesh of the match's bundle and
-// every creature class's mesh has its clip.
+// Every victory dance reads as the game reads it, its emblem is a mesh of the match's bundle
+// standing in front of its chooser button, and every creature class's mesh has its clip.
 void CheckVictoryDances(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -1476,6 +1476,7 @@ void CheckVictoryDances(const char* pszName)
         if (XFAILED(ResourceGroupMan::ReadVictoryDance(i, info))) continue;
         const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_VictoryDance, i);
         CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
+        CheckPreviewDepth(pszName, group, info.FEOffset);
         const std::string clip = info.AnimName ? info.AnimName : "";
         for (const UniformClass& grubClass : classes)
             VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
@@ -1486,7 +1487,8 @@ void CheckVictoryDances(const char* pszName)
     }
 }
 
-// Every fort reads as the game reads it and its front-end model is a mesh of the match's bundle.
+// Every fort reads as the game reads it, its front-end model is a mesh of the match's bundle and
+// the chooser's preview stands in front of its button.
 void CheckForts(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -1497,6 +1499,7 @@ void CheckForts(const char* pszName)
         if (XFAILED(ResourceGroupMan::ReadFort(i, info))) continue;
         const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_Fort, i);
         CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
+        CheckPreviewDepth(pszName, group, info.FEOffset);
     }
 }
 

@@ -345,7 +345,7 @@ void MatchDriver::BeginTurn(const std::vector<MatchGrubState>& grubs)
     turn.record.grub = scripted.grub;
     turn.record.grubName = m_reader.GetGrubName(uTeam, scripted.grub - 1);
     turn.start = grubs;
-    turn.player = std::make_unique<MatchTurnPlayer>(scripted, uNumber);
+    turn.player = std::make_unique<MatchTurnPlayer>(scripted, uNumber, &m_frontEnd, kMenuMinWait);
     turn.roundTurn = m_reader.GetTurnNumber();
     turn.startPass = m_uPasses;
 }

@@ -65,4 +65,6 @@ public:
     virtual std::optional<float> GetCharge() const = 0;
     // The target helper's cursor (world x, y) while it follows the player's keys; none otherwise.
     virtual std::optional<std::pair<float, float>> GetTargetCursor() const = 0;
+    // The match's pause menu is open, or the match's time stands still.
+    virtual bool IsMatchPaused() const = 0;
 };

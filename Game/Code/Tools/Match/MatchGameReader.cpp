@@ -9,6 +9,8 @@
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/DataSnapshot.h"
+#include "Grubs/Flow/InGameMenu.h"
+#include "Grubs/Flow/InGameTime.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/TurnLogic.h"
 #include "Grubs/FrontEnd/GadgetButton.h"
@@ -233,6 +235,11 @@ std::optional<std::pair<float, float>> MatchGameReader::GetTargetCursor() const
     const TargetHelper* pHelper = pGadgets ? pGadgets->GetTargetHelper() : nullptr;
     if (!pHelper || pHelper->GetState() != TargetHelper::kState_Track) return std::nullopt;
     return std::make_pair(pHelper->GetCursor().x, pHelper->GetCursor().y);
+}
+
+bool MatchGameReader::IsMatchPaused() const
+{
+    return InGameMenu::IsOpen() || InGameTime::IsPaused();
 }
 
 // A projectile charged by holding Fire; the unpowered ones launch at full power.

@@ -32,6 +32,7 @@ public:
     std::optional<float> GetAimDegrees() const override;
     std::optional<float> GetCharge() const override;
     std::optional<std::pair<float, float>> GetTargetCursor() const override;
+    bool IsMatchPaused() const override;
 
     // ---- The flow.
     bool IsIdleInFrontEnd() const;

@@ -3,8 +3,9 @@
 // them the computer plays and at what level, creatures per team, the rounds' time) and the turns
 // to play, each a list of statements that the driver turns into key presses. A script that
 // begins with 'menus' starts no match itself: its front-end statements walk the screens by keys
-// to the match the versus set-up starts, the turns play it, and the statements after them walk
-// on from the round's end. The format is described in README.md beside this file.
+// to the match the versus set-up starts, the turns play it (a turn may walk the match's pause
+// menu between 'pause' and 'resume'), and the statements after them walk on from the round's end.
+// The format is described in README.md beside this file.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +30,8 @@ enum class MatchAction : uint8_t
     Press,   // value: the key, MatchPress
     Hold,    // side (any of the four), value: passes
     Think,   // a computer team's turn: the computer plays it; the driver presses nothing
+    Pause,   // a menus script's turn: Escape opens the match's pause menu; front-end statements follow
+    Resume,  // after them: waits until the match runs again
     // The front end's statements.
     Expect,  // text: the screen (or dialog) that must come on top; shows: a text key it must show
     Choose,  // text: the item (name or text key) the focus is brought to and activated

@@ -160,6 +160,7 @@ public:
     // What the end of the file still misses.
     void End()
     {
+        if (m_bPaused) Refuse("the script ends while the match is paused: 'resume' first");
         CheckHeaderComplete();
         if (m_script.turns.empty() && !m_script.menus) Refuse("the script has no turn");
         // A computer's turn holds 'think' alone.
@@ -194,9 +195,12 @@ private:
                    word == "round-minutes" || word == "crates-per-turn") {
             Header(words);
         } else if (word == "turn") {
+            if (m_bPaused) Refuse("'turn' while the match is paused: 'resume' first");
             if (m_bClosed) Refuse("'turn' after 'close'");
             if (m_bMenusResumed) Refuse("'turn' after the menus have resumed");
             Turn(words);
+        } else if (m_bPaused) {
+            PausedStatement(words);
         } else if (word == "expect" || word == "choose" || word == "type" || word == "close") {
             if (!m_script.menus) Refuse(Quoted(word) + " outside a menus script");
             if (!m_script.turns.empty()) m_bMenusResumed = true;
@@ -212,8 +216,35 @@ private:
     // A statement of the front end, before the first turn or after the turns.
     void MenuStatement(const std::vector<std::string_view>& words)
     {
+        if (m_bClosed) Refuse(Quoted(words[0]) + " after 'close'");
+        MatchStatement statement = FrontEndStatement(words);
+        std::vector<MatchStatement>& part = m_bMenusResumed ? m_script.menusAfter : m_script.menusBefore;
+        if (part.size() == MatchScriptReader::kMaxMenuStatements) Refuse("more than 1000 statements in the menus");
+        part.push_back(std::move(statement));
+    }
+
+    // Between a turn's 'pause' and 'resume' the front end's statements walk the pause menu; the
+    // match is not played, and the window stays open.
+    void PausedStatement(const std::vector<std::string_view>& words)
+    {
         const std::string_view word = words[0];
-        if (m_bClosed) Refuse(Quoted(word) + " after 'close'");
+        if (word == "resume") {
+            Arguments(words, 0, "'resume' takes nothing");
+            MatchStatement statement;
+            statement.line = m_uLine;
+            statement.action = MatchAction::Resume;
+            AddToTurn(statement, word);
+            m_bPaused = false;
+        } else if (word == "expect" || word == "choose" || word == "type" || word == "press" || word == "wait") {
+            AddToTurn(FrontEndStatement(words), word);
+        } else {
+            Refuse(Quoted(word) + " while the match is paused: 'resume' first");
+        }
+    }
+
+    MatchStatement FrontEndStatement(const std::vector<std::string_view>& words)
+    {
+        const std::string_view word = words[0];
         MatchStatement statement;
         statement.line = m_uLine;
         if (word == "close") {
@@ -253,9 +284,7 @@ private:
             statement.action = MatchAction::Wait;
             statement.value = ScriptInteger(words[1], 1, MatchScriptReader::kMaxWaitPasses, c_usage);
         }
-        std::vector<MatchStatement>& part = m_bMenusResumed ? m_script.menusAfter : m_script.menusBefore;
-        if (part.size() == MatchScriptReader::kMaxMenuStatements) Refuse("more than 1000 statements in the menus");
-        part.push_back(std::move(statement));
+        return statement;
     }
 
     static std::string_view CheckMenuLength(std::string_view text)
@@ -392,6 +421,14 @@ private:
             statement.action = MatchAction::Hold;
             statement.side = ScriptDirection(words[1], c_usage);
             statement.value = ScriptInteger(words[2], 1, MatchScriptReader::kMaxWalkPasses, c_usage);
+        } else if (word == "pause") {
+            Arguments(words, 0, "'pause' takes nothing");
+            // Only a walk from the menus has the player's save, which the settings write.
+            if (!m_script.menus) Refuse("'pause' outside a menus script");
+            statement.action = MatchAction::Pause;
+            m_bPaused = true;
+        } else if (word == "resume") {
+            Refuse("'resume' without 'pause'");
         } else if (word == "skip" || word == "jump" || word == "fire" || word == "think") {
             Arguments(words, 0, Quoted(word) + " takes nothing");
             statement.action = word == "skip"    ? MatchAction::Skip
@@ -469,6 +506,8 @@ private:
     bool m_bMenusResumed = false;
     // 'close' ends the script: nothing may follow it.
     bool m_bClosed = false;
+    // Between a turn's 'pause' and its 'resume'.
+    bool m_bPaused = false;
 };
 
 }  // namespace

@@ -38,6 +38,8 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
     case MatchAction::Wait: return statement.value == 0 ? "wait" : "wait " + value;
     case MatchAction::Skip: return "skip";
     case MatchAction::Think: return "think";
+    case MatchAction::Pause: return "pause";
+    case MatchAction::Resume: return "resume";
     case MatchAction::Jump: return "jump";
     case MatchAction::Face: return std::string("face ") + ScriptSideName(statement.side);
     case MatchAction::Fire: return "fire";

@@ -43,7 +43,9 @@ std::string FormatDegrees(float fDegrees)
 
 }  // namespace
 
-MatchTurnPlayer::MatchTurnPlayer(const MatchTurn& turn, uint32_t uTurnNumber) : m_turn(turn), m_uTurnNumber(uTurnNumber)
+MatchTurnPlayer::MatchTurnPlayer(const MatchTurn& turn, uint32_t uTurnNumber, const IMatchFrontEnd* pFrontEnd,
+                                 std::chrono::milliseconds menuMinWait)
+    : m_turn(turn), m_uTurnNumber(uTurnNumber), m_pFrontEnd(pFrontEnd), m_menuMinWait(menuMinWait)
 {
 }
 
@@ -124,6 +126,14 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
         return Result::Finished;
     }
     const MatchStatement& statement = m_turn.statements[m_uStatement];
+    if (m_bPaused && statement.action != MatchAction::Resume) {
+        if (StepPaused(keys)) {
+            // The menu's player rested after its last press: the next pass may take 'resume'.
+            m_uStatement += m_pausedStatements.size();
+            m_pMenu.reset();
+        }
+        return IsFailed() ? Result::Misfit : Result::Playing;
+    }
     bool bDone = true;
     switch (statement.action) {
     case MatchAction::Gadget: bDone = StepGadget(statement, game, keys); break;
@@ -154,7 +164,12 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
         keys.Hold(SideKey(statement.side));
         bDone = ++m_uPasses == static_cast<uint32_t>(statement.value);
         break;
-    // The menus' statements stand outside the turns.
+    case MatchAction::Pause:
+        keys.Hold(MatchKey::Escape);
+        m_bPaused = true;
+        break;
+    case MatchAction::Resume: bDone = StepResume(statement, game); break;
+    // The menus' statements stand outside the turns, or between 'pause' and 'resume'.
     case MatchAction::Expect:
     case MatchAction::Choose:
     case MatchAction::Type:
@@ -163,6 +178,44 @@ MatchTurnPlayer::Result MatchTurnPlayer::StepStatement(IMatchGame& game, MatchKe
     if (IsFailed()) return Result::Misfit;
     if (bDone) NextStatement();
     return Result::Playing;
+}
+
+bool MatchTurnPlayer::StepPaused(MatchKeyboard& keys)
+{
+    if (!m_pFrontEnd) {
+        Fail("line " + std::to_string(GetLine()) + ": the pause menu is played without a front end");
+        return false;
+    }
+    if (!m_pMenu) {
+        m_pausedStatements.clear();
+        size_t i = m_uStatement;
+        for (; i < m_turn.statements.size() && m_turn.statements[i].action != MatchAction::Resume; ++i)
+            m_pausedStatements.push_back(m_turn.statements[i]);
+        if (i == m_turn.statements.size()) {
+            Fail("line " + std::to_string(GetLine()) + ": the pause menu's statements have no 'resume'");
+            return false;
+        }
+        m_pMenu = std::make_unique<MatchMenuPlayer>(m_pausedStatements, m_menuMinWait);
+    }
+    switch (m_pMenu->Step(*m_pFrontEnd, keys)) {
+    case MatchMenuPlayer::Result::Playing: return false;
+    case MatchMenuPlayer::Result::Finished: return true;
+    case MatchMenuPlayer::Result::Misfit: Fail(m_pMenu->GetMisfit()); return false;
+    }
+    return false;
+}
+
+// The pause menu's last choice closes it; the match's time runs again a pass or two later.
+bool MatchTurnPlayer::StepResume(const MatchStatement& statement, const IMatchGame& game)
+{
+    if (!game.IsMatchPaused()) {
+        m_bPaused = false;
+        return true;
+    }
+    if (++m_uPasses > kMaxResumePasses)
+        Fail("line " + std::to_string(statement.line) + ": the match was still paused " + std::to_string(kMaxResumePasses) +
+             " passes after 'resume'");
+    return false;
 }
 
 void MatchTurnPlayer::NextStatement()

@@ -10,13 +10,22 @@
 // Every wait has a bound; running past one is a misfit of the script and the game (exit 3), as
 // are a creature that is not the script's, a refused equipment and a charge asked of a gadget
 // that has none.
+//
+// 'pause' presses Escape, which opens the match's pause menu; the front-end statements up to
+// 'resume' are played on it as a menus script's are (MatchMenuPlayer, on the front end the
+// player was given), and 'resume' waits until the match runs again.
 
+#include "Match/MatchFrontEnd.h"
 #include "Match/MatchGame.h"
 #include "Match/MatchKeyboard.h"
+#include "Match/MatchMenuPlayer.h"
 #include "Match/MatchScript.h"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class MatchTurnPlayer
 {
@@ -38,6 +47,7 @@ public:
     static constexpr float kTargetHoldDistance = 12.0f;
     // Within this many degrees the aim counts as reached.
     static constexpr float kAimTolerance = 0.5f;
+    static constexpr uint32_t kMaxResumePasses = 600;
 
     enum class Result : uint8_t
     {
@@ -46,8 +56,11 @@ public:
         Misfit,    // GetMisfit says why
     };
 
-    // uTurnNumber names the turn in messages.
-    MatchTurnPlayer(const MatchTurn& turn, uint32_t uTurnNumber);
+    // uTurnNumber names the turn in messages. The front end (and the least wall time of its
+    // statements' waits) plays the statements between 'pause' and 'resume'; without one they are
+    // a misfit.
+    MatchTurnPlayer(const MatchTurn& turn, uint32_t uTurnNumber, const IMatchFrontEnd* pFrontEnd = nullptr,
+                    std::chrono::milliseconds menuMinWait = {});
 
     // The keys of the coming pass, from what the game shows after the last one.
     Result Step(IMatchGame& game, MatchKeyboard& keys);
@@ -80,6 +93,9 @@ private:
     bool StepAim(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepPower(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
     bool StepTarget(const MatchStatement& statement, const IMatchGame& game, MatchKeyboard& keys);
+    // The front-end statements after 'pause'; true once they all ran.
+    bool StepPaused(MatchKeyboard& keys);
+    bool StepResume(const MatchStatement& statement, const IMatchGame& game);
     void NextStatement();
     bool IsFailed() const { return !m_misfit.empty(); }
 
@@ -113,5 +129,11 @@ private:
     bool m_bAimUp = false;
     // Power: the charge after the last pass that held Fire.
     float m_fLastCharge = 0.0f;
+    // Between 'pause' and 'resume': the front end, its statements and their player.
+    const IMatchFrontEnd* m_pFrontEnd;
+    std::chrono::milliseconds m_menuMinWait;
+    bool m_bPaused = false;
+    std::vector<MatchStatement> m_pausedStatements;
+    std::unique_ptr<MatchMenuPlayer> m_pMenu;
     std::string m_misfit;
 };

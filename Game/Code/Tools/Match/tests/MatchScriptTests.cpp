@@ -166,6 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"TurnAfterTheMenusResumed", c_menusMatch + "expect ScreenVersusDeathMatch\nturn Friend 1\n", 9,
                       "'turn' after the menus have resumed"},
         RefusedScript{"TurnStatementAfterTheMenusResumed", c_menusMatch + "choose Back\n  fire\n", 9, "'fire' in the menus"},
+        // A turn walks the match's pause menu between 'pause' and 'resume', in a walk from the menus.
+        RefusedScript{"PauseOutsideMenus", c_turn + "  pause\n", 6, "'pause' outside a menus script"},
+        RefusedScript{"PauseWithWords", c_menusMatch + "turn Friend 1\n  pause now\n", 9, "'pause' takes nothing"},
+        RefusedScript{"PauseInAComputersTurn", c_menus + "teams Me Friend\ncomputer Friend Burrower\ngrubs 2\nturn Friend 1\n  pause\n",
+                      7, "a turn of a computer's team takes only 'think'"},
+        RefusedScript{"ResumeWithoutPause", c_menusMatch + "turn Friend 1\n  resume\n", 9, "'resume' without 'pause'"},
+        RefusedScript{"TurnStatementWhilePaused", c_menusMatch + "turn Friend 1\n  pause\n  fire\n", 10,
+                      "'fire' while the match is paused: 'resume' first"},
+        RefusedScript{"KeyWhilePaused", c_menusMatch + "turn Friend 1\n  pause\n  press return\n", 10, c_menuPresses},
+        RefusedScript{"CloseWhilePaused", c_menusMatch + "turn Friend 1\n  pause\n  close\n", 10,
+                      "'close' while the match is paused: 'resume' first"},
+        RefusedScript{"TurnWhilePaused", c_menusMatch + "turn Friend 1\n  pause\nturn Me 1\n", 10,
+                      "'turn' while the match is paused: 'resume' first"},
+        RefusedScript{"EndWhilePaused", c_menusMatch + "turn Friend 1\n  pause\n  expect ScreenPause\n", 11,
+                      "the script ends while the match is paused: 'resume' first"},
         RefusedScript{"MenusTurnWithoutTeams", c_menus + "expect ScreenMain\nturn Me 1\n", 4, "the script has no 'teams'"},
         RefusedScript{"MenusComputerWithoutTurn", c_menus + "teams Me Friend\ncomputer Friend Burrower\n", 0,
                       "the computer's team 'Friend' has no turn"},
@@ -261,6 +276,12 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                              "wait 3000\n"
                              "press NavigatePageDown\n"
                              "turn Me 2\n"
+                             "  pause\n"
+                             "  expect ScreenPauseOfflineMultiplayer\n"
+                             "  press NavigateDown\n"
+                             "  choose ResumeGame\n"
+                             "  wait 2\n"
+                             "  resume\n"
                              "  press return\n"
                              "  wait 5\n"
                              "turn Friend 1\n"
@@ -288,14 +309,24 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                             {A::Choose, S::Left, 0, 0, 0, "Gui.GameMode.DeathMatch"},
                             {A::Wait, S::Left, 3000},
                             {A::Press, S::Left, press(MatchPress::NavigatePageDown)}};
-    expected.turns = {{"Me", 2, 0, {{A::Press, S::Left, press(MatchPress::Return)}, {A::Wait, S::Left, 5}}},
+    expected.turns = {{"Me",
+                       2,
+                       0,
+                       {{A::Pause, S::Left, 0},
+                        {A::Expect, S::Left, 0, 0, 0, "ScreenPauseOfflineMultiplayer"},
+                        {A::Press, S::Left, press(MatchPress::NavigateDown)},
+                        {A::Choose, S::Left, 0, 0, 0, "ResumeGame"},
+                        {A::Wait, S::Left, 2},
+                        {A::Resume, S::Left, 0},
+                        {A::Press, S::Left, press(MatchPress::Return)},
+                        {A::Wait, S::Left, 5}}},
                       {"Friend", 1, 0, {{A::Think, S::Left, 0}}}};
     expected.menusAfter = {{A::Expect, S::Left, 0, 0, 0, "ScreenMissionResults", "Gui.Common.Continue"},
                            {A::Press, S::Left, press(MatchPress::Next)},
                            {A::Wait, S::Left, 1},
                            {A::Close, S::Left, 0}};
     EXPECT_EQ(script, expected);
-    EXPECT_EQ(script.menusAfter[1].line, 18u);
+    EXPECT_EQ(script.menusAfter[1].line, 24u);
 
     MatchScript reread;
     ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;

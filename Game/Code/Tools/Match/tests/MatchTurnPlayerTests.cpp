@@ -52,6 +52,13 @@ public:
     uint32_t upPasses = 0;
     uint32_t downPasses = 0;
     uint32_t rowPresses = 0;
+    // The pause menu: Escape opens it in the creature's control, Return on it closes it (not
+    // when it is stuck); the turn takes no keys meanwhile.
+    bool menuOpen = false;
+    bool menuStuck = false;
+    uint32_t escapes = 0;
+    uint32_t menuReturns = 0;
+    uint32_t pausedPasses = 0;
     uint32_t panelPresses = 0;
     // The panel's buttons of items on no row, a row of them whose focus the arrows move (none:
     // the screen takes no focus), the focus's column, and the buttons' presses. As in the game,
@@ -92,6 +99,7 @@ public:
     {
         return targeting ? std::optional<std::pair<float, float>>(cursor) : std::nullopt;
     }
+    bool IsMatchPaused() const override { return menuOpen; }
 
     // One pass of the game with the keys the player chose.
     void Pass(const MatchKeyboard& keys)
@@ -99,6 +107,17 @@ public:
         const auto down = [&](MatchKey key) { return keys.IsHeld(key); };
         const auto pressed = [&](MatchKey key) { return down(key) && !m_last.IsHeld(key); };
         if (m_nPending >= 0) held = m_nPending, m_nPending = -1;
+        if (menuOpen) {
+            ++pausedPasses;
+            if (pressed(MatchKey::Return)) ++menuReturns, menuOpen = menuStuck;
+            m_last = keys;
+            ++m_uPass;
+            return;
+        }
+        if (GetTurnPhase() == MatchTurnPhase::Control && pressed(MatchKey::Escape)) {
+            ++escapes;
+            menuOpen = true;
+        }
         if (pressed(MatchKey::EquipPanel)) m_bPanelOpen = !m_bPanelOpen, ++panelPresses;
         if (pressed(MatchKey::Row3)) {
             const auto at = std::find(row.begin(), row.end(), held);
@@ -318,6 +337,68 @@ TEST(MatchTurnPlayer, TurnEndingBeforeItsStatements)
         EXPECT_EQ(player.Step(game, keys), MatchTurnPlayer::Result::Playing);
         EXPECT_EQ(player.OnTurnEnded(), c.result) << c.statements;
         EXPECT_EQ(player.GetMisfit(), c.misfit);
+    }
+}
+
+// The pause menu's top, on it while the game's menu is open; its focus is on "ResumeGame".
+class PauseMenuFrontEnd : public IMatchFrontEnd
+{
+public:
+    explicit PauseMenuFrontEnd(const PlayedGame& game) : m_game(game) {}
+    std::string GetTopName() const override { return m_game.menuOpen ? "ScreenPauseOfflineMultiplayer" : ""; }
+    bool IsSettled() const override { return m_game.menuOpen; }
+    bool DoesTopShow(const std::string&) const override { return m_game.menuOpen; }
+    bool IsFocusOn(const std::string& item) const override { return m_game.menuOpen && item == "ResumeGame"; }
+    std::string DescribeFocus() const override { return m_game.menuOpen ? "ResumeGame" : ""; }
+
+private:
+    const PlayedGame& m_game;
+};
+
+// 'pause' opens the match's pause menu with Escape, the front end's statements play on it, and
+// 'resume' waits for the match to run again before the turn's statements go on.
+TEST(MatchTurnPlayer, WalksThePauseMenuBetweenPauseAndResume)
+{
+    const struct
+    {
+        const char* statements;
+        bool frontEnd;
+        bool stuck;
+        MatchTurnPlayer::Result result;
+        std::string misfit;
+    } cases[] = {
+        {"pause\nexpect ScreenPauseOfflineMultiplayer\nchoose ResumeGame\nresume\njump\nwait\n", true, false,
+         MatchTurnPlayer::Result::Finished, ""},
+        {"pause\nchoose ResumeGame\nresume\nwait\n", true, true, MatchTurnPlayer::Result::Misfit,
+         "turn 7: line 8: the match was still paused 600 passes after 'resume'"},
+        {"pause\nexpect ScreenPauseOfflineMultiplayer\nresume\n", false, false, MatchTurnPlayer::Result::Misfit,
+         "turn 7: line 7: the pause menu is played without a front end"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("menus\nseed 1\nteams RustBuckets MudLarks\ngrubs 4\nturn MudLarks 2\n") + c.statements;
+        MatchScript script;
+        MatchScriptError error;
+        ASSERT_TRUE(MatchScriptReader::Read(text, script, error)) << error.line << ": " << error.reason;
+        PlayedGame game;
+        game.turnGrub = 1;
+        game.menuStuck = c.stuck;
+        const PauseMenuFrontEnd frontEnd(game);
+        MatchTurnPlayer player(script.turns[0], 7, c.frontEnd ? &frontEnd : nullptr);
+        MatchKeyboard keys;
+        MatchTurnPlayer::Result result = MatchTurnPlayer::Result::Playing;
+        for (int i = 0; i < 2000 && result == MatchTurnPlayer::Result::Playing; ++i) {
+            result = player.Step(game, keys);
+            keys.Feed();
+            game.Pass(keys);
+        }
+        EXPECT_EQ(result, c.result) << c.statements;
+        EXPECT_EQ(player.GetMisfit(), c.misfit);
+        EXPECT_EQ(game.escapes, 1u) << c.statements;
+        if (c.result != MatchTurnPlayer::Result::Finished) continue;
+        EXPECT_EQ(game.menuReturns, 1u) << "the menu's choice, once";
+        EXPECT_GT(game.pausedPasses, MatchMenuPlayer::kSettlePasses) << "the walk waited for the menu to settle";
+        EXPECT_EQ(game.returns, 0u) << "no key of the menu reached the turn";
+        EXPECT_EQ(game.jumps, 1u) << "the turn went on after 'resume'";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Grubs/Editor/ILandscapeEditor.h"
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiEvents.h"
@@ -148,7 +149,8 @@ bool ScreenCustomiseHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEvent
         if (m_Step) (this->*m_Step)();
         return true;
     }
-    // The news ticker fades out here (kGuiEvent_ScreenActivated) once the ticker's class is built.
+    if (nKind == kGuiEvent_ScreenActivated)
+        if (FeNewsTicker* pTicker = FeNewsTicker::GetInstance()) pTicker->Hide();
     if (const QelPtr<ILandscapeEditor> pEditor = FindLandscapeEditor(); pEditor && pEditor->IsActive()) {
         if (nKind == kGuiEvent_Activated) return true;
         return FeBaseScreenHandler::OnGuiEvent(this, pItem, pEvent);

@@ -1,6 +1,7 @@
 #include "Grubs/Menus/ScreenHelpandOptionsHandler.h"
 
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Gui/GuiEvents.h"
 #include "Grubs/Gui/GuiFormItemImpl.h"
@@ -96,7 +97,8 @@ bool ScreenHelpandOptionsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::Base
     }
     // The item's own kill events still reach the base, which deletes the handler with its item.
     if (m_PollStep && nKind != Gui::kEvent_Kill && nKind != Gui::kEvent_KillFinal) return true;
-    // The news ticker hides here (kGuiEvent_ScreenActivated) once the ticker's class is built.
+    if (nKind == kGuiEvent_ScreenActivated)
+        if (FeNewsTicker* pTicker = FeNewsTicker::GetInstance()) pTicker->Hide();
     if (nKind == kGuiEvent_Activated && pEvent->IsKindOf(Gui::ItemEventImpl::g_TypeId)) {
         const Gui::BaseItemImpl* pSelected = static_cast<const Gui::ItemEventImpl*>(pEvent)->GetItem();
         const uint32_t uId = pSelected ? pSelected->GetId() : 0;

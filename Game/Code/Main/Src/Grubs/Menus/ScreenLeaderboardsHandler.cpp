@@ -1,6 +1,7 @@
 #include "Grubs/Menus/ScreenLeaderboardsHandler.h"
 
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
 #include "Grubs/Game/GameState.h"
@@ -246,7 +247,7 @@ bool ScreenLeaderboardsHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEv
             if (m_UpdateSub) (this->*m_UpdateSub)();
             break;
         case kGuiEvent_ScreenActivated:
-            // The news ticker is told to stop showing here once the ticker's class is built.
+            if (FeNewsTicker* pTicker = FeNewsTicker::GetInstance()) pTicker->Hide();
             break;
         case kGuiEvent_InEnd: RequestBoardList(); break;
         case kGuiEvent_OutEnd:

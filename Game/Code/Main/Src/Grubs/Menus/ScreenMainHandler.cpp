@@ -1,6 +1,7 @@
 #include "Grubs/Menus/ScreenMainHandler.h"
 
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
 #include "Grubs/Game/BuildInfo.h"
@@ -176,7 +177,8 @@ bool ScreenMainHandler::OnEntrySelected(uint32_t uItem, int32_t nUser)
 
 void ScreenMainHandler::OnScreenReady()
 {
-    // The news ticker's main-menu categories (mask 3) come with the ticker's class.
+    // The ticker shows the main menu's news (zones 1 and 2) and slides in again.
+    if (FeNewsTicker* pTicker = FeNewsTicker::GetInstance()) pTicker->Show(kMenuNewsZones);
     LinkColumn();
     if (!m_EnumerateContentPacks) return;
     m_EnumerateContentPacks = false;

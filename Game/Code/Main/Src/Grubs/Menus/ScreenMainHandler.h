@@ -36,6 +36,8 @@ public:
                                                    "FluidClear3",       "FluidClear4",       "FluidClear5"};
     static constexpr const char* kAccessRequest = "PortalOnlineMultiAccessReq";
     static constexpr const char* kContentPackRequest = "ListDLCEnumReq";
+    // The news ticker's zones the main menu shows.
+    static constexpr uint32_t kMenuNewsZones = 3;
     // Restarts allowed for each of the login and the player record: the error comes at the fourth
     // failure of the same kind.
     static constexpr uint32_t kRetries = 3;

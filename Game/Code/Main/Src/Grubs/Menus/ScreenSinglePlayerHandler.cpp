@@ -1,6 +1,7 @@
 #include "Grubs/Menus/ScreenSinglePlayerHandler.h"
 
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeNewsTicker.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -123,7 +124,8 @@ bool ScreenSinglePlayerHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::BaseEv
 {
     const int32_t nKind = pEvent->GetKind();
     if (nKind == Gui::kEvent_Pump && m_Pump) (this->*m_Pump)();
-    // The news ticker hides on this menu (kGuiEvent_ScreenActivated) once the ticker's class is built.
+    if (nKind == kGuiEvent_ScreenActivated)
+        if (FeNewsTicker* pTicker = FeNewsTicker::GetInstance()) pTicker->Hide();
     // While the access request is out nothing reacts; the item's kill still reaches the base, which
     // deletes the handler with it.
     if (IsRequestPending() && nKind != Gui::kEvent_Kill && nKind != Gui::kEvent_KillFinal) return true;

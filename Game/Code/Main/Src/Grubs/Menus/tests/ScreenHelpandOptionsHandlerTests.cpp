@@ -3,6 +3,7 @@
 // once the list has gone, and the achievements request with the gamer's code.
 
 #include "Grubs/FrontEnd/tests/FePickListTestSupport.h"
+#include "Grubs/Menus/tests/NewsTickerTestSupport.h"
 #include "Grubs/Menus/tests/MenuTestSupport.h"
 
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
@@ -169,6 +170,13 @@ TEST_F(ScreenHelpAndOptionsTest, TheButtonsLeftFollowTheGamerAndTheNetworkMatch)
 
 // The settings list offers the three screens; the chosen one opens only once the list has left the
 // top of the stack, meanwhile the menu swallows presses; backing out opens nothing.
+TEST_F(ScreenHelpAndOptionsTest, OpeningHidesTheNewsTicker)
+{
+    const ShownNewsTicker ticker(scripts);
+    Open(false);
+    EXPECT_FALSE(ticker.IsShown());
+}
+
 TEST_F(ScreenHelpAndOptionsTest, TheSettingsListOpensTheChosenScreenAfterTheListHasGone)
 {
     ScreenHelpandOptionsHandler& menu = Open(true);

@@ -4,6 +4,7 @@
 // change, the read's reset as the screen leaves, the scroll's rules, the pick list, the gamer card.
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+#include "Grubs/Menus/tests/NewsTickerTestSupport.h"
 #include "Grubs/tests/PlatformRequestDouble.h"
 
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
@@ -355,6 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "<Gui.Leaderboards.ColumnName.Points>"},
         // A row without columns shows no value and no header.
         RowsCase{1, "OnlineWeeklyPoints", "", {{1, "Cy", 0}}, 1, {"0001 Cy"}, ""}));
+
+TEST_F(ScreenLeaderboardsTest, OpeningHidesTheNewsTicker)
+{
+    const ShownNewsTicker ticker(scripts);
+    Open(1);
+    EXPECT_FALSE(ticker.IsShown());
+}
 
 TEST_F(ScreenLeaderboardsTest, ABoardWithoutRowsShowsItsMessage)
 {

@@ -4,6 +4,7 @@
 // and the platform's own request to go back to the menu.
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+#include "Grubs/Menus/tests/NewsTickerTestSupport.h"
 
 #include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/Game/BuildInfo.h"
@@ -225,6 +226,25 @@ TEST_F(ScreenMainTest, OpeningSwitchesOnTheClearPassesThereAreAndShowsTheBuildNu
 
     for (const auto& [nBuild, pszText] : {std::pair{37, "Ver#0037"}, {7, "Ver#0007"}, {12345, "Ver#12345"}})
         EXPECT_STREQ(ScreenMainHandler::FormatVersion(nBuild).CStr(), pszText);
+}
+
+// Every screen-ready of the menu shows the ticker with the menu's news zones: opening it, and
+// coming back from the customise hub, which hid it.
+TEST_F(ScreenMainTest, EveryScreenReadyShowsTheTickerTheMenusNews)
+{
+    ShownNewsTicker ticker(scripts);
+    ticker->Hide();
+    OpenMenu();
+    EXPECT_EQ(ticker->GetZoneMask(), ScreenMainHandler::kMenuNewsZones);
+    EXPECT_TRUE(ticker.IsShown());
+
+    FeGoToScreen(H("ScreenCustomise"), 0.0f, static_cast<uint32_t>(nGuiUser));
+    FinishChange();
+    ticker->Hide();
+    FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+    FinishChange();
+    Pumps(2);
+    EXPECT_TRUE(ticker.IsShown());
 }
 
 TEST_F(ScreenMainTest, TheColumnWrapsAndSkipsTheOnlineEntriesWhoseScreensHaveNoHandler)

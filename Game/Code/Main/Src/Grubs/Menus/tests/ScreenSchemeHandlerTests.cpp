@@ -4,6 +4,7 @@
 // renaming, saving, deleting and leaving, the option pages and the weapon page.
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
+#include "Grubs/Menus/tests/NewsTickerTestSupport.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/SaveTestSupport.h"
@@ -840,6 +841,13 @@ TEST_F(ScreenCustomiseTest, TheSchemeListOffersCreationWhileThereIsRoomThenOwnSc
     Choose(0);
     EXPECT_EQ(FeGetTopScreenId(), H("ScreenCustomise"));
     EXPECT_EQ(ShownText(hub->GetDialog().GetScreen(), "Body"), Localised("Gui.CreateScheme.Error"));
+}
+
+TEST_F(ScreenCustomiseTest, OpeningHidesTheNewsTicker)
+{
+    const ShownNewsTicker ticker(scripts);
+    OpenHub();
+    EXPECT_FALSE(ticker.IsShown());
 }
 
 TEST_F(ScreenCustomiseTest, AChosenSchemeOpensTheEditorOnItsCopyOnceThePickListHasGone)

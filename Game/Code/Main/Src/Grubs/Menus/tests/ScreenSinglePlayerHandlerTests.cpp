@@ -3,6 +3,7 @@
 // list, and the leaderboards' access request.
 
 #include "Grubs/FrontEnd/tests/FePickListTestSupport.h"
+#include "Grubs/Menus/tests/NewsTickerTestSupport.h"
 #include "Grubs/Menus/tests/MenuTestSupport.h"
 #include "Grubs/tests/SaveTestSupport.h"
 
@@ -270,6 +271,13 @@ TEST_F(ScreenSinglePlayerTest, TheRowsAreTheTitledCampaignsAndOneTeamHasNoTeamRo
     ChangeTeam();
     SettleList();
     EXPECT_FALSE(IsPickListOpen());
+}
+
+TEST_F(ScreenSinglePlayerTest, OpeningHidesTheNewsTicker)
+{
+    const ShownNewsTicker ticker(scripts);
+    Open({"Red"});
+    EXPECT_FALSE(ticker.IsShown());
 }
 
 TEST_F(ScreenSinglePlayerTest, TheTeamRowAndChangeTeamPickTheTeamTheProfileShows)
