@@ -3,13 +3,17 @@
 // of the level "Normal") with the game's own equipment and rules: the staged "scripts" drive (the
 // shipped equipment, payload and AI files), the shipped rule grammar, the bazooka's, grenade's
 // and cluster bomb's payload classes (for the computer's pools and the match's), the match's
-// payload manager with its barrels, the explosion manager and a started computer-player service.
-// Every manager hangs in the task tree, so a snapshot of the tree holds them all. Shared by the
+// payload manager with its barrels, the explosion manager, the map of the land (the AI's random
+// numbers) and a started computer-player service;
+// both teams hold the bazooka and the grenade. Every manager hangs in the task tree, so a snapshot of the tree holds them all. Shared by the
 // shot search's tests and benchmarks; the caller keeps the reports.
 
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/AISimulationManager.h"
+#include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Creatures/benchmarks/BenchGrubWorld.h"
 #include "Grubs/Payloads/BazookaPayload.h"
 #include "Grubs/Payloads/ClusterBombPayload.h"
@@ -69,8 +73,9 @@ struct ShotWorldClasses
     ShotWorldClasses(const ShotWorldClasses&) = delete;
     ShotWorldClasses& operator=(const ShotWorldClasses&) = delete;
 
-    static inline QelClass* const kClasses[] = {&AIPayloadMan::c_class, &BazookaPayload::c_class, &GrenadePayload::c_class,
-                                                &ClusterBombPayload::c_class, &Barrel::c_class};
+    static inline QelClass* const kClasses[] = {&AIPayloadMan::c_class,       &AIInfluenceMapCell::c_class, &InfluenceWorkGrid::c_class,
+                                                &BazookaPayload::c_class,     &GrenadePayload::c_class,     &ClusterBombPayload::c_class,
+                                                &Barrel::c_class};
 };
 
 // The round's story objects, in the order the match logic makes them, over the shipped grammar.
@@ -118,14 +123,20 @@ struct AIShotWorld
         world.round->SetRoundStory(-1);
         for (uint32_t t = 0; t < 2; ++t) {
             world.round->SetTeamHealth(t, 100 * static_cast<int32_t>(uPerTeam));
-            for (const uint32_t uEquip : {kEquip_Bazooka, kEquip_Grenade, kEquip_ClusterBomb})
+            for (const uint32_t uEquip : {kEquip_Bazooka, kEquip_Grenade}) {
                 world.teams->SetAmmo(static_cast<int32_t>(t), uEquip, 255);
+                world.teams->SetDelay(static_cast<int32_t>(t), uEquip, 0);
+            }
         }
         payloads = new PayloadMan();
         payloads->Start();
         world.taskMan->AddChild(root, payloads);
         explosions = new ExplosionMan();
         world.taskMan->AddChild(root, explosions);
+        map = new AIInfluenceMap();
+        map->Start();
+        world.taskMan->AddChild(root, map);
+        map->LogicalUpdate(0);
         ai = new AIMan();
         world.taskMan->AddChild(root, ai);
         ai->Start();
@@ -136,6 +147,7 @@ struct AIShotWorld
         Property::SetMode(Property::kMode_Outside);
         ai->OnKill();
         ai = nullptr;
+        map = nullptr;
         explosions = nullptr;
         payloads->OnKill();
         payloads = nullptr;
@@ -163,8 +175,9 @@ struct AIShotWorld
     AISimulationManager& Simulation() { return Processor().GetSimulation(); }
 
     // A candidate of the equipment from the current creature at the target creature, its speed
-    // found by the power solver along the aim (degrees from up, to the right); false when none
-    // carries it there.
+    // found by the power solver along the aim (degrees from up, to the right), a thrown one on the
+    // fuse helper's first fuse; false when no speed carries it there.
+    static constexpr uint32_t kThrowFuse = 3000;
     bool AimAt(uint32_t uEquip, uint32_t uTarget, float fAimAngle)
     {
         AIShotMan& shots = Shots();
@@ -175,6 +188,7 @@ struct AIShotWorld
         shot.nTargetGrub = static_cast<int32_t>(uTarget);
         shot.uNode = 0xFFFFFFFFu;
         shot.bFollowBlast = uEquip == kEquip_Bazooka;
+        shot.uFuseTime = kThrowFuse;
         const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
         AIShotMan::PowerSolution solution;
         if (!pTree || !AIShotMan::SolvePower(shot.vSource, shot.vTarget, fAimAngle, 1, pTree->GetChild("Payload"),
@@ -213,6 +227,7 @@ struct AIShotWorld
     QelPtr<TaskObject> root;
     QelPtr<PayloadMan> payloads;
     QelPtr<ExplosionMan> explosions;
+    QelPtr<AIInfluenceMap> map;
     QelPtr<AIMan> ai;
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ TEST_F(AIShotFlightTest, ABazookaAt400OnTheFlatHitsItsTargetAndAWallBetweenSpoil
         EXPECT_EQ(DamageTo(shots->GrubAt(2)) > 0.0f, c.bGood);
         EXPECT_EQ(DamageTo(shots->GrubAt(0)), 0.0f) << "the shooter is never in reach";
         if (c.bGood) {
+            // The path summed from the launch: a little longer than the straight line for this
+            // low arc, and nothing of the way from the world's origin to the shooter.
+            const XVector2f source = shot.vSource;
+            const float fStraight = std::hypot(shot.vEndPosition.x - source.x, shot.vEndPosition.y - source.y);
+            EXPECT_GE(shot.fFlightLength, fStraight);
+            EXPECT_LT(shot.fFlightLength, fStraight * 1.1f);
             ASSERT_EQ(shots->Shots().GetNumGoodShots(), 1u);
             EXPECT_GT(shots->Shots().GetGoodShot(0).fTotalScore, AIShotMan::kGoodShotScore);
         } else {
