@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -464,6 +465,54 @@ TEST_F(GrappleRopeTest, ABlockedReelHopsTheHolderOffOnlySlowlyAndIntoAFreePlace)
         }
         rope.Reset();
     }
+}
+
+// The shipped rope's body tuning (its masses, spacing and link tensions), as "Key = value;" lines
+// of the equipment file, after which the test's own tuning gives the rest.
+std::string ShippedRopeBody()
+{
+    std::ifstream file(std::string(QEL_CONTENT_DIR) + "/scripts/Scripts/equip/GrappleRope.txt");
+    std::string tweaks;
+    for (std::string line; std::getline(file, line);) {
+        for (const char* pszKey : {"SegmentMass", "SegmentRadius", "GrappleMass", "BigLinkTension", "SmallLinkTension"}) {
+            const size_t at = line.find(std::string(pszKey) + " = ");
+            const size_t end = line.find(';', at);
+            if (at != std::string::npos && end != std::string::npos) tweaks += line.substr(at, end + 1 - at) + " ";
+        }
+    }
+    return tweaks;
+}
+
+// Reeling in shortens the rope under a holder that hangs still: with the shipped tuning the
+// links haul the holder (five times a segment's mass) up after the segments taken off, to within
+// a segment's spacing of the rope's new length. Standing or hanging at rest, the rope's stretched
+// links pull with the compression stiffness, as the physics solves links whose ends do not part.
+TEST_F(GrappleRopeTest, TheShippedTuningHaulsAHolderAtRestUpTheRopeAsItReelsIn)
+{
+    const std::string body = ShippedRopeBody();
+    ASSERT_NE(body.find("SmallLinkTension"), std::string::npos) << body;
+    GrappleRopeGadget& rope = MakeRope("MaxRopeLength = 30; " + body);
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    const GrappleRopeLive& ld = rope.GetRopeLive();
+    const float fSpacing = 3.0f * std::stof(body.substr(body.find("SegmentRadius = ") + 16));
+    const uint32_t uStart = ld.m_uNumActive;
+    ASSERT_GE(uStart, 4u);
+    // Still under the grapple.
+    for (int i = 0; i < 30; ++i) Step(rope);
+    holder.SetVelocity({0.0f, 0.0f});
+    const float fStartY = holder.GetPosition().y;
+
+    Send(rope, "AimUpDown", 13);
+    for (int i = 0; i < 8 && ld.m_uNumActive > uStart - 2; ++i) Step(rope);
+    Send(rope, "AimUpDown", 14);
+    ASSERT_EQ(ld.m_uNumActive, uStart - 2);
+    for (int i = 0; i < 30; ++i) Step(rope);
+    const XVector2f grapple = rope.GetPoolSegment(0).GetPosition();
+    const XVector2f at = holder.GetPosition();
+    const float fHang = std::sqrt((at.x - grapple.x) * (at.x - grapple.x) + (at.y - grapple.y) * (at.y - grapple.y));
+    EXPECT_LT(fHang, static_cast<float>(ld.m_uNumActive + 1) * fSpacing) << "the rope's length and no more";
+    EXPECT_GT(at.y - fStartY, fSpacing) << "hauled up by the two segments taken off, nearly";
 }
 
 // A bounce boost pushes the holder each frame while its timer runs and fades by the square of the
