@@ -577,6 +577,61 @@ TEST_F(GrappleRopeTest, ReelingOutKeepsTheLengthWhenNoPlaceBesideTheRopeIsFree)
     }
 }
 
+// Letting go in the air: the next shot climbs, its sideways share "ReRopeAngleFactor" (0.5) x the
+// flying speed against "ExtendSpeed" (3); touching down on walkable ground ends the use with its
+// "OnCompletion" (the retreat); a turn that runs out while anchored lets go and leaves no swing.
+TEST_F(GrappleRopeTest, LettingGoAimsTheNextShotAlongTheFlightAndWalkableGroundEndsTheUse)
+{
+    const struct
+    {
+        const char* what;
+        float vx;
+        bool timeUp;  // the turn's time runs out while anchored, in place of a Fire
+    } cases[] = {
+        {"let go flying right", 2.0f, false},
+        {"let go flying left", -4.0f, false},
+        {"the turn's time ran out", 2.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        turn->SetTurnTime(30000);
+        turn->SetRetreatAsked(0);
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        holder.SetImpulse({0.0f, 0.0f});
+        GrappleRopeGadget& rope = MakeRope();
+        StartUp(rope);
+        ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+        const uint32_t uSwings = rope.GetRopeLive().m_SwingsLeft;
+        if (c.timeUp) {
+            turn->SetTurnTime(0);
+        } else {
+            PressRopeFire(rope);
+        }
+        Step(rope);
+        ASSERT_NE(rope.GetState(), State::kState_Anchored);
+        EXPECT_EQ(rope.GetRopeLive().m_SwingsLeft, c.timeUp ? 0u : uSwings - 1);
+        Step(rope);
+        ASSERT_EQ(rope.GetState(), State::kState_Waiting);
+
+        // Flying: the re-rope aim follows the holder's speed.
+        holder.SetVelocity({c.vx, 0.0f});
+        Step(rope);
+        const float fLength = std::sqrt(0.25f * c.vx * c.vx + 9.0f);
+        EXPECT_NEAR(rope.GetRopeLive().m_FireDirection.x, 0.5f * c.vx / fLength, 1e-4f);
+        EXPECT_NEAR(rope.GetRopeLive().m_FireDirection.y, 3.0f / fLength, 1e-4f);
+        EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kDeployed));
+        EXPECT_EQ(turn->GetRetreatAsked(), 0);
+
+        // Down on walkable ground: the use ends.
+        Step(rope, Ready());
+        EXPECT_FALSE(rope.HasRopeFlag(GrappleRopeGadget::kDeployed));
+        EXPECT_EQ(turn->GetRetreatAsked(), 1) << "the rope's OnCompletion, the retreat";
+        rope.Reset();
+    }
+    turn->SetTurnTime(30000);
+}
+
 TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)
 {
     const struct
