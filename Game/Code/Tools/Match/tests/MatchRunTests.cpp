@@ -4,7 +4,7 @@
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
 // manager's run, a computer team's turns replay like a person's, the sound output changes no
-// hash, a dropped crate is collected, the walk from the menus starts the same match in every
+// hash, a second round plays on a world of its own, a dropped crate is collected, the walk from the menus starts the same match in every
 // process, and its save opens the next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
@@ -521,6 +521,29 @@ TEST(MatchRun, TheTeleportTheGirderTheSplitterAndTheGraveDiggerCompleteTheirUses
     for (size_t n : {0u, 2u, 5u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
+}
+
+// A match of two rounds to its verdict: the second round starts on a world of its own (the first
+// round's water, gadgets and payloads gone with it, their entries and input keys free again), so
+// its shot flies and hits, and its turns play back from their replays to the hashes they ended
+// with.
+TEST(MatchRun, TheSecondRoundPlaysOnAWorldOfItsOwnAndReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "rounds.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "rounds.match"});
+    ASSERT_EQ(plain.status, 0) << LastReport(plain);
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | Bazooka aim 0 power "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" RustBuckets2 -100 | deaths RustBuckets2 |"), std::string::npos) << lines[1];
+    for (const char* pszVerdict : {"round 1: winner RustBuckets", "round 2: winner RustBuckets", "match: winner RustBuckets"})
+        EXPECT_NE(plain.out.find(pszVerdict), std::string::npos) << pszVerdict;
+    const std::string reports = ReportsOfTheMatch(plain);
+    for (const char* pszLeftOver : {"c_pTheInstance == 0", "g_Links.Search", "g_Array[g_Index] == 0", "!m_bLocked"})
+        EXPECT_EQ(reports.find(pszLeftOver), std::string::npos) << pszLeftOver;
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
 }
 
 // The items a player steers with their own keys: the water jet pack taken off, boosted, steered
