@@ -853,6 +853,22 @@ TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGo
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
+// Wind, sudden death and dynamic water in one match: every turn ends in sudden death with the
+// wind blowing (the background's wind items on their own stream), and every turn plays back from
+// its replay to the hash it ended with.
+TEST(MatchRun, WindSuddenDeathAndDynamicWaterPlayBackTurnByTurn)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/windwater.match";
+    const MatchRun plain = folder.Run({script});
+    const MatchRun checked = folder.Run({"--check-replay", script});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    for (const std::string& line : lines) EXPECT_NE(line.find("| sudden-death yes |"), std::string::npos) << line;
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
 // The director plays the shipped library's scenes in a match: a turn start, a blast and a win ask
 // for theirs, and every turn plays back from its replay with the director's run and its actors'
 // records in the snapshots.
