@@ -25,10 +25,13 @@ uniform float BrownNum;      // 1: the icon browned (not usable now)
 uniform float AvailableNum;  // 1: the icon dimmed (an empty slot)
 uniform float SecondaryiconnumberNum; // a second cell shown as a badge over the icon; 0 none
 uniform float GreyscaleNum;  // 1: the icon in greys
+uniform float Icon_numberNum; // the value-icon sheet's cell (z = 3), row by row from the top left; below 0 none
 uniform float GhostNum;      // 1: a ghost, pale and see-through
 
 // The icon sheets' grid.
 const vec2 kIconCells = vec2(8.0, 9.0);
+// The value-icon sheet's grid (the multi-state buttons' "FE_LobbyIcons1").
+const vec2 kValueIconCells = vec2(8.0, 20.0);
 
 // Where a cell's corner lies in the sheet: its top row is at the texture's top, v = 1.
 vec2 IconCorner(float cell)
@@ -47,12 +50,20 @@ const vec3 kTeamColours[5] = vec3[5](vec3(1.0, 0.353, 0.353), vec3(0.251, 0.392,
 
 void main()
 {
-    bool iconSheet = MeshLook.z > 1.5;
+    bool valueSheet = MeshLook.z > 2.5;
+    bool iconSheet = MeshLook.z > 1.5 && !valueSheet;
+    float valueCell = floor(Icon_numberNum + 0.5);
     vec2 uv = meshTexCoord;
+    if (valueSheet) {
+        vec2 corner = vec2(mod(valueCell, kValueIconCells.x), kValueIconCells.y - 1.0 - floor(valueCell / kValueIconCells.x));
+        uv = (corner + clamp(meshTexCoord, 0.0, 1.0)) / kValueIconCells;
+    }
     if (iconSheet) {
         uv = (IconCorner(floor(IconnumberNum + 0.5)) + clamp(meshTexCoord, 0.0, 1.0)) / kIconCells;
     }
     vec4 colour = texture(texture0, uv) * colour0 * meshColour;
+    // A cell the value sheet does not have shows nothing.
+    if (valueSheet && (valueCell < 0.0 || valueCell >= kValueIconCells.x * kValueIconCells.y)) colour.a = 0.0;
     if (iconSheet) {
         if (IconnumberNum < -0.5) colour.a = 0.0;
         float grey = dot(colour.rgb, vec3(0.3, 0.5, 0.2));
@@ -72,7 +83,7 @@ void main()
     }
     colour.rgb = mix(colour.rgb, colour.rgb * vec3(0.4, 0.33, 0.3), clamp(DamageNum / 10.0, 0.0, 1.0) * 0.6);
     colour.rgb = mix(colour.rgb, vec3(0.5, 0.9, 0.3) * dot(colour.rgb, vec3(0.4, 0.4, 0.2)), clamp(PoisonNum, 0.0, 1.0) * 0.6);
-    if (MeshLook.z > 0.5 && !iconSheet) {
+    if (MeshLook.z > 0.5 && MeshLook.z < 1.5) {
         // Past the fill the gauge is a faint outline; a warning turns it red.
         if (meshTexCoord.x > clamp(StrengthNum, 0.0, 1.0)) colour.a *= 0.25;
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.12, 0.08), clamp(SelfharmNum, 0.0, 1.0));

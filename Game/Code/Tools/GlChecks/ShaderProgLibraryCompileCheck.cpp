@@ -63,7 +63,7 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
       "INvert.blendWeights", "skinMatrixs", "ViewMatrix"}},
     {"Root.Mesh.Frag",
      {"texture0", "colour0", "MeshLook", "AlphaNum", "TeamcolourNum", "DamageNum", "PoisonNum", "StrengthNum",
-      "SelfharmNum", "Normal_highlightNum", "IconnumberNum", "BrownNum", "AvailableNum", "SecondaryiconnumberNum",
+      "SelfharmNum", "Normal_highlightNum", "IconnumberNum", "BrownNum", "AvailableNum", "SecondaryiconnumberNum", "Icon_numberNum",
       "GreyscaleNum"}},
     {"Root.Sprite.Vert", {"INvert.position", "ModelViewProj"}},
     {"Root.Sprite.Frag", {"texture0"}},

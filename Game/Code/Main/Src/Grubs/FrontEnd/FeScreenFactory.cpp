@@ -48,6 +48,7 @@
 #include "Grubs/Menus/ScreenVideoSettingsHandler.h"
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
+#include "Grubs/Menus/ScreenUserStatsHandler.h"
 
 #include "XBase/QelAssert.h"
 
@@ -110,7 +111,7 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenBattlegroundMain", "ScreenBattlegroundMainHandler", nullptr, {}},
     {"ScreenCrewList", "ScreenCrewRosterHandler", nullptr, {}},
     {"ScreenBattlegroundUserOptions", "ScreenBattlegroundUserOptionsHandler", nullptr, {}},
-    {"ScreenBattlegroundGeneralStats", "ScreenUserStatsHandler", nullptr, {}},
+    {"ScreenBattlegroundGeneralStats", "ScreenUserStatsHandler", &ScreenUserStatsHandler::Create, {}},
     {"ScreenBattlegroundCrewStats", "ScreenCrewStatsHandler", nullptr, {}},
     {"ScreenFriendList", "ScreenFriendListHandler", nullptr, {}},
     {"ScreenBattlegroundCustomisation", "ScreenBattlegroundCustomisationHandler", nullptr, {}},

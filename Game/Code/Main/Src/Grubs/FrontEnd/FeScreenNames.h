@@ -14,6 +14,8 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenNetworkGameLobby",  // the local versus screen's layout
     "ScreenReplays",           // the replays screen
     "ReplayPopup1",            // the replays screen's pop-up of one replay
+    "ScreenBattlegroundGeneralStats",  // the player statistics, general page
+    "ScreenBattlegroundWeaponStats",   // the player statistics, weapon page
     "ScreenCustomise",         // the main menu's customise hub
     "ScreenScheme",            // the scheme editor
     "ScreenSchemeGameOptions",    // the scheme editor's game and object option pages

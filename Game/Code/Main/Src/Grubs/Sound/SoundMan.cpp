@@ -279,11 +279,10 @@ void SoundMan::QueueSpeech(int32_t nGrub, const char* pszBank, const char* pszLi
     for (uint32_t u = m_live.m_QueueHead; u != m_live.m_QueueTail; u = (u + 1) % SoundManLive::kQueueRecords)
         if (m_live.m_Queue[u].m_Grub == nGrub) return;
     const uint32_t uNextTail = (m_live.m_QueueTail + 1) % SoundManLive::kQueueRecords;
-    if (uNextTail == m_live.m_QueueHead) {
-        // A fifth waiting line would make the ring read as empty and lose the four.
-        QelAssertFailed(__FILE__, __LINE__, "uNextTail != m_QueueHead && \"SoundMan: the speech queue is full\"");
-        return;
-    }
+    // A fifth waiting line would make the ring read as empty and lose the four. A full ring is an
+    // ordinary moment of a match of many creatures (a line plays every 1.5 to 4 s while each idle
+    // creature may ask for one), so the new line is dropped without a report.
+    if (uNextTail == m_live.m_QueueHead) return;
     // Without a speech group for the bank there is no event to name.
     const SoundResourceMan* pResources = SoundResourceMan::GetInstance();
     const XString path = pResources ? pResources->GetSpeechBankPath(pszBank) : XString();

@@ -124,7 +124,7 @@ class SoundMan : public QelLiveLevel<BaseManager, SoundManLive, 456>
     // "Fracas/Water/Splash" with "Size" 0.99 and "Velocity" min(speed / 10, 1).
     void PlayImpactSound(const XVector3f& position, float fSpeed);
     // Queues the line "<bank path>/<line>" for creature 0 to 15; a creature speaking or waiting,
-    // a full ring and a name beyond 63 characters drop it (the last two reported).
+    // a full ring and a name beyond 63 characters drop it (the last reported).
     void QueueSpeech(int32_t nGrub, const char* pszBank, const char* pszLine);
     // The bank's line at once, past the queue and the filters.
     void PlaySpeechAt(const char* pszBank, const char* pszLine, const XVector3f& position);

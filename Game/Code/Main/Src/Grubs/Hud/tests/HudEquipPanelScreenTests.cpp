@@ -7,7 +7,9 @@
 #include "HudElementTestSupport.h"
 
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeEvents.h"
+#include "Grubs/FrontEnd/FeNavigation.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gadgets/EquipFilter.h"
@@ -19,6 +21,7 @@
 #include "Grubs/Gui/GuiListItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Hud/HudEquipPanel.h"
+#include "Grubs/Users/InputSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +215,45 @@ TEST_F(HudEquipPanelScreenTest, APressedButtonIsTheChoiceOfTheNextLogicalUpdate)
     EXPECT_EQ(nTaken, kEquip_JetPack);
     EXPECT_FALSE(pPanel->IsOpen());
     EXPECT_EQ(pPanel->GetScreen(), nullptr);
+}
+
+// Once the mouse has moved on the menus the GUI is in pointer mode, where a button answers Return
+// only under the pointer. Both panel screens are front-end screens: an arrow leaves pointer mode,
+// and Return then presses the button the arrows reached, in either layout.
+TEST_F(HudEquipPanelScreenTest, AfterAnArrowReturnPressesTheFocusedButtonInPointerMode)
+{
+    InputSystem::Initialise();
+    for (const char* pszChannel : {"Select", "NavigateUp", "NavigateDown", "NavigateLeft", "NavigateRight"})
+        InputSystem::RegisterChannel(pszChannel);
+    FeBindNavigationActions();
+    MakeAllUsable();
+    const auto input = [](Gui::BaseItemImpl* pItem, int32_t nKind, const char* pszChannel) {
+        const auto nChannel = static_cast<int32_t>(InputSystem::FindChannel(pszChannel));
+        Gui::InputEventImpl event(nKind, pItem, 0, nChannel, nKind == Gui::kEvent_InputPressed ? 1 : 0, 1.0f);
+        pItem->HandleEvent(&event);
+    };
+    for (int32_t nLayout : {0, 1}) {
+        teams->SetEquipPanelType(0, nLayout);
+        pPanel->Show(0);
+        FeSetPointerMode(true);
+        GadgetButton* pFrom = pPanel->FindEquipButton(kEquip_Bazooka);
+        ASSERT_NE(pFrom, nullptr) << nLayout;
+        Gui::CoreImpl::SetFocus(0, pFrom);
+        input(pFrom, Gui::kEvent_InputPressed, "NavigateDown");
+        for (int32_t i = 0; i < 3; ++i) Gui::CoreImpl::Pump();
+        Gui::BaseItemImpl* pTo = Gui::CoreImpl::GetFocusItem(0).Get();
+        EXPECT_FALSE(FeIsPointerMode()) << nLayout;
+        ASSERT_NE(pTo, nullptr) << nLayout;
+        ASSERT_NE(pTo, pFrom) << "the arrow moved the focus in layout " << nLayout;
+        ASSERT_TRUE(pTo->IsKindOf(GadgetButton::g_TypeId)) << nLayout;
+        for (int32_t nKind : {Gui::kEvent_InputPressed, Gui::kEvent_InputReleased, Gui::kEvent_InputPressReleased})
+            input(pTo, nKind, "Select");
+        EXPECT_EQ(pPanel->GetPendingSelection(), static_cast<int32_t>(static_cast<GadgetButton*>(pTo)->GetEquipment()))
+            << nLayout;
+        pPanel->Hide(0);
+    }
+    FeSetPointerMode(false);
+    InputSystem::Shutdown();
 }
 
 // The shop: the arrow opens it when the match allows it; what is not for sale is an empty button,

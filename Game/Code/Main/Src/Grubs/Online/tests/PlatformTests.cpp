@@ -45,6 +45,24 @@ protected:
         m_Game.Update();
     }
 
+    // Pumps until a matron other than the old one runs; false when none came. The old matron
+    // must have finished before the new one appeared, so that no two workers run at once.
+    ::testing::AssertionResult WaitForNewMatronAfter(const Matron& oldMatron)
+    {
+        bool bOldFinishedFirst = true;
+        const bool bNew = PlatformTest::WaitUntil([&] {
+            TestClock::Advance(1000);
+            Platform::Pump();
+            const Matron current = Platform::GetMatron();
+            const bool bReplaced = current && !(current == oldMatron);
+            if (bReplaced && !oldMatron.GetImpl()->TestState(MethodImpl::kState_Finished)) bOldFinishedFirst = false;
+            return bReplaced;
+        });
+        if (!bNew) return ::testing::AssertionFailure() << "no new matron";
+        if (!bOldFinishedFirst) return ::testing::AssertionFailure() << "the new matron ran before the old one finished";
+        return ::testing::AssertionSuccess();
+    }
+
     GameState* m_pProcessState;
     GameState m_Game;
 };
@@ -138,16 +156,7 @@ TEST_F(PlatformStartupTest, AFailureIsRecoveredAtItsLevel)
     // A failure the registry does not know (level 0): the matron is stopped and finished before
     // the layer opens again from the start, so no two workers run at once.
     Answer("PortalStopRst", 0x00ABCDEF);
-    bool bOldFinishedFirst = true;
-    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
-        TestClock::Advance(1000);
-        Platform::Pump();
-        const Matron current = Platform::GetMatron();
-        if (current && !(current == firstMatron) && !firstMatron.GetImpl()->TestState(MethodImpl::kState_Finished))
-            bOldFinishedFirst = false;
-        return current && !(current == firstMatron);
-    }));
-    EXPECT_TRUE(bOldFinishedFirst);
+    ASSERT_TRUE(WaitForNewMatronAfter(firstMatron));
     EXPECT_EQ(Platform::GetRecoveryLevel(), 0u);
     EXPECT_TRUE(WaitForDelivery("BridgeOpenReq")) << "the whole chain again";
 }
@@ -170,16 +179,7 @@ TEST_F(PlatformStartupTest, ABridgeOrMatronFailureOpensTheWholeLayerAgain)
         const Matron firstMatron = Platform::GetMatron();
         QelAssertCapture capture;
         Answer("PortalStopRst", Failure);
-        bool bOldFinishedFirst = true;
-        ASSERT_TRUE(PlatformTest::WaitUntil([&] {
-            TestClock::Advance(1000);
-            Platform::Pump();
-            const Matron current = Platform::GetMatron();
-            if (current && !(current == firstMatron) && !firstMatron.GetImpl()->TestState(MethodImpl::kState_Finished))
-                bOldFinishedFirst = false;
-            return current && !(current == firstMatron);
-        }));
-        EXPECT_TRUE(bOldFinishedFirst) << "no two workers at once";
+        ASSERT_TRUE(WaitForNewMatronAfter(firstMatron));
         EXPECT_EQ(Platform::GetRecoveryLevel(), each.uGroup);
         const auto entries = capture.Entries();
         EXPECT_EQ(std::count_if(entries.begin(), entries.end(),

@@ -152,7 +152,8 @@ TEST_F(SoundManTest, ACreatureQueuesOneLineAtATimeAndAFullRingDropsTheNewOne)
     EXPECT_EQ(sound->TakeSpeech(), (std::vector<std::string>{"speech Speech/Classic/Hello 0", "speech Speech/Classic/Hello 1",
                                                              "speech Speech/Classic/Hello 2", "speech Speech/Classic/Hello 3"}))
         << "the fifth waiting line would empty the ring";
-    EXPECT_TRUE(asserts.Saw("uNextTail != m_QueueHead && \"SoundMan: the speech queue is full\""));
+    EXPECT_FALSE(asserts.Saw("uNextTail != m_QueueHead && \"SoundMan: the speech queue is full\""))
+        << "a full ring is ordinary in a match of many creatures";
 
     // A creature outside 0 to 15, a missing bank and a name that does not fit are refused.
     Sounds().QueueSpeech(16, "Classic", "Hello");
