@@ -109,7 +109,7 @@ void main()
         // Most materials draw opaque, without blending: every other pixel of a checkerboard is
         // left out, so the land and creatures behind show through, and the rest is paled.
         if (mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) > 0.5) discard;
-        colour.rgb = mix(colour.rgb, vec3(0.86, 0.94, 1.0), 0.55);
+        colour.rgb = mix(colour.rgb, vec3(0.86, 0.94, 1.0), 0.3);
     }
     gl_FragColor = vec4(colour.rgb, colour.a * AlphaNum);
 }
