@@ -809,7 +809,7 @@ TEST(MatchRun, TheLeaguesSpecialPayloadsPlayAndReplayAsTheyWerePlayed)
 }
 
 // A crate dropped at a turn's start is collected by the creature that walks into it in the next:
-// its health rises by the crate's, and only then; a shell that lands by another crate sets it off
+// its health rises by the crate's, and only then; a shell that lands by a weapon crate sets it off
 // in the same pass. The turns play back from their replays with the crates' runs, the collection
 // and the destruction in the snapshots. Without the crates' shape no drop was placed.
 TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGoesOff)
