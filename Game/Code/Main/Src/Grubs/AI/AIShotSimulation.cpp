@@ -202,6 +202,8 @@ void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
     params.m_Velocity = {params.m_Direction.x * fLength, params.m_Direction.y * fLength};
     params.m_Seed = sim.m_uExtraA;
     params.m_Fuse = static_cast<int32_t>(sim.m_uFuseTime);
+    // The flight's path is summed from where the payload leaves, not from the world's origin.
+    sim.m_vEndPosition = params.m_Position;
     if (AIPayloadMan* pPools = AIPayloadMan::GetInstance()) pPools->CreatePayload(params);
 }
 

@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Match/UserDataCache.h"
+#include "Grubs/Menus/PlayableIntroHelper.h"
 #include "Grubs/Online/PlatformRequests.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/SaveGameMan.h"
@@ -666,6 +667,8 @@ int32_t FeWeaponPanelScreen::Draw(int32_t Order, const Gui::ChildLayout& Transfo
 void FeOnIntroEnd(uint32_t uPeep)
 {
     constexpr uint32_t kIntroPeeps = 7;
+    // The peeps the intro gave its other teams go first, whoever played it.
+    UserMan::RemoveQueuedPeeps(PlayableIntroHelper::QueuedPeeps());
     if (uPeep >= kIntroPeeps || !UserMan::IsPeepActive(uPeep)) return;
     UserDataCache::UnlockUser(UserDataCache::MakePersonToken(uPeep));
     const QelPlatform::Gamer gamer = UserMan::GetPeep(uPeep).GetGamer();

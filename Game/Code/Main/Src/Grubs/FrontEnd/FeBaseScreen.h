@@ -210,8 +210,9 @@ private:
     XVector3f m_BasePosition{0.0f, 0.0f, 0.0f};
 };
 
-// The front end as the playable intro leaves it for the peep who played it (a peep index below 7
-// that is active): its team's entry in the user data cache loses the lock the intro held, and
+// The front end as the playable intro leaves it: the peeps it gave the mission's other teams are
+// signed out (PlayableIntroHelper::QueuedPeeps); then for the peep who played it (a peep index
+// below 7 that is active): its team's entry in the user data cache loses the lock the intro held, and
 // its gamer's save records the intro as completed and the platform is told the player is back in
 // the front end ("FrontEndArea" = "FrontEndGeneral"). Another peep changes nothing.
 void FeOnIntroEnd(uint32_t uPeep);

@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeEvents.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
+#include "Grubs/FrontEnd/FeSmoothStep.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameServices.h"
@@ -255,12 +256,25 @@ void ScreenCampaignSelectionHandler::UpdateNodeStates()
         ShowMapItem(m_Screen.FindPath(Format("Step_%03u", uStep).c_str()), false);
 }
 
-void ScreenCampaignSelectionHandler::ShowMapItems(bool bShow)
+void ScreenCampaignSelectionHandler::ShowMapPath(const Gui::Ref<Gui::GridItemImpl>& Root, bool bShow)
 {
-    for (uint32_t i = 0; i < kNodes; ++i) ShowMapItem(m_Screen.GetChildById(m_NodeIds[i]), bShow);
-    // Shown dots are the laid-out ones, which carry their locators' names; the states hide the rest.
-    if (!bShow)
-        for (uint32_t uStep = 1; uStep <= kMaxCampaignSteps; ++uStep) ShowMapItem(m_Screen.FindPath(Format("Step_%03u", uStep).c_str()), false);
+    if (!Root) return;
+    // Laid-out route dots carry their locators' names; the node states hide the dots left over.
+    for (uint32_t i = 1; i <= kNodes; ++i) {
+        ShowMapItem(Root.FindPath(Format("Node%02u", i).c_str()), bShow);
+        for (uint32_t k = 1; k <= kRoutePoints; ++k) ShowMapItem(Root.FindPath(Format("Locator%u_%u", i, k).c_str()), bShow);
+    }
+    for (uint32_t uStep = 1; uStep <= kMaxCampaignSteps; ++uStep) ShowMapItem(Root.FindPath(Format("Step_%03u", uStep).c_str()), bShow);
+}
+
+void ScreenCampaignSelectionHandler::UpdateCameraGlide()
+{
+    if (!m_Screen || !m_Screen->IsKindOf(FeBaseScreen::g_TypeId)) return;
+    const float s = FeSmoothStep(static_cast<float>(m_CameraFrames) / static_cast<float>(kGlideFrames));
+    // Weighted so that the last frame lands on the rest exactly.
+    const auto along = [s](float fStart, float fEnd) { return fStart * (1.0f - s) + fEnd * s; };
+    static_cast<FeBaseScreen*>(m_Screen.Get())
+        ->SetFragmentPosition(along(m_MapStart.x, m_MapRest.x), along(m_MapStart.y, m_MapRest.y), along(m_MapStart.z, m_MapRest.z));
 }
 
 // ---- Steps -------------------------------------------------------------------------------------------
@@ -282,20 +296,16 @@ void ScreenCampaignSelectionHandler::MapIntroStep()
             Gui::Text go;
             go.FromString("Go");
             map.SetAnim(go, false, 1.0f);
-            m_IntroFrames = 0;
+            m_CameraFrames = 0;
         }
         return;
     }
     bool bDone = !map || (!map->HasPendingAnim() && map->IsAnimDone());
-    if (m_Mode == 1) {
-        ++m_IntroFrames;
-        const float t = std::min(1.0f, static_cast<float>(m_IntroFrames) / static_cast<float>(kGrubOpsMoveUpdates));
-        const float s = 3.0f * t * t - 2.0f * t * t * t;
-        if (m_Screen->IsKindOf(FeBaseScreen::g_TypeId))
-            static_cast<FeBaseScreen*>(m_Screen.Get())
-                ->SetFragmentPosition(m_MapStart.x + (m_MapRest.x - m_MapStart.x) * s, m_MapStart.y + (m_MapRest.y - m_MapStart.y) * s,
-                                      m_MapStart.z + (m_MapRest.z - m_MapStart.z) * s);
-        if (m_IntroFrames < kGrubOpsMoveUpdates) bDone = false;
+    // The creature ops' map glides from its start to its rest, one frame a pump.
+    if (m_Mode == 1 && m_CameraFrames < kGlideFrames) {
+        ++m_CameraFrames;
+        UpdateCameraGlide();
+        if (m_CameraFrames < kGlideFrames) bDone = false;
     }
     if (!bDone) return;
     if (!HelpSuppressed())
@@ -303,7 +313,7 @@ void ScreenCampaignSelectionHandler::MapIntroStep()
                               m_Screen.GetId(), false);
     m_Pump = nullptr;
     LayoutMapNodes();
-    ShowMapItems(true);
+    ShowMapPath(m_Screen, true);
     UpdateNodeStates();
 }
 
@@ -359,7 +369,7 @@ bool ScreenCampaignSelectionHandler::OnGuiEvent(Gui::BaseItemImpl* pItem, Gui::B
     }
     case kGuiEvent_InForward:
         m_bTransition = true;
-        ShowMapItems(false);
+        ShowMapPath(m_Screen, false);
         if (!m_Pump) InstallStep(&ScreenCampaignSelectionHandler::ReplayMapAnimation);
         break;
     case kGuiEvent_InBackward:

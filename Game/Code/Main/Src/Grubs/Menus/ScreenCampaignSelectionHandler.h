@@ -28,7 +28,8 @@ public:
     static constexpr uint32_t kMaxCampaignSteps = 152;
     static constexpr uint32_t kGrubOpsNodes = 10;
     static constexpr int32_t kIntroUpdates = 15;
-    static constexpr uint32_t kGrubOpsMoveUpdates = 30;
+    // The creature ops' map glides from its start to its rest in this many pumps.
+    static constexpr uint32_t kGlideFrames = 30;
     static constexpr float kDotScaleX = 0.02427f;
     static constexpr float kDotScaleY = 0.02392f;
     static constexpr uint32_t kNoPeep = 100;
@@ -59,6 +60,12 @@ public:
 
     void LayoutMapNodes();
     void UpdateNodeStates();
+    // The screen at the glide's frame m_CameraFrames of kGlideFrames, eased (FeSmoothStep).
+    void UpdateCameraGlide();
+    uint32_t GetCameraFrames() const { return m_CameraFrames; }
+    // Shows or hides every node, route dot (by its locator's name or its step's) under the root;
+    // names it does not hold are skipped.
+    static void ShowMapPath(const Gui::Ref<Gui::GridItemImpl>& Root, bool bShow);
     // The chosen mission's folders mounted and its specification read, validated and locked, then
     // the match asked for; false when it cannot start (nothing then changes).
     bool StartMission();
@@ -85,7 +92,6 @@ private:
     void MapIntroStep();
     void ReplayMapAnimation();
     void StartMissionStep();
-    void ShowMapItems(bool bShow);
     void PlaceOnMap(const Gui::Ref<Gui::BaseItemImpl>& Item, const char* pszNode);
     bool IsMet(const XString& Criterion) const;
     bool HelpSuppressed() const;
@@ -102,7 +108,7 @@ private:
     int32_t m_IntroCountdown = 0;
     XVector3f m_MapStart = {0.0f, 0.0f, 0.0f};
     XVector3f m_MapRest = {0.0f, 0.0f, 0.0f};
-    uint32_t m_IntroFrames = 0;
+    uint32_t m_CameraFrames = 0;
     uint32_t m_StepsFound = 0;
     std::array<uint32_t, 4> m_ExtraPlayers;
     uint32_t m_ExtraPlayerCount = 0;

@@ -354,7 +354,9 @@ void ScreenSchemeHandler::PollRename()
     m_Osk.Release();
     if (text.IsEmpty()) return;
     const XString current = g_EditScheme.GetName();
-    const bool bSame = std::strcmp(text.CStr(), current.CStr()) == 0;
+    // The keyboard offers the name as the player reads it: a shipped scheme's text key comes back
+    // as its translation, which is still the scheme's own name.
+    const bool bSame = std::strcmp(text.CStr(), current.CStr()) == 0 || std::strcmp(text.CStr(), Localised(current)) == 0;
     if (!SchemeMan::IsValidSchemeName(text.CStr())) {
         ShowDialog("Gui.EditScheme.EditName", "Gui.EditScheme.InvalidName", "Gui.Common.Okay", nullptr);
         Install(&ScreenSchemeHandler::ReopenRename);

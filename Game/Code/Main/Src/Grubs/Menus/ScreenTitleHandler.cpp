@@ -8,6 +8,7 @@
 #include "Grubs/Game/GameHooks.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
+#include "Grubs/Menus/PlayableIntroHelper.h"
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Gui/GuiGridItem.h"
@@ -134,7 +135,7 @@ ScreenTitleHandler::LocalClock& TitleLocalClock()
 
 ScreenTitleHandler::IntroBuilder& TitleIntroBuilder()
 {
-    static ScreenTitleHandler::IntroBuilder s_pfnBuilder = nullptr;
+    static ScreenTitleHandler::IntroBuilder s_pfnBuilder = &PlayableIntroHelper::Start;
     return s_pfnBuilder;
 }
 
@@ -631,11 +632,8 @@ void ScreenTitleHandler::StartPlayableIntro()
 {
     const IntroBuilder pfnBuild = TitleIntroBuilder();
     GameState* pState = GameState::Get();
+    // An intro that does not start has said why; the player goes on to the main menu.
     if (!pfnBuild || !pState || !pfnBuild(m_Peep)) {
-        if (!m_bIntroReported) {
-            m_bIntroReported = true;
-            QelAssertFailed(__FILE__, __LINE__, "ScreenTitleHandler: the playable intro is not part of this build");
-        }
         GoToMainMenu();
         return;
     }

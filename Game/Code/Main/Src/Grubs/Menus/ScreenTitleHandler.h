@@ -155,5 +155,4 @@ private:
     bool m_bUiLocked = false;
     bool m_bFadeStarted = false;
     bool m_bIntroObserved = false;
-    bool m_bIntroReported = false;
 };

@@ -365,6 +365,8 @@ void UserMan::RemoveQueuedPeeps(std::vector<uint32_t>& queue)
     while (!queue.empty()) {
         const uint32_t uPeepIndex = queue.back();
         queue.pop_back();
+        // A team that found no free peep queued "none".
+        if (uPeepIndex == kInvalidPeep) continue;
         Peep* pPeep = PeepAt(uPeepIndex);
         if (!pPeep) continue;
         Peep& peep = *pPeep;

@@ -113,7 +113,8 @@ public:
     // player's own peep (active, its controller not connected, no host, with a gamer and a pad) tells
     // the platform its controller is free ("ControllerConnection": connected, not reassigned, Arg
     // 0xFFFFFFFF); every peep is cleared as RemovePeep clears it, its pad unset and the principal
-    // dropped when it names the peep. An index of 7 or more is reported and skipped.
+    // dropped when it names the peep. kInvalidPeep (a team that found no free peep) is skipped;
+    // any other index of 7 or more is reported and skipped.
     static void RemoveQueuedPeeps(std::vector<uint32_t>& queue);
 
     // ---- Principal and activity ------------------------------------------------------------

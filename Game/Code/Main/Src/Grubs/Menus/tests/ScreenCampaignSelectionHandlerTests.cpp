@@ -4,6 +4,7 @@
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
+#include "Grubs/FrontEnd/FeSmoothStep.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -207,6 +208,59 @@ TEST_F(ScreenCampaignSelectionTest, AMapWithoutItsMissionNodesHidesThemAndTheRou
     screen.LayoutMapNodes();  // no map mesh headless: no node has a place
     for (const char* pszItem : {"Node01", "Node02", "Node25", "Step_001", "Step_004"}) EXPECT_FALSE(IsShown(pszItem)) << pszItem;
     EXPECT_EQ(screen.GetStepsFound(), 0u);
+}
+
+// The path toggles every node and dot the screen holds, laid-out dots by their locators' names,
+// and skips the names it lacks (the fixture has no locators and four steps).
+TEST_F(ScreenCampaignSelectionTest, ThePathShowsAndHidesTheNodesAndDotsItFinds)
+{
+    ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+    screen.GetScreen().FindPath("Step_004")->SetId(H("Locator3_2"));
+    const char* const items[] = {"Node01", "Node25", "Step_001", "Step_003", "Locator3_2"};
+    for (const bool bShow : {true, false, true}) {
+        ScreenCampaignSelectionHandler::ShowMapPath(screen.GetScreen(), bShow);
+        for (const char* pszItem : items) EXPECT_EQ(IsShown(pszItem), bShow) << pszItem;
+    }
+    ScreenCampaignSelectionHandler::ShowMapPath(Gui::Ref<Gui::GridItemImpl>(), true);  // no root: nothing
+}
+
+// The creature ops' map glides in eased steps: at rest at both ends, and on its rest exactly at
+// the last frame.
+TEST_F(ScreenCampaignSelectionTest, TheMapGlideEndsOnItsRestAtItsLastFrame)
+{
+    const struct
+    {
+        float t, s;
+    } steps[] = {{-1.0f, 0.0f}, {0.0f, 0.0f}, {0.1f, 0.028f}, {0.5f, 0.5f}, {0.9f, 0.972f}, {1.0f, 1.0f}, {2.0f, 1.0f}};
+    for (const auto& step : steps) EXPECT_NEAR(FeSmoothStep(step.t), step.s, 1e-6f) << step.t;
+    EXPECT_EQ(FeSmoothStep(1.0f), 1.0f);
+
+    // The screen arrives by a forward change: the map's intro counts down, then glides.
+    ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayGrubOps");
+    const auto& panel = *static_cast<const FeBaseScreen*>(screen.GetScreen().Get());
+    const XVector3f rest = panel.GetFragmentPosition();
+    for (const int32_t nKind : {kGuiEvent_InForward, kGuiEvent_InEnd}) {
+        Gui::ItemEventImpl change(nKind, screen.GetScreen().Get());
+        screen.GetScreen()->HandleEvent(&change);
+    }
+    const auto pump = [&](int32_t nTimes) {
+        for (int32_t i = 0; i < nTimes; ++i) {
+            Gui::BaseEventImpl event(Gui::kEvent_Pump);
+            screen.GetScreen()->HandleEvent(&event);
+        }
+    };
+    pump(ScreenCampaignSelectionHandler::kIntroUpdates + 15);
+    EXPECT_EQ(screen.GetCameraFrames(), 15u);
+    const XVector3f half = panel.GetFragmentPosition();
+    EXPECT_NEAR(half.z, (-38.209f + rest.z) / 2.0f, 1e-3f) << "half the frames, half the way";
+    pump(15);
+    EXPECT_EQ(screen.GetCameraFrames(), ScreenCampaignSelectionHandler::kGlideFrames);
+    const XVector3f at = panel.GetFragmentPosition();
+    EXPECT_EQ(at.x, rest.x);
+    EXPECT_EQ(at.y, rest.y);
+    EXPECT_EQ(at.z, rest.z);
+    pump(5);
+    EXPECT_EQ(screen.GetCameraFrames(), ScreenCampaignSelectionHandler::kGlideFrames) << "and stays there";
 }
 
 TEST_F(ScreenCampaignSelectionTest, AStartNeedsAChosenMissionWhoseIdNamesOneFolder)

@@ -460,6 +460,24 @@ TEST_F(ScreenSchemeTest, ARenameIsCheckedAndARefusedNameOpensTheKeyboardAgainWit
     EXPECT_EQ(Coda(), 1u);
 }
 
+// Mended: a copy of a shipped scheme, whose name is a text key, offers its translation on the
+// keyboard; taking it unchanged is the scheme's own name, not another's.
+TEST_F(ScreenSchemeTest, AShippedSchemesShownNameTakenBackIsItsOwnName)
+{
+    EditListScheme(static_cast<uint32_t>(IndexOf("Scheme.Deathmatch.Beginner")));
+    Open();
+    ASSERT_TRUE(Press("EditName"));
+    ASSERT_TRUE(Until([&] { return KeyboardsOpened() == 1; }));
+    const std::string shown = Localised("Scheme.Deathmatch.Beginner");
+    EXPECT_EQ(KeyboardDefault(), shown);
+    Type(shown);
+    EXPECT_FALSE(screen->IsStepPending()) << "no dialog";
+    EXPECT_EQ(KeyboardsOpened(), 1u);
+    EXPECT_STREQ(ScreenSchemeHandler::GetEditScheme().GetName().CStr(), "Scheme.Deathmatch.Beginner");
+    EXPECT_EQ(screen->GetSaveState(), ScreenSchemeHandler::kSaveState_Idle);
+    EXPECT_EQ(Coda(), 0u);
+}
+
 // ---- Saving, leaving, deleting -------------------------------------------------------------------------
 
 TEST_F(ScreenSchemeTest, SavingAnEditedCopyAddsAUserSchemeAndAnEditedUserSchemeReplacesItself)

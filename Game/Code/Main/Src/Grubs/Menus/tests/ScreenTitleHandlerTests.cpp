@@ -10,6 +10,8 @@
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Menus/PlayableIntroHelper.h"
 #include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 #include "Grubs/Online/PresenceHelper.h"
@@ -216,6 +218,16 @@ protected:
     GrubsTest::TestSaves saves;
     std::unique_ptr<PlatformTest::PlatformLayerScope> layer;
     std::optional<QelAssertCapture> signInAsserts;
+
+    // The reports of an intro that did not start.
+    size_t IntroReports() const
+    {
+        const std::string prefix = "PlayableIntroHelper: the playable intro does not start: ";
+        size_t uReports = 0;
+        for (const QelAssertCapture::Entry& entry : signInAsserts->Entries())
+            uReports += entry.condition.compare(0, prefix.size(), prefix) == 0;
+        return uReports;
+    }
     QelPtr<RawInputTranslator> translator;
     QelPlatform::Gamer gamer;
 
@@ -366,20 +378,23 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     EXPECT_FALSE(Platform::IsUiLocked()) << "the fly-out's lock went back once, and the change's after it";
     EXPECT_FALSE(signInAsserts->Saw("g_UiLock"));
     EXPECT_FALSE(signInAsserts->Saw("!g_UiLock"));
-    EXPECT_FALSE(signInAsserts->Saw("ScreenTitleHandler: the playable intro is not part of this build"));
+    EXPECT_EQ(IntroReports(), 0u) << "a player who played the intro is not sent to it";
 
     Qelmo::Get()->UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
     QelClassManager::UnregisterClass(&GrubsTest::FakeAnalytics::c_class);
 }
 
-// Without the playable intro in the build, a new player goes to the main menu after one report.
-TEST_F(ScreenTitleTest, ANewPlayerWithoutTheIntroGoesToTheMainMenu)
+// Without the intro's mission in reach, a new player goes to the main menu after one report of
+// why the intro did not start.
+TEST_F(ScreenTitleTest, ANewPlayerWhoseIntroCannotStartGoesToTheMainMenu)
 {
+    PlayableIntroHelper::ResetReport();
     StartAndPress();
     Frame(4 + 50);
     FinishChange();
     EXPECT_EQ(FeGetTopScreenId(), H("ScreenMain"));
-    EXPECT_TRUE(signInAsserts->Saw("ScreenTitleHandler: the playable intro is not part of this build"));
+    EXPECT_EQ(IntroReports(), 1u);
+    EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_FrontEnd));
     EXPECT_FALSE(Platform::IsUiLocked());
 }
 

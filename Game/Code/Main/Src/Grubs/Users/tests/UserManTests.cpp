@@ -331,7 +331,7 @@ TEST_F(PeepTest, QueuedPeepsSignOutFromTheEndAndOnlySignedInPlayersFreeTheirCont
     UserMan::SetPrincipal(uFirst);
     const size_t uBefore = SentConnections().size();
 
-    std::vector<uint32_t> queue{uFirst, uSecond, 9, uPlain};
+    std::vector<uint32_t> queue{uFirst, kInvalidPeep, uSecond, 9, uPlain};
     UserMan::RemoveQueuedPeeps(queue);
     EXPECT_TRUE(queue.empty());
     const std::vector<Connection> all = SentConnections();
@@ -344,7 +344,9 @@ TEST_F(PeepTest, QueuedPeepsSignOutFromTheEndAndOnlySignedInPlayersFreeTheirCont
         EXPECT_FALSE(page.Reassigned);
         EXPECT_EQ(static_cast<uint32_t>(page.Arg), 0xFFFFFFFFu);
     }
-    EXPECT_TRUE(asserts.Saw("uPeepIndex < kMaxPeeps"));
+    size_t uReports = 0;
+    for (const QelAssertCapture::Entry& entry : asserts.Entries()) uReports += entry.condition == "uPeepIndex < kMaxPeeps";
+    EXPECT_EQ(uReports, 1u) << "9 is reported, a queued \"none\" is not";
     for (uint32_t uPeep : {uFirst, uPlain, uSecond}) {
         EXPECT_EQ(UserMan::GetFlags(uPeep), 0u) << uPeep;
         EXPECT_EQ(UserMan::MapUserToGui(uPeep), -1) << uPeep;
