@@ -742,7 +742,7 @@ void CheckTestsPerWeapon(const char* pszName)
 // Every key the loader requires is reported by the load; the creatures' classes and the team
 // names must also be ones the game accepts.
 // The computer teams' creatures are named by text keys: without its text a creature's plate and
-// every list would show the key.
+// every list would show the key. An empty key leaves the creature for the match to name.
 void CheckComputerCreatureNames()
 {
     Datum::AddPoolRef();
@@ -754,7 +754,7 @@ void CheckComputerCreatureNames()
             const Datum* pList = pTeam->GetChild("GrubList");
             for (uint32_t g = 0; pList && g < pList->GetCount(); ++g) {
                 const char* pszIdent = QelScript::AsText("GrubIdent", pList->GetAt(g));
-                if (!pszIdent || Gui::TextLibImpl::LookupId(Gui::Hash::Of(pszIdent))) continue;
+                if (!pszIdent || !*pszIdent || Gui::TextLibImpl::LookupId(Gui::Hash::Of(pszIdent))) continue;
                 QelScript::ReportFailure("ContentCheck::ComputerTeams : *** FAILURE ***\n\t...creature %u of '%s' is named "
                                          "by the key '%s', which the English text table lacks\n",
                                          g + 1, pTeam->GetName().CStr(), pszIdent);

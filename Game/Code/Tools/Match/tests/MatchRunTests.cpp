@@ -4,7 +4,7 @@
 // line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
 // replay fails its check, the cameras' view side replays as it played, and so does the HUD
 // manager's run, a computer team's turns replay like a person's, the sound output changes no
-// hash, a dropped crate is collected, the walk from the menus starts the same match in every
+// hash, a second round plays on a world of its own, a dropped crate is collected, the walk from the menus starts the same match in every
 // process, and its save opens the next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
@@ -523,6 +523,29 @@ TEST(MatchRun, TheTeleportTheGirderTheSplitterAndTheGraveDiggerCompleteTheirUses
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
 }
 
+// A match of two rounds to its verdict: the second round starts on a world of its own (the first
+// round's water, gadgets and payloads gone with it, their entries and input keys free again), so
+// its shot flies and hits, and its turns play back from their replays to the hashes they ended
+// with.
+TEST(MatchRun, TheSecondRoundPlaysOnAWorldOfItsOwnAndReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "rounds.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "rounds.match"});
+    ASSERT_EQ(plain.status, 0) << LastReport(plain);
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | Bazooka aim 0 power "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" RustBuckets2 -100 | deaths RustBuckets2 |"), std::string::npos) << lines[1];
+    for (const char* pszVerdict : {"round 1: winner RustBuckets", "round 2: winner RustBuckets", "match: winner RustBuckets"})
+        EXPECT_NE(plain.out.find(pszVerdict), std::string::npos) << pszVerdict;
+    const std::string reports = ReportsOfTheMatch(plain);
+    for (const char* pszLeftOver : {"c_pTheInstance == 0", "g_Links.Search", "g_Array[g_Index] == 0", "!m_bLocked"})
+        EXPECT_EQ(reports.find(pszLeftOver), std::string::npos) << pszLeftOver;
+    EXPECT_EQ(checked.status, 0) << LastReport(checked);
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+}
+
 // The items a player steers with their own keys: the water jet pack taken off, boosted, steered
 // and landed (its landing completes the use: the retreat time follows; the holder climbed, so the
 // drop from there hurts it more than its team-mate's drop at placement), the teleport gun fired
@@ -806,7 +829,7 @@ TEST(MatchRun, TheLeaguesSpecialPayloadsPlayAndReplayAsTheyWerePlayed)
 }
 
 // A crate dropped at a turn's start is collected by the creature that walks into it in the next:
-// its health rises by the crate's, and only then; a shell that lands by another crate sets it off
+// its health rises by the crate's, and only then; a shell that lands by a weapon crate sets it off
 // in the same pass. The turns play back from their replays with the crates' runs, the collection
 // and the destruction in the snapshots. Without the crates' shape no drop was placed.
 TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGoesOff)
@@ -826,6 +849,22 @@ TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGo
     EXPECT_EQ(blasts[1].str(), blasts[2].str()) << plain.out;
     EXPECT_EQ(plain.err.find("no 'Crate' shape"), std::string::npos) << "the drops have their shape";
     EXPECT_EQ(plain.err.find("Boxes should have moment of inertai set to -1"), std::string::npos) << "a crate never turns";
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
+// Wind, sudden death and dynamic water in one match: every turn ends in sudden death with the
+// wind blowing (the background's wind items on their own stream), and every turn plays back from
+// its replay to the hash it ended with.
+TEST(MatchRun, WindSuddenDeathAndDynamicWaterPlayBackTurnByTurn)
+{
+    const RunFolder folder;
+    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/windwater.match";
+    const MatchRun plain = folder.Run({script});
+    const MatchRun checked = folder.Run({"--check-replay", script});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    for (const std::string& line : lines) EXPECT_NE(line.find("| sudden-death yes |"), std::string::npos) << line;
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }

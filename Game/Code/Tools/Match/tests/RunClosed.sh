@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A walk that ends by closing the window: the game shuts down with exit 0 and the player's save,
-# made at the sign-in, is in the data home and reads back whole (its trailer checks out).
+# A walk that ends by closing the window: the game shuts down with exit 0, without a report of a
+# locked task tree, and the player's save, made at the sign-in, is in the data home and reads back
+# whole (its trailer checks out).
 # Usage: RunClosed.sh <salvo_match> <fixture.match>
 set -euo pipefail
 program=$1 script=$2
@@ -16,6 +17,8 @@ code=$?
 set -e
 [[ $code -eq 0 ]] || fail "exit code $code"
 grep -q "^Salvo: shut down" "$run/err" || fail "the game did not go through its shutdown"
+# A round left during play or on its results holds the tree locked; the match goes without a report.
+if grep -q '!m_bLocked' "$run/err"; then fail "the match's tree was killed locked"; fi
 save=$(find "$run/home" -name MainData.dat | head -n 1)
 [[ -n $save ]] || fail "no save in the data home"
 size=$(stat -c %s "$save")

@@ -150,6 +150,33 @@ void BaseRoundLogic::ReleaseTree()
     if (TaskMan* pTasks = TaskMan::GetInstance(); pTasks && pTasks->IsLocked()) pTasks->SetLocked(false);
 }
 
+void BaseRoundLogic::NoteRootChildrenBefore()
+{
+    m_RootChildrenBefore.clear();
+    const TaskMan* pTasks = TaskMan::GetInstance();
+    const TaskObject* pRoot = pTasks ? pTasks->GetRoot() : nullptr;
+    if (!pRoot) return;
+    for (const TaskObject* pChild = pRoot->GetFirstChild(); pChild; pChild = pChild->GetNextSibling())
+        m_RootChildrenBefore.push_back(pChild);
+}
+
+void BaseRoundLogic::KillRoundEntitiesAtRoot()
+{
+    TaskMan* pTasks = TaskMan::GetInstance();
+    TaskObject* pRoot = pTasks ? pTasks->GetRoot() : nullptr;
+    if (!pRoot) return;
+    const auto IsFlowObject = [this](const TaskObject* pObject) {
+        return std::find(m_RootChildrenBefore.begin(), m_RootChildrenBefore.end(), pObject) != m_RootChildrenBefore.end();
+    };
+    QelPtr<TaskObject> pChild = pRoot->GetFirstChild();
+    while (pChild) {
+        QelPtr<TaskObject> pNext = pChild->GetNextSibling();
+        if (!IsFlowObject(pChild)) pTasks->Kill(pChild, pRoot);
+        pChild = pNext;
+    }
+    m_RootChildrenBefore.clear();
+}
+
 void BaseRoundLogic::GiveUp(int32_t nNextUpdate)
 {
     ReleaseTree();
@@ -292,7 +319,9 @@ void BaseRoundLogic::RunState()
 
 void BaseRoundLogic::Update_WaitPrepare()
 {
-    if (IsSignalled(kSignal_Prepare)) SetUpdate(kUpdate_DynamicWater);
+    if (!IsSignalled(kSignal_Prepare)) return;
+    NoteRootChildrenBefore();
+    SetUpdate(kUpdate_DynamicWater);
 }
 
 void BaseRoundLogic::Update_DynamicWater()

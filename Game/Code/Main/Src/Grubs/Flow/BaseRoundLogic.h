@@ -10,7 +10,8 @@
 // resources.
 //
 // Every manager the round makes is its child, made by class identifier: a class that is not
-// registered is reported once and the round goes on without it. From the start of play until
+// registered is reported once and the round goes on without it. The round's entities hang under
+// the tree's root instead; the teardown kills those that joined the root after the round started. From the start of play until
 // the round is decided no task object may be made and the tree is locked, so the tree keeps the
 // shape of the start snapshot, which a restart restores.
 //
@@ -27,6 +28,7 @@
 #include "XBase/QelPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 class BaseGrubPlacerLogic;
 
@@ -196,6 +198,12 @@ private:
     // signal Leave, then the given teardown state.
     void GiveUp(int32_t nNextUpdate);
     void ReleaseTree();
+    // Kills every child of the tree's root that joined it after the round started: the round's
+    // entities hang there (the water, gadgets, payloads, sounds, meshes, effects), and one left
+    // behind keeps its entry in the trackables and its input registration into the next round.
+    void KillRoundEntitiesAtRoot();
+    // Notes the root's children before the round makes its world.
+    void NoteRootChildrenBefore();
     void SignalRoundEnder(int32_t nSignal);
     int32_t TurnEnderSignal() const;
     int32_t RoundEnderSignal() const;
@@ -211,6 +219,11 @@ private:
     QelPtr<BaseBriefLogic> m_BriefLogic;
     QelPtr<TaskObject> m_PlacerLogic;
     DataSnapshot m_RoundStartSnapshot;
+    // The root's children before the round made its world (the flow's, this object's owner
+    // among them), known by address only: a reference to one would hold its later siblings
+    // and, through the match logic, this object. They live through the match, so no entity of
+    // the round takes the address of one. Outside the live block.
+    std::vector<const TaskObject*> m_RootChildrenBefore;
     uint8_t m_bSpeechBanksLoaded = 0;
     uint8_t m_bThemeLoaded = 0;
     bool m_bNoGeneratorScreen = false;  // set-up only: the screen could not be opened

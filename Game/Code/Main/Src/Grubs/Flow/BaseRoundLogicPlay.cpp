@@ -490,6 +490,8 @@ void BaseRoundLogic::Update_WaitDead3()
     TaskMan* pTasks = TaskMan::GetInstance();
     if (pTasks && pTasks->IsLocked()) QelAssertFailed(__FILE__, __LINE__, "!m_bLocked");
     if (pTasks) pTasks->KillChildren(this);
+    // The managers went first, as at a match's end; the entities they hung under the root follow.
+    KillRoundEntitiesAtRoot();
     // The fireworks went with the subtree.
     Fanfare::Release();
     // The input chain's items stand under the GUI root: left there, the front end's default
@@ -523,6 +525,7 @@ void BaseRoundLogic::OnKill()
 {
     UnloadSpeechBanks();
     m_PlacerLogic = nullptr;
+    m_RootChildrenBefore.clear();
     // A round killed before its teardown leaves no fireworks behind.
     Fanfare::Release();
 }

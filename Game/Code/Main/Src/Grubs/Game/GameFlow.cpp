@@ -174,7 +174,13 @@ void GameFlow::CloseCurrentScreen()
 
 void GameFlow::KillPhase()
 {
-    if (TaskMan* pTaskMan = TaskMan::GetInstance()) pTaskMan->KillChildren(this);
+    // A round cut short (the game leaving during play or on its results) still holds the tree in
+    // the shape of its snapshots; the phase goes whole, so the shape no longer matters.
+    TaskObject::SetCreationEnabled(true);
+    TaskMan* pTaskMan = TaskMan::GetInstance();
+    if (!pTaskMan) return;
+    pTaskMan->SetLocked(false);
+    pTaskMan->KillChildren(this);
 }
 
 void GameFlow::StopMusicTracks()

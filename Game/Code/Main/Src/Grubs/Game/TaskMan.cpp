@@ -193,11 +193,17 @@ bool TaskMan::Unlink(TaskObject* pParent, TaskObject* pObject)
 void TaskMan::KillChildren(TaskObject* pObject)
 {
     CheckUnlocked();
+    KillSubtree(pObject);
+}
+
+// The lock was checked once by the operation: a subtree of thousands of objects is one report.
+void TaskMan::KillSubtree(TaskObject* pObject)
+{
     if (!pObject) return;
     QelPtr<TaskObject> pChild = pObject->m_pFirstChild;
     while (pChild) {
         QelPtr<TaskObject> pNext = pChild->m_pNextSibling;
-        KillChildren(pChild);
+        KillSubtree(pChild);
         pChild->OnKill();
         pChild->m_pNextSibling = nullptr;
         pChild = pNext;
@@ -210,7 +216,7 @@ void TaskMan::Kill(TaskObject* pObject, TaskObject* pParent)
     CheckUnlocked();
     if (!pObject) return;
     QelPtr<TaskObject> pHold = pObject;
-    KillChildren(pObject);
+    KillSubtree(pObject);
     pObject->OnKill();
     if (pParent) Unlink(pParent, pObject);
 }
@@ -233,7 +239,7 @@ void TaskMan::ClearRoot()
 {
     CheckUnlocked();
     if (!m_pRoot) return;
-    KillChildren(m_pRoot);
+    KillSubtree(m_pRoot);
     m_pRoot = nullptr;
 }
 

@@ -48,8 +48,8 @@ class TaskMan : public Service
     // Birth resets the clocks, the update count and the root once the base has taken the id.
     HRESULT HandleMessage(Message* pMsg) override;
 
-    // Tree operations. Each that changes the tree reports "!m_bLocked" while the tree is locked,
-    // and is carried out all the same.
+    // Tree operations. Each that changes the tree reports "!m_bLocked" once while the tree is
+    // locked, however many objects it reaches, and is carried out all the same.
     // Starts the object, then makes it the root (the old root is released, not killed).
     void SetRoot(TaskObject* pObject);
     TaskObject* GetRoot() const { return m_pRoot; }
@@ -97,6 +97,8 @@ class TaskMan : public Service
 private:
     void UpdateTree(TaskObject* pObject);
     void GraphicalTree(TaskObject* pObject);
+    // KillChildren without the lock's check.
+    void KillSubtree(TaskObject* pObject);
     void ResetFields();
     void CheckUnlocked() const;
     // Takes the object out of the parent's child list; false when it is not in it.

@@ -4,7 +4,6 @@
 #include "Grubs/Cameras/CameraMan.h"
 #include "Grubs/FrontEnd/FeCamera.h"
 #include "Grubs/Game/GameApp.h"
-#include "Grubs/Game/GameAppObjects.h"
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Game/SceneScriptMan.h"
 #include "Grubs/Game/ShadowMan.h"
@@ -12,6 +11,7 @@
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/World/AntiAliasing.h"
 #include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
 #include "XS/XCamera.h"
@@ -86,10 +86,9 @@ HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
     if (SceneScriptMan* pScripts = SceneScriptMan::GetInstance()) pScripts->LoadSceneScript();
 
     GameApp* pApp = GameApp::Get();
-    BackgroundMan* pBackgrounds = BackgroundMan::GetInstance();
-    // The background's render passes are a later part of the game.
-    if (pBackgrounds && pBackgrounds->GetBackground())
-        ReportAppOnce("OglGameRenderEventHandler: the background's passes are not part of this build; it keeps its own");
+    const BackgroundMan* pBackgrounds = BackgroundMan::GetInstance();
+    BaseBackground* pBackground = pBackgrounds ? pBackgrounds->GetBaseBackground() : nullptr;
+    if (pBackground) pBackground->RebuildPasses();
 
     // The view's eye and target survive the passes' rebuild, which may give the application a
     // new view.
@@ -115,8 +114,10 @@ HRESULT OglGameRenderEventHandler::OnPostReset(const XDisplayMode* pCurrent)
 
     HandBack();
 
-    if (!pBackgrounds || !pBackgrounds->GetBackground())
-        if (ShadowMan* pShadows = ShadowMan::GetInstance()) pShadows->FindLightLocator("Main:GuiBackground", "MainBack:Background");
+    if (pBackground)
+        pBackground->AttachLayers();
+    else if (ShadowMan* pShadows = ShadowMan::GetInstance())
+        pShadows->FindLightLocator("Main:GuiBackground", "MainBack:Background");
     if (pApp && pApp->IsRestorePending()) pApp->ShowMainWindow(port::SW_SHOWMINIMIZED);
     if (pApp) pApp->HandOverShaderDefines();
     if (CameraMan* pCameras = CameraMan::GetInstance(); pCameras && pApp) pCameras->SetSceneCamera(CameraApp::HeldCamera(*pApp));

@@ -252,6 +252,15 @@ void SmokeEffect::SetBlitParameters(float x, float y, float z, float w)
     m_BlitParameters = {x, y, z, w};
 }
 
+QelPtr<IXResourceInstance> SmokeEffect::MakeDepthBlit(const char* pszLayers, const char* pszSurface)
+{
+    float w = 0.0f, h = 0.0f;
+    const bool bSized = GameRender::GetSurfaceSize(GameRender::GetRenderContext(), pszSurface, w, h) && w > 0.0f && h > 0.0f;
+    SetBlitFlags(true, false);
+    SetBlitParameters(0.0f, 0.0f, bSized ? 1.0f / w : 0.0f, bSized ? 1.0f / h : 0.0f);
+    return CreateSmokeInstance("Blit", pszLayers);
+}
+
 bool SmokeEffect::BlurOffsetValue(eBlitSlot eSlot, std::array<float, 4>& value) const
 {
     const QelPtr<IXOglRenderContext> pContext = GameRender::GetRenderContext();

@@ -121,6 +121,9 @@ public:
     // What the next "Blit" instance copies; its geometry creator reads them.
     void SetBlitFlags(bool bDepth, bool bColour);
     void SetBlitParameters(float x, float y, float z, float w);
+    // A "Blit" instance on the layers that copies depth only, with the texel size of the surface
+    // (0, 0, 1/w, 1/h; zero while the surface has no size); null without a resource manager.
+    QelPtr<IXResourceInstance> MakeDepthBlit(const char* pszLayers, const char* pszSurface);
 
     // ---- The final combination.
 

@@ -435,7 +435,10 @@ void BuildTeams(bool Loaded)
         MatchSpec::SetNumGrubs(t, uNumGrubs);
         for (uint32_t c = 0; c < uNumGrubs; ++c) {
             const UserGrubEntry& grub = team.GetGrub(static_cast<uint8_t>(c));
-            MatchSpec::SetGrubName(t, c, grub.GetDisplayName().CStr());
+            // A computer team's creature without a name of its own is named from the reseeded
+            // generator, team by team and creature by creature.
+            const XString& name = grub.GetDisplayName();
+            MatchSpec::SetGrubName(t, c, name.IsEmpty() ? GrubNameGenerator::GetRandomName().CStr() : name.CStr());
             MatchSpec::SetGrubClass(t, c, Ump::GetGameType() == 3 ? "Soldier" : grub.Class.CStr());
         }
 

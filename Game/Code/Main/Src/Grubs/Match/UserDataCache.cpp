@@ -1,6 +1,5 @@
 #include "Grubs/Match/UserDataCache.h"
 
-#include "Grubs/Creatures/GrubNameGenerator.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
@@ -54,11 +53,6 @@ size_t FindEntry(const TeamToken& Token)
 }
 
 
-XString GenerateGrubName()
-{
-    return GrubNameGenerator::GetRandomName();
-}
-
 // A text of a computer team, reported by the path rules when missing; empty then.
 XString ReadAIStableText(const Datum& node, const char* Path)
 {
@@ -69,16 +63,17 @@ XString ReadAIStableText(const Datum& node, const char* Path)
 UserGrubEntry ReadAIStableGrub(const Datum* pGrubDatum)
 {
     UserGrubEntry grub;
+    // A creature without a name key stays unnamed here: the match builder names it from the
+    // generator after reseeding it, so a match built with a fixed seed is the same every run.
     if (!pGrubDatum) {
         QELASSERT(pGrubDatum);
         grub.SetClass("Soldier");
-        grub.Name = GenerateGrubName();
         return grub;
     }
     const char* pszClass = QelScript::AsText("GrubClass", pGrubDatum);
     grub.SetClass(pszClass ? pszClass : "Soldier");
     const char* pszIdent = QelScript::AsText("GrubIdent", pGrubDatum);
-    grub.Name = pszIdent ? XString(Gui::TextLibImpl::Lookup(pszIdent)) : GenerateGrubName();
+    if (pszIdent && *pszIdent) grub.Name = Gui::TextLibImpl::Lookup(pszIdent);
     return grub;
 }
 

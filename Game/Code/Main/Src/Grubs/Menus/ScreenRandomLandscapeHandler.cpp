@@ -33,6 +33,8 @@
 #include "Grubs/World/RandomLandObjectMan.h"
 
 #include "Landscape/ILandscape3D.h"
+#include "xsogl/IXOpenGLRenderManager.h"
+#include "app/QelAppServices.h"
 #include "QelScript/QelScript.h"
 #include "XBase/IXStorage.h"
 #include "XBase/QelAssert.h"
@@ -55,6 +57,15 @@ constexpr uint32_t kFirstCavernMask = 2;
 bool IsCavernMask(uint32_t uMaskType)
 {
     return uMaskType >= kFirstCavernMask && uMaskType <= kLastMaskType;
+}
+
+// The renderer's screen in pixels for the preview's scene objects; left as it is headless.
+void SetPreviewSceneScreenSize(RandomLandPreviewScene& scene)
+{
+    const QelPtr<IXOpenGLRenderManager> pRender = QueryGameObject<IXOpenGLRenderManager>(QelGetRenderManager(), IID_IXOpenGLRenderManager);
+    int32_t nWidth = 0, nHeight = 0;
+    if (pRender && XSUCCEEDED(pRender->GetScreenSize(&nWidth, &nHeight)))
+        scene.SetScreenSize(static_cast<float>(nWidth), static_cast<float>(nHeight));
 }
 
 // The option buttons' icons and texts by quantity level.
@@ -168,6 +179,7 @@ ScreenRandomLandscapeHandler::ScreenRandomLandscapeHandler(const Gui::Ref<Gui::G
 
 ScreenRandomLandscapeHandler::~ScreenRandomLandscapeHandler()
 {
+    m_PreviewScene.Release();
     if (m_bPreviewBundlesLoaded) ThemeMan::UnloadPreviewBundles();
     if (!c_bCancelled) Commit();
     c_CallbackFunc = nullptr;
@@ -228,6 +240,8 @@ void ScreenRandomLandscapeHandler::Initialise()
     m_TuneAngle = 0;
     m_bGenerating = IsGeneratorBusy();
     m_RespawnMask = kRespawn_All;
+    SetPreviewSceneScreenSize(m_PreviewScene);
+    m_PreviewScene.LoadCavernWater();
 
     ShowSubMenu(kSubMenu_Main, false);
     if (!m_bChooser) RefreshThemeDisplay();
@@ -366,6 +380,7 @@ void ScreenRandomLandscapeHandler::RefreshThemeDisplay()
     Gui::Ref<Gui::TextItemImpl>(Item("ThemeText")).SetText(PlainText(text.c_str()));
     if (!m_WorkingData.m_bKeepLandscape) m_WorkingData.m_bCavern = IsCavernMask(m_WorkingData.m_LandType);
     m_CommittedData.m_bCavern = m_WorkingData.m_bCavern;
+    m_PreviewScene.ShowBackground(m_WorkingData.m_bCavern);
 }
 
 // ---- Events -----------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeStandardDialog.h"
 #include "Grubs/Landscape/PreviewLandData.h"
+#include "Grubs/Menus/RandomLandPreviewScene.h"
 #include "Grubs/Menus/RandomLandPreviewTransfer.h"
 #include "Grubs/Online/INetworkMatch.h"
 
@@ -132,6 +133,7 @@ public:
     bool IsInNetworkMatch() const { return m_pMatch != nullptr; }
     uint32_t GetTimeOut() const { return m_TimeOut; }
     const RandomLandPreviewTransfer& GetTransfer() const { return m_Transfer; }
+    const RandomLandPreviewScene& GetPreviewScene() const { return m_PreviewScene; }
     const FeLoadSaveDialog& GetLoadDialog() const { return m_LoadDialog; }
     const FeStandardDialog& GetDialog() const { return m_Dialog; }
     // The theme list's group index of each entry, in list order.
@@ -218,6 +220,7 @@ private:
     std::vector<uint32_t> m_ThemeGroups;
     std::vector<uint32_t> m_ThemeEntryIds;
     bool m_bPreviewBundlesLoaded = false;
+    RandomLandPreviewScene m_PreviewScene;
     // The match while this screen takes part in its landscape exchange; null offline.
     QelPtr<INetworkMatch> m_pMatch;
     uint64_t m_OwnerCode = 0;

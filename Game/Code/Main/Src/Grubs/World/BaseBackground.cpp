@@ -7,6 +7,7 @@
 #include "Grubs/Game/ShadowMan.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -19,6 +20,7 @@
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
 
+#include "XRm/IXBaseResourceDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 
 #include "XS/XCamera.h"
@@ -122,6 +124,7 @@ void BaseBackground::Start()
     MakeWindItems();
     SetUpLight();
     SetUpClips();
+    SetUpWaterDepth();
 }
 
 void BaseBackground::LoadSettings()
@@ -343,8 +346,15 @@ void BaseBackground::SetUpLight()
     }
     pTransform->SetRotateOrder(kRotateOrderXYZ);
     pTransform->SetChanged();
+    AttachLayers();
+}
+
+void BaseBackground::AttachLayers()
+{
     // Without a locator the shadow cameras keep the game's set-up: the views the shadow manager
     // would take from these layers have no light to fit to.
+    XMatrix43f locator;
+    const bool bLocator = m_pBackgroundMesh && m_pBackgroundMesh->GetNodeTransform("LightLocator", locator);
     if (ShadowMan* pShadows = ShadowMan::GetInstance(); pShadows && bLocator)
         pShadows->FindLightLocator("Main:Landscape", "MainBack:Background");
 }
@@ -449,8 +459,23 @@ void BaseBackground::StopSounds()
     }
 }
 
+// The water's depth pass copies the scene's depth into the water's own surface, through the smoke
+// effect's blit made depth only (headless there is no effect and nothing is made).
+void BaseBackground::SetUpWaterDepth()
+{
+    if (SmokeEffect* pSmoke = SmokeEffect::GetInstance(); pSmoke && !m_pWaterDepthBlit)
+        m_pWaterDepthBlit = pSmoke->MakeDepthBlit(kWaterDepthLayers, "AASurfaceDepth");
+}
+
+void BaseBackground::RebuildPasses()
+{
+    m_pWaterDepthBlit = nullptr;
+    SetUpWaterDepth();
+}
+
 void BaseBackground::OnKill()
 {
+    m_pWaterDepthBlit = nullptr;
     if (m_pBackgroundMesh) m_pBackgroundMesh->ReleaseMeshInstance();
     ReleaseCavernBorders();
     StopSounds();

@@ -39,6 +39,7 @@
 #include <vector>
 
 class BaseLandscape;
+class IXResourceInstance;
 class IXUniformVector4f;
 namespace QelScript {
 class Datum;
@@ -90,6 +91,8 @@ class BaseBackground : public QelLiveLevel<BaseEntity, BaseBackgroundLive, 64>
     static constexpr float kParked = -999.0f;
     static constexpr uint32_t kWavePairs = 4;
     static constexpr const char* kSettingsFile = "scripts:/Scripts/Background.txt";
+    // The layer list of the water's depth pass.
+    static constexpr const char* kWaterDepthLayers = "DepthForWaterPass:BlitWaterDepth";
 
     // The water reflection's shader values found on the background mesh.
     enum eReflection : uint32_t
@@ -132,6 +135,16 @@ class BaseBackground : public QelLiveLevel<BaseEntity, BaseBackgroundLive, 64>
     // The theme's ambient track (found once) with its three positional sounds, and its intro.
     void PlayAmbientTrack();
     void PlayIntroTrack();
+
+    // ---- After a display change (the game's render event handler).
+
+    // The scene script was loaded again: the water's depth blit on its new layer, stepping by the
+    // new surface's texels.
+    void RebuildPasses();
+    // The shadow cameras fit the light again, from the background's light locator when it has one.
+    void AttachLayers();
+    // The smoke effect's depth-only blit into the water's depth pass; null headless.
+    IXResourceInstance* GetWaterDepthBlit() const { return m_pWaterDepthBlit; }
 
     // ---- What the background manager's forwarders reach.
 
@@ -185,6 +198,7 @@ private:
     void MakeWindItems();
     void SetUpLight();
     void SetUpClips();
+    void SetUpWaterDepth();
     void SpawnWindItem(uint32_t uNow);
     void MoveWindItems();
     void FreeWindItem(uint32_t uIndex);
@@ -203,6 +217,8 @@ private:
     // The numbers of the wind meshes found, shuffled when more were found than the maximum.
     std::vector<uint32_t> m_WindMeshes;
     std::array<QelPtr<IXUniformVector4f>, kReflectCount> m_pReflection;
+    // The smoke effect's depth-only blit into the water's depth pass.
+    QelPtr<IXResourceInstance> m_pWaterDepthBlit;
     QelPtr<BaseSound> m_pAmbientTrack;
     QelPtr<BaseSound> m_pIntroTrack;
     std::array<QelPtr<BaseSound>, 3> m_pAmbientSounds;

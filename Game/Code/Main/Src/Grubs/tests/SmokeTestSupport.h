@@ -66,7 +66,8 @@ inline constexpr const char* kSmokeScript =
     "Define Pass 'BlurWaterV' Using Canvas None { 'WaterFront' }\n"
     "Define Surface 'AASurfaceCol' Format 'ARGB8' Width 256 Height 256\n"
     "Define Canvas 'AACanvas' Colour 'AASurfaceCol' Depth None\n"
-    "Define Pass 'AAPass' Using Canvas None Disabled { 'AALayer' }\n";
+    "Define Pass 'AAPass' Using Canvas None Disabled { 'AALayer' }\n"
+    "Define Pass 'DepthForWaterPass' Using Canvas None { 'BlitWaterDepth' }\n";
 
 // The programs the smoke passes look up.
 inline constexpr const char* kSmokePrograms[] = {

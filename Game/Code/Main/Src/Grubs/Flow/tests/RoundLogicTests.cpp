@@ -844,7 +844,7 @@ TEST_F(RoundLogicTest, HoldsTheUiLockOpenWhileTheRoundPlays)
 }
 
 // The dynamic water leaves the round logic's children when the world is built and runs on under
-// the root, alive and enabled, until the tree is torn down.
+// the root, alive and enabled, until the round is torn down.
 TEST_F(RoundLogicTest, TheDynamicWaterRunsOnUnderTheRootOnceTheWorldIsBuilt)
 {
     ProvideClass(&DynamicWaterPC::c_class);
@@ -856,6 +856,53 @@ TEST_F(RoundLogicTest, TheDynamicWaterRunsOnUnderTheRootOnceTheWorldIsBuilt)
     EXPECT_FALSE(pWater->IsDisabled());
     taskMan->KillChildren(root);
     round = nullptr;
+    EXPECT_EQ(DynamicWaterMan::GetInstance(), nullptr);
+}
+
+// An entity of the round under the root (as gadgets, payloads and sounds hang there), counting
+// its kills.
+class RootEntity : public TaskObject
+{
+public:
+    void OnKill() override { ++kills; }
+    int kills = 0;
+};
+
+// The round's teardown kills what the round hung under the root (its water and entities), each
+// once, and leaves the flow's objects that were there before it; the next round then makes its
+// world anew without a report of a leftover, and the teardowns report nothing either.
+TEST_F(RoundLogicTest, TheTeardownKillsTheRoundsEntitiesUnderTheRootSoTheNextRoundStartsClean)
+{
+    ProvideClass(&DynamicWaterPC::c_class);
+    const QelPtr<RootEntity> flowObject = new RootEntity();
+    taskMan->AddChild(root, flowObject);
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound);
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_WaitPlacement);
+        const QelPtr<RootEntity> entity = new RootEntity();
+        taskMan->AddChild(root, entity);
+        const QelPtr<DynamicWaterMan> pWater = DynamicWaterMan::GetInstance();
+        ASSERT_TRUE(pWater);
+        PlayToVerdict(kSignal_Done);
+        RunTo(BaseRoundLogic::kUpdate_Dead);
+        EXPECT_EQ(entity->kills, 1);
+        EXPECT_EQ(taskMan->FindParent(entity), nullptr);
+        EXPECT_EQ(taskMan->FindParent(pWater), nullptr);
+        EXPECT_EQ(taskMan->FindParent(flowObject), static_cast<TaskObject*>(root));
+        EXPECT_EQ(taskMan->FindParent(round), static_cast<TaskObject*>(root)) << "the match logic kills the round";
+        const std::vector<std::string> reports = TakeConditions();
+        for (const char* pszLeftOver : {"c_pTheInstance == 0", "!m_bLocked"})
+            EXPECT_EQ(std::count(reports.begin(), reports.end(), pszLeftOver), 0) << pszLeftOver;
+        // As the match logic ends a round.
+        taskMan->Kill(round, root);
+        taskMan->Kill(ender, root);
+        taskMan->Kill(matchStats, root);
+        round = nullptr;
+        ender = nullptr;
+        matchStats = nullptr;
+    }
+    EXPECT_EQ(flowObject->kills, 0);
     EXPECT_EQ(DynamicWaterMan::GetInstance(), nullptr);
 }
 

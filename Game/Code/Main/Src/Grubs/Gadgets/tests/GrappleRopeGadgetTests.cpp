@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -466,6 +467,54 @@ TEST_F(GrappleRopeTest, ABlockedReelHopsTheHolderOffOnlySlowlyAndIntoAFreePlace)
     }
 }
 
+// The shipped rope's body tuning (its masses, spacing and link tensions), as "Key = value;" lines
+// of the equipment file, after which the test's own tuning gives the rest.
+std::string ShippedRopeBody()
+{
+    std::ifstream file(std::string(QEL_CONTENT_DIR) + "/scripts/Scripts/equip/GrappleRope.txt");
+    std::string tweaks;
+    for (std::string line; std::getline(file, line);) {
+        for (const char* pszKey : {"SegmentMass", "SegmentRadius", "GrappleMass", "BigLinkTension", "SmallLinkTension"}) {
+            const size_t at = line.find(std::string(pszKey) + " = ");
+            const size_t end = line.find(';', at);
+            if (at != std::string::npos && end != std::string::npos) tweaks += line.substr(at, end + 1 - at) + " ";
+        }
+    }
+    return tweaks;
+}
+
+// Reeling in shortens the rope under a holder that hangs still: with the shipped tuning the
+// links haul the holder (five times a segment's mass) up after the segments taken off, to within
+// a segment's spacing of the rope's new length. Standing or hanging at rest, the rope's stretched
+// links pull with the compression stiffness, as the physics solves links whose ends do not part.
+TEST_F(GrappleRopeTest, TheShippedTuningHaulsAHolderAtRestUpTheRopeAsItReelsIn)
+{
+    const std::string body = ShippedRopeBody();
+    ASSERT_NE(body.find("SmallLinkTension"), std::string::npos) << body;
+    GrappleRopeGadget& rope = MakeRope("MaxRopeLength = 30; " + body);
+    StartUp(rope);
+    ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+    const GrappleRopeLive& ld = rope.GetRopeLive();
+    const float fSpacing = 3.0f * std::stof(body.substr(body.find("SegmentRadius = ") + 16));
+    const uint32_t uStart = ld.m_uNumActive;
+    ASSERT_GE(uStart, 4u);
+    // Still under the grapple.
+    for (int i = 0; i < 30; ++i) Step(rope);
+    holder.SetVelocity({0.0f, 0.0f});
+    const float fStartY = holder.GetPosition().y;
+
+    Send(rope, "AimUpDown", 13);
+    for (int i = 0; i < 8 && ld.m_uNumActive > uStart - 2; ++i) Step(rope);
+    Send(rope, "AimUpDown", 14);
+    ASSERT_EQ(ld.m_uNumActive, uStart - 2);
+    for (int i = 0; i < 30; ++i) Step(rope);
+    const XVector2f grapple = rope.GetPoolSegment(0).GetPosition();
+    const XVector2f at = holder.GetPosition();
+    const float fHang = std::sqrt((at.x - grapple.x) * (at.x - grapple.x) + (at.y - grapple.y) * (at.y - grapple.y));
+    EXPECT_LT(fHang, static_cast<float>(ld.m_uNumActive + 1) * fSpacing) << "the rope's length and no more";
+    EXPECT_GT(at.y - fStartY, fSpacing) << "hauled up by the two segments taken off, nearly";
+}
+
 // A bounce boost pushes the holder each frame while its timer runs and fades by the square of the
 // share of "BounceBoostDuration" (0.5 s) still to run; an ended timer pushes no more.
 TEST_F(GrappleRopeTest, TheBounceBoostFadesWithTheSquareOfItsTimeLeft)
@@ -526,6 +575,61 @@ TEST_F(GrappleRopeTest, ReelingOutKeepsTheLengthWhenNoPlaceBesideTheRopeIsFree)
         Send(rope, "AimUpDown", 14);
         rope.Reset();
     }
+}
+
+// Letting go in the air: the next shot climbs, its sideways share "ReRopeAngleFactor" (0.5) x the
+// flying speed against "ExtendSpeed" (3); touching down on walkable ground ends the use with its
+// "OnCompletion" (the retreat); a turn that runs out while anchored lets go and leaves no swing.
+TEST_F(GrappleRopeTest, LettingGoAimsTheNextShotAlongTheFlightAndWalkableGroundEndsTheUse)
+{
+    const struct
+    {
+        const char* what;
+        float vx;
+        bool timeUp;  // the turn's time runs out while anchored, in place of a Fire
+    } cases[] = {
+        {"let go flying right", 2.0f, false},
+        {"let go flying left", -4.0f, false},
+        {"the turn's time ran out", 2.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        turn->SetTurnTime(30000);
+        turn->SetRetreatAsked(0);
+        holder.SetPosition(kHolderAt);
+        holder.SetVelocity({0.0f, 0.0f});
+        holder.SetImpulse({0.0f, 0.0f});
+        GrappleRopeGadget& rope = MakeRope();
+        StartUp(rope);
+        ASSERT_EQ(Shoot(rope), State::kState_Anchored);
+        const uint32_t uSwings = rope.GetRopeLive().m_SwingsLeft;
+        if (c.timeUp) {
+            turn->SetTurnTime(0);
+        } else {
+            PressRopeFire(rope);
+        }
+        Step(rope);
+        ASSERT_NE(rope.GetState(), State::kState_Anchored);
+        EXPECT_EQ(rope.GetRopeLive().m_SwingsLeft, c.timeUp ? 0u : uSwings - 1);
+        Step(rope);
+        ASSERT_EQ(rope.GetState(), State::kState_Waiting);
+
+        // Flying: the re-rope aim follows the holder's speed.
+        holder.SetVelocity({c.vx, 0.0f});
+        Step(rope);
+        const float fLength = std::sqrt(0.25f * c.vx * c.vx + 9.0f);
+        EXPECT_NEAR(rope.GetRopeLive().m_FireDirection.x, 0.5f * c.vx / fLength, 1e-4f);
+        EXPECT_NEAR(rope.GetRopeLive().m_FireDirection.y, 3.0f / fLength, 1e-4f);
+        EXPECT_TRUE(rope.HasRopeFlag(GrappleRopeGadget::kDeployed));
+        EXPECT_EQ(turn->GetRetreatAsked(), 0);
+
+        // Down on walkable ground: the use ends.
+        Step(rope, Ready());
+        EXPECT_FALSE(rope.HasRopeFlag(GrappleRopeGadget::kDeployed));
+        EXPECT_EQ(turn->GetRetreatAsked(), 1) << "the rope's OnCompletion, the retreat";
+        rope.Reset();
+    }
+    turn->SetTurnTime(30000);
 }
 
 TEST_F(GrappleRopeTest, TheTurnsEndFinishesARopeInUseAndGivesTheHolderBack)

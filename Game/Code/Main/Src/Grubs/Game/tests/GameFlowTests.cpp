@@ -657,7 +657,8 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
 }
 
 // The window's close during a match, or on its results (which wait for a player), ends the match
-// there: the flow does not wait for its logic to die and goes on to its shutdown.
+// there: the flow does not wait for its logic to die and goes on to its shutdown. A round in play
+// or on its results holds the tree locked; the match goes without a report of it.
 TEST_F(GameFlowTest, LeavingTheGameEndsAMatchWhoseLogicLivesOn)
 {
     for (const bool bPlaying : {false, true}) {
@@ -681,9 +682,15 @@ TEST_F(GameFlowTest, LeavingTheGameEndsAMatchWhoseLogicLivesOn)
             flow->GetFlowLogic()->LogicalUpdate(0);
             Update();
             ASSERT_EQ(flow->GetStep(), &GameFlow::StepMatchEnding);
+            TaskObject::SetCreationEnabled(false);
+            taskMan->SetLocked(true);
         }
+        QelAssertCapture capture;
         app.RequestExit();
         const std::vector<std::string> steps = RunTo(&GameFlow::StepIdle);
+        EXPECT_FALSE(capture.Saw("!m_bLocked"));
+        EXPECT_FALSE(taskMan->IsLocked());
+        EXPECT_TRUE(TaskObject::IsCreationEnabled());
         EXPECT_NE(std::find(steps.begin(), steps.end(), "StepMatchReturn"), steps.end());
         EXPECT_EQ(flow->GetFlowLogic(), nullptr);
         EXPECT_EQ(flow->GetFirstChild(), nullptr);

@@ -286,6 +286,28 @@ TEST_F(TaskTreeTest, LockedTreeChangesAndMissingArgumentsAreReported)
     EXPECT_TRUE(capture.Saw("g_CreationEnabled"));
 }
 
+// A kill reports a locked tree once, however deep the subtree it takes: a match's tree killed
+// while a round holds the lock would otherwise print a line for every object in it.
+TEST_F(TaskTreeTest, AKillOfALockedTreeIsReportedOnceForTheWholeSubtree)
+{
+    auto pRoot = MakeRoot();
+    auto pA = AddChild(pRoot, "a");
+    auto pB = AddChild(pA, "b");
+    AddChild(pB, "c");
+    AddChild(pB, "d");
+    auto pE = AddChild(pRoot, "e");
+    AddChild(pE, "f");
+    QelAssertCapture capture;
+    taskMan->SetLocked(true);
+    CallLog().clear();
+    taskMan->Kill(pE, pRoot);
+    EXPECT_EQ(capture.Count(), 1u);
+    taskMan->KillChildren(pRoot);
+    EXPECT_EQ(capture.Count(), 2u);
+    EXPECT_EQ(CallLog(), (Log{"f kill", "e kill", "c kill", "d kill", "b kill", "a kill"})) << "carried out all the same";
+    taskMan->SetLocked(false);
+}
+
 TEST_F(TaskTreeTest, BirthResetsTheClocksAndTheRootAndTheClassFactoryListsItsObjects)
 {
     MakeRoot();

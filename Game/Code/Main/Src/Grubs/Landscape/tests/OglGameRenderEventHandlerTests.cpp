@@ -4,13 +4,21 @@
 #include "Grubs/Landscape/OglGameRenderEventHandler.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/EffectsHelper.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Game/ShadowMan.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/World/ActivityMan.h"
+#include "Grubs/World/BackgroundMan.h"
+#include "Grubs/World/BaseBackground.h"
 #include "Grubs/tests/CameraViewApp.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 #include "Grubs/tests/SmokeTestSupport.h"
 
@@ -21,6 +29,7 @@
 #include "XS/XUniform.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +207,66 @@ TEST_F(OglGameRenderEventHandlerTest, TheRebuildKeepsTheViewResetsTheSmokeAndThe
     bool bHanded = false;
     for (; *ppOptions; ++ppOptions) bHanded = bHanded || std::strcmp(*ppOptions, "-DSHADOW_QUALITY=3") == 0;
     EXPECT_TRUE(bHanded);
+    pShadows = nullptr;
+    pEffects = nullptr;
+}
+
+// With a theme's background the rebuild makes its water-depth blit again on the reloaded passes,
+// stepping by the depth surface's new size, and the light is the background's, not the front end's.
+TEST_F(OglGameRenderEventHandlerTest, AThemesBackgroundMakesItsWaterDepthBlitAgainForTheNewSize)
+{
+    scope->AddScreenSurfaces();
+    XTextureMap* pDepth = scope->setup.AddSurface("AASurfaceDepth", 1280, 720);
+    QelPtr<EffectsHelper> pEffects = new EffectsHelper;
+    QelPtr<ShadowMan> pShadows = new ShadowMan;
+    QelPtr<XCamera> pGui = new XCamera;
+    scope->setup.script->FindLayer("Main:GuiBackground")->SetCamera(pGui);
+    Qelmo::Get()->RegisterClass(&BaseMesh::c_class);
+    Qelmo::Get()->RegisterClass(&BaseBackground::c_class);
+    auto pOutside = std::make_unique<MatchSpecImage>();
+    MatchSpec::Swap(*pOutside);
+    GrubsTest::BuildConsistentSpec(2, 1, 1);
+    MatchSpec::SetThemeHash(0, 78);
+    MatchSpec::OpenRound();
+    QelPtr<ActivityMan> pActivities = new ActivityMan;
+    pActivities->Start();
+    QelPtr<BaseTurnStats> pTurn = new BaseTurnStats;
+    QelPtr<BackgroundMan> pBackgrounds = new BackgroundMan;
+    pBackgrounds->SetTheme();
+    BaseBackground* pBackground = pBackgrounds->GetBaseBackground();
+    ASSERT_NE(pBackground, nullptr);
+    ASSERT_NE(pBackground->GetWaterDepthBlit(), nullptr) << "the background's set-up makes the blit";
+
+    const auto offset = [](IXResourceInstance* pBlit) {
+        const std::vector<XPsShape*> shapes = GrubsTest::ShapesOf(pBlit);
+        XPsShaderInstance* pShader = shapes.size() == 1 ? GrubsTest::ShaderOf(shapes[0]) : nullptr;
+        XUniformInstance* pUniform = pShader ? XPsShaderInstance::FindUniform(pShader, "BlurOffset") : nullptr;
+        auto* pValue = pUniform ? QelDynamicCast<XUniformVector4f>(pUniform->GetContents()) : nullptr;
+        return pValue ? pValue->GetValue() : XVector4f{};
+    };
+    EXPECT_FLOAT_EQ(offset(pBackground->GetWaterDepthBlit()).z, 1.0f / 1280.0f);
+    pDepth->GetTexture()->SetWidth(800);
+    pDepth->GetTexture()->SetHeight(600);
+    XDisplayMode mode{};
+    mode.nWidth = 800;
+    mode.nHeight = 600;
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+    ASSERT_EQ(handler->OnPostReset(&mode), 0);
+    Gui::Done();
+    IXResourceInstance* pAgain = pBackground->GetWaterDepthBlit();
+    ASSERT_NE(pAgain, nullptr);
+    const XVector4f again = offset(pAgain);
+    EXPECT_FLOAT_EQ(again.z, 1.0f / 800.0f);
+    EXPECT_FLOAT_EQ(again.w, 1.0f / 600.0f);
+    EXPECT_NE(pShadows->GetForegroundView(), static_cast<IXCamera*>(pGui)) << "the front end's light locator is not looked for";
+
+    if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->KillChildren(pBackgrounds);
+    pBackgrounds = nullptr;
+    pTurn = nullptr;
+    pActivities = nullptr;
+    MatchSpec::Swap(*pOutside);
+    Qelmo::Get()->UnregisterClass(&BaseBackground::c_class);
+    Qelmo::Get()->UnregisterClass(&BaseMesh::c_class);
     pShadows = nullptr;
     pEffects = nullptr;
 }

@@ -166,6 +166,33 @@ TEST_F(SmokeEffectTest, TheInstancesCarryTheSmokeBlurAndBlitShapes)
     }
 }
 
+// The water's depth pass gets a blit that copies depth only, stepping by the texels of the surface
+// it names; a surface without a size steps by nothing.
+TEST_F(SmokeEffectTest, ADepthBlitCopiesOnlyDepthByTheSurfacesTexels)
+{
+    QelAssertCapture asserts;
+    Make();
+    scope->setup.AddSurface("AASurfaceDepth", 640, 360);
+    const struct
+    {
+        const char* surface;
+        Vec4 offset;
+    } rows[] = {{"AASurfaceDepth", {0.0f, 0.0f, 1.0f / 640.0f, 1.0f / 360.0f}}, {"NoSuchSurface", {0.0f, 0.0f, 0.0f, 0.0f}}};
+    for (const auto& row : rows) {
+        const QelPtr<IXResourceInstance> pBlit = smoke->MakeDepthBlit("DepthForWaterPass:BlitWaterDepth", row.surface);
+        const std::vector<XPsShape*> shapes = ShapesOf(pBlit);
+        ASSERT_EQ(shapes.size(), 1u) << row.surface;
+        EXPECT_EQ(std::string(shapes[0]->GetName().CStr()), "Blit");
+        XPsShaderInstance* pShader = ShaderOf(shapes[0]);
+        EXPECT_EQ(ProgramName(pShader, 1), "Root.SmokeFluid.RenderBlitDepthOnly.Frag") << row.surface;
+        EXPECT_EQ(Textures(pShader), std::vector<std::string>{"DepthTexture=OSD"}) << row.surface;
+        EXPECT_TRUE(StateOf<XZBufferWriteEnable>(pShader)->GetEnable()) << row.surface;
+        auto* pOffset = QelDynamicCast<XUniformVector4f>(XPsShaderInstance::FindUniform(pShader, "BlurOffset")->GetContents());
+        EXPECT_TRUE(Near(ValueOf(pOffset), row.offset)) << row.surface;
+    }
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Entries()[0].condition : "");
+}
+
 TEST_F(SmokeEffectTest, ThePassesTakeTheirCamerasAndAScreenResetStartsTheSmokeInTheFirstCanvas)
 {
     Make();

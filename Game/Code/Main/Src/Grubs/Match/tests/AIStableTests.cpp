@@ -101,11 +101,12 @@ TEST_F(AIStableTest, EveryTeamOfTheFileJoinsTheCacheUnderItsIndex)
     EXPECT_STREQ(look.FortGID.CStr(), "");
     EXPECT_STREQ(look.HealthBarGID.CStr(), "");
 
-    // Five creatures listed, eight in the team: the last three soldiers with generated names.
+    // Five creatures listed, eight in the team: the last three soldiers, unnamed until a match
+    // names them.
     EXPECT_EQ(Grubs(first),
               "Ada/Heavy/FEPlayerSlot01 Bo/Scout/FEPlayerSlot04 Grub.Name.Unknown/Scientist/FEPlayerSlot03 "
-              "Ada/Soldier/FEPlayerSlot02 Bo/Heavy/FEPlayerSlot01 Cy/Soldier/FEPlayerSlot02 "
-              "Ann/Soldier/FEPlayerSlot02 Bea/Soldier/FEPlayerSlot02");
+              "Ada/Soldier/FEPlayerSlot02 Bo/Heavy/FEPlayerSlot01 /Soldier/FEPlayerSlot02 "
+              "/Soldier/FEPlayerSlot02 /Soldier/FEPlayerSlot02");
     EXPECT_STREQ(AITeam(1).GetName().CStr(), "Burrowers");
     EXPECT_STREQ(AITeam(1).GetAppearance().CrewName.CStr(), "");  // optional: no report
     EXPECT_EQ(AITeam(1).GetNumGrubs(), 8);
@@ -140,8 +141,8 @@ TEST_F(AIStableTest, MissingRequiredKeysAreReportedAndLeftEmpty)
     EXPECT_STREQ(team.GetAppearance().SpeechBank.CStr(), "");
     EXPECT_STREQ(team.GetGrub(0).Name.CStr(), "Ada");
     EXPECT_STREQ(team.GetGrub(0).Class.CStr(), "Soldier");
-    // A creature without its name key takes the generator's next name.
-    EXPECT_STREQ(team.GetGrub(1).Name.CStr(), "Cy");
+    // A creature without its name key stays unnamed: the match builder names it.
+    EXPECT_STREQ(team.GetGrub(1).Name.CStr(), "");
     EXPECT_STREQ(team.GetGrub(1).Class.CStr(), "Scout");
 
     const std::vector<std::string> failures = Failures();
@@ -166,7 +167,7 @@ TEST_F(AIStableTest, ATeamWithoutCreatureListGetsEightSoldiers)
 
     const UserTeamData& team = AITeam(0);
     EXPECT_EQ(team.GetNumGrubs(), 8);
-    EXPECT_STREQ(team.GetGrub(7).Name.CStr(), "Ann");
+    EXPECT_STREQ(team.GetGrub(7).Name.CStr(), "");
     EXPECT_STREQ(team.GetGrub(7).Class.CStr(), "Soldier");
     Reported expected = {{"Child != 0", "Datum"}};
     for (int i = 0; i < 8; ++i) expected.push_back({"pGrubDatum", "UserDataCache"});

@@ -269,6 +269,37 @@ TEST_F(MatchSpecBuilderTest, TheSeedOfABuildDecidesTheNamesDealtAfterIt)
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+// Mended: a computer team's unnamed creatures are named by the build from its seed, so one seed
+// gives one set of names whatever the generator dealt before; a named creature keeps its name.
+TEST_F(MatchSpecBuilderTest, AComputerTeamsUnnamedCreaturesAreNamedFromTheBuildsSeed)
+{
+    GrubsTest::ScopedTextTable texts{{"Gui.RandomGrubNames", "Ann,Bea,Cy,Dot,Eve,Fay,Gus"}};
+    UserTeamData bots = Team("Bot", 1, {"Soldier", "Heavy", "Scout"});
+    for (uint8_t c : {0, 2}) {
+        UserGrubEntry grub = bots.GetGrub(c);
+        grub.Name = "";
+        bots.SetGrub(c, grub);
+    }
+    Ump::AddTeam(Team("T", 0, {"Soldier", "Heavy", "Scout"}));
+    Ump::AddAITeam(bots, "AI.Easy", UserDataCache::MakeAIToken(0));
+    std::vector<std::string> runs[3];
+    const uint32_t seeds[] = {99, 99, 100};
+    for (size_t i = 0; i < 3; ++i) {
+        for (int n = 0; n <= static_cast<int>(i); ++n) GrubNameGenerator::GetRandomName();  // dealt before the build
+        Build(false, false, seeds[i]);
+        for (uint32_t c = 0; c < MatchSpec::GetNumGrubs(1); ++c) runs[i].push_back(MatchSpec::GetGrubName(1, c).CStr());
+    }
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0][1], "Bot1");
+    for (size_t c : {0u, 2u}) {
+        EXPECT_FALSE(runs[0][c].empty()) << c;
+        EXPECT_NE(std::string("Ann,Bea,Cy,Dot,Eve,Fay,Gus").find(runs[0][c]), std::string::npos) << runs[0][c];
+    }
+    EXPECT_NE(runs[0][0], runs[0][2]) << "each name dealt once";
+    EXPECT_STREQ(MatchSpec::GetGrubName(0, 0).CStr(), "T0") << "a person's team keeps its names";
+}
+
 TEST_F(MatchSpecBuilderTest, OnlineAndRivalBuilds)
 {
     Ump::AddTeam(Team("Red", 0));
