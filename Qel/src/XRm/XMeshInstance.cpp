@@ -4,6 +4,7 @@
 #include "XRm/XBitmapDescriptor.h"
 #include "XRm/XGraphicalResourceManager.h"
 #include "XRm/XMeshDescriptor.h"
+#include "XRm/XShaderValue.h"
 
 #include "XS/IXSearchAction.h"
 #include "XS/StdActionMethods.h"
@@ -19,6 +20,7 @@
 #include "XS/XLightScope.h"
 #include "XS/XPfxModuleBase.h"
 #include "XS/XProxy.h"
+#include "XS/XPsShaderInstance.h"
 #include "XS/XScene.h"
 #include "XS/XShader.h"
 #include "XS/XSkin.h"
@@ -579,36 +581,66 @@ HRESULT XMeshInstance::BindSkinnedChild(XMeshInstance* pChild)
 
 namespace {
 
-struct MeshShaderFloat
+struct MeshShaderFloatSearch
 {
     const char* pszName;
-    float fValue;
+    std::vector<QelPtr<XContainer>>* pFound;
 };
-thread_local const MeshShaderFloat* t_pMeshShaderFloat = nullptr;
+thread_local const MeshShaderFloatSearch* t_pMeshShaderFloats = nullptr;
 
-HRESULT SetShaderFloatMethod(XActionBase* pAction, XContainer* pContainer)
+bool IsNamed(const XString& name, const char* pszName)
 {
-    auto* pShader = static_cast<XSlShaderInstance*>(pContainer);
-    for (uint32_t i = 0; t_pMeshShaderFloat && i < pShader->GetAttributeCount(); ++i) {
-        XNamedAttribute* pAttribute = pShader->GetAttribute(i);
-        if (!pAttribute || std::strcmp(pAttribute->GetAttributeName().CStr(), t_pMeshShaderFloat->pszName) != 0) continue;
-        if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(pAttribute->GetData())))
-            pData->SetValue(t_pMeshShaderFloat->fValue);
+    return std::strcmp(name.CStr(), pszName) == 0;
+}
+
+// A shape's material: the float uniforms (programmable pipeline) or the float attributes
+// (shading language) of the name.
+HRESULT CollectShaderFloatsMethod(XActionBase* pAction, XContainer* pContainer)
+{
+    const MeshShaderFloatSearch* pSearch = t_pMeshShaderFloats;
+    XShader* pShader = static_cast<XShape*>(pContainer)->GetShader();
+    if (auto* pPs = QelDynamicCast<XPsShaderInstance>(pShader)) {
+        for (uint32_t i = 0; pSearch && i < pPs->GetUniformCount(); ++i) {
+            XUniformInstance* pUniform = pPs->GetUniform(i);
+            XUniform* pContents = pUniform ? pUniform->GetContents() : nullptr;
+            if (QelDynamicCast<XUniformFloat>(pContents) && IsNamed(pContents->GetName(), pSearch->pszName))
+                pSearch->pFound->push_back(pContents);
+        }
+    } else if (auto* pSl = QelDynamicCast<XSlShaderInstance>(pShader)) {
+        for (uint32_t i = 0; pSearch && i < pSl->GetAttributeCount(); ++i) {
+            XNamedAttribute* pAttribute = pSl->GetAttribute(i);
+            if (!pAttribute || !IsNamed(pAttribute->GetAttributeName(), pSearch->pszName)) continue;
+            if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(pAttribute->GetData())))
+                pSearch->pFound->push_back(pData);
+        }
     }
-    return CallBaseClassMethod(&XSlShaderInstance::c_class, pAction, pContainer);
+    return CallBaseClassMethod(&XShape::c_class, pAction, pContainer);
 }
 
 }  // namespace
 
+std::vector<QelPtr<XContainer>> MeshShaderFloats(XContainer* pGraph, const char* pszAttribute)
+{
+    std::vector<QelPtr<XContainer>> found;
+    if (!pszAttribute || !pGraph) return found;
+    QelPtr<IXAction> pWalk = NewMeshWalk({{&XShape::c_class, &CollectShaderFloatsMethod}});
+    if (!pWalk) return found;
+    const MeshShaderFloatSearch search{pszAttribute, &found};
+    t_pMeshShaderFloats = &search;
+    pWalk->Apply(pGraph);
+    t_pMeshShaderFloats = nullptr;
+    return found;
+}
+
+std::vector<QelPtr<XContainer>> XMeshInstance::FindShaderFloats(const char* pszAttribute)
+{
+    return MeshShaderFloats(m_pGraphRoot, pszAttribute);
+}
+
 void XMeshInstance::SetShaderFloat(const char* pszAttribute, float fValue)
 {
-    if (!pszAttribute || !m_pGraphRoot) return;
-    QelPtr<IXAction> pWalk = NewMeshWalk({{&XSlShaderInstance::c_class, &SetShaderFloatMethod}});
-    if (!pWalk) return;
-    const MeshShaderFloat value{pszAttribute, fValue};
-    t_pMeshShaderFloat = &value;
-    pWalk->Apply(m_pGraphRoot);
-    t_pMeshShaderFloat = nullptr;
+    const QelPtr<XShaderValue> pValues = new XShaderValue(FindShaderFloats(pszAttribute));
+    pValues->SetValue(fValue);
 }
 
 namespace {

@@ -37,6 +37,11 @@ class XLightScope;
 class XMeshDescriptor;
 class XMeshInstance;
 
+// Every material of a mesh graph: its float value of that name (exact; a programmable shader's
+// uniform, a shading-language shader's attribute), in graph order. A mesh's materials each carry
+// their own copy of a value such as a ghost or damage look. Nothing for a null graph or name.
+std::vector<QelPtr<XContainer>> MeshShaderFloats(XContainer* pGraph, const char* pszAttribute);
+
 // The game's view of a mesh instance; lives inside the instance and shares its count.
 class XMeshInstanceSeam : public IXMeshInstance
 {
@@ -165,8 +170,9 @@ public:
     uint32_t GetSelectorChildCount(uint32_t uSelectorIndex);
     HRESULT SetSelectedChild(uint32_t uSelectorIndex, uint32_t uChild);
     HRESULT SetRotateOrder(uint32_t uOrder);
-    // Every programmable shader instance of the graph: its attribute of that name (exact), when its
-    // data is a float, takes the value.
+    // The float values of that name in the instance's graph (MeshShaderFloats).
+    std::vector<QelPtr<XContainer>> FindShaderFloats(const char* pszAttribute);
+    // Every value FindShaderFloats finds takes the value.
     void SetShaderFloat(const char* pszAttribute, float fValue);
     // Gives every simple shader of the graph the named bitmap's texture as its first stage. An
     // unknown name, a resource that is not a bitmap or a bitmap not loaded: E_FAIL, nothing changes.

@@ -299,6 +299,15 @@ bool XMeshInstanceSeam::IsFlipBookPlaying()
 
 HRESULT XMeshInstanceSeam::FindFloatUniform(const char* pszName, IXUniformFloat** ppUniform)
 {
+    // A value named in several materials is the whole mesh's: each material takes every setting.
+    std::vector<QelPtr<XContainer>> values = m_Owner.FindShaderFloats(pszName);
+    if (values.size() > 1) {
+        if (!ppUniform) return E_POINTER;
+        QelPtr<XShaderValue> pValues = new XShaderValue(std::move(values));
+        *ppUniform = pValues;
+        (*ppUniform)->AddRef();
+        return S_OK;
+    }
     XContainer* pFound = pszName ? SearchMeshGraph(m_Owner.GetGraph(), pszName) : nullptr;
     return HandOutMeshValue(pFound, pFound && XShaderValue::IsFloat(pFound), ppUniform);
 }

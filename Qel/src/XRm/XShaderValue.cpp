@@ -5,19 +5,23 @@
 
 void XShaderValue::SetValue(float fValue)
 {
-    if (auto* pUniform = QelDynamicCast<XUniformFloat>(static_cast<XContainer*>(m_pValue)))
-        pUniform->SetValue(fValue);
-    else if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(m_pValue)))
-        pData->SetValue(fValue);
+    for (const QelPtr<XContainer>& pValue : m_Values) {
+        if (auto* pUniform = QelDynamicCast<XUniformFloat>(static_cast<XContainer*>(pValue)))
+            pUniform->SetValue(fValue);
+        else if (auto* pData = QelDynamicCast<XDataFloat>(static_cast<XContainer*>(pValue)))
+            pData->SetValue(fValue);
+    }
 }
 
 void XShaderValue::SetValue(float x, float y, float z, float w)
 {
     const XVector4f value{x, y, z, w};
-    if (auto* pUniform = QelDynamicCast<XUniformVector4f>(static_cast<XContainer*>(m_pValue)))
-        pUniform->SetValue(value);
-    else if (auto* pData = QelDynamicCast<XDataVector4f>(static_cast<XContainer*>(m_pValue)))
-        pData->SetValue(value);
+    for (const QelPtr<XContainer>& pValue : m_Values) {
+        if (auto* pUniform = QelDynamicCast<XUniformVector4f>(static_cast<XContainer*>(pValue)))
+            pUniform->SetValue(value);
+        else if (auto* pData = QelDynamicCast<XDataVector4f>(static_cast<XContainer*>(pValue)))
+            pData->SetValue(value);
+    }
 }
 
 bool XShaderValue::IsFloat(XContainer* pValue)

@@ -1,7 +1,8 @@
 #pragma once
 // A float or four-float shader value as the game sets it (IXUniformFloat, IXUniformVector4f of
 // app/IXResourceManagers.h): a uniform (XUniformFloat, XUniformVector4f) or a named attribute's
-// data (XDataFloat, XDataVector4f). Holds one reference to the value; a value of the other width
+// data (XDataFloat, XDataVector4f), or several such values that take every setting together (one
+// name in each material of a mesh). Holds a reference to each value; a value of the other width
 // ignores the setter.
 
 #include "app/IXResourceManagers.h"
@@ -12,10 +13,14 @@
 #include "XBase/QelObject.h"
 #include "XBase/QelPtr.h"
 
+#include <utility>
+#include <vector>
+
 class XShaderValue final : public QelObject<IXUniformFloat, QEL::OnHeap>, public IXUniformVector4f
 {
 public:
-    explicit XShaderValue(XContainer* pValue) : m_pValue(pValue) {}
+    explicit XShaderValue(XContainer* pValue) : m_Values{QelPtr<XContainer>(pValue)} {}
+    explicit XShaderValue(std::vector<QelPtr<XContainer>> values) : m_Values(std::move(values)) {}
 
     QEL_BEGIN_INTERFACE_MAP(XShaderValue)
         QEL_INTERFACE_ENTRY(IXUniformFloat)
@@ -36,5 +41,5 @@ public:
 private:
     ~XShaderValue() override = default;
 
-    QelPtr<XContainer> m_pValue;
+    std::vector<QelPtr<XContainer>> m_Values;
 };

@@ -266,7 +266,8 @@ public:
     virtual HRESULT PlayFlipBookClip(int32_t nClip, float fA, float fB, float fC) = 0;
     virtual bool IsFlipBookPlaying() = 0;
 
-    // The float uniform of that name in the instance's graph.
+    // The float uniform of that name in the instance's graph; a name that several materials carry
+    // gives one value that sets them all.
     virtual HRESULT FindFloatUniform(const char* pszName, IXUniformFloat** ppUniform) = 0;
     // The named parameter of the named shader in the instance's graph.
     virtual HRESULT FindShaderFloat(const char* pszShader, const char* pszParameter, IXUniformFloat** ppUniform) = 0;

@@ -4,7 +4,8 @@
 // is lit, filled to a strength where the material is a gauge, one cell of its texture where it is
 // an icon sheet (browned and dimmed as the equipment buttons ask, greyed, and with a second cell
 // as a badge in its lower right quarter as the HUD's gadget icon asks), brightened where it is
-// highlighted, and faded by the mesh's opacity.
+// highlighted, faded by the mesh's opacity, and paled and see-through where it is a ghost (the
+// copy of an object a player is placing or carrying).
 #version 330 compatibility
 
 uniform sampler2D texture0;
@@ -25,6 +26,7 @@ uniform float AvailableNum;  // 1: the icon dimmed (an empty slot)
 uniform float SecondaryiconnumberNum; // a second cell shown as a badge over the icon; 0 none
 uniform float GreyscaleNum;  // 1: the icon in greys
 uniform float Icon_numberNum; // the value-icon sheet's cell (z = 3), row by row from the top left; below 0 none
+uniform float GhostNum;      // 1: a ghost, pale and see-through
 
 // The icon sheets' grid.
 const vec2 kIconCells = vec2(8.0, 9.0);
@@ -102,6 +104,12 @@ void main()
         float specular = pow(max(dot(n, normalize(light + vec3(0.0, 0.0, 1.0))), 0.0), 24.0) * 0.22;
         float rim = pow(1.0 - clamp(n.z, 0.0, 1.0), 3.0) * 0.18;
         colour.rgb = colour.rgb * (0.5 + 0.62 * diffuse) + vec3(specular + rim);
+    }
+    if (GhostNum > 0.5) {
+        // Most materials draw opaque, without blending: every other pixel of a checkerboard is
+        // left out, so the land and creatures behind show through, and the rest is paled.
+        if (mod(floor(gl_FragCoord.x) + floor(gl_FragCoord.y), 2.0) > 0.5) discard;
+        colour.rgb = mix(colour.rgb, vec3(0.86, 0.94, 1.0), 0.3);
     }
     gl_FragColor = vec4(colour.rgb, colour.a * AlphaNum);
 }

@@ -87,6 +87,7 @@
 #include "QelScript/Utils.h"
 
 #include "XRm/SceneScript.h"
+#include "XRm/XMeshInstance.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelClassManager.h"
@@ -849,6 +850,21 @@ void CheckNamedMesh(const std::set<std::string>& meshes, const char* pszBundle, 
                              pszFile, entry.GetLine(), entry.GetName().CStr(), mesh.c_str(), pszBundle);
 }
 
+// A physics object shows as a ghost while a player places or carries it (the object spawner, the
+// telekinesis, the UFO): every material of its mesh carries the ghost look.
+void CheckGhostLook(const char* pszBundle, const char* pszFile, const Datum& entry, const std::string& mesh)
+{
+    VisitMeshInstance(pszBundle, mesh.c_str(), [&](IXMeshInstance* pMesh) {
+        XContainer* pGraph = BaseMesh::GraphRootOf(pMesh);
+        const size_t uMaterials = MeshShaderFloats(pGraph, "AlphaNum").size();
+        const size_t uGhosts = MeshShaderFloats(pGraph, "GhostNum").size();
+        if (uGhosts != 0 && uGhosts >= uMaterials) return;
+        QelScript::ReportFailure("ContentCheck::Meshes : *** FAILURE ***\n\t...%s line %u, the mesh '%s' of '%s' in %s "
+                                 "has materials without the ghost look 'GhostNum'\n",
+                                 pszFile, entry.GetLine(), mesh.c_str(), entry.GetName().CStr(), pszBundle);
+    });
+}
+
 // A physics template's mesh: its MeshName ("-1" shows none), which every material's variant
 // falls back to.
 std::string TemplateMeshName(const Datum& entry)
@@ -875,6 +891,7 @@ void CheckPhysicsTemplates(const char* pszName)
                                      pTemplate ? pTemplate->GetName().CStr() : "");
         if (!pTemplate) continue;
         const std::string mesh = TemplateMeshName(*pTemplate);
+        if (mesh != "-1" && meshes.count(mesh) != 0) CheckGhostLook(kInGameBundle, pszName, *pTemplate, mesh);
         if (mesh != "-1") CheckNamedMesh(meshes, kInGameBundle, pszName, *pTemplate, mesh);
         CheckNamedMesh(previews, kCommonPreviewBundle, pszName, *pTemplate, std::string(pTemplate->GetName().CStr()) + "_Wood");
     }
@@ -1553,6 +1570,7 @@ void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
     for (uint32_t i = 0; i < uCount; ++i) {
         const Datum* pEntry = pObjects->GetAt(i);
         const std::string mesh = TemplateMeshName(*pEntry);
+        if (mesh != "-1" && meshes.count(mesh) != 0) CheckGhostLook(bundle.CStr(), pszFile, *pEntry, mesh);
         if (mesh != "-1") CheckNamedMesh(meshes, bundle.CStr(), pszFile, *pEntry, mesh);
         CheckNamedMesh(previews, previewBundle.CStr(), pszFile, *pEntry,
                        pTheme->GetName().CStr() + std::string("PhysObj") + std::to_string(i));

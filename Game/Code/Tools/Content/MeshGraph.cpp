@@ -217,6 +217,10 @@ QelPtr<XPsShaderInstance> MakeMaterialShader(const MeshMaterial& material, bool 
     pShader->AppendUniform(VectorUniform("colour0", afColour));
     pShader->AppendUniform(VectorUniform("MeshLook", afLook));
     pShader->AppendUniform(FloatUniform("AlphaNum", 1.0f));
+    // Every material sets the ghost look (a placed or carried object's see-through copy), off
+    // unless the game turns it on: the program keeps a value from one draw to the next, so a
+    // material without it would draw as the last ghost did.
+    if (!carries("GhostNum")) pShader->AppendUniform(FloatUniform("GhostNum", 0.0f));
     if (material.uTeamColour != 0) pShader->AppendUniform(FloatUniform("TeamcolourNum", 0.0f));
     for (const MeshUniform& value : material.uniforms)
         pShader->AppendUniform(value.uCount == 1 ? FloatUniform(value.name.c_str(), value.afValue[0])

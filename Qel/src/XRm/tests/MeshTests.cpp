@@ -17,6 +17,7 @@
 #include "XS/XLight.h"
 #include "XS/XLightScope.h"
 #include "XS/XNamedAttribute.h"
+#include "XS/XPsShaderInstance.h"
 #include "XS/XPsTexFont.h"
 #include "XS/XPsTextureReference.h"
 #include "XS/XShader.h"
@@ -24,6 +25,7 @@
 #include "XS/XSlShader.h"
 #include "XS/XTextureMap.h"
 #include "XS/XTransform.h"
+#include "XS/XUniform.h"
 #include "XS/XVertexAttributeSets.h"
 #include "XS/XViewPlaneAlignTransform.h"
 
@@ -626,6 +628,50 @@ TEST_F(MeshInstanceTest, ShaderFloatsReachTheNamedAttributesOfEveryShaderInstanc
     pInstance->SetShaderFloat("Glow", 2.5f);
     EXPECT_EQ(pGlow->GetValue(), 2.5f);
     EXPECT_EQ(pOther->GetValue(), 0.0f);
+}
+
+// A value every material of a mesh carries (a ghost look, a fade) is the whole mesh's: the one the
+// game finds sets it in each material, and only in that instance's copy of the graph.
+TEST_F(MeshInstanceTest, AFloatFoundByNameIsSetInEveryMaterialOfThatInstanceOnly)
+{
+    MeshGraph graph;
+    QelPtr<XShape> pTrim = Named<XShape>("Trim");
+    pTrim->SetGeometry(MakeContainer<XGeoSet>());
+    graph.root->AppendChild(pTrim);
+    for (XShape* pShape : {graph.shape.operator->(), pTrim.operator->()}) {
+        QelPtr<XPsShaderInstance> pShader = Named<XPsShaderInstance>(pShape->GetName().CStr());
+        for (const char* pszName : {"GhostNum", "GhostNumber"}) {
+            QelPtr<XUniformFloat> pValue = MakeContainer<XUniformFloat>();
+            pValue->SetName(pszName);
+            QelPtr<XUniformInstance> pUniform = MakeContainer<XUniformInstance>();
+            pUniform->SetContents(pValue);
+            pShader->AppendUniform(pUniform);
+        }
+        pShape->SetShader(pShader);
+    }
+    QelPtr<XMeshDescriptor> pMesh = NewMesh("Crate", 0, graph);
+    QelPtr<XMeshInstance> pGhost = Create(pMesh), pObject = Create(pMesh);
+    const auto values = [](XMeshInstance& instance, const char* pszName) {
+        std::vector<float> found;
+        for (const QelPtr<XContainer>& pValue : instance.FindShaderFloats(pszName))
+            found.push_back(static_cast<XUniformFloat*>(static_cast<XContainer*>(pValue))->GetValue());
+        return found;
+    };
+
+    IXMeshInstance* pSeam = nullptr;
+    ASSERT_EQ(pGhost->QueryInterface(IID_IXMeshInstance, reinterpret_cast<void**>(&pSeam)), S_OK);
+    pSeam->Release();  // the instance holds the seam
+    IXUniformFloat* pRaw = nullptr;
+    ASSERT_EQ(pSeam->FindFloatUniform("GhostNum", &pRaw), S_OK);
+    QelPtr<IXUniformFloat> pFound;
+    pFound.Attach(pRaw);
+    pFound->SetValue(1.0f);
+    EXPECT_EQ(values(*pGhost, "GhostNum"), (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_EQ(values(*pGhost, "GhostNumber"), (std::vector<float>{0.0f, 0.0f})) << "names match exactly";
+    EXPECT_EQ(values(*pObject, "GhostNum"), (std::vector<float>{0.0f, 0.0f})) << "another instance keeps its own";
+    pObject->SetShaderFloat("GhostNum", 0.5f);
+    EXPECT_EQ(values(*pObject, "GhostNum"), (std::vector<float>{0.5f, 0.5f}));
+    EXPECT_EQ(values(*pGhost, "GhostNum"), (std::vector<float>{1.0f, 1.0f}));
 }
 
 TEST_F(MeshInstanceTest, LocalBoundsAreTheMeshsOwnBoxWhereverTheInstanceStands)

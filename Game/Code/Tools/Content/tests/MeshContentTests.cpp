@@ -248,6 +248,12 @@ TEST_F(MeshContentTest, ADescriptionMakesTheGraphTheGameReads)
     EXPECT_EQ(pSkinLook->GetValue().z, 0.0f);
     EXPECT_NE(QelDynamicCast<XUniformFloat>(Find(graph.pRoot, "Wood|TeamcolourNum")), nullptr);
     EXPECT_EQ(Find(graph.pRoot, "Skin|TeamcolourNum"), nullptr);
+    // Each material draws with the ghost look off until the game turns it on.
+    for (const char* pszValue : {"Wood|GhostNum", "Skin|GhostNum"}) {
+        auto* pGhost = QelDynamicCast<XUniformFloat>(Find(graph.pRoot, pszValue));
+        ASSERT_NE(pGhost, nullptr) << pszValue;
+        EXPECT_EQ(pGhost->GetValue(), 0.0f) << pszValue;
+    }
 
     IXAnimClipLibrary* pClips = nullptr;
     for (uint32_t i = 0; i < graph.pSet->GetItemCount() && !pClips; ++i) {

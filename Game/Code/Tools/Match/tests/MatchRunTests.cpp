@@ -499,15 +499,16 @@ TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeTheJetPackAndTheSurrenderPlayAndT
 
 // The targeted utilities in a match: a teleport to a free point high above the land, which
 // completes its use, a girder turned a step and placed beside its holder, which walks onto it,
-// the health splitter on an enemy and the grave digger after a kill; each turn played back from
-// its replay to the hash it ended with.
-TEST(MatchRun, TheTeleportTheGirderTheSplitterAndTheGraveDiggerCompleteTheirUsesAndReplayAsTheyWerePlayed)
+// the health splitter on an enemy, the grave digger after a kill, and the theme's second object
+// called in, steered and dropped onto an enemy; each turn played back from its replay to the hash
+// it ended with.
+TEST(MatchRun, TheTeleportTheGirderTheSplitterTheGraveDiggerAndTheSpawnerCompleteTheirUsesAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const MatchRun plain = folder.Run({c_fixtures + "utilities.match"});
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
     const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 6u) << plain.err;
+    ASSERT_EQ(lines.size(), 7u) << plain.err;
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | "), std::string::npos) << lines[0];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Girder | hits - | deaths - |"), std::string::npos) << lines[2];
     // The healthier loses half the difference, the other gains it.
@@ -516,11 +517,13 @@ TEST(MatchRun, TheTeleportTheGirderTheSplitterAndTheGraveDiggerCompleteTheirUses
         << lines[3];
     EXPECT_NE(lines[4].find("| deaths MudLarks1 |"), std::string::npos) << lines[4];
     EXPECT_NE(lines[5].find("| RustBuckets 2 Anvil | GraveDigger | "), std::string::npos) << lines[5];
+    // The object fell from the sky onto the enemy.
+    EXPECT_NE(lines[6].find("| MudLarks 2 Reed | PobjectSpawner | hits RustBuckets2 -"), std::string::npos) << lines[6];
     // Each use completed: the retreat time followed it (the splitter's holder lost health, which
     // ends the turn at once).
-    for (size_t n : {0u, 2u, 5u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
+    for (size_t n : {0u, 2u, 5u, 6u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 8: the match outlasted the script");
 }
 
 // A match of two rounds to its verdict: the second round starts on a world of its own (the first

@@ -45,7 +45,9 @@ void ProjectileGadget::RegisterLiveData()
 void ProjectileGadget::OnPostRestore()
 {
     LiveLevel::OnPostRestore();
-    ShowPower(0.0f);
+    // The shown power is the creature's saved setting, which the snapshot puts back itself: a
+    // write here would land on whichever creature the turn statistics name before their own
+    // restore, and a replayed turn would end with another setting than the one it recorded.
     // The burst's tweak copies are not live state: a loaded item gives them again.
     if (GetGadgetData()) ReadBurst(m_uBulletsPerShot, m_fDelayBetweenBullets);
     if (IsSoundProjectileRun()) return;

@@ -10,21 +10,13 @@ RandomLandPreviewScene::~RandomLandPreviewScene()
     Release();
 }
 
-void RandomLandPreviewScene::SetScreenSize(float fWidth, float fHeight)
-{
-    if (fWidth > 0.0f && fHeight > 0.0f) {
-        m_fWidth = fWidth;
-        m_fHeight = fHeight;
-    }
-}
-
 void RandomLandPreviewScene::LoadCavernWater()
 {
     if (!m_pCavernWater) m_pCavernWater = Make(kCavernWater, m_bWaterReported);
     if (!m_pCavernWater) return;
-    const float fScale = m_fWidth / kModelWidth;
+    const float fScale = kScreenWidth / kModelWidth;
     Gui::Transform3D transform = Gui::Transform3D::Scale(fScale, fScale, fScale);
-    transform.SetTranslation(XVector3f{m_fWidth * 0.5f, 0.0f, 0.0f});
+    transform.SetTranslation(XVector3f{kScreenWidth * 0.5f, 0.0f, 0.0f});
     m_pCavernWater->SetMatrix(Gui::RenderAccess::ToMatrix(transform));
 }
 
@@ -34,7 +26,7 @@ void RandomLandPreviewScene::ShowBackground(bool bCavern)
     if (!m_pBackground) m_pBackground = Make(kBackground, m_bBackgroundReported);
     if (!m_pBackground) return;
     Gui::Transform3D transform;
-    transform.SetTranslation(XVector3f{m_fWidth * 0.5f, kBackgroundHeight * m_fHeight * 0.5f, kBackgroundDepth});
+    transform.SetTranslation(XVector3f{kScreenWidth * 0.5f, kBackgroundHeight * kScreenHeight * 0.5f, kBackgroundDepth});
     m_pBackground->SetMatrix(Gui::RenderAccess::ToMatrix(transform));
     const float* pTint = bCavern ? kCavernTint : kSkyTint;
     m_pBackground->SetColour(pTint[0], pTint[1], pTint[2], pTint[3]);

@@ -4,7 +4,9 @@
 // screen 768 units wide and scaled to the screen's width, centred on it) and the preview
 // background ("RandomLandPreviewBackground", a backdrop behind the land, above the middle and
 // 400 units deep), whose look follows the cavern flag of the settings: open sky, or the dark of a
-// cavern. The preview is laid out in screen units, so both are placed by the screen's size.
+// cavern. The preview is laid out in the GUI's screen units (1024 x 576), which are the
+// landscape's world units too (a 2048-pixel-wide landscape is 1024 units wide), so both are
+// placed by that screen's size.
 //
 // Drawing only: nothing of it reaches the match. Headless (no graphical resource manager)
 // nothing is made and nothing reported; a manager that makes no instance is reported once per
@@ -20,7 +22,9 @@ public:
     static constexpr const char* kLayers = "Main:Landscape,ForegroundShadow:Shadow";
     static constexpr const char* kCavernWater = "CavernWater";
     static constexpr const char* kBackground = "RandomLandPreviewBackground";
-    // The width the cavern water is modelled for.
+    // The screen the preview is laid out on, and the width the cavern water is modelled for.
+    static constexpr float kScreenWidth = 1024.0f;
+    static constexpr float kScreenHeight = 576.0f;
     static constexpr float kModelWidth = 768.0f;
     // The backdrop's height, in half screen heights, and its depth.
     static constexpr float kBackgroundHeight = 1.2f;
@@ -34,8 +38,6 @@ public:
     RandomLandPreviewScene(const RandomLandPreviewScene&) = delete;
     RandomLandPreviewScene& operator=(const RandomLandPreviewScene&) = delete;
 
-    // The screen's size in pixels; the GUI's 1024 x 576 until set.
-    void SetScreenSize(float fWidth, float fHeight);
     // Makes and places the cavern water (once).
     void LoadCavernWater();
     // Makes the backdrop (once), places it and gives it the look of the cavern flag.
@@ -52,8 +54,6 @@ private:
     // reported once, as the flag records).
     static QelPtr<IXMeshInstance> Make(const char* pszName, bool& bReported);
 
-    float m_fWidth = 1024.0f;
-    float m_fHeight = 576.0f;
     QelPtr<IXMeshInstance> m_pCavernWater;
     QelPtr<IXMeshInstance> m_pBackground;
     bool m_bCavern = false;

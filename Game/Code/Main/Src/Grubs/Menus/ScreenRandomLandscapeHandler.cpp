@@ -33,8 +33,6 @@
 #include "Grubs/World/RandomLandObjectMan.h"
 
 #include "Landscape/ILandscape3D.h"
-#include "xsogl/IXOpenGLRenderManager.h"
-#include "app/QelAppServices.h"
 #include "QelScript/QelScript.h"
 #include "XBase/IXStorage.h"
 #include "XBase/QelAssert.h"
@@ -57,15 +55,6 @@ constexpr uint32_t kFirstCavernMask = 2;
 bool IsCavernMask(uint32_t uMaskType)
 {
     return uMaskType >= kFirstCavernMask && uMaskType <= kLastMaskType;
-}
-
-// The renderer's screen in pixels for the preview's scene objects; left as it is headless.
-void SetPreviewSceneScreenSize(RandomLandPreviewScene& scene)
-{
-    const QelPtr<IXOpenGLRenderManager> pRender = QueryGameObject<IXOpenGLRenderManager>(QelGetRenderManager(), IID_IXOpenGLRenderManager);
-    int32_t nWidth = 0, nHeight = 0;
-    if (pRender && XSUCCEEDED(pRender->GetScreenSize(&nWidth, &nHeight)))
-        scene.SetScreenSize(static_cast<float>(nWidth), static_cast<float>(nHeight));
 }
 
 // The option buttons' icons and texts by quantity level.
@@ -240,7 +229,6 @@ void ScreenRandomLandscapeHandler::Initialise()
     m_TuneAngle = 0;
     m_bGenerating = IsGeneratorBusy();
     m_RespawnMask = kRespawn_All;
-    SetPreviewSceneScreenSize(m_PreviewScene);
     m_PreviewScene.LoadCavernWater();
 
     ShowSubMenu(kSubMenu_Main, false);

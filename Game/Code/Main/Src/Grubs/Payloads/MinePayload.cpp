@@ -238,8 +238,10 @@ bool MinePayload::Counts(const Interaction& interaction) const
     BaseEntity* pEntity = other.GetEntity();
     if (!pEntity || !pEntity->GetClass() || !pEntity->GetClass()->IsKindOf(&Grub::c_class)) return true;
     const GrubStats* pStats = GrubStats::GetInstance();
-    if (!pStats) return true;
-    const XString className = pStats->GetClassName(static_cast<const Grub*>(pEntity)->GetGrubIndex());
+    const int32_t nGrub = static_cast<const Grub*>(pEntity)->GetGrubIndex();
+    // A creature not yet placed in the round has no class to look up: it is no Scout.
+    if (!pStats || nGrub < 0 || nGrub >= static_cast<int32_t>(GrubStats::kGrubs)) return true;
+    const XString className = pStats->GetClassName(nGrub);
     return QelStricmp(className.CStr(), "Scout") != 0;
 }
 

@@ -292,13 +292,13 @@ TEST_F(ProjectileGadgetTest, LaunchingOutsideALogicalUpdateIsRefused)
     EXPECT_EQ(taskManager->GetLogicalRandomState().Next(), RandomGenerator(before).Next()) << "no number drawn";
 }
 
-TEST_F(ProjectileGadgetTest, ARestoreShowsNoPowerAndRefusesAPowerOutOfRange)
+TEST_F(ProjectileGadgetTest, ARestoreLeavesTheSavedPowerAndRefusesAPowerOutOfRange)
 {
     auto& gadget = MakeAngled<ProjectileGadget>(Item(kEquip_Bazooka, "NumBulletsPerShot = 2;"));
     settings->SetShotPower(0.75f);
     std::vector<uint8_t> block = SaveGadget(gadget);
     gadget.OnPostRestore();
-    EXPECT_EQ(settings->GetShotPower(), 0.0f);
+    EXPECT_EQ(settings->GetShotPower(), 0.75f) << "the settings' own restore owns the power";
     EXPECT_EQ(gadget.GetState(), AngledGadget::kSelected) << "a sound run is kept";
 
     const struct

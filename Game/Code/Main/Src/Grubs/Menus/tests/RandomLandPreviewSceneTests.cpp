@@ -32,22 +32,21 @@ protected:
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm;
 };
 
-// At 1280 x 720 the water is centred on the width and scaled by 1280 / 768; the backdrop stands
-// at (640, 432, -400), as modelled for open land and darkened for a cavern, made once however
-// often the settings change.
+// On the screen of 1024 x 576 units the water is centred on the width and scaled by 1024 / 768;
+// the backdrop stands at (512, 345.6, -400), as modelled for open land and darkened for a cavern,
+// made once however often the settings change.
 TEST_F(RandomLandPreviewSceneTest, TheWaterAndBackdropArePlacedByTheScreenAndFollowTheCavernFlag)
 {
     QelAssertCapture reports;
     RandomLandPreviewScene scene;
-    scene.SetScreenSize(1280.0f, 720.0f);
     scene.LoadCavernWater();
     ASSERT_NE(scene.GetCavernWater(), nullptr);
     auto* pWater = static_cast<GrubsTest::FakeMeshInstance*>(scene.GetCavernWater());
     EXPECT_EQ(pWater->layers, RandomLandPreviewScene::kLayers);
     EXPECT_TRUE(pWater->placement.active);
-    EXPECT_FLOAT_EQ(pWater->placement.matrix.m[0][0], 1280.0f / 768.0f);
-    EXPECT_FLOAT_EQ(pWater->placement.matrix.m[1][1], 1280.0f / 768.0f);
-    EXPECT_FLOAT_EQ(pWater->placement.matrix.m[3][0], 640.0f);
+    EXPECT_FLOAT_EQ(pWater->placement.matrix.m[0][0], 1024.0f / 768.0f);
+    EXPECT_FLOAT_EQ(pWater->placement.matrix.m[1][1], 1024.0f / 768.0f);
+    EXPECT_FLOAT_EQ(pWater->placement.matrix.m[3][0], 512.0f);
     EXPECT_FLOAT_EQ(pWater->placement.matrix.m[3][1], 0.0f);
 
     const struct
@@ -65,8 +64,8 @@ TEST_F(RandomLandPreviewSceneTest, TheWaterAndBackdropArePlacedByTheScreenAndFol
         ASSERT_NE(scene.GetBackground(), nullptr);
         auto* pBackdrop = static_cast<GrubsTest::FakeMeshInstance*>(scene.GetBackground());
         EXPECT_EQ(pBackdrop->layers, RandomLandPreviewScene::kLayers);
-        EXPECT_FLOAT_EQ(pBackdrop->placement.matrix.m[3][0], 640.0f);
-        EXPECT_FLOAT_EQ(pBackdrop->placement.matrix.m[3][1], 432.0f);
+        EXPECT_FLOAT_EQ(pBackdrop->placement.matrix.m[3][0], 512.0f);
+        EXPECT_FLOAT_EQ(pBackdrop->placement.matrix.m[3][1], 345.6f);
         EXPECT_FLOAT_EQ(pBackdrop->placement.matrix.m[3][2], -400.0f);
         EXPECT_EQ(pBackdrop->colour, c.tint);
     }

@@ -3,8 +3,11 @@
 
 #include "Grubs/Payloads/tests/PayloadManTestSupport.h"
 
+#include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/MinePayload.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -181,6 +184,60 @@ TEST_F(MinePayloadTest, ABodyInTheZoneLightsTheFuseAndTheMineExplodesAtItsEnd)
     EXPECT_FALSE(man->GetAvatar(uTrigger)->GetFlags() & kAF_InUse) << "the trigger body went with the mine";
     EXPECT_EQ(activities.GetActivityCount(), 0u);
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+}
+
+// A creature in the zone sets the mine off unless it is a Scout, whose light step it never feels;
+// a creature not yet given its place in the round is no Scout the statistics know.
+TEST_F(MinePayloadTest, AScoutInTheZoneNeverSetsTheMineOffAnyOtherCreatureDoes)
+{
+    QelPtr<ResourceGroupMan> groups = new ResourceGroupMan();
+    std::string classes = "File {";
+    for (const char* pszClass : {"Soldier", "Scout"}) {
+        classes += std::string(" ") + pszClass + " { Type = GrubClass; GrubClass { Name = n; Desc = d; MeshResource = m;"
+                   " ElectrocutedMeshResource = e; ShortName = " + pszClass + "; } }";
+    }
+    classes += " }";
+    const QelPtr<XStaticStream> pStream = XStaticStream::Create(classes.data(), static_cast<uint32_t>(classes.size()));
+    ASSERT_EQ(groups->LoadScriptLibrary(pStream, "scripts:/Scripts/Classes.txt"), S_OK);
+    QelPtr<GrubStats> stats = new GrubStats();
+    MatchSpec::SetNumTeams(1);
+    MatchSpec::SetNumGrubs(0, 1);
+
+    const struct
+    {
+        const char* grubClass;
+        int32_t nGrubIndex;
+        bool bSetsOff;
+    } cases[] = {{"Scout", 0, false}, {"Soldier", 0, true}, {"Scout", -1, true}};
+    for (const auto& c : cases) {
+        MatchSpec::SetGrubClass(0, 0, c.grubClass);
+        stats->Setup();
+        TakeChecks();
+        MinePayload& mine = Place(1000);
+        Step(mine, 2000);
+        ASSERT_EQ(mine.GetState(), MinePayload::kState_Armed);
+        // A body in the zone that answers the trigger as a creature of the round.
+        QelPtr<IXUnknown> pObject = Grub::c_class.CreateInstance();
+        QelPtr<Grub> grub = static_cast<Grub*>(static_cast<IXSerializable*>(pObject.operator->()));
+        if (c.nGrubIndex >= 0) grub->Setup(c.nGrubIndex, 0, 0, "Creature");
+        TakeChecks();
+        const int32_t nEntity = man->RegisterEntity(grub.operator->());
+        ASSERT_GE(nEntity, 0);
+        AvatarHandle body;
+        body.Create(kAS_Circle, nEntity);
+        body.SetRadius(1.0f);
+        body.SetFlags(kAF_Active);
+        body.SetUpdateFlag();
+        body.SetPosition(mine.GetAvatarPosition());
+        body.SetResponse(g_uTriggerSensor, StaticToken::Get("Alliance1Grub"));
+        for (uint32_t uTime = 2033; uTime <= 2033 + 33 * 10; uTime += 33) Step(mine, uTime);
+        EXPECT_EQ(mine.GetState() == MinePayload::kState_Triggered, c.bSetsOff) << c.grubClass << " " << c.nGrubIndex;
+        EXPECT_EQ(TakeChecks(), std::vector<std::string>{}) << c.grubClass << " " << c.nGrubIndex;
+        mine.End();
+        body.Release();
+        man->UnregisterEntity(nEntity, grub.operator->());
+    }
+    TakeChecks();
 }
 
 TEST_F(MinePayloadTest, APulseStopsTheFuseForGoodUntilLightningArmsTheMineAgain)
