@@ -783,6 +783,22 @@ TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureL
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
 }
 
+// A tele-swap after a team mate's powered shot plays back to the hash it ended with: a restore
+// leaves the creatures' remembered settings (the mate's shot power) as the snapshot holds them.
+TEST(MatchRun, ATeleSwapAfterAMatesPoweredShotReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun plain = folder.Run({c_fixtures + "swapreplay.match"});
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "swapreplay.match"});
+    const std::vector<std::string> lines = TurnLines(plain);
+    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Bazooka aim 15 power "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Teleswap | "), std::string::npos) << lines[2];
+    EXPECT_EQ(checked.status, 3) << LastReport(checked);
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
+    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+}
+
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
 // enemy that walks up in the next, and a shell that lands by a mine sets it off; each turn plays
 // back from its replay with the gun's and the mine's runs in the snapshots.

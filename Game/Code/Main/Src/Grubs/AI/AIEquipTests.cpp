@@ -52,6 +52,13 @@ constexpr uint32_t kMaxFuseOptions = 8;
 constexpr uint32_t kNodeFlagMask = 0x807;
 // A girder is laid this far above the place it is tried from.
 constexpr float kGirderRaise = 15.0f;
+// The homing missile's aim: three draws of up to 30 degrees from up.
+constexpr float kHomingAimRange = 30.0f;
+// A walking animal is let go from every third node.
+constexpr uint32_t kAnimalNodeStride = 3;
+// The goat goes off this long after its launch, and up to this much later.
+constexpr uint32_t kGoatFuseBase = 3000;
+constexpr float kGoatFuseSpread = 5000.0f;
 
 Grub* TestGrub()
 {
@@ -138,12 +145,19 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_Bazooka:
         case kEquip_PetrolBomb:
         case kEquip_WaterBomb: return TestAimedProjectile(uEquip);
+        case kEquip_HomingMissile: return TestHoming(uEquip);
         case kEquip_Grenade:
         case kEquip_ClusterBomb:
         case kEquip_PodBomb:
         case kEquip_BellCharge: return TestThrownWithFuse(uEquip);
+        case kEquip_Goat:
+        case kEquip_ChargingBison:
+        case kEquip_Wanderer: return TestWalkingAnimal(uEquip);
+        case kEquip_Albatross: return TestAlbatross(uEquip);
         case kEquip_Armageddon:
         case kEquip_PassTurn: return TestNodeUtility(uEquip);
+        case kEquip_Mine:
+        case kEquip_Dynamite: return ScorePlacedExplosive(uEquip);
         case kEquip_SentryGun: return TestSentryPlacement(uEquip);
         case kEquip_Girder: return TestGirder(uEquip);
         case kEquip_HealthSplitter: return TestHealthSplitter(uEquip);
@@ -220,6 +234,108 @@ bool AIShotMan::TestAimedProjectile(uint32_t uEquip)
     return true;
 }
 
+uint32_t AIShotMan::RandomFuse(uint32_t uEquip, uint32_t uDefault)
+{
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    XtsVector<uint32_t> fuses;
+    const HRESULT Result = QelScript::ToArray("FuseTimeHelper", GadgetOf(pTree), fuses, kMaxFuseOptions);
+    const uint32_t uFuses = XSUCCEEDED(Result) ? fuses.GetTailSize() : 0;
+    return uFuses > 0 ? fuses.Begin()[RandomNumber() % uFuses] : uDefault;
+}
+
+bool AIShotMan::TestHoming(uint32_t uEquip)
+{
+    if (IsBudgetSpent(uEquip)) return true;
+    AINodeMan* pNodes = TestNodes();
+    const int32_t nNodes = pNodes ? pNodes->GetNumNodes() : 0;
+    if (nNodes <= 0 || m_NumTargets == 0) return true;
+    const int32_t nNode = static_cast<int32_t>(RandomNumber() % static_cast<uint32_t>(nNodes));
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = static_cast<uint32_t>(nNode);
+    shot.vSource = pNodes->GetNodePosition(nNode);
+    TakeRandomTarget(false);
+    // The missile finds its own way to the target once it locks on: a loose launch will do.
+    shot.uFacing = RandomNumber() & 1u;
+    if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(shot.uFacing));
+    shot.fAimAngle = Uniform(0.0f, kHomingAimRange) + Uniform(0.0f, kHomingAimRange) + Uniform(0.0f, kHomingAimRange);
+    shot.fPower = Uniform(0.0f, 1.0f);
+    StartSimulation();
+    return false;
+}
+
+bool AIShotMan::TestWalkingAnimal(uint32_t uEquip)
+{
+    AINodeMan* pNodes = TestNodes();
+    const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
+    if (m_uNodeCounter >= uNodes) return true;
+    const int32_t nNode = static_cast<int32_t>(m_uNodeCounter);
+    const uint32_t uFacing = m_uPassCounter;
+    // Both facings from a node, then on to the third node after it.
+    if (++m_uPassCounter > 1) {
+        m_uPassCounter = 0;
+        m_uNodeCounter += kAnimalNodeStride;
+    }
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = static_cast<uint32_t>(nNode);
+    shot.uFacing = uFacing;
+    shot.vSource = pNodes->GetNodePosition(nNode);
+    shot.vTarget = shot.vSource;
+    shot.bFollowBlast = true;
+    shot.uExtraA = RandomNumber();
+    shot.uFuseTime = RandomFuse(uEquip, shot.uFuseTime);
+    if (uEquip == kEquip_Goat) shot.uExtraC = kGoatFuseBase + static_cast<uint32_t>(kGoatFuseSpread * Uniform(0.0f, 1.0f));
+    if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(uFacing));
+    StartSimulation();
+    return false;
+}
+
+bool AIShotMan::TestAlbatross(uint32_t uEquip)
+{
+    // The inner counter walks the targets: one candidate each, flown from the creature's place.
+    AINodeMan* pNodes = TestNodes();
+    const uint32_t uTarget = static_cast<uint32_t>(++m_nInnerCounter);
+    if (!pNodes || pNodes->GetNumNodes() <= 0 || uTarget >= m_NumTargets) return true;
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uFacing = RandomNumber() & 1u;
+    shot.nTargetGrub = m_Targets[uTarget].nGrub;
+    shot.vTarget = m_Targets[uTarget].vPosition;
+    shot.uNode = 0;
+    shot.vSource = pNodes->GetNodePosition(0);
+    if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(shot.uFacing));
+    StartSimulation();
+    return false;
+}
+
+bool AIShotMan::ScorePlacedExplosive(uint32_t uEquip)
+{
+    // Left beside a creature: at each node something stands at, the mine only where no magnet
+    // would pull it away.
+    AINodeMan* pNodes = TestNodes();
+    const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
+    while (m_uNodeCounter < uNodes) {
+        const int32_t nNode = static_cast<int32_t>(m_uNodeCounter++);
+        if ((pNodes->GetNode(nNode).uFlags & kVicinity_Grub) == 0) continue;
+        const XVector2f at = pNodes->GetNodePosition(nNode);
+        if (uEquip == kEquip_Mine && (pNodes->ProbeVicinityBox(at.x, at.y, kMagnetProbeSize) & (kVicinity_MagnetMode | kVicinity_Magnet)))
+            continue;
+        NewCandidate(uEquip);
+        ShotRecord& shot = m_CurrentShot;
+        shot.uNode = static_cast<uint32_t>(nNode);
+        shot.uFacing = static_cast<uint32_t>(nNode) & 1u;
+        shot.vSource = at;
+        shot.vTarget = at;
+        shot.bFollowBlast = true;
+        shot.uFuseTime = uEquip == kEquip_Dynamite ? RandomFuse(uEquip, shot.uFuseTime) : 0;
+        if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(shot.uFacing));
+        StartSimulation();
+        return false;
+    }
+    return true;
+}
+
 bool AIShotMan::TestNodeUtility(uint32_t uEquip)
 {
     AINodeMan* pNodes = TestNodes();
@@ -277,10 +393,7 @@ bool AIShotMan::TestThrownWithFuse(uint32_t uEquip)
         shot.fPower = Uniform(0.0f, kRandomThrowPower);
     }
 
-    XtsVector<uint32_t> fuses;
-    const HRESULT Result = QelScript::ToArray("FuseTimeHelper", pGadget, fuses, kMaxFuseOptions);
-    const uint32_t uFuses = XSUCCEEDED(Result) ? fuses.GetTailSize() : 0;
-    if (uFuses > 0) shot.uFuseTime = fuses.Begin()[RandomNumber() % uFuses];
+    shot.uFuseTime = RandomFuse(uEquip, shot.uFuseTime);
 
     const Grub* pGrub = TestGrub();
     const GrubStats* pStats = GrubStats::GetInstance();

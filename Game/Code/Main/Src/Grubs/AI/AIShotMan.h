@@ -279,6 +279,17 @@ private:
     // Armageddon and passing: one candidate a node, from where the creature stands, scored by
     // the movement graph's utility score and filed.
     bool TestNodeUtility(uint32_t uEquip);
+    // The homing missile from a random node at a random target, launched loosely (a random
+    // facing, up to 90 degrees from up, a random power): it steers itself.
+    bool TestHoming(uint32_t uEquip);
+    // The goat, the bison and the wanderer let go from every third node, facing either way.
+    bool TestWalkingAnimal(uint32_t uEquip);
+    // The albatross at each target in turn, from the creature's own place (node 0).
+    bool TestAlbatross(uint32_t uEquip);
+    // The mine and the dynamite left at each node a creature stands at.
+    bool ScorePlacedExplosive(uint32_t uEquip);
+    // A random entry of the equipment's fuse list (at most 8), the default without one.
+    static uint32_t RandomFuse(uint32_t uEquip, uint32_t uDefault);
     // The equipment's number of tests from the priority list; the budget is spent once more tests
     // than it are done.
     bool IsBudgetSpent(uint32_t uEquip) const;

@@ -202,6 +202,11 @@ void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
     params.m_Velocity = {params.m_Direction.x * fLength, params.m_Direction.y * fLength};
     params.m_Seed = sim.m_uExtraA;
     params.m_Fuse = static_cast<int32_t>(sim.m_uFuseTime);
+    // The homing missile steers for the candidate's target, as the gadget's cursor would send it.
+    if (sim.m_EquipID == kEquip_HomingMissile) {
+        params.m_KindFloats[0] = sim.m_vTargetPosition.x;
+        params.m_KindFloats[1] = sim.m_vTargetPosition.y;
+    }
     // The flight's path is summed from where the payload leaves, not from the world's origin.
     sim.m_vEndPosition = params.m_Position;
     if (AIPayloadMan* pPools = AIPayloadMan::GetInstance()) pPools->CreatePayload(params);

@@ -19,6 +19,7 @@
 #include "Grubs/Payloads/ClusterBombPayload.h"
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/GrenadePayload.h"
+#include "Grubs/Payloads/HomingPayload.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/World/Barrel.h"
 #include "Grubs/World/ExplosionMan.h"
@@ -75,7 +76,7 @@ struct ShotWorldClasses
 
     static inline QelClass* const kClasses[] = {&AIPayloadMan::c_class,       &AIInfluenceMapCell::c_class, &InfluenceWorkGrid::c_class,
                                                 &BazookaPayload::c_class,     &GrenadePayload::c_class,     &ClusterBombPayload::c_class,
-                                                &Barrel::c_class};
+                                                &HomingPayload::c_class,      &Barrel::c_class};
 };
 
 // The round's story objects, in the order the match logic makes them, over the shipped grammar.

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -421,6 +422,85 @@ TEST_F(AIEquipTestTest, ThePlacedToolsTryEachNodeTheyMayStandAtAndScoreItThere)
     EXPECT_EQ(Shots().GetCurrentShot().nTargetGrub, 2);
     EXPECT_GT(Shots().GetCurrentShot().WeaponScoreDetails.fModifierSubtotal, 0.0f);
     TakeChecks();
+}
+
+// The tools that fly from the graph's nodes, over the same graph: the creature's place (0, 0),
+// plain ground at 40 and 120 (a barrel by 80), a node beside the enemy at (388.2, 0) and a
+// creature's mark at 700. Each names the candidates it makes, in order, as (node, facing); a
+// facing drawn at random is not compared.
+TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
+{
+    for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
+    Grub& enemy = *grubMan->GetGrubByIndex(2);
+    enemy.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+    AINodeMan& nodes = Processor().GetNodeMan();
+    nodes.AddSingleNode(0.0f, 0.0f);
+    nodes.AddNode(40.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(80.0f, 0.0f, 1, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+    nodes.AddNode(120.0f, 0.0f, 2, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(388.2f, 0.0f, 3, kAIMove_JumpRight, 0, 0, 0, 0);
+    nodes.AddNode(700.0f, 0.0f, 4, kAIMove_JumpRight, kVicinity_Grub, 0, 0, 0);
+    ASSERT_EQ(nodes.GetNumNodes(), 6);
+    ASSERT_TRUE(Shots().FindTargets(Current()));
+    asserts.Clear();
+
+    constexpr uint32_t kAny = 9;
+    using Made = std::vector<std::pair<uint32_t, uint32_t>>;
+    const std::vector<uint32_t> fuses = {3000, 4000, 1000};
+    const struct
+    {
+        uint32_t uEquip;
+        Made made;
+        bool bFollowBlast;
+        std::vector<uint32_t> fuses;  // the fuses it may draw; empty: not compared
+    } cases[] = {
+        // Every third node, both ways; the goat also draws when it goes off.
+        {kEquip_Goat, {{0, 0}, {0, 1}, {3, 0}, {3, 1}}, true, fuses},
+        {kEquip_ChargingBison, {{0, 0}, {0, 1}, {3, 0}, {3, 1}}, true, fuses},
+        {kEquip_Wanderer, {{0, 0}, {0, 1}, {3, 0}, {3, 1}}, true, fuses},
+        // Left where a creature stands, facing by the node's parity; the mine has no fuse.
+        {kEquip_Mine, {{4, 0}, {5, 1}}, true, {0}},
+        {kEquip_Dynamite, {{4, 0}, {5, 1}}, true, fuses},
+        // One a target from the creature's place.
+        {kEquip_Albatross, {{0, kAny}, {0, kAny}}, false, {}},
+        // A budget of none still tries one.
+        {kEquip_HomingMissile, {{kAny, kAny}}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
+        Shots().ResetShotTables();
+        Made made;
+        std::vector<int32_t> targets;
+        bool bDone = Shots().BeginTest(c.uEquip, 0);
+        while (!bDone && made.size() < 20) {
+            const ShotRecord& shot = Shots().GetCurrentShot();
+            EXPECT_EQ(shot.EquipID, c.uEquip);
+            const std::pair<uint32_t, uint32_t>& expected = made.size() < c.made.size() ? c.made[made.size()] : std::pair{0u, 0u};
+            made.emplace_back(expected.first == kAny ? kAny : shot.uNode, expected.second == kAny ? kAny : shot.uFacing);
+            const XVector2f node = nodes.GetNodePosition(static_cast<int32_t>(shot.uNode));
+            EXPECT_EQ(shot.vSource.x, node.x);
+            EXPECT_EQ(shot.vSource.y, node.y);
+            EXPECT_EQ(shot.bFollowBlast, c.bFollowBlast);
+            if (!c.fuses.empty()) EXPECT_NE(std::find(c.fuses.begin(), c.fuses.end(), shot.uFuseTime), c.fuses.end()) << shot.uFuseTime;
+            if (c.uEquip == kEquip_Goat) {
+                EXPECT_GE(shot.uExtraC, 3000u);
+                EXPECT_LT(shot.uExtraC, 8000u);
+            }
+            if (c.uEquip == kEquip_HomingMissile) {
+                EXPECT_GE(shot.fAimAngle, 0.0f);
+                EXPECT_LT(shot.fAimAngle, 90.0f);
+                EXPECT_GE(shot.fPower, 0.0f);
+                EXPECT_LT(shot.fPower, 1.0f);
+            }
+            targets.push_back(shot.nTargetGrub);
+            Shots().UpdateTest(c.uEquip);
+            bDone = Shots().StartTest(c.uEquip);
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(Shots().GetTestsDone(), static_cast<uint32_t>(c.made.size()));
+        if (c.uEquip == kEquip_Albatross) EXPECT_EQ(targets, (std::vector<int32_t>{2, 3}));
+        EXPECT_TRUE(TakeChecks().empty());
+    }
 }
 
 TEST_F(AIEquipTestTest, BeginningAnEquipmentsTestsClearsTheCountersAndNotesTheStart)

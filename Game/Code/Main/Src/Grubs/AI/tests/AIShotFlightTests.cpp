@@ -128,6 +128,27 @@ TEST_F(AIShotFlightTest, ABazookaAt400OnTheFlatHitsItsTargetAndAWallBetweenSpoil
     EXPECT_EQ(Checks(), (std::vector<std::string>{"pBackgroundMan != 0", "m_SimData.m_pBlastedGrub!=0", "pBackgroundMan != 0"}));
 }
 
+// A homing missile launched loosely (steeply up at full power, so that it flies past its lock-on
+// delay) steers for its candidate's target, as the gadget's target cursor sends the real one.
+TEST_F(AIShotFlightTest, AHomingMissileSteersForItsCandidatesTarget)
+{
+    AIShotMan& search = shots->Shots();
+    search.NewCandidate(kEquip_HomingMissile);
+    ShotRecord& shot = search.GetCurrentShot();
+    shot.vSource = shots->GrubAt(0).GetAvatar().GetPosition();
+    shot.vTarget = shots->GrubAt(2).GetAvatar().GetPosition();
+    shot.nTargetGrub = 2;
+    shot.uNode = 0xFFFFFFFFu;
+    shot.uFacing = 1;
+    shot.fAimAngle = 20.0f;
+    shot.fPower = 1.0f;
+    shots->FlyCandidate();
+    const XVector2f target = shots->GrubAt(2).GetAvatar().GetPosition();
+    EXPECT_LT(std::hypot(shot.vEndPosition.x - target.x, shot.vEndPosition.y - target.y), 58.0f)
+        << "it ends at " << shot.vEndPosition.x << ", " << shot.vEndPosition.y << ", in the blast's reach of the target";
+    EXPECT_GT(DamageTo(shots->GrubAt(2)), 0.0f);
+}
+
 // A think step that flies a bazooka into the enemy, throws the creature it hits and pulls the
 // barrel beside it into the simulation leaves the match as the same round without the step
 // would be: the data hash of the snapshot the match harness hashes (the task tree with every
