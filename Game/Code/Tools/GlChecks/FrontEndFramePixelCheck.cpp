@@ -8,6 +8,7 @@
 
 #include "GlCheckSupport.h"
 
+#include "Grubs/FrontEnd/FeAudioButton.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/Game/CustomDrawCreators.h"
 #include "Grubs/FrontEnd/FeCamera.h"
@@ -19,6 +20,7 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
 
@@ -321,6 +323,47 @@ TEST_F(FrontEndFramePixelCheck, ADisabledButtonIsDarkerAndGreyerThanAPlainOne)
     const std::array<float, 3> disabled = MeanColour(frame, slab(RectOf(disabledPlace, *pDisabled)));
     EXPECT_LT(Brightness(disabled), Brightness(plain) - 10.0f) << "the disabled button is not darkened";
     EXPECT_LT(Colourfulness(disabled), Colourfulness(plain) * 0.5f) << "the disabled button is not greyed";
+    screen.Kill();
+    Gui::CoreImpl::KillQueued();
+}
+
+TEST_F(FrontEndFramePixelCheck, ASettingsBarsSegmentsStandWholeInFrontOfTheBar)
+{
+    // The mouse sensitivity's one bar at level 5: five lit (green) segments, five off (red) and the
+    // mute box, all standing on the blue slab. A segment whose face shares the slab's depth fights
+    // it and shows a blue pattern through its own colour.
+    Gui::Ref<Gui::ListItemImpl> screen;
+    Gui::BaseItem::Create(nullptr, screen, Gui::Hash::Of("ScreenMouse"));
+    ASSERT_TRUE(screen);
+    FeGetGuiRootGrid().AddChild(screen);
+    screen->SetFlags(Gui::kBaseFlag_Shown, 0);
+    Gui::ChildLayout barPlace;
+    auto* pBar = const_cast<Gui::BaseItemImpl*>(FindChild(*screen.Get(), "FXBar", barPlace));
+    ASSERT_NE(pBar, nullptr);
+    auto* pBarList = static_cast<Gui::ListItemImpl*>(pBar);
+    static_cast<FeAudioButton*>(pBar)->SetLevel(5);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(DrawFrame(), nullptr);
+    const QelPtr<XImage> pImage = DrawFrame();
+    ASSERT_NE(pImage, nullptr);
+    const Frame frame(*pImage);
+    ASSERT_TRUE(frame.IsRead());
+    const auto isSlab = [](const Rgb& c) { return c[2] > c[1] + 20 && c[2] > c[0] + 20; };
+    const auto isSegment = [](const Rgb& c) { return c[1] > c[2] + 20 || c[0] > c[2] + 20; };
+    uint32_t uBoxes = 0;
+    for (int32_t i = 0; i < pBarList->GetCount(); ++i) {
+        const Gui::BaseItemImpl* pPart = pBarList->GetChild(i);
+        if (!pPart->IsKindOf(Gui::MeshItemImpl::g_TypeId) || pPart->GetId() == Gui::Hash::Of("BoxButton")) continue;
+        Gui::ChildLayout place = *pBarList->GetLayout(i);
+        place.x += barPlace.x;
+        place.y += barPlace.y;
+        const FrameRect box = Inset(RectOf(place, *pPart), 2);
+        SCOPED_TRACE(testing::Message() << "segment " << i << " at " << box.x0 << "," << box.y0);
+        const uint32_t uArea = static_cast<uint32_t>((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1));
+        EXPECT_EQ(frame.Count(box, isSlab), 0u) << "the slab shows through the segment";
+        EXPECT_EQ(frame.Count(box, isSegment), uArea) << "the segment is not drawn whole";
+        ++uBoxes;
+    }
+    EXPECT_EQ(uBoxes, FeAudioButton::kSegments + 1) << "the bar's segments and mute box";
     screen.Kill();
     Gui::CoreImpl::KillQueued();
 }
