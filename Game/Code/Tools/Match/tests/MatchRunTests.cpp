@@ -549,6 +549,17 @@ TEST(MatchRun, TheSecondRoundPlaysOnAWorldOfItsOwnAndReplaysAsItWasPlayed)
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
 }
 
+// The league's two rounds play back from their replays too: round 2's turn hashes the creatures'
+// walk sounds, which follow their creatures without taking where they were drawn.
+TEST(MatchRun, TheLeaguesSecondRoundReplaysAsItWasPlayed)
+{
+    const RunFolder folder;
+    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "leaguerounds.match"});
+    EXPECT_EQ(TurnLines(checked).size(), 3u) << checked.err;
+    EXPECT_NE(checked.out.find("round 2: winner RustBuckets"), std::string::npos) << checked.out;
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
+}
+
 // The items a player steers with their own keys: the water jet pack taken off, boosted, steered
 // and landed (its landing completes the use: the retreat time follows; the holder climbed, so the
 // drop from there hurts it more than its team-mate's drop at placement), the teleport gun fired

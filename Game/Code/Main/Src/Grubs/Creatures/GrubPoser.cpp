@@ -56,11 +56,6 @@ float WrapWalkTime(float t, float fLength, bool& bWrapped)
     return t;
 }
 
-XVector3f PoserPoint(const float* pPosition)
-{
-    return {pPosition[0], pPosition[1], 0.0f};
-}
-
 }  // namespace
 
 GrubPoser::GrubPoser()
@@ -225,9 +220,11 @@ void GrubPoser::StopWalkSound(uint32_t uMode)
     if (m_pWalkSound) m_pWalkSound->Stop(uMode);
 }
 
+// The walk sound follows the creature itself: the smoothed position is the drawn pose's, and the
+// sound's run is hashed, so the run must not take it.
 void GrubPoser::PlayWalkSound()
 {
-    if (m_pWalkSound) m_pWalkSound->PlayAt(PoserPoint(m_live.m_SmoothedPosition), false);
+    if (m_pWalkSound) m_pWalkSound->PlayAtTarget(m_live.m_uOwnerId);
 }
 
 void GrubPoser::SetBodyState(int32_t nState)
@@ -545,12 +542,9 @@ void GrubPoser::AnimateWalk(float dt)
     cursor.m_fTime = t;
     PoseClip(m_BodyClips[kBody_Walk], t, 1.0f);
     PoseClip(m_BodyClips[kBody_WalkTail], t, 1.0f);
-    if (!m_pWalkSound) return;
-    if (bWrapped) {
+    if (bWrapped && m_pWalkSound) {
         m_pWalkSound->Stop(BaseSound::kStop_Now);
         PlayWalkSound();
-    } else if (m_pWalkSound->IsPlaying()) {
-        m_pWalkSound->SetPosition(PoserPoint(live.m_SmoothedPosition));
     }
 }
 

@@ -254,7 +254,12 @@ void BaseSound::PlayAtAvatar(const AvatarHandle& avatar)
 {
     // A holder without a body (or a body gone) gives nothing to follow.
     const BaseEntity* pEntity = avatar.IsValid() ? avatar.GetEntity() : nullptr;
-    m_live.m_AttachTarget = pEntity ? pEntity->GetHandle() : g_NullTrackable;
+    PlayAtTarget(pEntity ? pEntity->GetHandle() : g_NullTrackable);
+}
+
+void BaseSound::PlayAtTarget(TrackableHandle target)
+{
+    m_live.m_AttachTarget = target;
     Start(0);
     FollowTarget();
 }

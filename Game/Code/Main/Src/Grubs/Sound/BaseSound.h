@@ -114,6 +114,10 @@ class BaseSound : public QelLiveLevel<BaseEntity, BaseSoundLive, 100>
     void PlayAt(const XVector3f& position, bool bFollow);
     // Follows the avatar's entity (its "Pos3") and starts now.
     void PlayAtAvatar(const AvatarHandle& avatar);
+    // Follows the target (its "Pos3") and starts now. Only the instance moves with the target:
+    // the run keeps the target's handle and the origin, so where a drawn frame placed the target
+    // never reaches the run.
+    void PlayAtTarget(TrackableHandle target);
     // Takes the sound out of the task tree (a playing one fades); the owner drops its reference.
     void Destroy();
 

@@ -12,7 +12,9 @@
 #include "XBase/QelClassManager.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace PoserTest {
 
@@ -349,6 +351,34 @@ TEST_F(GrubPoserTest, TheWalkWrapsByItsCycleAndRestartsItsSoundOnEachWrap)
     poser->SetBodyState(kBodyState_Walk);
     EXPECT_STREQ(pWalk->GetSoundId(), "Fracas/Weapons/GrubWalk");
     EXPECT_FALSE(pWalk->IsPlaying());
+}
+
+// The walk sound's run is hashed, the smoothed position is the drawn pose's: two creatures walking
+// the same steps leave equal runs wherever they were drawn, the sound following its creature.
+TEST_F(GrubPoserTest, TheWalkSoundsRunFollowsTheCreatureAndNeverTakesTheDrawnPosition)
+{
+    UseMesh();
+    UseSounds();
+    const QelPtr<GrubPoser> still = MakePoser();
+    const QelPtr<GrubPoser> moving = MakePoser();
+    constexpr uint32_t kOwner = 77;
+    still->SetOwnerId(kOwner);
+    moving->SetOwnerId(kOwner);
+    still->SetBodyState(kBodyState_Walk);
+    moving->SetBodyState(kBodyState_Walk);
+    for (int i = 0; i < 40; ++i) {
+        Tick();
+        still->Update(avatar, {60.0f, 60.0f}, {0.0f, 1.0f}, 1, true);
+        moving->Update(avatar, {60.0f + 0.4f * float(i), 60.0f + 1.3f * float(i)}, {0.0f, 1.0f}, 1, true);
+        // The sound's own run comes first in its saved data; the entity's levels after it differ.
+        std::vector<uint8_t> a(still->GetWalkSound()->GetDataSize()), b(moving->GetWalkSound()->GetDataSize());
+        ASSERT_NE(still->GetWalkSound()->SaveLiveData(a.data()), 0u);
+        ASSERT_NE(moving->GetWalkSound()->SaveLiveData(b.data()), 0u);
+        ASSERT_EQ(std::memcmp(a.data(), b.data(), sizeof(BaseSoundLive)), 0) << i;
+        EXPECT_EQ(moving->GetWalkSound()->GetAttachTarget(), kOwner) << i;
+        const XVector3f at = moving->GetWalkSound()->GetPosition();
+        EXPECT_TRUE(at.x == 0.0f && at.y == 0.0f) << i << ": the run keeps the origin";
+    }
 }
 
 TEST_F(GrubPoserTest, TheCreatureWhoseTurnItIsProbesAheadAndTheOthersAreMarked)
