@@ -4,6 +4,7 @@
 
 #include "Grubs/Gadgets/GrappleRopeBand.h"
 
+#include "Grubs/tests/PixelCanvasTestSupport.h"
 #include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
@@ -45,7 +46,7 @@
 
 namespace {
 
-using Rgb = std::array<int, 3>;
+using Rgb = GrubsTest::PixelRgb;
 
 // The two texels across the band: u below one half (the band's right-hand edge, seen along the
 // rope) and u above it (its left-hand edge). Bytes red, green, blue, alpha.
@@ -56,14 +57,6 @@ constexpr Rgb kLeftColour = {0xE0, 0x20, 0x20};
 constexpr Rgb kClear = {0, 0, 0};
 
 constexpr int kSide = 16;
-
-std::string ReadProgram(const char* pszName)
-{
-    std::ifstream file(std::string(QEL_CONTENT_DIR) + "/bundles/ShaderProgLibrary/" + pszName + ".glsl");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 QelPtr<XMemoryStream> Rewound(const std::function<HRESULT(XMemoryStream*)>& write, uint32_t& ruSize)
 {
@@ -98,10 +91,7 @@ protected:
     void TearDown() override
     {
         band.reset();
-        action = nullptr;
-        if (scope) scope->render->context = nullptr;
-        context = nullptr;
-        window = nullptr;
+        canvas.Close(scope.get());
         if (scope) {
             scope->manager->UnloadBundle("Rope");
             Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager,
@@ -114,7 +104,7 @@ protected:
     {
         QelPtr<XShaderProgLibraryFolder> pLibrary = new XShaderProgLibraryFolder;
         for (const char* pszName : {"Root.GrappleRope.Vert", "Root.GrappleRope.Frag"}) {
-            const std::string text = ReadProgram(pszName);
+            const std::string text = GrubsTest::ReadShippedProgram(pszName);
             ASSERT_FALSE(text.empty()) << pszName;
             QelPtr<XPsProg> pProgram;
             if (std::string(pszName).ends_with(".Vert")) pProgram = new XPsVertProg;
@@ -166,38 +156,7 @@ protected:
     }
 
     // A 16 x 16 corner of a window of its own, one world unit a pixel from its bottom left.
-    void OpenContext()
-    {
-        window = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
-        ASSERT_TRUE(window);
-        ASSERT_EQ(window->Create(nullptr, "GrappleRopeBand", 0, 0, 64, 48, nullptr, false, 0, 0), S_OK);
-        context = QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
-        ASSERT_TRUE(context);
-        ASSERT_EQ(context->Initialize(window), S_OK);
-        ASSERT_EQ(context->MakeCurrent(), S_OK);
-        scope->render->context = QelPtr<IXUnknown>(static_cast<IXUnknown*>(context));
-        IXOglDrawAction* pAction = nullptr;
-        Qelmo::Get()->CreateInstance(CLSID_XOglDrawAction, IID_IXOglDrawAction, reinterpret_cast<void**>(&pAction));
-        ASSERT_NE(pAction, nullptr);
-        action = static_cast<XOglDrawAction*>(pAction);
-        pAction->Release();
-        ASSERT_EQ(action->SetRenderContext(context), S_OK);
-        XMatrix4f identity;
-        identity.SetIdentity();
-        action->SetViewMatrix(identity);
-        action->SetWorldMatrix(identity);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, kSide, 0.0, kSide, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glViewport(0, 0, kSide, kSide);
-        glClearColor(0, 0, 0, 1);
-    }
+    void OpenContext() { canvas.Open("GrappleRopeBand", *scope); }
 
     // The band as the rope fills it for one gap between two points: each end's two vertices a
     // half width either side of the line, u 1 on the left-hand side and 0 on the right, v growing
@@ -219,15 +178,10 @@ protected:
     std::vector<Rgb> Draw()
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        EXPECT_EQ(action->BeginApply(nullptr), S_OK);
-        action->RefreshMethods();
-        Dispatch(static_cast<XActionBase*>(static_cast<XOglDrawAction*>(action)), band->GetRibbon().GetShape());
-        std::vector<uint8_t> rows(kSide * kSide * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSide, kSide, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<Rgb> pixels(kSide * kSide);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {rows[i * 3], rows[i * 3 + 1], rows[i * 3 + 2]};
-        return pixels;
+        EXPECT_EQ(canvas.action->BeginApply(nullptr), S_OK);
+        canvas.action->RefreshMethods();
+        Dispatch(static_cast<XActionBase*>(static_cast<XOglDrawAction*>(canvas.action)), band->GetRibbon().GetShape());
+        return canvas.Read();
     }
 
     static Rgb At(const std::vector<Rgb>& pixels, int x, int y) { return pixels[static_cast<size_t>(y * kSide + x)]; }
@@ -241,9 +195,7 @@ protected:
 
     std::unique_ptr<GrubsTest::RenderSetupScope> scope;
     std::unique_ptr<GrappleRopeBand> band = std::make_unique<GrappleRopeBand>();
-    QelPtr<IXOglWindow> window;
-    QelPtr<IXOglRenderContext> context;
-    QelPtr<XOglDrawAction> action;
+    GrubsTest::PixelCanvas canvas{kSide};
 };
 
 TEST_F(GrappleRopeBandPixelTest, TheBandDrawsItsTextureBetweenTwoPointsAndNothingBesideIt)

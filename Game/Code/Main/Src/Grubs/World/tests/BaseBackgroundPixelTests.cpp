@@ -8,6 +8,7 @@
 #include "Grubs/World/BaseBackground.h"
 
 #include "Grubs/tests/EquipDataTestSupport.h"
+#include "Grubs/tests/PixelCanvasTestSupport.h"
 #include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/ResourceGroupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
@@ -61,7 +62,7 @@
 namespace BackdropPixels {
 
 using namespace GrubsTest;
-using Rgb = std::array<int, 3>;
+using Rgb = GrubsTest::PixelRgb;
 
 // Bytes red, green, blue, alpha.
 constexpr uint32_t kBackTexel = 0xFF2020E0u;  // red
@@ -71,14 +72,6 @@ constexpr Rgb kForeColour = {0x20, 0xC0, 0x20};
 constexpr Rgb kClear = {0, 0, 0};
 
 constexpr int kSide = 16;
-
-std::string ReadProgram(const char* pszName)
-{
-    std::ifstream file(std::string(QEL_CONTENT_DIR) + "/bundles/ShaderProgLibrary/" + pszName + ".glsl");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class BaseBackgroundPixelTest : public ::testing::Test
 {
@@ -111,10 +104,7 @@ protected:
     {
         background = nullptr;
         manager = nullptr;
-        action = nullptr;
-        if (setup) setup->render->context = nullptr;
-        context = nullptr;
-        window = nullptr;
+        canvas.Close(setup ? &*setup : nullptr);
         backQuad.Release();
         foreQuad.Release();
         if (setup) {
@@ -132,7 +122,7 @@ protected:
     {
         QelPtr<XShaderProgLibraryFolder> pLibrary = new XShaderProgLibraryFolder;
         for (const char* pszName : {"Root.GrappleRope.Vert", "Root.GrappleRope.Frag"}) {
-            const std::string text = ReadProgram(pszName);
+            const std::string text = GrubsTest::ReadShippedProgram(pszName);
             ASSERT_FALSE(text.empty()) << pszName;
             QelPtr<XPsProg> pProgram;
             if (std::string(pszName).ends_with(".Vert")) pProgram = new XPsVertProg;
@@ -221,38 +211,7 @@ protected:
     }
 
     // A 16 x 16 corner of a window of its own, one world unit a pixel from its bottom left.
-    void OpenContext()
-    {
-        window = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
-        ASSERT_TRUE(window);
-        ASSERT_EQ(window->Create(nullptr, "BaseBackground", 0, 0, 64, 48, nullptr, false, 0, 0), S_OK);
-        context = QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
-        ASSERT_TRUE(context);
-        ASSERT_EQ(context->Initialize(window), S_OK);
-        ASSERT_EQ(context->MakeCurrent(), S_OK);
-        setup->render->context = QelPtr<IXUnknown>(static_cast<IXUnknown*>(context));
-        IXOglDrawAction* pAction = nullptr;
-        Qelmo::Get()->CreateInstance(CLSID_XOglDrawAction, IID_IXOglDrawAction, reinterpret_cast<void**>(&pAction));
-        ASSERT_NE(pAction, nullptr);
-        action = static_cast<XOglDrawAction*>(pAction);
-        pAction->Release();
-        ASSERT_EQ(action->SetRenderContext(context), S_OK);
-        XMatrix4f identity;
-        identity.SetIdentity();
-        action->SetViewMatrix(identity);
-        action->SetWorldMatrix(identity);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, kSide, 0.0, kSide, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        glViewport(0, 0, kSide, kSide);
-        glClearColor(0, 0, 0, 1);
-    }
+    void OpenContext() { canvas.Open("BaseBackground", *setup); }
 
     // Each instance under the layer's root at its own placement, as the renderer's culling walk
     // hands them to the draw: a hidden one (flag 4 of its group) is left out, a changed transform
@@ -274,29 +233,24 @@ protected:
                 }
                 XMatrix4f::MultiplyAffine(pPlacement->GetMatrix(), identity, world);
             }
-            action->SetWorldMatrix(world);
-            Dispatch(static_cast<XActionBase*>(static_cast<XOglDrawAction*>(action)), pChild);
+            canvas.action->SetWorldMatrix(world);
+            Dispatch(static_cast<XActionBase*>(static_cast<XOglDrawAction*>(canvas.action)), pChild);
         }
-        action->SetWorldMatrix(identity);
+        canvas.action->SetWorldMatrix(identity);
     }
 
     // The canvas after drawing the layers in turn, bottom row first.
     std::vector<Rgb> Draw(const std::vector<const char*>& layers)
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        EXPECT_EQ(action->BeginApply(nullptr), S_OK);
-        action->RefreshMethods();
+        EXPECT_EQ(canvas.action->BeginApply(nullptr), S_OK);
+        canvas.action->RefreshMethods();
         for (const char* pszLayer : layers) {
             XInteriorNode* pRoot = setup->manager->GetLayerRoot(pszLayer);
             EXPECT_NE(pRoot, nullptr) << pszLayer;
             if (pRoot) DrawInstances(*pRoot);
         }
-        std::vector<uint8_t> rows(kSide * kSide * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kSide, kSide, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-        std::vector<Rgb> pixels(kSide * kSide);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {rows[i * 3], rows[i * 3 + 1], rows[i * 3 + 2]};
-        return pixels;
+        return canvas.Read();
     }
 
     static Rgb At(const std::vector<Rgb>& pixels, int x, int y) { return pixels[static_cast<size_t>(y * kSide + x)]; }
@@ -317,9 +271,7 @@ protected:
     QelPtr<BaseTurnStats> turn = new BaseTurnStats();
     RibbonGraphics backQuad;
     RibbonGraphics foreQuad;
-    QelPtr<IXOglWindow> window;
-    QelPtr<IXOglRenderContext> context;
-    QelPtr<XOglDrawAction> action;
+    GrubsTest::PixelCanvas canvas{kSide};
     QelPtr<BackgroundMan> manager;
     QelPtr<BaseBackground> background;
 };
