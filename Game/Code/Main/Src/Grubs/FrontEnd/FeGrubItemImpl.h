@@ -20,6 +20,7 @@
 //
 // Type tree: FeGrubItemImpl, BaseItemImpl, ObjectImpl.
 
+#include "Grubs/Game/ResourceGroupRecords.h"
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 
 #include "XBase/QelPtr.h"
@@ -59,7 +60,7 @@ public:
     static constexpr uint32_t g_TypeId = Gui::Hash::Of("FeGrubItemImpl");
     static constexpr uint32_t kAttachments = 3;
     // The accessory the round's vital creature wears in slot 0.
-    static constexpr const char* kVitalAttachment = "Vital01";
+    static constexpr const char* kVitalAttachment = GrubAttachmentInfo::kVitalKey;
     // The victory dance of a team record whose dance is not found.
     static constexpr const char* kDefaultVictoryDance = "Victory1";
     // How far in front of the item's plane the creature stands: towards the GUI cameras, which

@@ -7,6 +7,7 @@
 #include "XMath/XVector3.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Block "GrubClass" of a creature class.
 struct GrubClassInfo
@@ -29,6 +30,11 @@ struct GrubClassInfo
 // path is the variant's ("?MappedPath_<variant>") when the group has one.
 struct GrubAttachmentInfo
 {
+    // The key of the accessory the round's vital creature wears in place of its team's head
+    // accessory: the match's mark, never a uniform a team chooses or is given.
+    static constexpr const char* kVitalKey = "Vital01";
+    static bool IsVitalKey(const char* pszKey) { return pszKey && std::strcmp(pszKey, kVitalKey) == 0; }
+
     const char* GroupName = nullptr;  // the accessory's key
     const char* Name = nullptr;
     const char* Desc = nullptr;

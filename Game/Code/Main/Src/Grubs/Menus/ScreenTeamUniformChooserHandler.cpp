@@ -150,8 +150,10 @@ bool ScreenTeamUniformChooserHandler::ReadEntry(uint32_t uIndex, Entry& entry) c
         entry.bHead = info.CoversHead;
         entry.bEyes = info.CoversEyes;
         entry.bMouth = info.CoversMouth;
-        // A trinket covers nothing; a helmet covers something.
+        // A trinket covers nothing; a helmet covers something. The vital creature's crown is the
+        // match's to give, not a team's to choose.
         if ((entry.bHead || entry.bEyes || entry.bMouth) != (m_Kind == kKind_Helmet)) return false;
+        if (GrubAttachmentInfo::IsVitalKey(info.GroupName)) return false;
         pszKey = info.GroupName;
         pszCriterion = info.ProgressRequired;
         break;

@@ -362,12 +362,13 @@ void ScreenVsGameSetupHandler::DrawGuestAppearance(UserTeamNames& names) const
     // Mended: each draw is over the unlocked entries that exist, so a table that is empty or all
     // locked leaves its field empty rather than dividing by nothing or walking for ever. A field
     // holds the entry's key (its group's name), as the uniform choosers store it, never the text
-    // key of its shown name.
+    // key of its shown name; the vital creature's crown is never drawn.
     const auto Attachment = [&](bool bCovering) {
         return DrawUnlocked(ResourceGroupMan::GetAttachmentCount(), gamer, [&](uint32_t i, const char*& pszName, const char*& pszCriterion) {
             GrubAttachmentInfo info;
             if (XFAILED(ResourceGroupMan::ReadAttachment(i, nullptr, info))) return false;
             if ((info.CoversHead || info.CoversEyes || info.CoversMouth) != bCovering) return false;
+            if (GrubAttachmentInfo::IsVitalKey(info.GroupName)) return false;
             pszName = info.GroupName;
             pszCriterion = info.ProgressRequired;
             return true;

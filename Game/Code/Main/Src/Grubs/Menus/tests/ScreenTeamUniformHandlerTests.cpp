@@ -57,8 +57,8 @@ public:
     int32_t state = 0;
 };
 
-// Three dances (the second locked by an objective not met), a head-and-eyes hat, glasses, a
-// moustache, a charm, a gravestone and two forts.
+// Three dances (the second locked by an objective not met), a head-and-eyes hat, glasses, the
+// vital creature's crown (which no chooser lists), a moustache, a charm, a gravestone and two forts.
 const char* const kGroups =
     "Groups { Header { Version = 1; }"
     " Locks { Type = ProgressLocks; Objective { Name = DanceLock; } }"
@@ -70,6 +70,8 @@ const char* const kGroups =
     " CoversHead = true; CoversEyes = true; CoversMouth = false; } }"
     " Glasses { Type = GrubAttachment; Attachment { Name = N; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
     " CoversHead = false; CoversEyes = true; CoversMouth = false; } }"
+    " Vital01 { Type = GrubAttachment; Attachment { Name = N; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
+    " CoversHead = true; CoversEyes = false; CoversMouth = false; } }"
     " Tash { Type = GrubAttachment; Attachment { Name = N; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
     " CoversHead = false; CoversEyes = false; CoversMouth = true; } }"
     " Charm { Type = GrubAttachment; Attachment { Name = N; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"

@@ -639,6 +639,8 @@ TEST_F(ScreenVsGameSetupTest, AGuestsLookAndTheFortsHoldTheEntriesKeysNotTheirSh
         " Wave { Type = VictoryDance; VictoryDance { Name = Dance.Name; Desc = D; AnimName = WaveAnim; MappedPath = M; FrontendResource = F; } }"
         " Hat { Type = GrubAttachment; Attachment { Name = Hat.Name; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
         " CoversHead = true; CoversEyes = true; CoversMouth = false; } }"
+        " Vital01 { Type = GrubAttachment; Attachment { Name = Vital.Name; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
+        " CoversHead = true; CoversEyes = false; CoversMouth = false; } }"
         " Charm { Type = GrubAttachment; Attachment { Name = Charm.Name; Desc = D; Resource = R; Locator = L; FEToyLocator = T;"
         " CoversHead = false; CoversEyes = false; CoversMouth = false; } }"
         " Stone { Type = GraveStone; Gravestone { Name = Stone.Name; Desc = D; Resource = R; MappedPath = M; } }"
@@ -654,7 +656,7 @@ TEST_F(ScreenVsGameSetupTest, AGuestsLookAndTheFortsHoldTheEntriesKeysNotTheirSh
     for (int32_t k = 0; k < 10 && pScreen->IsStepPending(); ++k) Pumps(1);
     ASSERT_EQ(Ump::GetNumTeams(), 2u);
     const UserTeamNames look = Ump::GetTeam(1)->GetAppearance();
-    EXPECT_STREQ(look.HeadAttachmentGID.CStr(), "Hat") << "it covers the head first";
+    EXPECT_STREQ(look.HeadAttachmentGID.CStr(), "Hat") << "it covers the head first; the vital crown is never drawn";
     EXPECT_STREQ(look.EyesAttachmentGID.CStr(), "");
     EXPECT_STREQ(look.TrinketAttachmentGID.CStr(), "Charm");
     EXPECT_STREQ(look.GravestoneGID.CStr(), "Stone");
