@@ -70,6 +70,7 @@
 #include "Grubs/Users/UserMan.h"
 
 #include "Landscape/BaseLandscape.h"
+#include "Landscape/DepthLayers.h"
 #include "Landscape/EdgeSpanArray.h"
 #include "Landscape/ILandscape3D.h"
 #include "QelScript/Datum.h"
@@ -1504,8 +1505,9 @@ void CheckVictoryDances(const char* pszName)
     }
 }
 
-// Every fort reads as the game reads it, its front-end model is a mesh of the match's bundle and
-// the chooser's preview stands in front of its button.
+// Every fort reads as the game reads it, its front-end model is a mesh of the match's bundle,
+// the chooser's preview stands in front of its button, and a fort round finds both halves of its
+// landscape by the fort's game name, whichever side it is chosen for.
 void CheckForts(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -1517,7 +1519,42 @@ void CheckForts(const char* pszName)
         const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_Fort, i);
         CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
         CheckPreviewDepth(pszName, group, info.FEOffset);
+        for (const char* pszFormat : {"common:/Vuzoz/%s_L.bin", "common:/Vuzoz/%s_R.bin"}) {
+            XString half;
+            half.Format(pszFormat, info.GameName ? info.GameName : "");
+            std::string bytes;
+            if (!ReadCheckedText(half.CStr(), bytes))
+                QelScript::ReportFailure("ContentCheck::Forts : *** FAILURE ***\n\t...%s line %u, '%s': no landscape half '%s'\n",
+                                         pszName, group.GetLine(), group.GetName().CStr(), half.CStr());
+        }
     }
+}
+
+// A fort's landscape half, as the fort round reads it: one sample a pixel of a half of the
+// landscape, each sky or land the collision spans rebuilt from it hold solid, with land in it and
+// sky along its top row.
+void CheckFortHalf(const char* pszName)
+{
+    std::string bytes;
+    const size_t uSamples = size_t(LandGen::kSmallWidth / 2) * LandGen::kSmallHeight;
+    if (!ReadCheckedText(pszName, bytes) || bytes.size() != 2 * uSamples) {
+        QelScript::ReportFailure("ContentCheck::FortHalf : *** FAILURE ***\n\t...%s is not %u samples of a half landscape\n",
+                                 pszName, static_cast<uint32_t>(uSamples));
+        return;
+    }
+    const float fSolid = DepthLayers::Standard().BackHeight();
+    uint32_t uLand = 0, uNeither = 0, uTopLand = 0;
+    for (size_t i = 0; i < uSamples; ++i) {
+        const uint32_t uSample = uint32_t(uint8_t(bytes[2 * i])) | uint32_t(uint8_t(bytes[2 * i + 1])) << 8;
+        const bool bLand = static_cast<float>(uSample >> 1) >= fSolid;
+        if (bLand) ++uLand;
+        if (!bLand && uSample != 0) ++uNeither;
+        if (bLand && i < LandGen::kSmallWidth / 2) ++uTopLand;
+    }
+    if (uLand == 0 || uNeither != 0 || uTopLand != 0)
+        QelScript::ReportFailure("ContentCheck::FortHalf : *** FAILURE ***\n\t...%s: %u land samples, %u neither land nor "
+                                 "sky, %u of its top row land\n",
+                                 pszName, uLand, uNeither, uTopLand);
 }
 
 // The current theme's five edge files load through the edge span array; its readers report a
@@ -2092,6 +2129,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GrubAttachments.txt", CheckAttachments},
     {"commondata/Scripts/VictoryDances.txt", CheckVictoryDances},
     {"commondata/Scripts/Vuzoz.txt", CheckForts},
+    {"commondata/Vuzoz/*.bin", CheckFortHalf},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/PCControlTextHelper.txt", CheckControlTextHelper},
     {"commondata/Scripts/ControlRemap.txt", CheckControlRemap},

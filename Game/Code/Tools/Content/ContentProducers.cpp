@@ -3,6 +3,7 @@
 #include "Content/AudioContent.h"
 #include "Content/BundleContent.h"
 #include "Content/EdgeLayerContent.h"
+#include "Content/FortHalfContent.h"
 #include "Content/GuiContent.h"
 #include "Content/PhysicsShapeContent.h"
 #include "Content/PlatformFormsContent.h"
@@ -45,6 +46,8 @@ constexpr const char* kOrchardEdgeSpanOutputs[] = {"common/Crusts/Orchard/*.spn"
 constexpr const char* kOrchardEdgeHeightsOutputs[] = {"common/Crusts/Orchard/*.alp"};
 constexpr const char* kWeaponCacheOutputs[] = {"common/WeaponCache.aim"};
 constexpr const char* kPhysicsShapeOutputs[] = {"common/Spans/*.pob"};
+// A fort's source draws the left side's half; the right side's is its mirror.
+constexpr const char* kFortHalfOutputs[] = {"common/Vuzoz/*_L.bin", "common/Vuzoz/*_R.bin"};
 // The description is read as it stands; its lip-sync groups' tables are named by it.
 constexpr const char* kEventDescriptionOutputs[] = {"audio/PC/Fracas.fev"};
 // A sound recipe names its takes; the recipes of "Parts" are only samples of the others.
@@ -71,6 +74,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
+    {"common/Vuzoz/*.fort.txt", kFortHalfOutputs, ProduceFortHalves},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
     {"audio/PC/Sfx/*.sound.txt", {}, ProduceSound, ListSoundOutputs, kSoundPartCompanions},
     {"audio/PC/Speech/*.speech.txt", {}, ProduceSpeechBank, ListSpeechOutputs},
