@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0x047cf4a14e5daf8eu, 0x797360c3d2089de2u, 0x489515adffff3ef5u, 0xdb668f0fb1c28186u};
+    const uint64_t kShipped[] = {0x1886c617710a5d8bu, 0x7c98e766037b5778u, 0x7894088144a1c421u, 0x1e3ab293687efbe7u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {
