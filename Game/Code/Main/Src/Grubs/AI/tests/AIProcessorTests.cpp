@@ -235,7 +235,7 @@ TEST_F(AIProcessorTest, WaitsDelayTheNextActingCommandByTheirUpdatesAndEachTimes
 
     // A second wait starts at 0 where the first stopped: on the ground for 17 updates, then a
     // whole second more.
-    Current().SetFlag(kGF_OnWalkable, true);
+    Current().SetFlag(kGF_Touching, true);
     PushAll({kAICommand_Wait_OneSecond, kAICommand_Wait_GrubNotOnGround});
     EXPECT_EQ(UpdatesToEmpty(100), 17u + 32u);
 }
