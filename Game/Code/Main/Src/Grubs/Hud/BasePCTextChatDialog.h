@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace Gui {
+class FlowItemImpl;
 class InputEventImpl;
 class TextEditItemImpl;
 }  // namespace Gui
@@ -167,6 +168,10 @@ private:
     void ApplyOpacity(bool bFocused);
     void FlushOpacity();
     void Rebuild();
+    // Sets the messages' text showing up to nCount entries; whether it fits one page.
+    bool Fits(Gui::FlowItemImpl& flow, int32_t nCount) const;
+    // How many entries the messages show with the visible count nCount.
+    static int32_t CountShown(int32_t nCount);
     XString Compose() const;
     void SetViewEnd(int32_t nViewEnd);
     Gui::BaseItemImpl* Find(uint32_t uId) const;

@@ -217,25 +217,38 @@ TEST_F(PCTextChatDialogTest, MessagesShowInTheirMarkupAndOutsideTextBringsNoneOf
     EXPECT_EQ(Dialog::GetHistory().back().text.GetLength(), Dialog::kMaxText);
 }
 
-// Too many lines for one page show fewer entries, newest last, on one page; three messages of
-// four lines each show the newest two.
-TEST_F(PCTextChatDialogTest, TheRebuildShowsTheNewestEntriesThatFitOnePage)
+// The most entries that fit one page are shown, newest last: one-line messages (18 units each on a
+// flow 176 high) show nine, four-line ones two, a history of three all three, a mix of both as many
+// as fit; the view past the newest shows what remains.
+TEST_F(PCTextChatDialogTest, TheRebuildShowsTheMostNewestEntriesThatFitOnePage)
 {
-    Dialog& chat = MakeFe();
-    chat.ShowContent();
-    Add(chat, 11);
-    const int nShown = Shown(chat);
-    EXPECT_LT(nShown, 11);
-    EXPECT_GT(nShown, 1);
-    EXPECT_NE(Source(chat).find("m10"), std::string::npos);
-    EXPECT_EQ(static_cast<Gui::FlowItemImpl*>(Item(chat, "FormationHint1"))->GetPageCount(), 1);
-    EXPECT_EQ(Dialog::GetVisibleCount(), Dialog::kVisibleLines) << "reset for the next rebuild";
-
-    std::string big;
-    for (int i = 0; i < 50; ++i) big += "ab ";
-    for (int i = 0; i < 3; ++i) chat.AddMessage(1, 0, XString("Kim:"), XString(big.c_str()));
-    EXPECT_EQ(Shown(chat), 2);
-    EXPECT_EQ(static_cast<Gui::FlowItemImpl*>(Item(chat, "FormationHint1"))->GetPageCount(), 1);
+    std::string fourLines;
+    for (int i = 0; i < 50; ++i) fourLines += "ab ";
+    const struct
+    {
+        std::vector<int> lengths;  // 1: a one-line message, 4: a four-line one (150 bytes), oldest first
+        int shown;
+    } cases[] = {
+        {std::vector<int>(11, 1), 9},
+        {std::vector<int>(20, 1), 9},
+        {std::vector<int>(3, 4), 2},
+        {{1, 1, 1}, 3},
+        {{1, 1, 1, 1, 1, 1, 4, 1}, 6},
+        {{4, 4, 1, 1, 1, 1, 1}, 6},
+    };
+    for (const auto& c : cases) {
+        Dialog& chat = MakeFe();
+        chat.ShowContent();
+        int n = 0;
+        for (const int nLines : c.lengths) {
+            const std::string text = "m" + std::to_string(n++) + (nLines == 1 ? "" : " " + fourLines);
+            chat.AddMessage(1, 0, XString(), XString(text.c_str()));
+        }
+        EXPECT_EQ(Shown(chat), c.shown) << c.lengths.size() << " messages";
+        EXPECT_NE(Source(chat).find("m" + std::to_string(n - 1)), std::string::npos) << "the newest is shown";
+        EXPECT_EQ(static_cast<Gui::FlowItemImpl*>(Item(chat, "FormationHint1"))->GetPageCount(), 1);
+        EXPECT_EQ(Dialog::GetVisibleCount(), Dialog::kVisibleLines) << "reset for the next rebuild";
+    }
 }
 
 // The typed line goes to the outgoing slot as a general line and the input empties; an empty line
