@@ -1014,7 +1014,7 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'ScreenLegal' starts the focus on 'Nothing', which is none of its children"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
-         "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+         "'ScreenLegal' names the background 'MainMenu', which is no mesh of bundles:/Gui.bdl"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8043;", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "'ScreenPause' holds 'ScreenPause.ResumeGame', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
@@ -1122,6 +1122,14 @@ TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Themes/OrchardToys.txt", "ToyPosition", "ToySpot", "the toy 'OrchardCrows' of "},
         {"scripts/Scripts/FeToys.txt", "GrubGID = Soldier;", "GrubGID = Sailor;",
          "is of the class 'Sailor', which GrubClasses.txt does not have"},
+        // A front-end toy's locator is a node of its group's scene, a mesh of the GUI bundle.
+        {"scripts/Scripts/FeToys.txt", "Locator = \"Loc_Camera\";", "Locator = \"Loc_Camra\";",
+         "stands on the locator 'Loc_Camra', which is no node of the scene 'Menu'"},
+        {"bundles/FeMenuScene.mesh.txt", "Name = \"Loc_Stage\";", "Name = \"Loc_Middle\";",
+         "stands on the locator 'Loc_Stage', which is no node of the scene 'Menu'", "scripts/Scripts/FeToys.txt"},
+        {"scripts/Scripts/FeToys.txt", "Background = ALL;\n            Tag = Stage;",
+         "Background = Garden;\n            Tag = Stage;",
+         "stands on the locator 'Loc_Stage' of the scene 'Garden', which is no mesh of bundles:/Gui.bdl"},
     };
     ExpectEachFailsTheLint(cases);
 }
