@@ -21,6 +21,9 @@
 
 #include "XBase/QelAssert.h"
 #include "XBase/QelmoImpl.h"
+#include "XBase/XMemStorage.h"
+
+#include <functional>
 
 namespace GrubsTest {
 
@@ -36,6 +39,19 @@ inline QelPtr<XBitmapDescriptor> MakeTestBitmap(const char* pszName)
     pBitmap->SetShader(pShader);
     pBitmap->SetImageSize(4, 4);
     return pBitmap;
+}
+
+// A memory stream the writer filled, rewound for the manager to load, and its size; null when
+// the writer fails.
+inline QelPtr<XMemoryStream> RewoundStream(const std::function<HRESULT(XMemoryStream*)>& write, uint32_t& ruSize)
+{
+    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    if (XFAILED(write(pStream))) return nullptr;
+    XStreamStats stats{};
+    pStream->Stat(&stats);
+    pStream->Seek(0, kSeekSet, nullptr);
+    ruSize = static_cast<uint32_t>(stats.nSize);
+    return pStream;
 }
 
 // Room for every pool the render helpers fill.

@@ -40,11 +40,7 @@ protected:
     void SetUp() override
     {
         AIWorldTest::SetUp();
-        const XVector2f at[] = {{0.0f, 0.0f}, {-100.0f, 0.0f}, {400.0f, 0.0f}, {600.0f, 0.0f}};
-        for (uint32_t g = 0; g < 4; ++g) {
-            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
-            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
-        }
+        PlaceGrubsInARow();
         // The round in play, whose gravity the aims fly under.
         m_nRound = g_Ms.CurrentRound;
         g_Ms.CurrentRound = 0;
@@ -93,6 +89,26 @@ protected:
             bDone = Shots().StartTest(uEquip);
         }
         return made;
+    }
+
+    // The graph the placed and flown tools are tried over, every equipment unlimited: the
+    // creature's place (0, 0), plain ground at 40, a barrel by 80, (120, 0) with the flags given,
+    // a node beside the enemy at (388.2, 0) and a creature's mark with no creature at 700.
+    const AINodeMan& BuildToolGraph(uint32_t uFlagsAt120)
+    {
+        for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
+        grubMan->GetGrubByIndex(2)->GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+        AINodeMan& nodes = Processor().GetNodeMan();
+        nodes.AddSingleNode(0.0f, 0.0f);
+        nodes.AddNode(40.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+        nodes.AddNode(80.0f, 0.0f, 1, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+        nodes.AddNode(120.0f, 0.0f, 2, kAIMove_WalkRight, uFlagsAt120, 0, 0, 0);
+        nodes.AddNode(388.2f, 0.0f, 3, kAIMove_JumpRight, 0, 0, 0, 0);
+        nodes.AddNode(700.0f, 0.0f, 4, kAIMove_JumpRight, kVicinity_Grub, 0, 0, 0);
+        EXPECT_EQ(nodes.GetNumNodes(), 6);
+        EXPECT_TRUE(Shots().FindTargets(Current()));
+        asserts.Clear();
+        return nodes;
     }
 
     // The reports but those of the candidates' scores in this world: no background manager, no
@@ -365,20 +381,8 @@ TEST_F(AIEquipTestTest, EachUtilityAddsItsOwnTermAndATeleportOverADropKeepsATent
 // facing).
 TEST_F(AIEquipTestTest, ThePlacedToolsTryEachNodeTheyMayStandAtAndScoreItThere)
 {
-    for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
-    Grub& enemy = *grubMan->GetGrubByIndex(2);
-    enemy.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
-    AINodeMan& nodes = Processor().GetNodeMan();
-    nodes.AddSingleNode(0.0f, 0.0f);
-    nodes.AddNode(40.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
-    nodes.AddNode(80.0f, 0.0f, 1, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
-    nodes.AddNode(120.0f, 0.0f, 2, kAIMove_WalkRight, kVicinity_Gravestone, 0, 0, 0);
-    nodes.AddNode(388.2f, 0.0f, 3, kAIMove_JumpRight, 0, 0, 0, 0);
-    nodes.AddNode(700.0f, 0.0f, 4, kAIMove_JumpRight, kVicinity_Grub, 0, 0, 0);
-    ASSERT_EQ(nodes.GetNumNodes(), 6);
+    const AINodeMan& nodes = BuildToolGraph(kVicinity_Gravestone);
     ASSERT_EQ(nodes.GetNode(4).nTouchedGrub, 2) << "the enemy stands by the node";
-    ASSERT_TRUE(Shots().FindTargets(Current()));
-    asserts.Clear();
 
     using Made = std::vector<std::pair<uint32_t, uint32_t>>;
     const struct
@@ -398,17 +402,13 @@ TEST_F(AIEquipTestTest, ThePlacedToolsTryEachNodeTheyMayStandAtAndScoreItThere)
         SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
         Shots().ResetShotTables();
         Made made;
-        bool bDone = Shots().BeginTest(c.uEquip, 0);
-        while (!bDone && made.size() < 20) {
-            const ShotRecord& shot = Shots().GetCurrentShot();
+        for (const ShotRecord& shot : Candidates(c.uEquip)) {
             EXPECT_EQ(shot.EquipID, c.uEquip);
             made.emplace_back(shot.uNode, c.uEquip == kEquip_SentryGun ? 1u : shot.uFacing);
             const XVector2f node = nodes.GetNodePosition(static_cast<int32_t>(shot.uNode));
             EXPECT_EQ(shot.vSource.x, node.x);
             EXPECT_EQ(shot.vSource.y, node.y + c.fRaise);
             EXPECT_TRUE(std::isfinite(shot.fTotalScore));
-            Shots().UpdateTest(c.uEquip);
-            bDone = Shots().StartTest(c.uEquip);
         }
         EXPECT_EQ(made, c.made);
         EXPECT_EQ(Shots().GetTestsDone(), static_cast<uint32_t>(c.made.size()));
@@ -430,19 +430,7 @@ TEST_F(AIEquipTestTest, ThePlacedToolsTryEachNodeTheyMayStandAtAndScoreItThere)
 // facing drawn at random is not compared.
 TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
 {
-    for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
-    Grub& enemy = *grubMan->GetGrubByIndex(2);
-    enemy.GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
-    AINodeMan& nodes = Processor().GetNodeMan();
-    nodes.AddSingleNode(0.0f, 0.0f);
-    nodes.AddNode(40.0f, 0.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
-    nodes.AddNode(80.0f, 0.0f, 1, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
-    nodes.AddNode(120.0f, 0.0f, 2, kAIMove_WalkRight, 0, 0, 0, 0);
-    nodes.AddNode(388.2f, 0.0f, 3, kAIMove_JumpRight, 0, 0, 0, 0);
-    nodes.AddNode(700.0f, 0.0f, 4, kAIMove_JumpRight, kVicinity_Grub, 0, 0, 0);
-    ASSERT_EQ(nodes.GetNumNodes(), 6);
-    ASSERT_TRUE(Shots().FindTargets(Current()));
-    asserts.Clear();
+    const AINodeMan& nodes = BuildToolGraph(0);
 
     constexpr uint32_t kAny = 9;
     using Made = std::vector<std::pair<uint32_t, uint32_t>>;
@@ -471,9 +459,7 @@ TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
         Shots().ResetShotTables();
         Made made;
         std::vector<int32_t> targets;
-        bool bDone = Shots().BeginTest(c.uEquip, 0);
-        while (!bDone && made.size() < 20) {
-            const ShotRecord& shot = Shots().GetCurrentShot();
+        for (const ShotRecord& shot : Candidates(c.uEquip)) {
             EXPECT_EQ(shot.EquipID, c.uEquip);
             const std::pair<uint32_t, uint32_t>& expected = made.size() < c.made.size() ? c.made[made.size()] : std::pair{0u, 0u};
             made.emplace_back(expected.first == kAny ? kAny : shot.uNode, expected.second == kAny ? kAny : shot.uFacing);
@@ -481,7 +467,9 @@ TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
             EXPECT_EQ(shot.vSource.x, node.x);
             EXPECT_EQ(shot.vSource.y, node.y);
             EXPECT_EQ(shot.bFollowBlast, c.bFollowBlast);
-            if (!c.fuses.empty()) EXPECT_NE(std::find(c.fuses.begin(), c.fuses.end(), shot.uFuseTime), c.fuses.end()) << shot.uFuseTime;
+            if (!c.fuses.empty()) {
+                EXPECT_NE(std::find(c.fuses.begin(), c.fuses.end(), shot.uFuseTime), c.fuses.end()) << shot.uFuseTime;
+            }
             if (c.uEquip == kEquip_Goat) {
                 EXPECT_GE(shot.uExtraC, 3000u);
                 EXPECT_LT(shot.uExtraC, 8000u);
@@ -493,12 +481,12 @@ TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
                 EXPECT_LT(shot.fPower, 1.0f);
             }
             targets.push_back(shot.nTargetGrub);
-            Shots().UpdateTest(c.uEquip);
-            bDone = Shots().StartTest(c.uEquip);
         }
         EXPECT_EQ(made, c.made);
         EXPECT_EQ(Shots().GetTestsDone(), static_cast<uint32_t>(c.made.size()));
-        if (c.uEquip == kEquip_Albatross) EXPECT_EQ(targets, (std::vector<int32_t>{2, 3}));
+        if (c.uEquip == kEquip_Albatross) {
+            EXPECT_EQ(targets, (std::vector<int32_t>{2, 3}));
+        }
         EXPECT_TRUE(TakeChecks().empty());
     }
 }

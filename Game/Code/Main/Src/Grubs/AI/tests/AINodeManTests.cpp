@@ -220,6 +220,43 @@ TEST_F(AINodeManTest, WalksThatGoNowhereAreMarkedBlockedOnTheirNode)
         EXPECT_GE(Graph().GetMove(n), static_cast<int32_t>(kAIMove_JumpLeft)) << "node " << n << " is reached by jumping";
 }
 
+// The tests' world never steps its creatures: a jump's creature stays where the test puts it.
+// A jump back inside its start area after 21 updates ends there, at rest or not, with no node;
+// one beyond it ends when it comes to rest (a node) or at the jump's ceiling (none).
+TEST_F(AINodeManTest, AJumpThatLandsWhereItBeganFindsNoPlace)
+{
+    const struct
+    {
+        const char* what;
+        float fOffset;  // from the start, where the creature is held
+        bool bResting;
+        uint32_t uUpdates;
+        int32_t nNodes;
+    } cases[] = {
+        {"held where it began", 0.0f, false, AINodeMan::kJumpReturnUpdates, 1},
+        {"held just inside its start", 5.9f, false, AINodeMan::kJumpReturnUpdates, 1},
+        {"at rest where it began", 0.0f, true, AINodeMan::kSettleUpdates, 1},
+        {"held beyond its start", 20.0f, false, AINodeMan::kJumpUpdates, 1},
+        {"at rest beyond its start", 20.0f, true, AINodeMan::kSettleUpdates, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graph().StartSearch(250, 68.0f, 30.0f, 30);
+        while (Graph().GetCurrentTestMove() != static_cast<int32_t>(kAIMove_JumpRight)) ASSERT_TRUE(Graph().GetNextTest());
+        Graph().BeginTest();
+        Current().GetAvatar().SetPosition({68.0f + c.fOffset, 30.0f});
+        if (c.bResting) {
+            Current().ChangeState(kGrubState_Stable);
+            Current().SetFlag(kGF_OnWalkable, true);
+        }
+        uint32_t uUpdates = 1;
+        while (!Graph().StepTest() && uUpdates < 2 * AINodeMan::kJumpUpdates) ++uUpdates;
+        EXPECT_EQ(uUpdates, c.uUpdates);
+        EXPECT_EQ(Graph().GetNumNodes(), c.nNodes);
+        Current().SetFlag(kGF_OnWalkable, false);
+    }
+}
+
 TEST_F(AINodeManTest, TheMemoryOfACreatureFadesTurnByTurnUnlessTheTurnSwitchedCreature)
 {
     Graph().MarkGrubMemory(3);

@@ -100,6 +100,17 @@ protected:
         GrubWorldTest::TearDown();
     }
 
+    // Every creature in play on the level: the shooter (0) at the origin, its teammate 100 to its
+    // left, the enemies 400 and 600 to its right.
+    void PlaceGrubsInARow()
+    {
+        const XVector2f at[] = {{0.0f, 0.0f}, {-100.0f, 0.0f}, {400.0f, 0.0f}, {600.0f, 0.0f}};
+        for (uint32_t g = 0; g < 4; ++g) {
+            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
+            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
+        }
+    }
+
     AIProcessor& Processor() { return ai->GetProcessor(); }
     AIStack& Stack() { return Processor().GetStack(); }
     Grub& Current() { return *grubMan->GetCurrentGrub(); }

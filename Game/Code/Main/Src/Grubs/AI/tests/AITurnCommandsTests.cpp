@@ -34,11 +34,7 @@ protected:
     void SetUp() override
     {
         AIWorldTest::SetUp();
-        const XVector2f at[] = {{0.0f, 0.0f}, {-100.0f, 0.0f}, {400.0f, 0.0f}, {600.0f, 0.0f}};
-        for (uint32_t g = 0; g < 4; ++g) {
-            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
-            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
-        }
+        PlaceGrubsInARow();
         asserts.Clear();
     }
 

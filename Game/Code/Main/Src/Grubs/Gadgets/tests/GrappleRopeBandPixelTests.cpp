@@ -38,7 +38,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,17 +56,6 @@ constexpr Rgb kLeftColour = {0xE0, 0x20, 0x20};
 constexpr Rgb kClear = {0, 0, 0};
 
 constexpr int kSide = 16;
-
-QelPtr<XMemoryStream> Rewound(const std::function<HRESULT(XMemoryStream*)>& write, uint32_t& ruSize)
-{
-    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-    EXPECT_EQ(write(pStream), S_OK);
-    XStreamStats stats{};
-    pStream->Stat(&stats);
-    pStream->Seek(0, kSeekSet, nullptr);
-    ruSize = static_cast<uint32_t>(stats.nSize);
-    return pStream;
-}
 
 class GrappleRopeBandPixelTest : public ::testing::Test
 {
@@ -117,7 +105,7 @@ protected:
         }
         uint32_t uSize = 0;
         QelPtr<XMemoryStream> pStream =
-            Rewound([&](XMemoryStream* p) { return XBundleWriter::WriteShaderProgLibrary(p, pLibrary); }, uSize);
+            GrubsTest::RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteShaderProgLibrary(p, pLibrary); }, uSize);
         ASSERT_EQ(manager.LoadShaderProgLibrary("memory", pStream), S_OK);
     }
 
@@ -132,7 +120,7 @@ protected:
         std::vector<IXBaseResourceDescriptor*> descriptors = {pTexture, pRope};
         uint32_t uSize = 0;
         QelPtr<XMemoryStream> pBundle =
-            Rewound([&](XMemoryStream* p) { return XBundleWriter::WriteBundle(p, descriptors); }, uSize);
+            GrubsTest::RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundle(p, descriptors); }, uSize);
         ASSERT_EQ(manager.LoadBundleByName("Rope", pBundle, uSize), S_OK);
 
         auto* pLoaded = QelDynamicCast<XBitmapDescriptor>(manager.GetDescriptor("RopeTexture"));

@@ -2,6 +2,7 @@
 // ranges, removal, the saved run, the rope's strip and its scene objects.
 
 #include "Grubs/tests/PhysicsTestSupport.h"
+#include "Grubs/tests/RenderSetupTestSupport.h"
 #include "Grubs/tests/SceneEngine.h"
 
 #include "Grubs/Game/CustomDrawCreators.h"
@@ -37,7 +38,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,17 +201,6 @@ TEST_F(PhysicsChainTest, TheRopeStripFollowsThePointsWithAveragedNormals)
 
 namespace {
 
-QelPtr<XMemoryStream> RewoundStream(const std::function<HRESULT(XMemoryStream*)>& write, uint32_t& ruSize)
-{
-    QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
-    EXPECT_EQ(write(pStream), S_OK);
-    XStreamStats stats{};
-    pStream->Stat(&stats);
-    pStream->Seek(0, kSeekSet, nullptr);
-    ruSize = static_cast<uint32_t>(stats.nSize);
-    return pStream;
-}
-
 HRESULT ChainGraphicsSettings(const char* pszName, int32_t* pnValue)
 {
     *pnValue = 4;
@@ -241,14 +230,7 @@ protected:
 
     static QelPtr<XBitmapDescriptor> MakeTexture(const char* pszName)
     {
-        QelPtr<XPsTextureReference> pReference = new XPsTextureReference;
-        pReference->SetTextureMap(QelPtr<XOglTextureMap>(new XOglTextureMap));
-        QelPtr<XPsTexFont> pShader = new XPsTexFont;
-        pShader->AppendTexture(pReference);
-        QelPtr<XBitmapDescriptor> pTexture = new XBitmapDescriptor;
-        pTexture->SetResourceId(pszName);
-        pTexture->SetShader(pShader);
-        pTexture->SetImageSize(4, 4);
+        QelPtr<XBitmapDescriptor> pTexture = GrubsTest::MakeTestBitmap(pszName);
         pTexture->SetFrameGrid(1, 1, 4, 4, 1);
         return pTexture;
     }
@@ -276,7 +258,7 @@ protected:
         }
         uint32_t uSize = 0;
         QelPtr<XMemoryStream> pLibraryStream =
-            RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteShaderProgLibrary(p, pLibrary); }, uSize);
+            GrubsTest::RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteShaderProgLibrary(p, pLibrary); }, uSize);
         ASSERT_EQ(manager->LoadShaderProgLibrary("memory", pLibraryStream), S_OK);
 
         if (resources.bCreators) {
@@ -286,7 +268,7 @@ protected:
             ASSERT_TRUE(pTables);
             pTables->SetStrings(XBundleStringTables::kCallbackFunctions, {"GrappleRopeCreate", "PhysicsLinkCreate"});
             QelPtr<XMemoryStream> pStrings =
-                RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundleStrings(p, pTables); }, uSize);
+                GrubsTest::RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundleStrings(p, pTables); }, uSize);
             ASSERT_EQ(manager->LoadBundleStrings(nullptr, pStrings, 0), S_OK);
             // The two creators as the game's table has them.
             uint32_t uCount = 0;
@@ -322,7 +304,7 @@ protected:
         std::vector<IXBaseResourceDescriptor*> descriptors;
         for (const auto& pDescriptor : held) descriptors.push_back(pDescriptor);
         QelPtr<XMemoryStream> pBundle =
-            RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundle(p, descriptors); }, uSize);
+            GrubsTest::RewoundStream([&](XMemoryStream* p) { return XBundleWriter::WriteBundle(p, descriptors); }, uSize);
         ASSERT_EQ(manager->LoadBundleByName("Rope", pBundle, uSize), S_OK);
 
         PhysicsChainTest::SetUp();
