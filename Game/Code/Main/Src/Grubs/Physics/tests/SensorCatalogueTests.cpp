@@ -11,6 +11,12 @@
 #include "Grubs/AI/LocationExplorer.h"
 #include "Grubs/Physics/ShapeShifters.h"
 #include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Match/EquipTable.h"
+#include "Grubs/Payloads/EquipData.h"
+#include "Grubs/Payloads/PayloadData.h"
+
+#include "QelScript/Datum.h"
+#include "XBase/XMultiStorage.h"
 
 #include "XBase/QelAssertCapture.h"
 
@@ -253,6 +259,44 @@ TEST_F(SensorCatalogueTest, TagStringsGiveEachSensorTheResponseOfItsLastMatching
         const AvatarHandle& body = Tagged(c.pszTags);
         EXPECT_EQ(body.GetResponse(c.uSensor), c.nExpected) << c.pszTags << " to sensor " << c.uSensor;
     }
+}
+
+// A payload body whose tags the creature sensor does not know answers it with -1: the creature
+// collides with it but is touching nothing, so one resting on a placed magnet could neither aim
+// nor fire. Every payload of the shipped equipment must be ground a creature stands on.
+TEST_F(SensorCatalogueTest, EveryShippedPayloadIsGroundToTheCreatureSensor)
+{
+    const QelPtr<IXStorage> pPrevious = GetDefaultFileSystemStorage();
+    const QelPtr<XMultiStorage> pSearch = new XMultiStorage;
+    pSearch->AddStorage(pPrevious);
+    pSearch->SetPrimaryStorage(pPrevious);
+    ASSERT_EQ(pSearch->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr), S_OK);
+    SetDefaultStorage(pSearch);
+    EquipData::Load();
+    PayloadData::Load();
+
+    std::set<std::string> checked;
+    const auto check = [&](const QelScript::Datum* pTree, const std::string& name) {
+        uint32_t uCursor = 0;
+        for (const QelScript::Datum* pPayload = pTree ? pTree->FindNext("Payload", &uCursor) : nullptr; pPayload;
+             pPayload = pTree->FindNext("Payload", &uCursor)) {
+            const QelScript::Datum* pAspects = pPayload->GetChild("StaticAspects");
+            if (!pAspects) continue;
+            const std::string tags = pAspects->GetValue().CStr();
+            checked.insert(name);
+            EXPECT_GE(Tagged(tags.c_str()).GetResponse(g_uGrubSensor), 0) << name << ": " << tags;
+        }
+    };
+    for (int32_t id = 0; id < static_cast<int32_t>(kEquip_Max); ++id) check(EquipData::Get(id), EquipTable::GetName(id));
+    for (int32_t id = 0; id < kSP_Max; ++id)
+        check(PayloadData::Get(id), EquipTable::GetStandalonePayloadName(static_cast<uint32_t>(id)));
+    // The placed kinds that carry tags of their own are among those checked.
+    for (const char* pszName : {"Electromagnet", "SentryGun", "GrubCharm", "PlugHole", "Mine", "Barrel"})
+        EXPECT_EQ(checked.count(pszName), 1u) << pszName;
+
+    while (EquipData::GetLoadCount()) EquipData::Release();
+    while (PayloadData::GetLoadCount()) PayloadData::Release();
+    SetDefaultStorage(pPrevious);
 }
 
 TEST_F(SensorCatalogueTest, AnEmptyOrNullTagStringLeavesEveryResponseAtItsDefault)
