@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -1249,6 +1250,82 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;
     EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
+}
+
+// A creature's eyelids move up and down with its faces, into the head gear of its class: the gear
+// must hide them in every face, or skin shows through the brim (the hot seat's close-up showed it).
+// The lids and the gear are given colours of their own that nothing else wears; in no column of a
+// preview may the lids show between gear above and gear below (a blend of two pixels or fewer at
+// each edge aside).
+TEST_F(ContentToolTest, TheClassesHeadGearHidesTheirEyelidsInEveryFace)
+{
+    StartStaged();
+    const std::string body = "bundles/Grubs/GrubBody.mesh.txt";
+    Edit(body, "    Material { Name = \"Belly\";",
+         "    Material { Name = \"LidMark\"; Colour = \"FFFF00FF\"; }\n    Material { Name = \"Belly\";");
+    Edit(body, "Node = \"LidL\"; Material = \"GrubShader\"", "Node = \"LidL\"; Material = \"LidMark\"");
+    Edit(body, "Node = \"LidR\"; Material = \"GrubShader\"", "Node = \"LidR\"; Material = \"LidMark\"");
+    struct Gear
+    {
+        const char* pszClass;
+        const char* pszMaterial;
+        const char* pszColour;  // as the class's mesh has it
+    };
+    const Gear gears[] = {{"Soldier", "Helmet", "FF6E7A3C"}, {"Scout", "Cap", "FF3C6E8A"}, {"Heavy", "Steel", "FF7C8088"}};
+    for (const Gear& gear : gears) {
+        const std::string name = std::string("Name = \"") + gear.pszMaterial + "\"; Colour = \"";
+        Edit(std::string("bundles/Grubs/Grub_") + gear.pszClass + ".mesh.txt", name + gear.pszColour, name + "FF00FF00");
+    }
+    const ToolRun stage = Run("stage");
+    ASSERT_EQ(stage.status, 0) << stage.output;
+
+    const auto kind = [](const uint8_t* p) {
+        const int r = p[0], g = p[1], b = p[2];
+        if (r > 90 && b > 90 && 2 * g < std::min(r, b)) return 'L';
+        if (g > 90 && 2 * std::max(r, b) < g) return 'G';
+        return '.';
+    };
+    const char* const faces[] = {"Base",        "Curious",    "Daft",  "EvilGrin", "Happy",  "Normal", "Patronising",
+                                 "Incredulity", "Interested", "Angry", "Disgust",  "Frown",  "Grumpy", "Sad",
+                                 "Scared",      "Terror",     "Nervous", "Ill",    "Wounded"};
+    const std::string bundle = (run / "DataPC/Bundles/In-Game.bdl").string();
+    // The columns of a preview of the class's creature in the face, as pixel kinds.
+    const auto columns = [&](const std::string& resource, const char* pszFace) {
+        std::vector<std::string> kinds;
+        const std::string png = (folder / (resource + pszFace + ".png")).string();
+        const ToolRun preview =
+            RunWith({"preview", bundle, resource, "--clip", pszFace, "--time", "0.5", "--size", "256x256", png});
+        EXPECT_EQ(preview.status, 0) << preview.output;
+        const std::string bytes = Read(png);
+        QelPtr<XImage> pImage = new XImage;
+        if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size()))))
+            return kinds;
+        const uint32_t w = pImage->GetWidth(), h = pImage->GetHeight();
+        const uint8_t* pPixels = pImage->GetWritableData();
+        kinds.resize(w);
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t y = 0; y < h; ++y) kinds[x] += kind(pPixels + (static_cast<size_t>(y) * w + x) * 4);
+        return kinds;
+    };
+    // A creature without head gear shows its lids in the test's colour.
+    size_t nLids = 0;
+    for (const std::string& column : columns("Grub_Scientist", "Base"))
+        nLids += static_cast<size_t>(std::count(column.begin(), column.end(), 'L'));
+    EXPECT_GT(nLids, 20u) << "the test's colours no longer tell the lids";
+
+    // Lids between gear: a lid run with gear above and below it, two blended pixels or fewer apart.
+    const std::regex through("G\\.{0,2}L+\\.{0,2}G");
+    for (const Gear& gear : gears)
+        for (const char* pszFace : faces) {
+            const std::string resource = std::string("Grub_") + gear.pszClass;
+            SCOPED_TRACE(resource + " " + pszFace);
+            const std::vector<std::string> kinds = columns(resource, pszFace);
+            ASSERT_FALSE(kinds.empty()) << "no preview";
+            EXPECT_EQ(std::count_if(kinds.begin(), kinds.end(),
+                                    [&](const std::string& column) { return std::regex_search(column, through); }),
+                      0)
+                << "columns where the lids show through the gear";
+        }
 }
 
 // The sound, speech and music examples stage and lint once the description plays them; two stages

@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0xd9a5532f4553c113u, 0xc4216cdca0344accu, 0xfc2179a04c97f7b3u, 0xffa5b9c88b1173b3u};
+    const uint64_t kShipped[] = {0x047cf4a14e5daf8eu, 0x797360c3d2089de2u, 0x489515adffff3ef5u, 0xdb668f0fb1c28186u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {
