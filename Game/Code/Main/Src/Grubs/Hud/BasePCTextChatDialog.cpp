@@ -130,6 +130,7 @@ bool BasePCTextChatDialog::CreatePanel()
     Gui::BaseItem::Create(&OnPanelEvent, m_Panel, Gui::Hash::Of(kTemplate), reinterpret_cast<uintptr_t>(this));
     if (!m_Panel) return false;
     root.AddChild(m_Panel);
+    m_fRecordX = m_Panel->IsKindOf(FeBaseScreen::g_TypeId) ? static_cast<FeBaseScreen*>(m_Panel.Get())->GetFragmentPosition().x : 0.0f;
     return true;
 }
 
@@ -469,8 +470,9 @@ void BasePCTextChatDialog::AdjustForAspect(uint32_t uDisplayWidth, uint32_t uDis
     if (pScreen->GetFragmentCount() == 0) return;
     const float fAspect = static_cast<float>(uDisplayWidth) / static_cast<float>(uDisplayHeight);
     const float fOverhang = std::max(0.0f, kHalfWidth - kHalfHeight * fAspect);
+    // From the record's place, so that a later display change moves it again rather than further.
     const XVector3f position = pScreen->GetFragmentPosition();
-    pScreen->SetFragmentPosition(position.x + fOverhang * (fCameraZ - position.z) / fCameraZ, position.y, position.z);
+    pScreen->SetFragmentPosition(m_fRecordX + fOverhang * (fCameraZ - position.z) / fCameraZ, position.y, position.z);
 }
 
 // ---- Screen tracking ----------------------------------------------------------------------------

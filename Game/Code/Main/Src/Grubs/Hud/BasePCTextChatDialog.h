@@ -112,8 +112,9 @@ public:
     // Shifts the panel towards the middle on displays narrower than 16:9 (the application's
     // display and GUI camera); headless nothing changes.
     void AdjustForAspect();
-    // The same for a display of the size and a camera at that depth. A zero height or camera
-    // depth, or a panel without a placement, changes nothing.
+    // The same for a display of the size and a camera at that depth, from the record's place (a
+    // second call for another display replaces the first shift). A zero height or camera depth,
+    // or a panel without a placement, changes nothing.
     void AdjustForAspect(uint32_t uDisplayWidth, uint32_t uDisplayHeight, float fCameraZ);
 
     void LineUp();
@@ -189,6 +190,8 @@ private:
     // The value the two meshes are to show, and whether one of them has not taken it yet.
     float m_fOpacity = 0.0f;
     bool m_bOpacityWaiting = false;
+    // The panel's x in its record, where every shift for the display starts.
+    float m_fRecordX = 0.0f;
 
     static inline int32_t s_nViewEnd = 0;
     static inline int32_t s_nVisibleCount = kVisibleLines;

@@ -445,13 +445,16 @@ TEST_F(PCTextChatDialogTest, NarrowDisplaysShiftThePanel)
         pScreen->SetFragmentPosition(0.0f, 0.0f, 375.0f);
         chat.AdjustForAspect(c.width, c.height, c.camera);
         EXPECT_NEAR(pScreen->GetFragmentPosition().x, c.shift, 0.01f) << c.width << "x" << c.height;
+        chat.AdjustForAspect(c.width, c.height, c.camera);
+        EXPECT_NEAR(pScreen->GetFragmentPosition().x, c.shift, 0.01f) << "placed again, not further";
         EXPECT_EQ(pScreen->GetFragmentPosition().z, 375.0f);
     }
 }
 
 // The chat service keeps the panel of the game's state while the match is open: the lobby's in the
 // front end, the match's in a match (keeping whether the messages were shown), none once the match
-// closes; received lines reach the panel and the typed line goes out.
+// closes; received lines reach the panel, the toggle opens and closes it and the typed line goes
+// out.
 TEST_F(PCTextChatDialogTest, TheServiceMakesThePanelOfTheGamesStateAndFeedsIt)
 {
     UserMan::Initialise();
@@ -480,7 +483,21 @@ TEST_F(PCTextChatDialogTest, TheServiceMakesThePanelOfTheGamesStateAndFeedsIt)
         EXPECT_STREQ(Dialog::GetHistory().back().text.CStr(), " hi");
         EXPECT_EQ(Dialog::GetHistory().back().nColour, 1);
 
+        // The toggle acts on the step after its release: open for typing, then closed.
         BasePCTextChatDialog* pLobby = service->GetDialog();
+        EXPECT_TRUE(service->IsChatOpen());
+        for (const float fValue : {1.0f, 1.0f}) service->OnToggleInput(fValue);
+        EXPECT_FALSE(pLobby->IsContentShown());
+        service->OnToggleInput(0.0f);
+        EXPECT_TRUE(pLobby->IsContentShown());
+        EXPECT_TRUE(pLobby->IsFocused());
+        EXPECT_TRUE(pLobby->IsEditing());
+        service->OnToggleInput(0.0f);
+        EXPECT_TRUE(pLobby->IsFocused()) << "no new press";
+        for (const float fValue : {1.0f, 0.0f}) service->OnToggleInput(fValue);
+        EXPECT_FALSE(pLobby->IsContentShown());
+        EXPECT_FALSE(pLobby->IsFocused());
+
         pLobby->ShowContent();
         Input(*pLobby).SetText("hello");
         Gui::UserEventImpl accept(Gui::kTextEditEvent_Accept, Item(*pLobby, "TextInput"), 0);
@@ -502,6 +519,7 @@ TEST_F(PCTextChatDialogTest, TheServiceMakesThePanelOfTheGamesStateAndFeedsIt)
         pMatch->open = false;
         service->Step();
         EXPECT_EQ(service->GetDialog(), nullptr);
+        EXPECT_FALSE(service->IsChatOpen());
     }
     Qelmo::Get()->RemoveInstance(CLSID_NetworkMatch);
     UserMan::Shutdown();
