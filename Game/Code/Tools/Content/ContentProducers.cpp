@@ -5,6 +5,7 @@
 #include "Content/EdgeLayerContent.h"
 #include "Content/FortHalfContent.h"
 #include "Content/GuiContent.h"
+#include "Content/MissionContent.h"
 #include "Content/PhysicsShapeContent.h"
 #include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
@@ -75,6 +76,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
     {"common/Vuzoz/*.fort.txt", kFortHalfOutputs, ProduceFortHalves},
+    {"common/Missions/Missions.txt", {}, ProduceMissions, ListMissionOutputs},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
     {"audio/PC/Sfx/*.sound.txt", {}, ProduceSound, ListSoundOutputs, kSoundPartCompanions},
     {"audio/PC/Speech/*.speech.txt", {}, ProduceSpeechBank, ListSpeechOutputs},
