@@ -2,8 +2,11 @@
 
 #include "Match/MatchDriver.h"
 
+#include "Grubs/Flow/RoundEndScreenWithTally.h"
+#include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Gui/GuiClock.h"
 
 #include "port/input/VirtualInputBackend.h"
 
@@ -25,10 +28,16 @@ MatchApp::MatchApp(MatchDriver& driver) : m_driver(driver)
     g_pClockApp = this;
     m_pfnOldFadeClock = FadeMan::SetClock(&MatchRunClock);
     GameFlow::SetClock(&MatchRunClock);
+    m_pfnOldScreenClock = FeBaseScreenHandler::SetClock(&MatchRunClock);
+    m_pfnOldGuiClock = Gui::SetEngineClock(&MatchRunClock);
+    RoundEndScreenWithTally::SetClock(&MatchRunClock);
 }
 
 MatchApp::~MatchApp()
 {
+    RoundEndScreenWithTally::SetClock(nullptr);
+    Gui::SetEngineClock(m_pfnOldGuiClock);
+    FeBaseScreenHandler::SetClock(m_pfnOldScreenClock);
     GameFlow::SetClock(nullptr);
     FadeMan::SetClock(m_pfnOldFadeClock);
     g_pClockApp = nullptr;

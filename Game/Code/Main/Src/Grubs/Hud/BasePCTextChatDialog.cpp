@@ -130,6 +130,7 @@ bool BasePCTextChatDialog::CreatePanel()
     Gui::BaseItem::Create(&OnPanelEvent, m_Panel, Gui::Hash::Of(kTemplate), reinterpret_cast<uintptr_t>(this));
     if (!m_Panel) return false;
     root.AddChild(m_Panel);
+    m_fRecordX = m_Panel->IsKindOf(FeBaseScreen::g_TypeId) ? static_cast<FeBaseScreen*>(m_Panel.Get())->GetFragmentPosition().x : 0.0f;
     return true;
 }
 
@@ -268,16 +269,42 @@ void BasePCTextChatDialog::Rebuild()
     Gui::BaseItemImpl* pItem = Find(kMessages);
     if (!pItem || !pItem->IsKindOf(Gui::FlowItemImpl::g_TypeId) || History().empty()) return;
     auto* pFlow = static_cast<Gui::FlowItemImpl*>(pItem);
-    // Fewer entries until they fit one page; the newest alone is shown, cut by the flow item,
-    // when even it does not.
-    for (;;) {
-        Gui::Text text;
-        text.FromString(Compose().CStr());
-        pFlow->SetText(text);
-        if (pFlow->GetPageCount() < 2 || s_nVisibleCount <= 1) break;
-        --s_nVisibleCount;
+    // The most entries, up to kVisibleLines, that fit one page; the newest alone, cut by the
+    // flow item, when even it does not fit. Fewer entries never take more room, so the count is
+    // found by doubling from one and halving back rather than one by one from the top: the same
+    // answer from a few layouts, mostly small ones (a layout of eleven long messages costs
+    // milliseconds). Counts that show no more entries than a smaller one are not laid out.
+    int32_t nMost = kVisibleLines;
+    while (nMost > 1 && CountShown(nMost - 1) == CountShown(nMost)) --nMost;
+    int32_t nFits = 1;
+    int32_t nFails = nMost + 1;
+    for (int32_t n = std::min(2, nMost); n > nFits && n < nFails; n = std::min(2 * n, nMost)) {
+        if (!Fits(*pFlow, n)) nFails = n;
+        else nFits = n;
     }
+    while (nFails - nFits > 1) {
+        const int32_t nMiddle = (nFits + nFails) / 2;
+        if (Fits(*pFlow, nMiddle)) nFits = nMiddle;
+        else nFails = nMiddle;
+    }
+    if (s_nVisibleCount != nFits) Fits(*pFlow, nFits);
     s_nVisibleCount = kVisibleLines;
+}
+
+int32_t BasePCTextChatDialog::CountShown(int32_t nCount)
+{
+    const int32_t nSize = static_cast<int32_t>(History().size());
+    const int32_t nFirst = std::max(0, s_nViewEnd - nCount);
+    return std::max(0, std::min(nCount, nSize - nFirst));
+}
+
+bool BasePCTextChatDialog::Fits(Gui::FlowItemImpl& flow, int32_t nCount) const
+{
+    s_nVisibleCount = nCount;
+    Gui::Text text;
+    text.FromString(Compose().CStr());
+    flow.SetText(text);
+    return flow.GetPageCount() < 2;
 }
 
 void BasePCTextChatDialog::SetViewEnd(int32_t nViewEnd)
@@ -443,8 +470,9 @@ void BasePCTextChatDialog::AdjustForAspect(uint32_t uDisplayWidth, uint32_t uDis
     if (pScreen->GetFragmentCount() == 0) return;
     const float fAspect = static_cast<float>(uDisplayWidth) / static_cast<float>(uDisplayHeight);
     const float fOverhang = std::max(0.0f, kHalfWidth - kHalfHeight * fAspect);
+    // From the record's place, so that a later display change moves it again rather than further.
     const XVector3f position = pScreen->GetFragmentPosition();
-    pScreen->SetFragmentPosition(position.x + fOverhang * (fCameraZ - position.z) / fCameraZ, position.y, position.z);
+    pScreen->SetFragmentPosition(m_fRecordX + fOverhang * (fCameraZ - position.z) / fCameraZ, position.y, position.z);
 }
 
 // ---- Screen tracking ----------------------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace Gui {
+class FlowItemImpl;
 class InputEventImpl;
 class TextEditItemImpl;
 }  // namespace Gui
@@ -111,8 +112,9 @@ public:
     // Shifts the panel towards the middle on displays narrower than 16:9 (the application's
     // display and GUI camera); headless nothing changes.
     void AdjustForAspect();
-    // The same for a display of the size and a camera at that depth. A zero height or camera
-    // depth, or a panel without a placement, changes nothing.
+    // The same for a display of the size and a camera at that depth, from the record's place (a
+    // second call for another display replaces the first shift). A zero height or camera depth,
+    // or a panel without a placement, changes nothing.
     void AdjustForAspect(uint32_t uDisplayWidth, uint32_t uDisplayHeight, float fCameraZ);
 
     void LineUp();
@@ -167,6 +169,10 @@ private:
     void ApplyOpacity(bool bFocused);
     void FlushOpacity();
     void Rebuild();
+    // Sets the messages' text showing up to nCount entries; whether it fits one page.
+    bool Fits(Gui::FlowItemImpl& flow, int32_t nCount) const;
+    // How many entries the messages show with the visible count nCount.
+    static int32_t CountShown(int32_t nCount);
     XString Compose() const;
     void SetViewEnd(int32_t nViewEnd);
     Gui::BaseItemImpl* Find(uint32_t uId) const;
@@ -184,6 +190,8 @@ private:
     // The value the two meshes are to show, and whether one of them has not taken it yet.
     float m_fOpacity = 0.0f;
     bool m_bOpacityWaiting = false;
+    // The panel's x in its record, where every shift for the display starts.
+    float m_fRecordX = 0.0f;
 
     static inline int32_t s_nViewEnd = 0;
     static inline int32_t s_nVisibleCount = kVisibleLines;

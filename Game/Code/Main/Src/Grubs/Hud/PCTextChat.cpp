@@ -1,5 +1,6 @@
 #include "Grubs/Hud/PCTextChat.h"
 
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Gui/GuiData.h"
@@ -12,6 +13,7 @@
 #include "Grubs/Gui/GuiText.h"
 #include "Grubs/Hud/FePCTextChatDialog.h"
 #include "Grubs/Hud/HudPCTextChatDialog.h"
+#include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "QelPlatform/Gamer.h"
@@ -140,6 +142,14 @@ void PCTextChat::Step()
     m_Players.clear();
     pMatch->CollectPlayers(m_Players);
     UpdateDialog();
+    if (const uint32_t uChannel = InputSystem::FindChannel("ToggleTextChat"); uChannel != InputSystem::kNoChannel) {
+        const uint32_t uPrincipal = UserMan::GetPrincipal();
+        OnToggleInput(UserMan::GetChannelValue(uPrincipal < kInvalidPeep ? uPrincipal : 0, uChannel));
+    }
+    if (const GameApp* pApp = GameApp::Get(); pApp && pApp->GetHeight() != m_uDisplayHeight) {
+        m_uDisplayHeight = pApp->GetHeight();
+        if (m_Dialog) m_Dialog->AdjustForAspect();
+    }
     if (BasePCTextChatDialog::Outgoing typed; m_Dialog && BasePCTextChatDialog::TakeOutgoing(typed))
         SetPendingLine(static_cast<uint32_t>(typed.nType), static_cast<uint32_t>(typed.nParameter), typed.text.CStr());
     SendPending(*pMatch);
@@ -149,6 +159,7 @@ void PCTextChat::Step()
 void PCTextChat::Deactivate()
 {
     m_bActive = false;
+    m_bTogglePressed = false;
     CloseDialog();
     m_Speakers.fill(Speaker{});
     m_bMuted = false;
@@ -182,6 +193,29 @@ void PCTextChat::UpdateDialog()
     m_Dialog->Setup(uMask, nUser, "", kMaxText, bInMatch ? HudPCTextChatDialog::kBaseScreen : kLobbyScreen);
     if (bShown) m_Dialog->ShowContent();
     else m_Dialog->HideContent();
+}
+
+void PCTextChat::OnToggleInput(float fValue)
+{
+    if (fValue > 0.0f) {
+        m_bTogglePressed = true;
+        return;
+    }
+    if (!m_bTogglePressed) return;
+    m_bTogglePressed = false;
+    if (!m_Dialog) return;
+    if (m_Dialog->IsContentShown() && m_Dialog->IsFocused()) {
+        m_Dialog->HideContent();
+        return;
+    }
+    m_Dialog->ShowContent();
+    m_Dialog->SetFocus(true);
+    m_Dialog->ScrollToNewest();
+}
+
+bool PCTextChat::IsChatOpen() const
+{
+    return m_Dialog && m_Dialog->IsPanelVisible();
 }
 
 void PCTextChat::CloseDialog()

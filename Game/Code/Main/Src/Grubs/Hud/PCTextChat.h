@@ -15,8 +15,9 @@
 //
 // While active the service keeps a chat panel (BasePCTextChatDialog) when the GUI holds its
 // record: the front end's over "ScreenNetworkGameLobby", the match's in a match, a new one when
-// the game moves between them (keeping whether its messages were shown). What the panel's player
-// typed is taken from its outgoing slot at each step, and every line kept is added to its history.
+// the game moves between them (keeping whether its messages were shown). The "ToggleTextChat"
+// input opens and closes it, a new display height places it again, what its player typed is taken
+// from its outgoing slot at each step, and every line kept is added to its history.
 //
 // Times come from the GUI's engine clock (Gui::GetEngineMilliseconds), which only paces what is
 // seen and typed: the chat never touches the simulation. Main thread only.
@@ -98,6 +99,12 @@ class PCTextChat : public Service
     void Step();
 
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+    // The "ToggleTextChat" input of this machine's player, one value a step (Step reads it): a
+    // press is latched while held; on the step after its release a panel open for typing closes,
+    // any other opens for typing at its newest message.
+    void OnToggleInput(float fValue);
+    // The panel exists and is shown.
+    bool IsChatOpen() const;
     bool IsActive() const { return m_bActive; }
 
     // The chat panel's outgoing slot: the line typed, with its kind and team, sent at the next
@@ -171,6 +178,9 @@ private:
     // The match's players, read at each active step.
     std::vector<NetworkMatchPlayer> m_Players;
     Gui::Ref<BasePCTextChatDialog> m_Dialog;
+    bool m_bTogglePressed = false;
+    // The display height the panel was last placed for.
+    uint32_t m_uDisplayHeight = 0;
 };
 
 // The text cut to at most uMaxChars characters of valid UTF-8: bytes that start no valid

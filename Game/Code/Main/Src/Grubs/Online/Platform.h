@@ -18,6 +18,7 @@
 #include "QelPlatform/Storage.h"
 
 #include "XBase/Result.h"
+#include "XBase/XString.h"
 
 #include <cstdint>
 #include <vector>
@@ -102,6 +103,13 @@ QelResult GetLastResult();
 uint32_t GetRecoveryLevel();
 // Whether a pause of the platform's is in force.
 bool IsGamePaused();
+
+// ---- The client's language and the player's country (PlatformLocale.cpp) -----------------------
+// Asked of the platform's client while it runs (the bridge started it): the language the player
+// chose for the game ("german") and the player's two-letter country, the empty text when the
+// client does not know it. False, with the text left alone, while no client runs.
+bool GetGameLanguage(XString& Name);
+bool GetCountryCode(XString& Code);
 
 // ---- The platform's dialogs (PlatformDialogs.cpp) ------------------------------------------------
 // Requests the platform sends the game ("DialogReq", a "PendingDialogReq" shown when no dialog is

@@ -63,18 +63,6 @@ public:
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
     void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
-    bool GetGameLanguage(XString& Name) override
-    {
-        if (!gameLanguage) return false;
-        Name = gameLanguage;
-        return true;
-    }
-    bool GetCountryCode(XString& Code) override
-    {
-        if (!countryCode) return false;
-        Code = countryCode;
-        return true;
-    }
 
     // The game flow's calls: logged "Status <code> <kind>", "ResetPendingPrimaryUser".
     void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
@@ -120,10 +108,6 @@ public:
     }
     void CloseUmpire() override { CallLog().push_back("UmpireClose"); }
 
-
-    // The application's start.
-    const char* gameLanguage = nullptr;
-    const char* countryCode = nullptr;
 
     bool hasSession = false;
     bool sessionCheck = true;

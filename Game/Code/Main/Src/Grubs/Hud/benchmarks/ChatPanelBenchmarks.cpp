@@ -1,8 +1,9 @@
 // The text chat panel's rebuild, which runs for every message and every scroll: a full history
-// (257 entries of 150 characters of short words) on the staged "ScreenTextChat" record, with fonts
-// measured by the test descriptor (9 units a byte at size 18). Each rebuild lays the messages out
-// up to eleven times, one entry fewer each time, until they fit one page; the counters give the
-// microseconds and the most heap allocations of a rebuild, and how many entries it shows.
+// (257 entries of short words, 150 characters each, the longest a player may send, or 30, a
+// usual line) on the staged "ScreenTextChat" record, with fonts measured by the test descriptor
+// (9 units a byte at size 18). Each rebuild lays the messages out for a few entry counts until it
+// has the most that fit one page; the counters give the microseconds and the most heap
+// allocations of a rebuild, and how many entries it shows.
 
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
@@ -25,12 +26,12 @@
 
 namespace {
 
-std::string ChatBenchMessage(int nIndex)
+std::string ChatBenchMessage(int nIndex, size_t uLength)
 {
     static const char* const kWords[] = {"nice", "shot", "the", "wind", "is", "mad", "gg", "one", "more", "round"};
     std::string text = std::to_string(nIndex);
-    for (int w = 0; text.size() < BasePCTextChatDialog::kMaxText; ++w) text += std::string(" ") + kWords[(nIndex + w) % 10];
-    return text.substr(0, BasePCTextChatDialog::kMaxText);
+    for (int w = 0; text.size() < uLength; ++w) text += std::string(" ") + kWords[(nIndex + w) % 10];
+    return text.substr(0, uLength);
 }
 
 void BM_ChatPanelRebuild(benchmark::State& state)
@@ -50,7 +51,7 @@ void BM_ChatPanelRebuild(benchmark::State& state)
         chat->ClearChat();
         chat->ShowContent();
         for (int i = 0; i < static_cast<int>(BasePCTextChatDialog::kMaxHistory); ++i)
-            chat->AddMessage(i % 2, i % 4, XString(("Player" + std::to_string(i % 4) + ":").c_str()), XString(ChatBenchMessage(i).c_str()));
+            chat->AddMessage(i % 2, i % 4, XString(("Player" + std::to_string(i % 4) + ":").c_str()), XString(ChatBenchMessage(i, static_cast<size_t>(state.range(0))).c_str()));
         GuiBenchFrameMeter meter;
         for (auto _ : state) meter.Measure([&] { chat->ScrollToNewest(); });
         meter.Report(state, "us_per_rebuild", "allocations_per_rebuild");
@@ -69,6 +70,6 @@ void BM_ChatPanelRebuild(benchmark::State& state)
     FeScreenFactory::UnregisterItemTypes();
     Gui::Done();
 }
-BENCHMARK(BM_ChatPanelRebuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatPanelRebuild)->Arg(BasePCTextChatDialog::kMaxText)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

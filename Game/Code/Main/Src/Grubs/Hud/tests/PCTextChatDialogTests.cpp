@@ -217,25 +217,38 @@ TEST_F(PCTextChatDialogTest, MessagesShowInTheirMarkupAndOutsideTextBringsNoneOf
     EXPECT_EQ(Dialog::GetHistory().back().text.GetLength(), Dialog::kMaxText);
 }
 
-// Too many lines for one page show fewer entries, newest last, on one page; three messages of
-// four lines each show the newest two.
-TEST_F(PCTextChatDialogTest, TheRebuildShowsTheNewestEntriesThatFitOnePage)
+// The most entries that fit one page are shown, newest last: one-line messages (18 units each on a
+// flow 176 high) show nine, four-line ones two, a history of three all three, a mix of both as many
+// as fit; the view past the newest shows what remains.
+TEST_F(PCTextChatDialogTest, TheRebuildShowsTheMostNewestEntriesThatFitOnePage)
 {
-    Dialog& chat = MakeFe();
-    chat.ShowContent();
-    Add(chat, 11);
-    const int nShown = Shown(chat);
-    EXPECT_LT(nShown, 11);
-    EXPECT_GT(nShown, 1);
-    EXPECT_NE(Source(chat).find("m10"), std::string::npos);
-    EXPECT_EQ(static_cast<Gui::FlowItemImpl*>(Item(chat, "FormationHint1"))->GetPageCount(), 1);
-    EXPECT_EQ(Dialog::GetVisibleCount(), Dialog::kVisibleLines) << "reset for the next rebuild";
-
-    std::string big;
-    for (int i = 0; i < 50; ++i) big += "ab ";
-    for (int i = 0; i < 3; ++i) chat.AddMessage(1, 0, XString("Kim:"), XString(big.c_str()));
-    EXPECT_EQ(Shown(chat), 2);
-    EXPECT_EQ(static_cast<Gui::FlowItemImpl*>(Item(chat, "FormationHint1"))->GetPageCount(), 1);
+    std::string fourLines;
+    for (int i = 0; i < 50; ++i) fourLines += "ab ";
+    const struct
+    {
+        std::vector<int> lengths;  // 1: a one-line message, 4: a four-line one (150 bytes), oldest first
+        int shown;
+    } cases[] = {
+        {std::vector<int>(11, 1), 9},
+        {std::vector<int>(20, 1), 9},
+        {std::vector<int>(3, 4), 2},
+        {{1, 1, 1}, 3},
+        {{1, 1, 1, 1, 1, 1, 4, 1}, 6},
+        {{4, 4, 1, 1, 1, 1, 1}, 6},
+    };
+    for (const auto& c : cases) {
+        Dialog& chat = MakeFe();
+        chat.ShowContent();
+        int n = 0;
+        for (const int nLines : c.lengths) {
+            const std::string text = "m" + std::to_string(n++) + (nLines == 1 ? "" : " " + fourLines);
+            chat.AddMessage(1, 0, XString(), XString(text.c_str()));
+        }
+        EXPECT_EQ(Shown(chat), c.shown) << c.lengths.size() << " messages";
+        EXPECT_NE(Source(chat).find("m" + std::to_string(n - 1)), std::string::npos) << "the newest is shown";
+        EXPECT_EQ(static_cast<Gui::FlowItemImpl*>(Item(chat, "FormationHint1"))->GetPageCount(), 1);
+        EXPECT_EQ(Dialog::GetVisibleCount(), Dialog::kVisibleLines) << "reset for the next rebuild";
+    }
 }
 
 // The typed line goes to the outgoing slot as a general line and the input empties; an empty line
@@ -432,13 +445,16 @@ TEST_F(PCTextChatDialogTest, NarrowDisplaysShiftThePanel)
         pScreen->SetFragmentPosition(0.0f, 0.0f, 375.0f);
         chat.AdjustForAspect(c.width, c.height, c.camera);
         EXPECT_NEAR(pScreen->GetFragmentPosition().x, c.shift, 0.01f) << c.width << "x" << c.height;
+        chat.AdjustForAspect(c.width, c.height, c.camera);
+        EXPECT_NEAR(pScreen->GetFragmentPosition().x, c.shift, 0.01f) << "placed again, not further";
         EXPECT_EQ(pScreen->GetFragmentPosition().z, 375.0f);
     }
 }
 
 // The chat service keeps the panel of the game's state while the match is open: the lobby's in the
 // front end, the match's in a match (keeping whether the messages were shown), none once the match
-// closes; received lines reach the panel and the typed line goes out.
+// closes; received lines reach the panel, the toggle opens and closes it and the typed line goes
+// out.
 TEST_F(PCTextChatDialogTest, TheServiceMakesThePanelOfTheGamesStateAndFeedsIt)
 {
     UserMan::Initialise();
@@ -467,7 +483,21 @@ TEST_F(PCTextChatDialogTest, TheServiceMakesThePanelOfTheGamesStateAndFeedsIt)
         EXPECT_STREQ(Dialog::GetHistory().back().text.CStr(), " hi");
         EXPECT_EQ(Dialog::GetHistory().back().nColour, 1);
 
+        // The toggle acts on the step after its release: open for typing, then closed.
         BasePCTextChatDialog* pLobby = service->GetDialog();
+        EXPECT_TRUE(service->IsChatOpen());
+        for (const float fValue : {1.0f, 1.0f}) service->OnToggleInput(fValue);
+        EXPECT_FALSE(pLobby->IsContentShown());
+        service->OnToggleInput(0.0f);
+        EXPECT_TRUE(pLobby->IsContentShown());
+        EXPECT_TRUE(pLobby->IsFocused());
+        EXPECT_TRUE(pLobby->IsEditing());
+        service->OnToggleInput(0.0f);
+        EXPECT_TRUE(pLobby->IsFocused()) << "no new press";
+        for (const float fValue : {1.0f, 0.0f}) service->OnToggleInput(fValue);
+        EXPECT_FALSE(pLobby->IsContentShown());
+        EXPECT_FALSE(pLobby->IsFocused());
+
         pLobby->ShowContent();
         Input(*pLobby).SetText("hello");
         Gui::UserEventImpl accept(Gui::kTextEditEvent_Accept, Item(*pLobby, "TextInput"), 0);
@@ -489,6 +519,7 @@ TEST_F(PCTextChatDialogTest, TheServiceMakesThePanelOfTheGamesStateAndFeedsIt)
         pMatch->open = false;
         service->Step();
         EXPECT_EQ(service->GetDialog(), nullptr);
+        EXPECT_FALSE(service->IsChatOpen());
     }
     Qelmo::Get()->RemoveInstance(CLSID_NetworkMatch);
     UserMan::Shutdown();
