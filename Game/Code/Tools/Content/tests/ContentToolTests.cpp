@@ -1015,7 +1015,7 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'ScreenLegal' starts the focus on 'Nothing', which is none of its children"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
-         "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+         "'ScreenLegal' names the background 'MainMenu', which is no mesh of bundles:/Gui.bdl"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8043;", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "'ScreenPause' holds 'ScreenPause.ResumeGame', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
@@ -1083,15 +1083,19 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "    StandardDialog3\n", "    StandardDialog4\n",
          "'StandardDialog3' must be a screen (FeBaseScreen): the standard dialog shows it"},
         {"data/FrontEnd.gui.txt", "Mesh = \"FE_BackingPanel_001\";", "Mesh = \"FE_BackingPanel_01\";",
-         "'BoxBackground' shows the mesh 'FE_BackingPanel_01', which is no mesh of the GUI bundle"},
+         "shows the mesh 'FE_BackingPanel_01', which is no mesh of the GUI bundle"},
         // The uniform lists' templates and the children their entries bind.
         {"data/FrontEnd.gui.txt", "    UniformControlLarge\n", "    UniformControlBig\n",
          "'UniformControlLarge' must be a uniform entry (FeScrollUniformItem): the uniform lists build from it"},
         {"data/FrontEnd.gui.txt", "OverlayIcon { Type = IconItemImpl; Width = 60;", "OverlayIcon { Type = MeshItemImpl; Width = 60;",
          "'UniformControlSmall' needs Button.OverlayIcon (IconItemImpl)"},
-        // The team button the set-up screens' slots copy.
-        {"data/FrontEnd.gui.txt", "ClassButton7 { Type = MeshItemImpl;", "ClassButton9 { Type = MeshItemImpl;",
-         "'TeamButton' needs ClassButton7 (MeshItemImpl)"},
+        // The team button the set-up screens' slots copy (its last class slot, as the template
+        // writes it: the briefings' team panels copy the slots one level deeper).
+        {"data/FrontEnd.gui.txt", "ClassButton8 { Type = MeshItemImpl; Flags = 0x1; Width = 28; Height = 28; X = 98; Y = -20; "
+         "ModelWidth = 1; ModelHeight = 1; Mesh = \"FEPlayerSlotEmpty\"; }\n            BoxReadyGreen",
+         "ClassButton9 { Type = MeshItemImpl; Flags = 0x1; Width = 28; Height = 28; X = 98; Y = -20; "
+         "ModelWidth = 1; ModelHeight = 1; Mesh = \"FEPlayerSlotEmpty\"; }\n            BoxReadyGreen",
+         "'TeamButton' needs ClassButton8 (MeshItemImpl)"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
@@ -1123,6 +1127,14 @@ TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Themes/OrchardToys.txt", "ToyPosition", "ToySpot", "the toy 'OrchardCrows' of "},
         {"scripts/Scripts/FeToys.txt", "GrubGID = Soldier;", "GrubGID = Sailor;",
          "is of the class 'Sailor', which GrubClasses.txt does not have"},
+        // A front-end toy's locator is a node of its group's scene, a mesh of the GUI bundle.
+        {"scripts/Scripts/FeToys.txt", "Locator = \"Loc_Camera\";", "Locator = \"Loc_Camra\";",
+         "stands on the locator 'Loc_Camra', which is no node of the scene 'Menu'"},
+        {"bundles/FeMenuScene.mesh.txt", "Name = \"Loc_Stage\";", "Name = \"Loc_Middle\";",
+         "stands on the locator 'Loc_Stage', which is no node of the scene 'Menu'", "scripts/Scripts/FeToys.txt"},
+        {"scripts/Scripts/FeToys.txt", "Background = ALL;\n            Tag = Stage;",
+         "Background = Garden;\n            Tag = Stage;",
+         "stands on the locator 'Loc_Stage' of the scene 'Garden', which is no mesh of bundles:/Gui.bdl"},
     };
     ExpectEachFailsTheLint(cases);
 }

@@ -67,6 +67,8 @@ QelPlatform::Matron GetMatron();
 QelPlatform::Bridge GetBridge();
 QelPlatform::Portal GetPortal();
 QelPlatform::Storage GetStorage();
+// The gamers signed in on this machine: the current portal's, in its order; none without one.
+void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers);
 
 // The front end's screen-change lock: no dialog is shown, and no recovery holding a dialog ends,
 // while it is held. Taking it twice reports "!g_UiLock", releasing it when free "g_UiLock".

@@ -62,7 +62,6 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
-    void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
 
     // The game flow's calls: logged "Status <code> <kind>", "ResetPendingPrimaryUser".
     void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
@@ -118,7 +117,6 @@ public:
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;
     std::vector<QelPtr<IVoiceRival>> voiceRivals;
-    std::vector<QelPlatform::Gamer> signedInGamers;
 };
 
 // Holds the object manager, the configuration-tree pools and a report capture, files doubles with

@@ -49,7 +49,6 @@ public:
     bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>&) override { return true; }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
-    void CollectSignedInGamers(std::vector<QelPlatform::Gamer>&) override {}
     void SendGamerStatusRequest(const QelPlatform::Gamer&, uint32_t) override {}
     void ResetPendingPrimaryUser() override {}
 
