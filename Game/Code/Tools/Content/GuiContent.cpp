@@ -1,5 +1,6 @@
 #include "Content/GuiContent.h"
 
+#include "Content/BundleContent.h"
 #include "Content/ContentSourceFile.h"
 #include "Content/TextContent.h"
 
@@ -1404,10 +1405,13 @@ const QelScript::Datum* FindGuiBlockExactly(const QelScript::Datum* pBlock, std:
     return nullptr;
 }
 
-// The front end's screens: the child each one's focus starts on is one of its children; no
-// background scene ships yet, so none names one; and every screen the code opens by name is there.
+// The front end's screens: the child each one's focus starts on is one of its children; the
+// background scene each names is a mesh of the GUI bundle (the front end makes it by name there);
+// and every screen the code opens by name is there.
 void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
 {
+    std::set<std::string> guiMeshes;
+    bool bMeshesRead = false;
     const auto valueOf = [](const QelScript::Datum& record, const char* pszField) {
         const QelScript::Datum* pField = record.FindNext(pszField);
         return pField ? std::string(GuiValueOf(*pField)) : std::string();
@@ -1421,8 +1425,12 @@ void CheckGuiFrontEndScreens(const QelScript::Datum& tree)
         if (!focus.empty() && !FindGuiBlockExactly(pChildren, focus))
             ReportFrontEndGui(name, "starts the focus on '" + focus + "', which is none of its children");
         const std::string background = valueOf(record, "Background");
-        if (!background.empty())
-            ReportFrontEndGui(name, "names the background '" + background + "', but no background scene ships yet");
+        if (background.empty()) continue;
+        if (!bMeshesRead) guiMeshes = ReadMeshNames(kGuiLintButtonBundle);
+        bMeshesRead = true;
+        if (!guiMeshes.contains(background))
+            ReportFrontEndGui(name, "names the background '" + background + "', which is no mesh of " +
+                                        kGuiLintButtonBundle);
     }
     for (const char* pszScreen : kFeScreensOpenedByName) {
         const QelScript::Datum* pRecord = FindGuiBlockExactly(&tree, pszScreen);

@@ -1,5 +1,7 @@
 #include "Content/ToyContentCheckers.h"
 
+#include "Content/BundleContent.h"
+
 #include "Grubs/FrontEnd/ToyMan.h"
 #include "Grubs/FrontEnd/ToyMoody.h"
 #include "Grubs/Game/ResourceGroupMan.h"
@@ -8,11 +10,16 @@
 #include "QelScript/Datum.h"
 #include "QelScript/QelScript.h"
 
+#include "XMath/XMatrix43.h"
+#include "app/IXResourceManagers.h"
+
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <map>
 #include <set>
 #include <string>
+#include <strings.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,6 +157,146 @@ void CollectLines(const Datum* pBlock, const std::string& mood, std::vector<Mood
     }
 }
 
+// The front end's scenes are meshes of the GUI bundle, made by the name of the toy group the
+// screens select (the GUI lint checks that each screen's background is one). A toy of every group
+// stands in each; the screens name one, the main menu's.
+constexpr const char* kFrontEndSceneBundle = "bundles:/Gui.bdl";
+constexpr const char* kEveryGroupScenes[] = {"Menu"};
+
+// Whether the toy's locator is a node of the scene it stands in (not of a toy it hangs on), and
+// the name it goes by: "TRINKET" is the working team's trinket's point, found as the toy is made.
+bool LocatesOnTheScene(const ToyInfo& info)
+{
+    const char* pszAttachTo = info.AttachTo ? info.AttachTo : "";
+    const bool bOnScene = !pszAttachTo[0] || std::strcmp(pszAttachTo, "NOTHING") == 0 ||
+                          std::strcmp(pszAttachTo, "BACKGROUND") == 0 || std::strcmp(pszAttachTo, "FOREGROUND") == 0;
+    return bOnScene && info.Locator && info.Locator[0] && strcasecmp(info.Locator, "TRINKET") != 0;
+}
+
+// Every front-end toy's locator is a node of each scene it stands in.
+void CheckFrontEndLocators(const char* pszName)
+{
+    ResourceGroupMan::SetToyGroup(kResourceType_FeToys);
+    const std::set<std::string> scenes = ReadMeshNames(kFrontEndSceneBundle);
+    // The scene's toys' locators, by scene, each with its toy's GID.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> locators;
+    for (uint32_t i = 0; i < ResourceGroupMan::GetToyCount(); ++i) {
+        ToyInfo info{};
+        if (XFAILED(ToyMan::ReadToyDefinition(i, info)) || !LocatesOnTheScene(info)) continue;
+        const std::string group = info.Background ? info.Background : "";
+        const std::string gid = info.GroupName ? info.GroupName : "";
+        if (group == "ALL") {
+            for (const char* pszScene : kEveryGroupScenes) locators[pszScene].emplace_back(gid, info.Locator);
+        } else if (scenes.contains(group)) {
+            locators[group].emplace_back(gid, info.Locator);
+        } else {
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' stands on the "
+                                     "locator '%s' of the scene '%s', which is no mesh of %s\n",
+                                     gid.c_str(), pszName, info.Locator, group.c_str(), kFrontEndSceneBundle);
+        }
+    }
+    for (const auto& [scene, toys] : locators) {
+        if (!scenes.contains(scene)) {
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toys of every group of '%s' stand "
+                                     "in the scene '%s', which is no mesh of %s\n",
+                                     pszName, scene.c_str(), kFrontEndSceneBundle);
+            continue;
+        }
+        VisitMeshInstance(kFrontEndSceneBundle, scene.c_str(), [&](IXMeshInstance* pScene) {
+            for (const auto& [gid, locator] : toys) {
+                XMatrix43f matrix;
+                if (XFAILED(pScene->GetNodeMatrix(locator.c_str(), matrix)))
+                    QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' stands on "
+                                             "the locator '%s', which is no node of the scene '%s'\n",
+                                             gid.c_str(), pszName, locator.c_str(), scene.c_str());
+            }
+        });
+    }
+}
+
+// A match's toys stand on the nodes of the theme's background scene, which the lint does not make:
+// a toy file that names one says so.
+void NoteMatchLocators(const char* pszName)
+{
+    ResourceGroupMan::SetToyGroup(kResourceType_GameToys);
+    for (uint32_t i = 0; i < ResourceGroupMan::GetToyCount(); ++i) {
+        ToyInfo info{};
+        if (XFAILED(ToyMan::ReadToyDefinition(i, info)) || !LocatesOnTheScene(info)) continue;
+        std::printf("ContentCheck::Toys: %s: the locator '%s' of the match toy '%s' is not checked: the lint makes no "
+                    "match background scene\n",
+                    pszName, info.Locator, info.GroupName ? info.GroupName : "");
+    }
+}
+
+// The bundles the boot loads and keeps for the front end and every match; a match adds its
+// theme's bundle and extras bundle (Themes.txt).
+constexpr const char* kBootBundles[] = {"bundles:/Gui.bdl", "bundles:/In-Game.bdl", "bundles:/WeaponParticles.bdl"};
+constexpr const char* kThemesFile = "scripts:/Scripts/Themes.txt";
+constexpr const char* kThemeBundleKeys[] = {"BundleName", "ExtrasBundleName"};
+
+// A theme's toy file is named after its theme: "OrchardToys.txt" holds the Orchard theme's toys.
+std::string ThemeOfToyFile(const char* pszName)
+{
+    std::string stem = pszName;
+    if (const size_t slash = stem.find_last_of('/'); slash != std::string::npos) stem.erase(0, slash + 1);
+    const std::string suffix = "Toys.txt";
+    if (stem.size() <= suffix.size() || stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+    return stem.substr(0, stem.size() - suffix.size());
+}
+
+// The meshes (particle effects among them) a toy of the table can be made of: the boot's bundles',
+// and for a match's toys its theme's.
+std::set<std::string> ToyResourceNames(uint32_t uTable, const char* pszName)
+{
+    std::vector<std::string> bundles(std::begin(kBootBundles), std::end(kBootBundles));
+    if (uTable == kResourceType_GameToys) {
+        const std::string theme = ThemeOfToyFile(pszName);
+        const QelPtr<Datum> pThemes = Datum::Load(kThemesFile);
+        const Datum* pGroup = pThemes && !theme.empty() ? pThemes->FindNext(theme.c_str()) : nullptr;
+        const Datum* pTheme = pGroup ? pGroup->FindNext("Theme") : nullptr;
+        if (!pTheme)
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...'%s' holds match toys, but %s has no "
+                                     "theme '%s'\n",
+                                     pszName, kThemesFile, theme.c_str());
+        for (const char* pszKey : kThemeBundleKeys)
+            if (const Datum* pBundle = pTheme ? pTheme->FindNext(pszKey) : nullptr) bundles.emplace_back(pBundle->GetValue().CStr());
+    }
+    std::set<std::string> names;
+    for (const std::string& bundle : bundles) names.merge(ReadMeshNames(bundle.c_str()));
+    return names;
+}
+
+// A mesh toy's "MeshResource" other than a scene ("BACKGROUND", "FOREGROUND", "INTRO") or a team's
+// look ("GRAVESTONE", "FORT", "TRINKET"), and a particle toy's "ParticleResource", are resources
+// of the bundles loaded where the toy plays.
+void CheckToyResources(uint32_t uTable, const char* pszName)
+{
+    ResourceGroupMan::SetToyGroup(uTable);
+    std::set<std::string> names;
+    bool bNamesRead = false;
+    for (uint32_t i = 0; i < ResourceGroupMan::GetToyCount(); ++i) {
+        ToyInfo info{};
+        if (XFAILED(ToyMan::ReadToyDefinition(i, info))) continue;
+        const char* pszType = info.ToyType ? info.ToyType : "";
+        const char* pszResource = std::strcmp(pszType, "Mesh") == 0       ? info.MeshResource
+                                  : std::strcmp(pszType, "Particle") == 0 ? info.ParticleResource
+                                                                           : nullptr;
+        if (!pszResource || !pszResource[0]) continue;
+        if (std::strcmp(pszType, "Mesh") == 0) {
+            bool bSpecial = false;
+            for (const char* pszSpecial : {"BACKGROUND", "FOREGROUND", "INTRO", "GRAVESTONE", "FORT", "TRINKET"})
+                bSpecial = bSpecial || std::strcmp(pszResource, pszSpecial) == 0;
+            if (bSpecial) continue;
+        }
+        if (!bNamesRead) names = ToyResourceNames(uTable, pszName);
+        bNamesRead = true;
+        if (!names.contains(pszResource))
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' is made of '%s', "
+                                     "which no bundle loaded where it plays holds\n",
+                                     info.GroupName ? info.GroupName : "", pszName, pszResource);
+    }
+}
+
 }  // namespace
 
 void CheckToyFile(const char* pszName)
@@ -163,12 +310,11 @@ void CheckToyFile(const char* pszName)
             QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...'%s' does not load\n", pszName);
         CheckToyTable(kResourceType_FeToys, pszName);
         CheckToyTable(kResourceType_GameToys, pszName);
+        CheckFrontEndLocators(pszName);
+        NoteMatchLocators(pszName);
+        CheckToyResources(kResourceType_FeToys, pszName);
+        CheckToyResources(kResourceType_GameToys, pszName);
         ResourceGroupMan::SetToyGroup(kResourceType_FeToys);
-        std::printf("ContentCheck::Toys: %s: the locators' nodes are not checked: no shipped scene has locator nodes yet\n",
-                    pszName);
-        std::printf("ContentCheck::Toys: %s: the toys' mesh and particle resources are not checked: the toy files are "
-                    "linted without the graphical resources\n",
-                    pszName);
     }
     Datum::ReleasePoolRef();
 }

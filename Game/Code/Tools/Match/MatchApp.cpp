@@ -2,8 +2,13 @@
 
 #include "Match/MatchDriver.h"
 
+#include "Grubs/Flow/RoundEndScreenWithTally.h"
+#include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Gui/GuiClock.h"
+#include "Grubs/Menus/PlayableIntroHelper.h"
+#include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "port/input/VirtualInputBackend.h"
 
@@ -25,10 +30,16 @@ MatchApp::MatchApp(MatchDriver& driver) : m_driver(driver)
     g_pClockApp = this;
     m_pfnOldFadeClock = FadeMan::SetClock(&MatchRunClock);
     GameFlow::SetClock(&MatchRunClock);
+    m_pfnOldScreenClock = FeBaseScreenHandler::SetClock(&MatchRunClock);
+    m_pfnOldGuiClock = Gui::SetEngineClock(&MatchRunClock);
+    RoundEndScreenWithTally::SetClock(&MatchRunClock);
 }
 
 MatchApp::~MatchApp()
 {
+    RoundEndScreenWithTally::SetClock(nullptr);
+    Gui::SetEngineClock(m_pfnOldGuiClock);
+    FeBaseScreenHandler::SetClock(m_pfnOldScreenClock);
     GameFlow::SetClock(nullptr);
     FadeMan::SetClock(m_pfnOldFadeClock);
     g_pClockApp = nullptr;
@@ -42,7 +53,10 @@ bool MatchApp::UsesPlatform() const
 
 void MatchApp::OnBeforeRun()
 {
-    if (m_driver.WalksMenus()) GameOptions::SetUnsigned("MatchSeed", m_driver.GetSeed());
+    if (!m_driver.WalksMenus()) return;
+    GameOptions::SetUnsigned("MatchSeed", m_driver.GetSeed());
+    // A walk's fresh player meets the playable intro only when the script asks for it.
+    ScreenTitleHandler::SetIntroBuilder(m_driver.PlaysIntro() ? &PlayableIntroHelper::Start : nullptr);
 }
 
 void MatchApp::Tick(uint32_t uElapsedMs)

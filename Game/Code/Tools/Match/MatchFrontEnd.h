@@ -23,4 +23,7 @@ public:
     virtual bool IsFocusOn(const std::string& item) const = 0;
     // The focus item, for messages ("" without one).
     virtual std::string DescribeFocus() const = 0;
+    // The first fault of the top's layout ("" when it has none): an item drawn outside the
+    // window, a focused button without the focused look, a text shown as the "!" of one too large.
+    virtual std::string CheckTopLayout() const = 0;
 };

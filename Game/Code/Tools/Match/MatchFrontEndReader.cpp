@@ -1,5 +1,7 @@
 #include "Match/MatchFrontEndReader.h"
 
+#include "Match/MatchLayoutCheck.h"
+
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeScreenNames.h"
@@ -130,6 +132,17 @@ bool MatchFrontEndReader::DoesTopShow(const std::string& key) const
     const Gui::Ref<Gui::BaseItemImpl> item = root.GetChildById(uTop);
     const char* pszText = Gui::TextLibImpl::Lookup(key.c_str());
     return item && pszText && ShowsText(item.Get(), pszText);
+}
+
+std::string MatchFrontEndReader::CheckTopLayout() const
+{
+    const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+    if (!root) return {};
+    const std::string top = GetTopName();
+    const uint32_t uTop = top.rfind("screen ", 0) == 0 ? FeGetTopScreenId() : Gui::Hash::Of(top.c_str());
+    const Gui::Ref<Gui::BaseItemImpl> item = root.GetChildById(uTop);
+    const Gui::Ref<Gui::BaseItemImpl> focus = Gui::CoreImpl::GetFocusItem(PlayerGuiUser());
+    return MatchLayoutCheck::Check(item.Get(), IsFocusInTop(top) ? focus.Get() : nullptr);
 }
 
 bool MatchFrontEndReader::IsFocusOn(const std::string& item) const

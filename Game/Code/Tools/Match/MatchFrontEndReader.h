@@ -17,6 +17,7 @@ public:
     bool DoesTopShow(const std::string& key) const override;
     bool IsFocusOn(const std::string& item) const override;
     std::string DescribeFocus() const override;
+    std::string CheckTopLayout() const override;
 
     // The name of a screen or dialog id among those the front end knows; its id in hex
     // otherwise.

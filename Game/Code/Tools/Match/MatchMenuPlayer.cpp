@@ -125,6 +125,10 @@ bool MatchMenuPlayer::StepExpect(const MatchStatement& statement, const IMatchFr
 {
     const bool bOnTop = IsSteady(frontEnd) && frontEnd.GetTopName() == statement.text;
     if (bOnTop && (statement.shows.empty() || frontEnd.DoesTopShow(statement.shows))) {
+        if (const std::string fault = frontEnd.CheckTopLayout(); !fault.empty()) {
+            Fail(statement, "the screen's layout: " + fault, frontEnd);
+            return false;
+        }
         m_metExpect = statement.text;
         return true;
     }

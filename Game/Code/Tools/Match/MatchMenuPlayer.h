@@ -6,7 +6,8 @@
 // change has ended may still fly in, and a dialog takes no answer for its first 40 pump events.
 //
 //   expect   waits until the named screen (or dialog) is on top and settled, and shows the text
-//            of the key when one is given;
+//            of the key when one is given; then its layout must hold (IMatchFrontEnd's
+//            CheckTopLayout), or the walk is a misfit naming the item;
 //   press    waits until the top is settled, then one press of the channel's key;
 //   type     waits until the top is settled, then one press per character;
 //   choose   waits until the top is settled, then moves the focus by the arrow keys until the

@@ -55,6 +55,10 @@ public:
     virtual std::vector<SteamFriend> GetFriends() const = 0;
     // Seconds since 1970-01-01 UTC.
     virtual uint64_t GetServerRealTime() const = 0;
+    // The game's language name in lower case and the player's two-letter country (empty when
+    // unknown); fixed for the backend's life.
+    virtual const char* GetGameLanguage() const = 0;
+    virtual const char* GetCountry() const = 0;
 
     // ---- Overlay -------------------------------------------------------------------------------
     virtual void SetOverlayNotificationPosition(ENotificationPosition ePosition) = 0;

@@ -10,6 +10,9 @@
 // chosen when it is first used: a backend made before the program read its options still finds
 // the folder it was told.
 //
+// The game's language and the player's country are the local rules of LocalIdentity.h unless a
+// test sets them before the client starts.
+//
 // The player's achievements and the leaderboards are kept in the persona's "stats" folder
 // (LocalUserStats.h); the player has no friends unless a test adds some; the server's clock is the
 // wall clock unless a test sets it; the overlay only records what was asked of it (there is none).
@@ -52,6 +55,8 @@ public:
 
     std::vector<SteamFriend> GetFriends() const override;
     uint64_t GetServerRealTime() const override;
+    const char* GetGameLanguage() const override { return m_GameLanguage.c_str(); }
+    const char* GetCountry() const override { return m_Country.c_str(); }
 
     void SetOverlayNotificationPosition(ENotificationPosition ePosition) override;
     void ActivateOverlay(const char* pszDialog, uint64_t uSteamId) override;
@@ -69,6 +74,9 @@ public:
     // Drops or makes the connection, raising its notice when it changes.
     void SetServersConnected(bool bConnected);
     void AddFriend(SteamFriend steamFriend);
+    // Before the client starts: the texts answered are read without the lock.
+    void SetGameLanguage(std::string language) { m_GameLanguage = std::move(language); }
+    void SetCountry(std::string country) { m_Country = std::move(country); }
     // 0: the wall clock again.
     void SetServerRealTime(uint64_t uSeconds);
     int GetOverlayPosition() const;
@@ -102,6 +110,8 @@ private:
     std::once_flag m_StatsMade;
     std::unique_ptr<LocalUserStats> m_pStats;
     LocalHttp m_Http;
+    std::string m_GameLanguage = MakeLocalGameLanguage();
+    std::string m_Country = MakeLocalCountry();
     mutable std::mutex m_Mutex;
     bool m_bClientRunning = true;
     bool m_bStarted = false;

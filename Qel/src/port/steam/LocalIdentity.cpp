@@ -4,8 +4,10 @@
 
 #include "XBase/StaticSettings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -60,6 +62,39 @@ LocalIdentity MakeLocalIdentity()
     std::filesystem::path runFolder = std::filesystem::canonical(std::filesystem::current_path(error), error);
     return LocalIdentityOf(runFolder.string(), LocalLogonName(), GetStaticSettingText("Platform.PersonaName"),
                            GetStaticSettingText("Platform.PersonaId"));
+}
+
+std::string MakeLocalGameLanguage()
+{
+    const char* pszSetting = GetStaticSettingText("Platform.GameLanguage");
+    if (!pszSetting || !*pszSetting) return "english";
+    std::string language(pszSetting);
+    for (char& c : language) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return language;
+}
+
+std::string MakeLocalCountry()
+{
+    if (const char* pszSetting = GetStaticSettingText("Platform.Country"); pszSetting && *pszSetting) return pszSetting;
+    for (const char* pszVariable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* pszValue = std::getenv(pszVariable); pszValue && *pszValue) return LocalCountryOf(pszValue);
+    return {};
+}
+
+std::string LocalCountryOf(const char* pszLocale)
+{
+    const char* pszTerritory = pszLocale ? std::strchr(pszLocale, '_') : nullptr;
+    if (!pszTerritory) return {};
+    ++pszTerritory;
+    const size_t uLength = std::strcspn(pszTerritory, ".@");
+    if (uLength != 2) return {};
+    std::string country;
+    for (size_t i = 0; i < uLength; ++i) {
+        const auto c = static_cast<unsigned char>(pszTerritory[i]);
+        if (!std::isalpha(c)) return {};
+        country += static_cast<char>(std::toupper(c));
+    }
+    return country;
 }
 
 }  // namespace port::steam

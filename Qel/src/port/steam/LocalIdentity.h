@@ -28,4 +28,15 @@ LocalIdentity LocalIdentityOf(const std::string& runFolder, const std::string& l
 // The rule over this process: the current folder's real path, the logon name and the settings.
 LocalIdentity MakeLocalIdentity();
 
+// The game's language as the client says the player chose it: the setting
+// "Platform.GameLanguage" in lower case when it is given, else "english" (the one language whose
+// texts ship).
+std::string MakeLocalGameLanguage();
+// The player's country: the setting "Platform.Country" when it is given, else the territory of the
+// system locale (LC_ALL, else LC_MESSAGES, else LANG: "de_AT.UTF-8" gives "AT").
+std::string MakeLocalCountry();
+// The two letters between the locale name's "_" and its ".", "@" or end, in upper case; the empty
+// text for any other shape ("C", "POSIX", "en", "en_123").
+std::string LocalCountryOf(const char* pszLocale);
+
 }  // namespace port::steam

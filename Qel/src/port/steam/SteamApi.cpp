@@ -130,6 +130,12 @@ private:
     std::string m_Name;
 };
 
+class LocalSteamApps final : public ISteamApps
+{
+public:
+    const char* GetCurrentGameLanguage() override { return GetBackend().GetGameLanguage(); }
+};
+
 class LocalSteamUtils final : public ISteamUtils
 {
 public:
@@ -138,6 +144,7 @@ public:
         GetBackend().SetOverlayNotificationPosition(ePosition);
     }
     uint64_t GetServerRealTime() override { return GetBackend().GetServerRealTime(); }
+    const char* GetIPCountry() override { return GetBackend().GetCountry(); }
 };
 
 class LocalSteamRemoteStorage final : public ISteamRemoteStorage
@@ -283,6 +290,7 @@ private:
 
 LocalSteamUser g_SteamUser;
 LocalSteamFriends g_SteamFriends;
+LocalSteamApps g_SteamApps;
 LocalSteamUtils g_SteamUtils;
 LocalSteamRemoteStorage g_SteamRemoteStorage;
 LocalSteamHttp g_SteamHttp;
@@ -337,6 +345,11 @@ ISteamUser* SteamUser()
 ISteamFriends* SteamFriends()
 {
     return GetBackend().IsStarted() ? &g_SteamFriends : nullptr;
+}
+
+ISteamApps* SteamApps()
+{
+    return GetBackend().IsStarted() ? &g_SteamApps : nullptr;
 }
 
 ISteamUtils* SteamUtils()

@@ -2,8 +2,8 @@
 // Stand-in for the part of the Steam client API that the platform's Steam target calls: start
 // and stop (SteamAPI_Init, SteamAPI_Shutdown), the notification pump (SteamAPI_RunCallbacks),
 // callback and call-result registration with the CCallback and CCallResult helpers, and the
-// user, friends, utility, remote-storage, HTTP and stats interfaces behind SteamUser(),
-// SteamFriends(), SteamUtils(), SteamRemoteStorage(), SteamHTTP() and SteamUserStats().
+// user, friends, application, utility, remote-storage, HTTP and stats interfaces behind SteamUser(),
+// SteamFriends(), SteamApps(), SteamUtils(), SteamRemoteStorage(), SteamHTTP() and SteamUserStats().
 // Declarations of our own, made from the calls the target makes; nothing of the client's own
 // SDK. Callback numbers are our own too.
 //
@@ -211,6 +211,18 @@ protected:
     ~ISteamFriends() = default;
 };
 
+// What the client knows of the game it runs.
+class ISteamApps
+{
+public:
+    // The language the player chose for the game, in lower case ("english", "german"); the text
+    // lives as long as the backend.
+    virtual const char* GetCurrentGameLanguage() = 0;
+
+protected:
+    ~ISteamApps() = default;
+};
+
 // The corner where the client's overlay shows its notifications.
 enum ENotificationPosition : int
 {
@@ -226,6 +238,9 @@ public:
     virtual void SetOverlayNotificationPosition(ENotificationPosition eNotificationPosition) = 0;
     // The service's clock: seconds since 1970-01-01 UTC.
     virtual uint64_t GetServerRealTime() = 0;
+    // The player's two-letter country ("GB"); the empty text when it is not known. The text lives
+    // as long as the backend.
+    virtual const char* GetIPCountry() = 0;
 
 protected:
     ~ISteamUtils() = default;
@@ -418,6 +433,7 @@ protected:
 
 ISteamUser* SteamUser();
 ISteamFriends* SteamFriends();
+ISteamApps* SteamApps();
 ISteamUtils* SteamUtils();
 ISteamRemoteStorage* SteamRemoteStorage();
 ISteamHTTP* SteamHTTP();

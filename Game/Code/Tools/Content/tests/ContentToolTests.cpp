@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -1014,7 +1015,7 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'ScreenLegal' starts the focus on 'Nothing', which is none of its children"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "Type = FeBaseScreen; Background = MainMenu;\n        Flags = 0x8003;",
-         "'ScreenLegal' names the background 'MainMenu', but no background scene ships yet"},
+         "'ScreenLegal' names the background 'MainMenu', which is no mesh of bundles:/Gui.bdl"},
         {"data/FrontEnd.gui.txt", "Type = FeBaseScreen;\n        Flags = 0x8043;", "Type = FeBaseScreen;\n        Flags = 0x8003;",
          "'ScreenPause' holds 'ScreenPause.ResumeGame', which can take the focus, but its flags 0x00008003 lack 0x40"},
         {"data/FrontEnd.gui.txt", "    ScreenTitle\n", "    ScreenTitel\n",
@@ -1082,15 +1083,19 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
         {"data/FrontEnd.gui.txt", "    StandardDialog3\n", "    StandardDialog4\n",
          "'StandardDialog3' must be a screen (FeBaseScreen): the standard dialog shows it"},
         {"data/FrontEnd.gui.txt", "Mesh = \"FE_BackingPanel_001\";", "Mesh = \"FE_BackingPanel_01\";",
-         "'BoxBackground' shows the mesh 'FE_BackingPanel_01', which is no mesh of the GUI bundle"},
+         "shows the mesh 'FE_BackingPanel_01', which is no mesh of the GUI bundle"},
         // The uniform lists' templates and the children their entries bind.
         {"data/FrontEnd.gui.txt", "    UniformControlLarge\n", "    UniformControlBig\n",
          "'UniformControlLarge' must be a uniform entry (FeScrollUniformItem): the uniform lists build from it"},
         {"data/FrontEnd.gui.txt", "OverlayIcon { Type = IconItemImpl; Width = 60;", "OverlayIcon { Type = MeshItemImpl; Width = 60;",
          "'UniformControlSmall' needs Button.OverlayIcon (IconItemImpl)"},
-        // The team button the set-up screens' slots copy.
-        {"data/FrontEnd.gui.txt", "ClassButton7 { Type = MeshItemImpl;", "ClassButton9 { Type = MeshItemImpl;",
-         "'TeamButton' needs ClassButton7 (MeshItemImpl)"},
+        // The team button the set-up screens' slots copy (its last class slot, as the template
+        // writes it: the briefings' team panels copy the slots one level deeper).
+        {"data/FrontEnd.gui.txt", "ClassButton8 { Type = MeshItemImpl; Flags = 0x1; Width = 28; Height = 28; X = 98; Y = -20; "
+         "ModelWidth = 1; ModelHeight = 1; Mesh = \"FEPlayerSlotEmpty\"; }\n            BoxReadyGreen",
+         "ClassButton9 { Type = MeshItemImpl; Flags = 0x1; Width = 28; Height = 28; X = 98; Y = -20; "
+         "ModelWidth = 1; ModelHeight = 1; Mesh = \"FEPlayerSlotEmpty\"; }\n            BoxReadyGreen",
+         "'TeamButton' needs ClassButton8 (MeshItemImpl)"},
         {"scripts/Scripts/FrontendDof.txt", "        DofVal = 7000.0;\n", "", "DofVal not found in DOF tweaks"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Yes = \"Yes\";\n", "", "lacks the key 'Gui.Common.Yes'"},
         {"data/language/AllTextEng.txt", "    Gui.Common.Percent = \"#Value#%\";\n", "",
@@ -1122,6 +1127,19 @@ TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/Themes/OrchardToys.txt", "ToyPosition", "ToySpot", "the toy 'OrchardCrows' of "},
         {"scripts/Scripts/FeToys.txt", "GrubGID = Soldier;", "GrubGID = Sailor;",
          "is of the class 'Sailor', which GrubClasses.txt does not have"},
+        // A front-end toy's locator is a node of its group's scene, a mesh of the GUI bundle.
+        {"scripts/Scripts/FeToys.txt", "Locator = \"Loc_Camera\";", "Locator = \"Loc_Camra\";",
+         "stands on the locator 'Loc_Camra', which is no node of the scene 'Menu'"},
+        {"bundles/FeMenuScene.mesh.txt", "Name = \"Loc_Stage\";", "Name = \"Loc_Middle\";",
+         "stands on the locator 'Loc_Stage', which is no node of the scene 'Menu'", "scripts/Scripts/FeToys.txt"},
+        {"scripts/Scripts/FeToys.txt", "Background = ALL;\n            Tag = Stage;",
+         "Background = Garden;\n            Tag = Stage;",
+         "stands on the locator 'Loc_Stage' of the scene 'Garden', which is no mesh of bundles:/Gui.bdl"},
+        // A toy's mesh or effect is in a bundle loaded where it plays: the boot's, a match's theme's.
+        {"scripts/Scripts/FeToys.txt", "ParticleResource = CrateFX;", "ParticleResource = CrateFx;",
+         "is made of 'CrateFx', which no bundle loaded where it plays holds"},
+        {"scripts/Scripts/Themes/OrchardToys.txt", "MeshResource = OrchardCartWheel;", "MeshResource = OrchardCart;",
+         "is made of 'OrchardCart', which no bundle loaded where it plays holds"},
     };
     ExpectEachFailsTheLint(cases);
 }
@@ -1241,6 +1259,82 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;
     EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
+}
+
+// A creature's eyelids move up and down with its faces, into the head gear of its class: the gear
+// must hide them in every face, or skin shows through the brim (the hot seat's close-up showed it).
+// The lids and the gear are given colours of their own that nothing else wears; in no column of a
+// preview may the lids show between gear above and gear below (a blend of two pixels or fewer at
+// each edge aside).
+TEST_F(ContentToolTest, TheClassesHeadGearHidesTheirEyelidsInEveryFace)
+{
+    StartStaged();
+    const std::string body = "bundles/Grubs/GrubBody.mesh.txt";
+    Edit(body, "    Material { Name = \"Belly\";",
+         "    Material { Name = \"LidMark\"; Colour = \"FFFF00FF\"; }\n    Material { Name = \"Belly\";");
+    Edit(body, "Node = \"LidL\"; Material = \"GrubShader\"", "Node = \"LidL\"; Material = \"LidMark\"");
+    Edit(body, "Node = \"LidR\"; Material = \"GrubShader\"", "Node = \"LidR\"; Material = \"LidMark\"");
+    struct Gear
+    {
+        const char* pszClass;
+        const char* pszMaterial;
+        const char* pszColour;  // as the class's mesh has it
+    };
+    const Gear gears[] = {{"Soldier", "Helmet", "FF6E7A3C"}, {"Scout", "Cap", "FF3C6E8A"}, {"Heavy", "Steel", "FF7C8088"}};
+    for (const Gear& gear : gears) {
+        const std::string name = std::string("Name = \"") + gear.pszMaterial + "\"; Colour = \"";
+        Edit(std::string("bundles/Grubs/Grub_") + gear.pszClass + ".mesh.txt", name + gear.pszColour, name + "FF00FF00");
+    }
+    const ToolRun stage = Run("stage");
+    ASSERT_EQ(stage.status, 0) << stage.output;
+
+    const auto kind = [](const uint8_t* p) {
+        const int r = p[0], g = p[1], b = p[2];
+        if (r > 90 && b > 90 && 2 * g < std::min(r, b)) return 'L';
+        if (g > 90 && 2 * std::max(r, b) < g) return 'G';
+        return '.';
+    };
+    const char* const faces[] = {"Base",        "Curious",    "Daft",  "EvilGrin", "Happy",  "Normal", "Patronising",
+                                 "Incredulity", "Interested", "Angry", "Disgust",  "Frown",  "Grumpy", "Sad",
+                                 "Scared",      "Terror",     "Nervous", "Ill",    "Wounded"};
+    const std::string bundle = (run / "DataPC/Bundles/In-Game.bdl").string();
+    // The columns of a preview of the class's creature in the face, as pixel kinds.
+    const auto columns = [&](const std::string& resource, const char* pszFace) {
+        std::vector<std::string> kinds;
+        const std::string png = (folder / (resource + pszFace + ".png")).string();
+        const ToolRun preview =
+            RunWith({"preview", bundle, resource, "--clip", pszFace, "--time", "0.5", "--size", "256x256", png});
+        EXPECT_EQ(preview.status, 0) << preview.output;
+        const std::string bytes = Read(png);
+        QelPtr<XImage> pImage = new XImage;
+        if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size()))))
+            return kinds;
+        const uint32_t w = pImage->GetWidth(), h = pImage->GetHeight();
+        const uint8_t* pPixels = pImage->GetWritableData();
+        kinds.resize(w);
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t y = 0; y < h; ++y) kinds[x] += kind(pPixels + (static_cast<size_t>(y) * w + x) * 4);
+        return kinds;
+    };
+    // A creature without head gear shows its lids in the test's colour.
+    size_t nLids = 0;
+    for (const std::string& column : columns("Grub_Scientist", "Base"))
+        nLids += static_cast<size_t>(std::count(column.begin(), column.end(), 'L'));
+    EXPECT_GT(nLids, 20u) << "the test's colours no longer tell the lids";
+
+    // Lids between gear: a lid run with gear above and below it, two blended pixels or fewer apart.
+    const std::regex through("G\\.{0,2}L+\\.{0,2}G");
+    for (const Gear& gear : gears)
+        for (const char* pszFace : faces) {
+            const std::string resource = std::string("Grub_") + gear.pszClass;
+            SCOPED_TRACE(resource + " " + pszFace);
+            const std::vector<std::string> kinds = columns(resource, pszFace);
+            ASSERT_FALSE(kinds.empty()) << "no preview";
+            EXPECT_EQ(std::count_if(kinds.begin(), kinds.end(),
+                                    [&](const std::string& column) { return std::regex_search(column, through); }),
+                      0)
+                << "columns where the lids show through the gear";
+        }
 }
 
 // The sound, speech and music examples stage and lint once the description plays them; two stages

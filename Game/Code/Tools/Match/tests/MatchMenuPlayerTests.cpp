@@ -30,6 +30,7 @@ public:
     // Passes the shown focus follows the keys by (the game's keys reach its GUI a pass after
     // they are fed, and its focus follows the lists' selection in the pump after that).
     uint32_t focusLag = 0;
+    std::string layoutFault;  // what the top's layout check answers
 
     // What the keys did.
     std::vector<std::string> selected;  // the focus at each press of Return
@@ -49,6 +50,7 @@ public:
     bool DoesTopShow(const std::string& key) const override { return shown.count(key) != 0; }
     bool IsFocusOn(const std::string& item) const override { return ShownFocus() == item; }
     std::string DescribeFocus() const override { return ShownFocus(); }
+    std::string CheckTopLayout() const override { return layoutFault; }
 
     void Pass(const MatchKeyboard& keys)
     {
@@ -187,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 3: expect StandardDialog1 Gui.Versus.NoHumans.Title: not met within 600 passes: the screen is on "
                     "top without the text of Gui.Versus.NoHumans.Title (the screen on top is StandardDialog1)",
                     nullptr},
+        // A screen met whose layout fails its check ends the walk there, naming the item.
+        PlayedMenus{"AnExpectedScreenWithABrokenLayout", "expect ScreenMain\n",
+                    [](PlayedFrontEnd& frontEnd) { frontEnd.layoutFault = "item 0000ABCD is drawn outside the window"; },
+                    MatchMenuPlayer::Result::Misfit,
+                    "line 3: expect ScreenMain: the screen's layout: item 0000ABCD is drawn outside the window (the screen "
+                    "on top is ScreenMain)",
+                    [](const PlayedFrontEnd&, uint32_t, const std::vector<std::string>& met) { EXPECT_TRUE(met.empty()); }},
         PlayedMenus{"NothingOnTop", "expect ScreenTitle\n", [](PlayedFrontEnd& frontEnd) { frontEnd.screens.clear(); },
                     MatchMenuPlayer::Result::Misfit, "line 3: expect ScreenTitle: not met within 600 passes (no screen stands)",
                     nullptr},

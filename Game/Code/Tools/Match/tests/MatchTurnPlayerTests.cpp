@@ -350,6 +350,7 @@ public:
     bool DoesTopShow(const std::string&) const override { return m_game.menuOpen; }
     bool IsFocusOn(const std::string& item) const override { return m_game.menuOpen && item == "ResumeGame"; }
     std::string DescribeFocus() const override { return m_game.menuOpen ? "ResumeGame" : ""; }
+    std::string CheckTopLayout() const override { return {}; }
 
 private:
     const PlayedGame& m_game;

@@ -48,4 +48,18 @@ TEST(LocalIdentityTest, TheSettingsWinAndTheIdIsAStableIndividualAccount)
     }
 }
 
+TEST(LocalIdentityTest, TheCountryIsTheLocalesTerritoryInUpperCaseOrNone)
+{
+    const struct
+    {
+        const char* pszLocale;
+        const char* pszCountry;
+    } cases[] = {
+        {"de_AT.UTF-8", "AT"}, {"en_gb", "GB"}, {"sr_RS@latin", "RS"}, {"C", ""}, {"POSIX", ""},
+        {"en", ""},            {"en_123", ""},  {"en_G.UTF-8", ""},    {"", ""}, {nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(port::steam::LocalCountryOf(c.pszLocale), c.pszCountry) << (c.pszLocale ? c.pszLocale : "(null)");
+}
+
 }  // namespace

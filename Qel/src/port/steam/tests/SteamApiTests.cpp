@@ -88,6 +88,7 @@ TEST_F(SteamApiTest, TheClientStartsUnlessItIsNotRunningAndStartsAgainAfterAShut
     SteamAPI_Shutdown();
     EXPECT_EQ(SteamUser(), nullptr);
     EXPECT_EQ(SteamFriends(), nullptr);
+    EXPECT_EQ(SteamApps(), nullptr);
     EXPECT_EQ(SteamUtils(), nullptr);
 
     backend.SetClientRunning(false);
@@ -102,6 +103,16 @@ TEST_F(SteamApiTest, TheClientStartsUnlessItIsNotRunningAndStartsAgainAfterAShut
     ::setenv("QEL_STEAM_DISABLE", "0", 1);
     EXPECT_TRUE(SteamAPI_Init()) << "only 1 disables";
     ::unsetenv("QEL_STEAM_DISABLE");
+}
+
+TEST_F(SteamApiTest, TheGamesLanguageAndThePlayersCountryAreTheClientsOnlyWhileItRuns)
+{
+    backend.SetGameLanguage("german");
+    backend.SetCountry("AT");
+    EXPECT_EQ(SteamApps(), nullptr);
+    ASSERT_TRUE(SteamAPI_Init());
+    EXPECT_STREQ(SteamApps()->GetCurrentGameLanguage(), "german");
+    EXPECT_STREQ(SteamUtils()->GetIPCountry(), "AT");
 }
 
 TEST_F(SteamApiTest, NotificationsArriveInOrderOnlyInsideThePumpOnItsThread)

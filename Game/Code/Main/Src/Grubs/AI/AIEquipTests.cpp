@@ -20,6 +20,8 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
 
+#include "Landscape/BaseLandscape.h"
+
 #include "QelScript/Datum.h"
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
@@ -59,6 +61,13 @@ constexpr uint32_t kAnimalNodeStride = 3;
 // The goat goes off this long after its launch, and up to this much later.
 constexpr uint32_t kGoatFuseBase = 3000;
 constexpr float kGoatFuseSpread = 5000.0f;
+// A point-blank target stands within this height of the node it is tried from.
+constexpr float kPointBlankHeight = 10.0f;
+// The bunker buster's way down is looked at from the top of the world to this many creature
+// heights above its target.
+constexpr float kBunkerClearSizes = 1.5f;
+// A creature's height (the statistics' size values: 15 across, 16 up).
+constexpr uint32_t kGrubHeightStat = 16;
 
 Grub* TestGrub()
 {
@@ -162,6 +171,9 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_Girder: return TestGirder(uEquip);
         case kEquip_HealthSplitter: return TestHealthSplitter(uEquip);
         case kEquip_GraveDigger: return TestGraveDigger(uEquip);
+        case kEquip_BunkerBuster: return TestBunkerBuster(uEquip);
+        case kEquip_FlameOrb:
+        case kEquip_Kamikaze: return TestPointBlank(uEquip);
         default: return true;
     }
 }
@@ -426,7 +438,8 @@ bool AIShotMan::NextNodeAndFacing(uint32_t uFlag, int32_t& nNode, uint32_t& uFac
     // The node counter walks the graph; the pass counter gives each node its two facings.
     const AINodeMan* pNodes = TestNodes();
     const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
-    while (m_uNodeCounter < uNodes && (pNodes->GetNode(static_cast<int32_t>(m_uNodeCounter)).uFlags & uFlag) == 0) {
+    while (m_uNodeCounter < uNodes && uFlag != kEveryNode &&
+           (pNodes->GetNode(static_cast<int32_t>(m_uNodeCounter)).uFlags & uFlag) == 0) {
         ++m_uNodeCounter;
         m_uPassCounter = 0;
     }
@@ -458,6 +471,38 @@ void AIShotMan::ScorePlaced(uint32_t uEquip, int32_t nNode, uint32_t uFacing, in
     // Nothing flew: no entity of an earlier candidate was touched.
     m_SimData.Reset();
     ScoreWeapon();
+}
+
+bool AIShotMan::TestPointBlank(uint32_t uEquip)
+{
+    const AINodeMan* pNodes = TestNodes();
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    float fMin = 0.0f;
+    float fMax = 0.0f;
+    ReadFirstWedge(GadgetOf(pTree), fMin, fMax);
+    int32_t nNode = -1;
+    uint32_t uFacing = 0;
+    while (pNodes && NextNodeAndFacing(kEveryNode, nNode, uFacing)) {
+        const XVector2f node = pNodes->GetNodePosition(nNode);
+        for (uint32_t t = 0; t < m_NumTargets; ++t) {
+            const XVector2f at = m_Targets[t].vPosition;
+            if (std::fabs(at.y - node.y) > kPointBlankHeight || (uFacing == 1) != (at.x > node.x)) continue;
+            NewCandidate(uEquip);
+            ShotRecord& shot = m_CurrentShot;
+            shot.uNode = static_cast<uint32_t>(nNode);
+            shot.uFacing = uFacing;
+            shot.uFuseTime = RandomFuse(uEquip, shot.uFuseTime);
+            shot.vSource = node;
+            shot.nTargetGrub = m_Targets[t].nGrub;
+            shot.vTarget = at;
+            shot.fAimAngle = Uniform(fMin, fMax);
+            shot.bFollowBlast = uEquip == kEquip_FlameOrb;
+            if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(uFacing));
+            StartSimulation();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AIShotMan::TestSentryPlacement(uint32_t uEquip)
@@ -523,4 +568,53 @@ bool AIShotMan::TestGraveDigger(uint32_t uEquip)
     if (!NextNodeAndFacing(kVicinity_Gravestone, nNode, uFacing)) return true;
     ScorePlaced(uEquip, nNode, uFacing, ShotRecord::kNoTarget);
     return false;
+}
+
+// ---- The strikes: scored where they come down, without a flight ---------------------------------
+
+void AIShotMan::NewStrikeCandidate(uint32_t uEquip, uint32_t uTarget)
+{
+    const AINodeMan* pNodes = TestNodes();
+    NewCandidate(uEquip);
+    ShotRecord& shot = m_CurrentShot;
+    shot.uNode = 0;
+    shot.vSource = pNodes && pNodes->GetNumNodes() > 0 ? pNodes->GetNodePosition(0) : XVector2f{0.0f, 0.0f};
+    shot.nTargetGrub = m_Targets[uTarget].nGrub;
+    shot.vTarget = shot.vEndPosition = m_Targets[uTarget].vPosition;
+    m_SimData.Reset();
+    m_SimData.m_EquipID = uEquip;
+    m_SimData.m_vStartPosition = shot.vSource;
+    m_SimData.m_vTargetPosition = shot.vTarget;
+    m_SimData.m_vEndPosition = shot.vTarget;
+}
+
+bool AIShotMan::TestBunkerBuster(uint32_t uEquip)
+{
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    AINodeMan* pNodes = TestNodes();
+    const GrubStats* pStats = GrubStats::GetInstance();
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    const float fBurrow = ReadTuning(pTree, "Payload.AI_PredictedBurrowDistance", 0.0f);
+    const float fHalfWidth = ReadTuning(pTree, "Payload.CollisionWidth", 0.0f);
+    // The inner counter walks the targets.
+    while (static_cast<uint32_t>(++m_nInnerCounter) < m_NumTargets) {
+        const uint32_t uTarget = static_cast<uint32_t>(m_nInnerCounter);
+        const XVector2f at = m_Targets[uTarget].vPosition;
+        const float fTop = pLand ? pLand->GetWorldHeight() : at.y;
+        const float fDepth = pLand ? pLand->SolidDepthAbove(at.x, fTop, at.y) : 0.0f;
+        if (fDepth > 0.0f && fBurrow < fDepth) continue;
+        const float fSize = pStats ? pStats->GetStat(m_Targets[uTarget].nGrub, kGrubHeightStat) : 0.0f;
+        // The column from the top of the world down to three creature heights above the target
+        // (the box reaches half as far above the world's top).
+        const float fHalfHeight = (fTop - at.y - kBunkerClearSizes * fSize) * 0.5f;
+        if (pNodes && fHalfHeight > 0.0f) {
+            // A creature on the way down would set it off, and anything but a girder spoils it.
+            const uint32_t uFound = pNodes->ProbeVicinityBox(at.x, fTop - fHalfHeight + kBunkerClearSizes * fSize, fHalfWidth, fHalfHeight);
+            if ((uFound & ~static_cast<uint32_t>(kVicinity_Girder)) != 0) continue;
+        }
+        NewStrikeCandidate(uEquip, uTarget);
+        ScoreStrikeBlast("Payload BunkerBusterRound");
+        return false;
+    }
+    return true;
 }

@@ -199,14 +199,14 @@ void AINodeMan::ReleaseProbe()
     m_Probe.Release();
 }
 
-uint32_t AINodeMan::ProbeVicinityBox(float x, float y, float fHalfSize)
+uint32_t AINodeMan::ProbeVicinityBox(float x, float y, float fHalfWidth, float fHalfHeight)
 {
     ResetAIVicinityFind();
     EnsureProbe();
     PhysicsMan* pPhysics = PhysicsMan::GetInstance();
     if (pPhysics && m_Probe.IsValid()) {
         m_Probe.SetPosition({x, y});
-        m_Probe.SetHalfSize(fHalfSize, fHalfSize);
+        m_Probe.SetHalfSize(fHalfWidth, fHalfHeight);
         uint32_t uMask = 0;
         for (const VicinityQuery& query : kVicinityQueries) uMask |= query.uMask;
         pPhysics->QueryExplorer(m_Probe.GetIdent(), g_uAIVicinityExplorer, uMask);

@@ -140,7 +140,8 @@ public:
     uint32_t ProbeVicinity(float x, float y, int32_t& nTouchedGrub);
     // The same bits from one query of every kind in a box of that half size around (x, y) (the
     // shot scores' probe).
-    uint32_t ProbeVicinityBox(float x, float y, float fHalfSize);
+    uint32_t ProbeVicinityBox(float x, float y, float fHalfSize) { return ProbeVicinityBox(x, y, fHalfSize, fHalfSize); }
+    uint32_t ProbeVicinityBox(float x, float y, float fHalfWidth, float fHalfHeight);
     // The water over the creature's box at the position is more than 2 units deep.
     static bool IsUnderwaterAt(float x, float y);
     // The nearest physical object that a segment straight up at x from one height to another

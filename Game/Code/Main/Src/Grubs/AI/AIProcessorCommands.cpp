@@ -71,7 +71,8 @@ void AIProcessor::RunWaitCommand(uint32_t uCode)
     // Without a creature there is nothing to wait for.
     const Grub* pGrub = CurrentGrub();
     const bool bIdle = !pGrub || pGrub->IsInState(kGrubState_Stable);
-    const bool bOnGround = !pGrub || pGrub->HasFlag(kGF_OnWalkable);
+    // On the ground is on its feet, touching anything, as the movement graph's jump tests take it.
+    const bool bOnGround = !pGrub || pGrub->HasFlag(kGF_Touching);
     switch (uCode) {
         case kAICommand_Wait_GrubIdle: Wait(GrubWaitOver(bIdle, false)); break;
         case kAICommand_Wait_GrubIdle_ReleaseInputs: Wait(GrubWaitOver(bIdle, true)); break;

@@ -306,7 +306,22 @@ private:
     bool TestHealthSplitter(uint32_t uEquip);
     // At each node by a gravestone, facing either way.
     bool TestGraveDigger(uint32_t uEquip);
-    // The next node with the flag, and its next facing (0, then 1); false past the last node.
+    // The strikes, scored where they come down without a flight: a candidate from the creature's
+    // place (node 0) at the target, ending there, its simulation record cleared.
+    void NewStrikeCandidate(uint32_t uEquip, uint32_t uTarget);
+    // The strike's blast (the story of the words, entered with the shooter's) at the candidate's
+    // target, one physics step for its pushes, and the score.
+    void ScoreStrikeBlast(const char* pszWords);
+    // The bunker buster on each target it can bore down to (no deeper than it is expected to
+    // bore) with nothing in the column above it but girders.
+    bool TestBunkerBuster(uint32_t uEquip);
+    // The flame orb and the kamikaze from each node and facing at the first target about level
+    // with the node on the side faced, a random aim of the gadget's wedge; the flame orb's blast
+    // is followed.
+    bool TestPointBlank(uint32_t uEquip);
+    // The next node with the flag (kEveryNode: any node), and its next facing (0, then 1); false
+    // past the last node.
+    static constexpr uint32_t kEveryNode = 0;
     bool NextNodeAndFacing(uint32_t uFlag, int32_t& nNode, uint32_t& uFacing);
     // A candidate from the node with the facing (and the target creature, when there is one),
     // scored at once where it stands and filed.

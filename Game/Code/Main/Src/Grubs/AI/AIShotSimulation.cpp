@@ -320,6 +320,13 @@ void AIShotMan::SimulateBomblets(uint32_t uEquip)
     SimPhysicsStep();
 }
 
+void AIShotMan::ScoreStrikeBlast(const char* pszWords)
+{
+    ExplodeWithStory(pszWords, m_CurrentShot.vTarget);
+    SimPhysicsStep();
+    ScoreWeapon();
+}
+
 bool AIShotMan::UpdateTest(uint32_t uEquip)
 {
     switch (uEquip) {

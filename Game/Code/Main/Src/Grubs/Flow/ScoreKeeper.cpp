@@ -10,6 +10,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeTypes.h"
 #include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Online/PlatformRequests.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -73,7 +74,7 @@ bool IsLocal(const RivalInfo& rival)
 {
     if (!rival.gamer) return true;
     std::vector<QelPlatform::Gamer> signedIn;
-    if (const QelPtr<IGamePlatform> pPlatform = GamePlatform()) pPlatform->CollectSignedInGamers(signedIn);
+    Platform::CollectSignedInGamers(signedIn);
     for (const QelPlatform::Gamer& gamer : signedIn)
         if (gamer == rival.gamer) return true;
     return false;

@@ -204,7 +204,9 @@ void PlaceScene()
     transform.SetRotation(rotation.x, rotation.y, rotation.z);
     transform.SetTranslation(state.placement.DisplayedPosition);
     state.pInstance->SetMatrix(Gui::RenderAccess::ToMatrix(transform));
-    state.pInstance->SetColour(state.Tint[0], state.Tint[1], state.Tint[2], state.Tint[3]);
+    // A scene of places only (the menus' locators) draws nothing and has no colour to tint.
+    if (state.pInstance->HasColourSet())
+        state.pInstance->SetColour(state.Tint[0], state.Tint[1], state.Tint[2], state.Tint[3]);
 }
 
 void ClearScene()

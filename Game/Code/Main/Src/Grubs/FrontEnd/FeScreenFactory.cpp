@@ -21,6 +21,7 @@
 #include "Grubs/Gui/GuiDataLibImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Menus/ScreenAudioSettingsHandler.h"
+#include "Grubs/Menus/ScreenCampaignHandler.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Menus/ScreenControlsHandler.h"
 #include "Grubs/Menus/ScreenCreditsHandler.h"
@@ -122,8 +123,8 @@ constexpr FeScreenRow kScreenRows[] = {
     {"ScreenBattlegroundLeague", "ScreenBattlegroundLeagueHandler", nullptr, {}},
     {"ScreenLocalPlayGrubOps", "ScreenCampaignSelectionHandler", &ScreenCampaignSelectionHandler::Create, {1}},
     {"ScreenLocalPlayCampaign", "ScreenCampaignSelectionHandler", &ScreenCampaignSelectionHandler::Create, {0}},
-    {"ScreenLocalPlayGrubOpsBriefing", "ScreenCampaignHandler", nullptr, {1}},
-    {"ScreenLocalPlayCampaignBriefing", "ScreenCampaignHandler", nullptr, {0}},
+    {"ScreenLocalPlayGrubOpsBriefing", "ScreenCampaignHandler", &ScreenCampaignHandler::Create, {1}},
+    {"ScreenLocalPlayCampaignBriefing", "ScreenCampaignHandler", &ScreenCampaignHandler::Create, {0}},
     {"ScreenCrewPlayerTitle", "ScreenCrewTitleHandler", nullptr, {}},
     {"ScreenSteamWorkshopLandscape", "ScreenWorkshopHandler", nullptr, {}},
     {"ScreenParleynetMain", "ScreenParleyNetLobbyHandler", nullptr, {}},

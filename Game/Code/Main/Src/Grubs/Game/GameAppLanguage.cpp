@@ -1,7 +1,6 @@
 #include "Grubs/Game/GameApp.h"
 
-#include "Grubs/Game/GameServices.h"
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -52,12 +51,8 @@ int32_t GameApp::GetLanguage() const
 
 void GameApp::SelectLanguage()
 {
-    const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform);
     XString name(GetLanguageName(m_Language) ? GetLanguageName(m_Language) : "");
-    if (pPlatform) {
-        XString platformName;
-        if (pPlatform->GetGameLanguage(platformName)) name = platformName;
-    }
+    if (XString platformName; Platform::GetGameLanguage(platformName)) name = platformName;
     for (int32_t nLanguage = kLanguageCount - 1; nLanguage >= 0; --nLanguage) {
         const char* pszName = GetLanguageName(nLanguage);
         if (pszName && QelStricmp(pszName, name.CStr()) == 0) {
@@ -65,9 +60,6 @@ void GameApp::SelectLanguage()
             break;
         }
     }
-    if (pPlatform) {
-        XString code;
-        m_CountryCode = pPlatform->GetCountryCode(code) ? code : XString("");
-    }
+    if (XString code; Platform::GetCountryCode(code)) m_CountryCode = code;
     m_bLanguageIsSet = 1;
 }

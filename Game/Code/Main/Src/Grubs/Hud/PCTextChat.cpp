@@ -1,10 +1,19 @@
 #include "Grubs/Hud/PCTextChat.h"
 
+#include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameServices.h"
+#include "Grubs/Game/GameState.h"
+#include "Grubs/Gui/GuiData.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiGridItem.h"
+#include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiText.h"
+#include "Grubs/Hud/FePCTextChatDialog.h"
+#include "Grubs/Hud/HudPCTextChatDialog.h"
+#include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "QelPlatform/Gamer.h"
@@ -112,6 +121,7 @@ PCTextChat::PCTextChat()
 
 PCTextChat::~PCTextChat()
 {
+    CloseDialog();
     if (c_pTheInstance == this) c_pTheInstance = nullptr;
 }
 
@@ -131,6 +141,17 @@ void PCTextChat::Step()
     m_bActive = true;
     m_Players.clear();
     pMatch->CollectPlayers(m_Players);
+    UpdateDialog();
+    if (const uint32_t uChannel = InputSystem::FindChannel("ToggleTextChat"); uChannel != InputSystem::kNoChannel) {
+        const uint32_t uPrincipal = UserMan::GetPrincipal();
+        OnToggleInput(UserMan::GetChannelValue(uPrincipal < kInvalidPeep ? uPrincipal : 0, uChannel));
+    }
+    if (const GameApp* pApp = GameApp::Get(); pApp && pApp->GetHeight() != m_uDisplayHeight) {
+        m_uDisplayHeight = pApp->GetHeight();
+        if (m_Dialog) m_Dialog->AdjustForAspect();
+    }
+    if (BasePCTextChatDialog::Outgoing typed; m_Dialog && BasePCTextChatDialog::TakeOutgoing(typed))
+        SetPendingLine(static_cast<uint32_t>(typed.nType), static_cast<uint32_t>(typed.nParameter), typed.text.CStr());
     SendPending(*pMatch);
     ReceiveAll(*pMatch);
 }
@@ -138,12 +159,70 @@ void PCTextChat::Step()
 void PCTextChat::Deactivate()
 {
     m_bActive = false;
+    m_bTogglePressed = false;
+    CloseDialog();
     m_Speakers.fill(Speaker{});
     m_bMuted = false;
     m_uQuickCount = 0;
     m_uLastLineTime = 0;
     m_Ignored.clear();
     m_Players.clear();
+}
+
+void PCTextChat::UpdateDialog()
+{
+    const bool bInMatch = GameState::Get()->GetState() == GameState::kGameState_InMatch;
+    const uint32_t uWanted = bInMatch ? HudPCTextChatDialog::g_TypeId : FePCTextChatDialog::g_TypeId;
+    if (m_Dialog && m_Dialog.GetTypeId() == uWanted) return;
+    const bool bShown = m_Dialog && m_Dialog->IsContentShown();
+    CloseDialog();
+    // A GUI without the panel's record (a program without a front end) shows no panel.
+    if (!FeGetGuiRootGrid() || !Gui::DataLibImpl::HasBody()) return;
+    Gui::DataCursor cursor;
+    if (!Gui::DataLibImpl::Open(cursor, Gui::Hash::Of(BasePCTextChatDialog::kTemplate))) return;
+    if (bInMatch) m_Dialog.Assign(new HudPCTextChatDialog);
+    else m_Dialog.Assign(new FePCTextChatDialog);
+    const uint32_t uPrincipal = UserMan::GetPrincipal();
+    const int32_t nUser = UserMan::MapUserToGui(uPrincipal < kInvalidPeep ? uPrincipal : 0);
+    uint32_t uMask = 0;
+    uint32_t uCount = 0;
+    uint32_t aPeeps[UserMan::kMaxGuiUsers] = {};
+    UserMan::ListActivePeeps(uCount, aPeeps);
+    for (uint32_t i = 0; i < uCount; ++i)
+        if (const int32_t nGui = UserMan::MapUserToGui(aPeeps[i]); nGui >= 0 && nGui < 8) uMask |= 1u << nGui;
+    m_Dialog->Setup(uMask, nUser, "", kMaxText, bInMatch ? HudPCTextChatDialog::kBaseScreen : kLobbyScreen);
+    if (bShown) m_Dialog->ShowContent();
+    else m_Dialog->HideContent();
+}
+
+void PCTextChat::OnToggleInput(float fValue)
+{
+    if (fValue > 0.0f) {
+        m_bTogglePressed = true;
+        return;
+    }
+    if (!m_bTogglePressed) return;
+    m_bTogglePressed = false;
+    if (!m_Dialog) return;
+    if (m_Dialog->IsContentShown() && m_Dialog->IsFocused()) {
+        m_Dialog->HideContent();
+        return;
+    }
+    m_Dialog->ShowContent();
+    m_Dialog->SetFocus(true);
+    m_Dialog->ScrollToNewest();
+}
+
+bool PCTextChat::IsChatOpen() const
+{
+    return m_Dialog && m_Dialog->IsPanelVisible();
+}
+
+void PCTextChat::CloseDialog()
+{
+    if (!m_Dialog) return;
+    m_Dialog->Close();
+    m_Dialog.Release();
 }
 
 void PCTextChat::SetPendingLine(uint32_t uType, uint32_t uTeam, const char* pszText)
@@ -419,6 +498,8 @@ void PCTextChat::ShowLocal(const char* pszKey, const XString& prefix)
 
 void PCTextChat::AddLine(Line line)
 {
+    if (m_Dialog)
+        m_Dialog->AddMessage(static_cast<int32_t>(line.uType), static_cast<int32_t>(line.uTeam), line.name, line.text);
     m_Lines.push_back(std::move(line));
     while (m_Lines.size() > kMaxLines) m_Lines.pop_front();
 }

@@ -13,9 +13,17 @@
 // sender's own slot in the match (never the page's), the name shown is the match's name for the
 // sender, and the text is cut to 150 characters of valid UTF-8 with the GUI's markup removed.
 //
+// While active the service keeps a chat panel (BasePCTextChatDialog) when the GUI holds its
+// record: the front end's over "ScreenNetworkGameLobby", the match's in a match, a new one when
+// the game moves between them (keeping whether its messages were shown). The "ToggleTextChat"
+// input opens and closes it, a new display height places it again, what its player typed is taken
+// from its outgoing slot at each step, and every line kept is added to its history.
+//
 // Times come from the GUI's engine clock (Gui::GetEngineMilliseconds), which only paces what is
 // seen and typed: the chat never touches the simulation. Main thread only.
 
+#include "Grubs/Gui/GuiObjectImpl.h"
+#include "Grubs/Hud/BasePCTextChatDialog.h"
 #include "Grubs/Online/INetworkMatch.h"
 
 #include "QelPlatform/DataPage.h"
@@ -46,6 +54,8 @@ class PCTextChat : public Service
     };
 
     static constexpr const char* kPageKind = "TextChatData";
+    // The front end's panel stands over this screen and those it opens.
+    static constexpr const char* kLobbyScreen = "ScreenNetworkGameLobby";
     // The page's fields as a dictionary's forms text: the match's dictionary holds this kind.
     static constexpr const char* kPageForms = R"(data_forms {
     TextChatData { RivalSender = kClassId_Uint64; RivalTarget = kClassId_Uint64; ChatType = kClassId_Uint32;
@@ -89,6 +99,12 @@ class PCTextChat : public Service
     void Step();
 
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
+    // The "ToggleTextChat" input of this machine's player, one value a step (Step reads it): a
+    // press is latched while held; on the step after its release a panel open for typing closes,
+    // any other opens for typing at its newest message.
+    void OnToggleInput(float fValue);
+    // The panel exists and is shown.
+    bool IsChatOpen() const;
     bool IsActive() const { return m_bActive; }
 
     // The chat panel's outgoing slot: the line typed, with its kind and team, sent at the next
@@ -105,6 +121,8 @@ class PCTextChat : public Service
 
     const std::deque<Line>& GetLines() const { return m_Lines; }
     uint32_t GetUnread() const { return m_uUnread; }
+    // The panel while the service is active and the GUI holds its record; null otherwise.
+    BasePCTextChatDialog* GetDialog() const { return m_Dialog.Get(); }
     // The panel took one unread mark.
     void ConsumeUnread();
 
@@ -123,6 +141,9 @@ private:
     static constexpr uint64_t kNoGamer = ~0ull;
 
     void Deactivate();
+    // The panel of the game's state: made, or replaced when the state has the other kind.
+    void UpdateDialog();
+    void CloseDialog();
     void SendPending(INetworkMatch& match);
     // The flood guard for one line at uNow; false when the player is muted after it.
     bool PassesFloodGuard(uint32_t uNow);
@@ -156,6 +177,10 @@ private:
     uint32_t m_uUnread = 0;
     // The match's players, read at each active step.
     std::vector<NetworkMatchPlayer> m_Players;
+    Gui::Ref<BasePCTextChatDialog> m_Dialog;
+    bool m_bTogglePressed = false;
+    // The display height the panel was last placed for.
+    uint32_t m_uDisplayHeight = 0;
 };
 
 // The text cut to at most uMaxChars characters of valid UTF-8: bytes that start no valid

@@ -15,6 +15,7 @@
 #include "Grubs/Gui/GuiItemRefs.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Landscape/RandomLandscape.h"
+#include "Grubs/Menus/ScreenCampaignHandler.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/MatchSpecBuilder.h"
 #include "Grubs/Match/UserMatchParameters.h"
@@ -405,6 +406,8 @@ bool ScreenCampaignSelectionHandler::SelectNode(const Gui::BaseItemImpl* pItem, 
     if (!pItem) return false;
     for (uint32_t i = 0; i < kNodes; ++i) {
         if (m_NodeIds[i] != pItem->GetId() || i >= m_Missions.size()) continue;
+        // The briefing shows this mission and sends its start to this node.
+        ScreenCampaignHandler::SetCampaign(m_Screen.GetChildById(m_NodeIds[i]), m_Missions[i].Id.CStr(), m_Missions[i].Group.CStr());
         if (!FeIsTransitioning()) FeGoToScreen(Gui::Hash::Of(kBriefings[m_Mode == 1 ? 1 : 0]), kMapChangeSeconds, static_cast<uint32_t>(nUser));
         m_SelectedMission = static_cast<int32_t>(i);
         return true;

@@ -30,6 +30,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/Result.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -200,6 +201,19 @@ void ScreenSchemeHandler::IncreaseValue(uint32_t uPosition, bool bAmmo)
 
 // ---- The tooltip ----------------------------------------------------------------------------------
 
+namespace {
+
+// The place moved as little as keeps the whole item on the page: beside a button of the page's
+// outer columns the tooltip's offset would put part of it past the window's edge.
+Gui::Vector2 InsidePage(const Gui::BaseItemImpl& page, const Gui::BaseItemImpl& item, Gui::Vector2 place)
+{
+    const float fReachX = std::max(0.0f, (page.GetWidth() - item.GetWidth()) * 0.5f);
+    const float fReachY = std::max(0.0f, (page.GetHeight() - item.GetHeight()) * 0.5f);
+    return {std::clamp(place.x, -fReachX, fReachX), std::clamp(place.y, -fReachY, fReachY)};
+}
+
+}  // namespace
+
 void ScreenSchemeHandler::OnWeaponHighlighted(Gui::BaseItemImpl* pItem)
 {
     if (!pItem || !m_SubMenu) return;
@@ -215,7 +229,8 @@ void ScreenSchemeHandler::OnWeaponHighlighted(Gui::BaseItemImpl* pItem)
     if (const Gui::Ref<Gui::BaseItemImpl> name = tip.FindPath("ItemName"); name && name->IsKindOf(Gui::FlowItemImpl::g_TypeId))
         static_cast<Gui::FlowItemImpl*>(name.Get())->SetText(prompt);
     const Gui::Vector2 place = m_SubMenu.GetChildLayout(Gui::Ref<Gui::BaseItemImpl>(pItem));
-    m_SubMenu.SetChildPosition(Gui::Ref<Gui::BaseItemImpl>(tip.Get()), {place.x + kToolTipOffsetX, place.y + kToolTipOffsetY});
+    m_SubMenu.SetChildPosition(Gui::Ref<Gui::BaseItemImpl>(tip.Get()),
+                               InsidePage(*m_SubMenu.Get(), *tip.Get(), {place.x + kToolTipOffsetX, place.y + kToolTipOffsetY}));
     m_ToolTipShowAt = Now() + m_ToolTipShowDelay;
     m_ToolTipHideAt = m_ToolTipShowAt + m_ToolTipHideDelay;
 }

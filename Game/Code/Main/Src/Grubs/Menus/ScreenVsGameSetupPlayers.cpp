@@ -4,7 +4,6 @@
 #include "Grubs/Menus/ScreenVsGameSetupValues.h"
 
 #include "Grubs/FrontEnd/FeRandom.h"
-#include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiFlowItemImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
@@ -14,7 +13,7 @@
 #include "Grubs/Match/ButtonValueMapping.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Match/UserMatchParameters.h"
-#include "Grubs/Online/IGamePlatform.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Online/PlatformGamer.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/InputSource.h"
@@ -52,8 +51,7 @@ constexpr size_t kMaxGuestName = 15;
 std::vector<QelPlatform::Gamer> SignedInGamers()
 {
     std::vector<QelPlatform::Gamer> gamers;
-    if (const QelPtr<IGamePlatform> pPlatform = FindGameService<IGamePlatform>(CLSID_GamePlatform, IID_IGamePlatform))
-        pPlatform->CollectSignedInGamers(gamers);
+    Platform::CollectSignedInGamers(gamers);
     return gamers;
 }
 

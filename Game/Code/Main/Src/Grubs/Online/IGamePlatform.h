@@ -2,12 +2,12 @@
 // What the game still reaches of the platform layer through a seam: the current online session,
 // its gamers in session order, whether it runs over the online transport, and its rivals (the
 // players of the match session), the finder's advertising, and the session check of the match's
-// online reports; besides, the gamers signed in on this machine as the screens and the score
-// keeper ask for them, the game's language and the user's country, the gamer status request and
-// the pending primary user. The match-session block stays until the confab and finder replace it;
-// the rest moves to direct calls of the platform layer (Platform.h) as the platform gains them
-// (the user manager already reads pad bindings, sends controller connections, marks gamers
-// involved and finds profiles itself). Nothing implements it yet (CLSID_GamePlatform); without it
+// online reports; besides, the gamer status request and the pending primary user. The match-session
+// block stays until the confab and finder replace it; the rest moves to direct calls of the
+// platform layer (Platform.h) as the platform gains them (the user manager already reads pad
+// bindings, sends controller connections, marks gamers involved and finds profiles itself, the
+// screens and the score keeper take the signed-in gamers from the portal, and the application
+// asks the platform's client for the game's language and the player's country). Nothing implements it yet (CLSID_GamePlatform); without it
 // there is no session.
 
 #include "Grubs/Online/IVoiceRival.h"
@@ -43,16 +43,6 @@ public:
     // The session check of the online reports: the current session's data value is not numeric,
     // or the session exists and its first state flag is clear. False without a session.
     virtual bool PassesSessionCheck() = 0;
-
-    // ---- Local users -------------------------------------------------------------------------
-    // The gamers signed in on this machine.
-    virtual void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) = 0;
-
-    // ---- The game application's start -----------------------------------------------------------
-    // The game's language name ("german") and the user's two-letter country; false when the
-    // layer does not know them.
-    virtual bool GetGameLanguage(XString& Name) = 0;
-    virtual bool GetCountryCode(XString& Code) = 0;
 
     // ---- The game flow -----------------------------------------------------------------------
     // Sends the gamer a status request of the kind (3 as the front end is entered).

@@ -18,6 +18,7 @@
 #include "QelPlatform/Storage.h"
 
 #include "XBase/Result.h"
+#include "XBase/XString.h"
 
 #include <cstdint>
 #include <vector>
@@ -66,6 +67,8 @@ QelPlatform::Matron GetMatron();
 QelPlatform::Bridge GetBridge();
 QelPlatform::Portal GetPortal();
 QelPlatform::Storage GetStorage();
+// The gamers signed in on this machine: the current portal's, in its order; none without one.
+void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers);
 
 // The front end's screen-change lock: no dialog is shown, and no recovery holding a dialog ends,
 // while it is held. Taking it twice reports "!g_UiLock", releasing it when free "g_UiLock".
@@ -102,6 +105,13 @@ QelResult GetLastResult();
 uint32_t GetRecoveryLevel();
 // Whether a pause of the platform's is in force.
 bool IsGamePaused();
+
+// ---- The client's language and the player's country (PlatformLocale.cpp) -----------------------
+// Asked of the platform's client while it runs (the bridge started it): the language the player
+// chose for the game ("german") and the player's two-letter country, the empty text when the
+// client does not know it. False, with the text left alone, while no client runs.
+bool GetGameLanguage(XString& Name);
+bool GetCountryCode(XString& Code);
 
 // ---- The platform's dialogs (PlatformDialogs.cpp) ------------------------------------------------
 // Requests the platform sends the game ("DialogReq", a "PendingDialogReq" shown when no dialog is

@@ -317,6 +317,12 @@ QelPlatform::Storage GetStorage()
     return QelPlatform::Storage::GetCurrent();
 }
 
+void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers)
+{
+    Gamers.clear();
+    GetPortal().GetGamers(Gamers);
+}
+
 void LockUi()
 {
     bool& g_UiLock = State().bUiLock;

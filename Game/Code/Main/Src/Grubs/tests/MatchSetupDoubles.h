@@ -62,19 +62,6 @@ public:
         CallLog().push_back("FinderCanAdvertise " + std::to_string(uValue));
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
-    void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers) override { Gamers = signedInGamers; }
-    bool GetGameLanguage(XString& Name) override
-    {
-        if (!gameLanguage) return false;
-        Name = gameLanguage;
-        return true;
-    }
-    bool GetCountryCode(XString& Code) override
-    {
-        if (!countryCode) return false;
-        Code = countryCode;
-        return true;
-    }
 
     // The game flow's calls: logged "Status <code> <kind>", "ResetPendingPrimaryUser".
     void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
@@ -121,10 +108,6 @@ public:
     void CloseUmpire() override { CallLog().push_back("UmpireClose"); }
 
 
-    // The application's start.
-    const char* gameLanguage = nullptr;
-    const char* countryCode = nullptr;
-
     bool hasSession = false;
     bool sessionCheck = true;
     bool sessionMaster = true;
@@ -134,7 +117,6 @@ public:
     std::vector<QelPlatform::Gamer> sessionGamers;
     std::vector<QelPlatform::Gamer> rivals;
     std::vector<QelPtr<IVoiceRival>> voiceRivals;
-    std::vector<QelPlatform::Gamer> signedInGamers;
 };
 
 // Holds the object manager, the configuration-tree pools and a report capture, files doubles with

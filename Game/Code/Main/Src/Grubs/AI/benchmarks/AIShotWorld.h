@@ -207,6 +207,16 @@ struct AIShotWorld
     // pauses while the candidate flies.
     void FlyCandidate()
     {
+        InThinkStep([this] {
+            Shots().StartSimulation();
+            Shots().UpdateTest(Shots().GetCurrentShot().EquipID);
+        });
+    }
+
+    // The work done inside one think step's bracket, as an equipment's test runs.
+    template <typename Work>
+    void InThinkStep(Work work)
+    {
         Property::SetMode(Property::kMode_Outside);
         Property::SetMode(Property::kMode_Simulation);
         AISimulationManager& simulation = Simulation();
@@ -214,8 +224,7 @@ struct AIShotWorld
         simulation.CommitSnapshot();
         payloads->RegisterInPlayForSimulation();
         world.physics->SetPhysicsPaused(true);
-        Shots().StartSimulation();
-        Shots().UpdateTest(Shots().GetCurrentShot().EquipID);
+        work();
         world.physics->SetPhysicsPaused(false);
         simulation.EndSimulation();
         Property::SetMode(Property::kMode_Outside);

@@ -453,6 +453,10 @@ TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
         {kEquip_Albatross, {{0, kAny}, {0, kAny}}, false, {}},
         // A budget of none still tries one.
         {kEquip_HomingMissile, {{kAny, kAny}}, false, {}},
+        // From every node and facing with a target about level on the side faced (the enemy at
+        // 400 is the first target each way); only the flame orb's blast is followed.
+        {kEquip_FlameOrb, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}}, true, fuses},
+        {kEquip_Kamikaze, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 0}}, false, fuses},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
@@ -486,6 +490,9 @@ TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
         EXPECT_EQ(Shots().GetTestsDone(), static_cast<uint32_t>(c.made.size()));
         if (c.uEquip == kEquip_Albatross) {
             EXPECT_EQ(targets, (std::vector<int32_t>{2, 3}));
+        }
+        if (c.uEquip == kEquip_FlameOrb || c.uEquip == kEquip_Kamikaze) {
+            EXPECT_EQ(targets, std::vector<int32_t>(c.made.size(), 2));
         }
         EXPECT_TRUE(TakeChecks().empty());
     }

@@ -146,7 +146,14 @@ TEST_F(AIProcessorTest, EachWaitEndsWhenItsConditionHoldsOrItsCeilingHasPassed)
 {
     using Setup = std::function<void()>;
     const auto state = [this](uint32_t uState) { return [this, uState] { Current().ChangeState(uState); }; };
-    const auto ground = [this](bool bOn) { return [this, bOn] { Current().SetFlag(kGF_OnWalkable, bOn); }; };
+    // A creature on its feet touches something; it stands on ground it may walk only when that is
+    // level enough.
+    const auto contact = [this](bool bTouching, bool bWalkable) {
+        return [this, bTouching, bWalkable] {
+            Current().SetFlag(kGF_Touching, bTouching);
+            Current().SetFlag(kGF_OnWalkable, bWalkable);
+        };
+    };
     const auto facing = [this](int32_t nFacing, uint32_t uState) {
         return [this, nFacing, uState] {
             Current().SetFacing(nFacing);
@@ -171,10 +178,14 @@ TEST_F(AIProcessorTest, EachWaitEndsWhenItsConditionHoldsOrItsCeilingHasPassed)
         {"deployed", kAICommand_Wait_EquipDeployed, nothing, 1, false},
         {"one update", kAICommand_Wait_OneUpdate, nothing, 1, false},
         {"one second", kAICommand_Wait_OneSecond, nothing, 32, false},
-        {"stays on the ground", kAICommand_Wait_GrubNotOnGround, ground(true), 17, false},
-        {"off the ground", kAICommand_Wait_GrubNotOnGround, ground(false), 1, false},
-        {"lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, ground(true), 1, released},
-        {"never lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, ground(false), 456, false},
+        {"stays on the ground", kAICommand_Wait_GrubNotOnGround, contact(true, true), 17, false},
+        {"stays against a wall", kAICommand_Wait_GrubNotOnGround, contact(true, false), 17, false},
+        {"off the ground", kAICommand_Wait_GrubNotOnGround, contact(false, false), 1, false},
+        {"lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, contact(true, true), 1, released},
+        // A flip that comes to rest on a slope too steep to walk, its direction still held, was
+        // pressed against it until the wait's ceiling and never came off.
+        {"lands on a steep side", kAICommand_Wait_GrubOnGround_ReleaseInputs, contact(true, false), 1, released},
+        {"never lands", kAICommand_Wait_GrubOnGround_ReleaseInputs, contact(false, false), 456, false},
         {"faces right", kAICommand_Wait_FacingRight, facing(1, kGrubState_Walking), 1, released},
         {"never faces right", kAICommand_Wait_FacingRight, facing(0, kGrubState_Walking), 456, false},
         {"never faces right, recovering", kAICommand_Wait_FacingRight, facing(0, kGrubState_Recovering), 0, false},
@@ -196,7 +207,7 @@ TEST_F(AIProcessorTest, EachWaitEndsWhenItsConditionHoldsOrItsCeilingHasPassed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
         Current().ChangeState(kGrubState_Stable);
-        Current().SetFlag(kGF_OnWalkable, false);
+        contact(false, false)();
         Processor().SetInTurn(false);
         Processor().SetGrubSelectPending(false);
         c.setup();
@@ -224,7 +235,7 @@ TEST_F(AIProcessorTest, WaitsDelayTheNextActingCommandByTheirUpdatesAndEachTimes
 
     // A second wait starts at 0 where the first stopped: on the ground for 17 updates, then a
     // whole second more.
-    Current().SetFlag(kGF_OnWalkable, true);
+    Current().SetFlag(kGF_Touching, true);
     PushAll({kAICommand_Wait_OneSecond, kAICommand_Wait_GrubNotOnGround});
     EXPECT_EQ(UpdatesToEmpty(100), 17u + 32u);
 }

@@ -155,6 +155,42 @@ TEST_F(AIShotFlightTest, AHomingMissileSteersForItsCandidatesTarget)
 // manager, the grammar's stories, the dictionary and the input; this world runs no script
 // machine), but for the runs of the computer's own pool payloads, and the landscape's saved state
 // (this world has no landscape manager to hash it).
+// The bunker buster strikes each target it can bore down to, through the shipped blast: open sky
+// above both enemies, then the teammate in the air over the second (it would set the bomb off on
+// the way), then land over the first deeper than the bomb is expected to bore.
+TEST_F(AIShotFlightTest, TheBunkerBusterStrikesEachTargetItCanBoreDownTo)
+{
+    AIShotMan& search = shots->Shots();
+    const auto Struck = [&] {
+        std::vector<int32_t> targets;
+        search.ResetShotTables();
+        shots->InThinkStep([&] {
+            for (bool bDone = search.BeginTest(kEquip_BunkerBuster, 0); !bDone && targets.size() < 4;
+                 bDone = search.StartTest(kEquip_BunkerBuster)) {
+                const ShotRecord& shot = search.GetCurrentShot();
+                targets.push_back(shot.nTargetGrub);
+                EXPECT_EQ(shot.vEndPosition.x, shot.vTarget.x);
+                EXPECT_GT(DamageTo(shots->GrubAt(static_cast<uint32_t>(shot.nTargetGrub))), 0.0f) << "the blast reaches its target";
+                search.UpdateTest(kEquip_BunkerBuster);
+            }
+        });
+        return targets;
+    };
+    EXPECT_EQ(Struck(), (std::vector<int32_t>{2, 3}));
+
+    shots->GrubAt(1).GetAvatar().SetPosition({500.0f, 200.0f});
+    shots->world.physics->Update();
+    EXPECT_EQ(Struck(), (std::vector<int32_t>{2}));
+
+    // Land 60 deep, from 60 to 120 above the first target.
+    BaseLandscape& land = shots->world.landscape;
+    const float fTargetY = shots->GrubAt(2).GetAvatar().GetPosition().y;
+    for (int32_t x = land.WorldToPixelX(430.0f); x < land.WorldToPixelX(450.0f); ++x)
+        land.EditColumn(x, false, land.WorldToPixelY(fTargetY + 120.0f), land.WorldToPixelY(fTargetY + 60.0f));
+    EXPECT_EQ(Struck(), (std::vector<int32_t>{}));
+    for (const std::string& check : Checks()) EXPECT_EQ(check, "pBackgroundMan != 0");
+}
+
 TEST_F(AIShotFlightTest, AThinkStepThatFliesAShotLeavesTheMatchAsItWas)
 {
     shots->payloads->DropRandom({455.0f, 100.0f});

@@ -5,6 +5,7 @@
 #include "FlowTestSupport.h"
 #include "TallyTestAnalytics.h"
 
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/PlatformRequestDouble.h"
 
 #include "Grubs/Flow/BaseRoundStats.h"
@@ -18,6 +19,7 @@
 #include "app/QelTaskAppBase.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace FlowTest {
 namespace {
@@ -137,7 +139,9 @@ protected:
             gamers.push_back(QelPlatform::MakeTestGamer(10 + t));
             GrubsTest::LocalUsers::MakePeep(t, gamers[t], 0, static_cast<int32_t>(t));
         }
-        platform->signedInGamers = {gamers[0]};
+        layer.emplace();
+        layer->StartRunning();
+        PlatformTest::PlatformLayerScope::SignIn(10, "Gamer");
         round = new BaseRoundStats();
         turnEnder = new BaseTurnEnder();
         m_pProcessState = GameState::Get();
@@ -153,6 +157,7 @@ protected:
         FeOnlineCache::SetGameType(FeOnlineCache::kNetGame_None);
         turnEnder = nullptr;
         round = nullptr;
+        layer.reset();
         if (m_pProcessState) m_pProcessState->Reset();
         FlowTest::TearDown();
     }
@@ -194,6 +199,8 @@ protected:
     GrubsTest::LocalUsers users;
     GrubsTest::RequestDouble requests;
     GrubsTest::FakeGamePlatform* platform = nullptr;
+    // Only gamer 10 is signed in on this machine.
+    std::optional<PlatformTest::PlatformLayerScope> layer;
     std::vector<QelPlatform::Gamer> gamers;
     QelPtr<BaseRoundStats> round;
     QelPtr<BaseTurnEnder> turnEnder;

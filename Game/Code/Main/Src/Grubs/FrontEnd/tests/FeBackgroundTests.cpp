@@ -90,6 +90,20 @@ TEST_F(FeBackgroundTest, TheSceneStandsInItsLayersTurnedAboutXThenZThenYAndIsMad
     EXPECT_EQ(static_cast<IXMeshInstance*>(FeGetBackgroundInstance()), static_cast<IXMeshInstance*>(grm->made.back()));
 }
 
+// The menus' scene holds only the toys' places: it has no colour of its own, and a tint asked of
+// it would be refused by the mesh.
+TEST_F(FeBackgroundTest, ASceneOfPlacesOnlyIsPlacedButNotTinted)
+{
+    grm->resources["Menu"] = {};
+    grm->prepare = [](const std::string&, GrubsTest::FakeMeshInstance& mesh) { mesh.bColourSet = false; };
+    FeBackground::Set(Name("Menu"), {10.0f, 20.0f, 30.0f}, {0.0f, 0.0f, 0.0f}, 0);
+    ASSERT_EQ(grm->made.size(), 1u);
+    const GrubsTest::FakeMeshInstance& scene = *grm->made.back();
+    EXPECT_TRUE(scene.colour.empty());
+    EXPECT_EQ(scene.placement.matrix.m[3][0], 10.0f);
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
 TEST_F(FeBackgroundTest, OnlyTheFirstBackgroundMayComeWithoutAGuiUserAndAMatchKeepsOnlyTheName)
 {
     FeBackground::Set(Name("First"), {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, FeBackground::kNoGuiUser);

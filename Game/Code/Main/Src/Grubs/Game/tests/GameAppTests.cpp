@@ -6,7 +6,6 @@
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
-#include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SceneEngine.h"
 
 #include "QelScript/Datum.h"
@@ -14,6 +13,8 @@
 #include "app/IXOnlineManagers.h"
 #include "app/Message.h"
 #include "app/XCmdLine.h"
+#include "port/steam/LocalBackend.h"
+#include "port/steam/SteamApi.h"
 #include "port/win32/QuitSignals.h"
 
 #include "XBase/QelAssertCapture.h"
@@ -56,15 +57,19 @@ protected:
 
     void TearDown() override
     {
-        if (platform) Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+        SteamAPI_Shutdown();
+        port::steam::SetBackendForTests(m_pPreviousClient);
         GameOptions::Release();
         GameState::Get()->Reset();
     }
 
-    void InstallPlatform()
+    // The platform's client, started as the bridge starts it, with the player's language and
+    // country.
+    void StartClient(const char* pszLanguage, const char* pszCountry)
     {
-        platform = new GrubsTest::FakeGamePlatform;
-        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+        client.SetGameLanguage(pszLanguage);
+        client.SetCountry(pszCountry);
+        ASSERT_TRUE(SteamAPI_Init());
     }
 
     static std::vector<std::string> Words(const XCmdLine& words)
@@ -75,7 +80,9 @@ protected:
     }
 
     TestGameApp app;
-    QelPtr<GrubsTest::FakeGamePlatform> platform;
+    // Installed for every test, so that no other test's running client answers; started by StartClient.
+    port::steam::LocalBackend client{port::steam::LocalIdentity{0x0110000100000042ull, "Sandy"}};
+    port::steam::Backend* m_pPreviousClient = port::steam::SetBackendForTests(&client);
 };
 
 TEST_F(GameAppTest, AnEmptyLineOrALobbyAloneReadsTheDefaultConfiguration)
@@ -104,7 +111,6 @@ TEST_F(GameAppTest, AnEmptyLineOrALobbyAloneReadsTheDefaultConfiguration)
 
 TEST_F(GameAppTest, ThePlatformsLanguageNameChoosesTheLanguageAndItsTextTable)
 {
-    InstallPlatform();
     const struct
     {
         const char* name;
@@ -117,14 +123,16 @@ TEST_F(GameAppTest, ThePlatformsLanguageNameChoosesTheLanguageAndItsTextTable)
         {"english", 0, "data:/language/AllTextEng.bin"},
     };
     for (const auto& c : cases) {
-        platform->gameLanguage = c.name;
+        StartClient(c.name, "DE");
         app.SelectLanguage();
         EXPECT_EQ(app.GetLanguage(), c.language) << c.name;
         EXPECT_STREQ(app.LanguageTextFile(app.GetLanguage()), c.file) << c.name;
+        EXPECT_STREQ(app.GetCountryCode().CStr(), "DE") << c.name;
+        SteamAPI_Shutdown();
     }
-    platform->countryCode = "DE";
+    StartClient("english", "");
     app.SelectLanguage();
-    EXPECT_STREQ(app.GetCountryCode().CStr(), "DE");
+    EXPECT_STREQ(app.GetCountryCode().CStr(), "") << "a client that does not know the country gives none";
 }
 
 TEST_F(GameAppTest, LanguageZeroFollowsTheLocaleAndNumbersOutsideTheTableReadLanguageZerosFile)

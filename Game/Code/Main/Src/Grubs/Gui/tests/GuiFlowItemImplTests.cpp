@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0xd9a5532f4553c113u, 0xc4216cdca0344accu, 0xfc2179a04c97f7b3u, 0xffa5b9c88b1173b3u};
+    const uint64_t kShipped[] = {0x6b3abb813c4db2c0u, 0x7679744cc9d0f806u, 0x0741837f310adc0bu, 0x7b035455d0536f65u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {

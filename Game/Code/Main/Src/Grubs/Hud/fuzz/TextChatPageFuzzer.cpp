@@ -4,12 +4,25 @@
 // encoding), a line typed here with any kind (commands included), or the clock moved on; after
 // each the service steps. Whatever comes, the service keeps at most its lines, a received line
 // has a kind that shows and its text and name are valid UTF-8 within their limits, and every page
-// it sends comes from this player with a kind others may see and a text. Each input meets a new
-// service.
+// it sends comes from this player with a kind others may see and a text. The service's chat panel
+// (a writer-made "ScreenTextChat" with the messages' styles, fonts measured by the test
+// descriptor) takes every kept line into its history and rebuilds: its history stays within 257,
+// its messages' markup holds only the panel's own tags (none of a player's survives), and the view
+// shows 1 to 11 entries. Each input meets a new service and an empty history.
 // Seeds: pages written by the encoder, and typed commands.
 
+#include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/Gui/GuiCoreImpl.h"
+#include "Grubs/Gui/GuiDataFileWriter.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFlowItemImpl.h"
+#include "Grubs/Gui/GuiInit.h"
+#include "Grubs/Gui/GuiTextEditItemImpl.h"
+#include "Grubs/Gui/tests/GuiFlowTestSupport.h"
 #include "Grubs/Hud/PCTextChat.h"
 #include "Grubs/Hud/tests/ChatMatchDouble.h"
+#include "Grubs/tests/MeshDoubles.h"
 #include "Grubs/Online/INetworkMatch.h"
 #include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Users/InputSystem.h"
@@ -28,6 +41,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,8 +94,45 @@ bool IsCleanUtf8(const XString& text, uint32_t uMaxChars)
     return CutChatText(text.CStr(), uMaxChars).Compare(text.CStr()) == 0;
 }
 
+constexpr const char* kPanelTags[] = {"{Page TextChatPageStyle}", "{Para SmlParaLeft}", "{font FontChat18White}",
+                                       "{font FontChat18Red}", "{font FontChat18Blue}", "{font FontChat18Yellow}",
+                                       "{font FontChat18Green}", "{font FontChat18Pink}", "{font FontChat18Brown}"};
+
+// The panel's messages without the panel's own tags, and how many entries they show.
+std::string PlayersPart(std::string source, int& nEntries)
+{
+    nEntries = 0;
+    for (const char* pszTag : kPanelTags) {
+        const std::string_view tag(pszTag);
+        for (size_t at = source.find(tag); at != std::string::npos; at = source.find(tag, at)) {
+            if (tag == kPanelTags[1]) ++nEntries;
+            source.erase(at, tag.size());
+        }
+    }
+    return source;
+}
+
+void CheckPanel()
+{
+    const BasePCTextChatDialog* pDialog = g_pChat->GetDialog();
+    QelFuzzRequire(pDialog != nullptr, "an active service keeps its panel");
+    if (!pDialog) return;
+    QelFuzzRequire(BasePCTextChatDialog::GetHistory().size() <= BasePCTextChatDialog::kMaxHistory,
+                   "the history stays within its entries");
+    const auto* pFlow = static_cast<const Gui::ListItemImpl*>(pDialog->GetPanel())->FindById(Gui::Hash::Of("FormationHint1"));
+    if (!pFlow || !BasePCTextChatDialog::HasMessages()) return;
+    int nEntries = 0;
+    const std::string players = PlayersPart(static_cast<const Gui::FlowItemImpl*>(pFlow)->GetText().GetChars(), nEntries);
+    QelFuzzRequire(players.find('{') == std::string::npos && players.find('}') == std::string::npos,
+                   "no tag of a player's survives in the panel's messages");
+    QelFuzzRequire(nEntries >= 1 && nEntries <= BasePCTextChatDialog::kVisibleLines, "the view shows 1 to 11 entries");
+    QelFuzzRequire(BasePCTextChatDialog::GetVisibleCount() == BasePCTextChatDialog::kVisibleLines,
+                   "the visible count is back at 11 after a rebuild");
+}
+
 void CheckState()
 {
+    CheckPanel();
     QelFuzzRequire(g_pChat->GetLines().size() <= PCTextChat::kMaxLines, "the lines kept stay within their count");
     for (const PCTextChat::Line& line : g_pChat->GetLines()) {
         if (line.uType == PCTextChat::kChatInfo) continue;
@@ -137,6 +188,38 @@ void Run(Bytes& in)
     }
 }
 
+// The panel's record as far as the service uses it: the messages on a flow of the shipped size,
+// the typed line, and the styles and fonts of the messages.
+bool LoadPanelGuiFile()
+{
+    Gui::DataFileWriter writer(std::endian::native);
+    GuiTest::WriteFlowPage(writer, "StdPage", 0xffffffff, 0);
+    GuiTest::WriteFlowPara(writer, "StdPara", 0xffffffff, 0);
+    GuiTest::WriteFlowFont(writer, "StdFont", "Font", 18.0f);
+    GuiTest::WriteFlowPage(writer, "TextChatPageStyle", 2, 0);
+    GuiTest::WriteFlowPara(writer, "SmlParaLeft", 4, 0);
+    for (const char* pszFont : {"FontChat18White", "FontChat18Red", "FontChat18Blue", "FontChat18Yellow", "FontChat18Green",
+                                "FontChat18Pink", "FontChat18Brown"})
+        GuiTest::WriteFlowFont(writer, pszFont, pszFont, 18.0f);
+    const uint32_t uName = Gui::Hash::Of(BasePCTextChatDialog::kTemplate);
+    Gui::DataFileWriter::Record& record = writer.AddItem(uName, FeBaseScreen::g_TypeId);
+    record.U32(uName).U32(Gui::kBaseFlag_Shown | Gui::kBaseFlag_FormShowAll).Byte(255).Byte(255);
+    record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed).U32(2);
+    record.U32(Gui::FlowItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    record.U32(Gui::Hash::Of("FormationHint1")).U32(Gui::kBaseFlag_Shown).Byte(255).Byte(255).Float(284.0f).Float(176.0f);
+    record.U32(Gui::Hash::kSeed).U32(0).U32(0).U32(Gui::Hash::kSeed);
+    record.U32(Gui::TextEditItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+    record.U32(Gui::Hash::Of("TextInput")).U32(0x7).Byte(255).Byte(255).Float(290.0f).Float(28.0f).U32(Gui::Hash::kSeed);
+    record.U32(Gui::Hash::kSeed).Byte(20).Colour(255, 255, 255, 255).Colour(255, 0, 0, 0).U32(0).U32(150);
+    // No layouts, no navigation; not a dialog, no background or first focus, one fragment.
+    record.U32(0).U32(0).Byte(0).U32(0).U32(Gui::Hash::Of(""));
+    for (float fValue : {0.0f, 0.0f, 375.0f, 0.0f, 0.0f}) record.Float(fValue);
+    record.U32(1).U32(1).Float(0.0f).Float(1024.0f);
+    for (float fValue : {0.0f, 0.0f, 375.0f, 0.0f}) record.Float(fValue);
+    const std::string file = writer.Write();
+    return Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+}
+
 std::string PageSeed(uint64_t uSender, uint32_t uType, const char* pszText, uint64_t uTarget, uint8_t uWho)
 {
     const Handle<DataPageImpl> page = ChatDict()->CreatePage(PCTextChat::kPageKind);
@@ -179,7 +262,15 @@ void WriteSeeds()
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzLimitMemory(pArgc, pArgv, 64);
+    QelFuzzSilenceChecks();
     ChatDict();
+    Gui::Init(Gui::CoreSettings{{512.0f, 288.0f}, {1024.0f, 576.0f}});
+    FeScreenFactory::RegisterItemTypes();
+    if (!LoadPanelGuiFile()) QelFuzzRequire(false, "the panel's GUI file reads");
+    auto* pManager = new GrubsTest::FakeGraphicalResourceManager;
+    pManager->fonts = {"Font", "FontChat18White", "FontChat18Red", "FontChat18Blue", "FontChat18Yellow",
+                       "FontChat18Green", "FontChat18Pink", "FontChat18Brown"};
+    Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, pManager);
     Gui::SetEngineClock(&FuzzClock);
     InputSystem::Initialise();
     UserMan::Initialise();
@@ -196,9 +287,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
     if (uSize > kMaxInput) return 0;
     Bytes in(pData, uSize);
     // Each input meets a service of its own: no flood guard or ignore list carries over.
-    const QelPtr<PCTextChat> chat = new PCTextChat();
-    g_pChat = chat;
-    Run(in);
-    g_pChat = nullptr;
+    {
+        const QelPtr<PCTextChat> chat = new PCTextChat();
+        g_pChat = chat;
+        Run(in);
+        if (BasePCTextChatDialog* pDialog = chat->GetDialog()) pDialog->ClearChat();
+        g_pChat = nullptr;
+    }
+    // The panel goes with the service; its item with the kill list.
+    Gui::CoreImpl::Pump();
     return 0;
 }

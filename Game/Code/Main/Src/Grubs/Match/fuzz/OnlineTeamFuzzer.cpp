@@ -49,9 +49,6 @@ public:
     bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>&) override { return true; }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
-    void CollectSignedInGamers(std::vector<QelPlatform::Gamer>&) override {}
-    bool GetGameLanguage(XString&) override { return false; }
-    bool GetCountryCode(XString&) override { return false; }
     void SendGamerStatusRequest(const QelPlatform::Gamer&, uint32_t) override {}
     void ResetPendingPrimaryUser() override {}
 

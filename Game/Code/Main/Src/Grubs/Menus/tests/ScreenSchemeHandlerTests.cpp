@@ -736,7 +736,7 @@ TEST_F(ScreenSchemeTest, TheTooltipShowsAfterItsDelayForTheLastWeaponHighlighted
     highlight("WeaponButton00");
     uNow += 300;
     pump();
-    highlight("WeaponButton14");
+    highlight("WeaponButton16");
     uNow += 300;
     pump();
     EXPECT_FALSE(pTip->AreAnyFlags(Gui::kBaseFlag_Shown)) << "the second highlight starts the delay again";
@@ -744,16 +744,26 @@ TEST_F(ScreenSchemeTest, TheTooltipShowsAfterItsDelayForTheLastWeaponHighlighted
     pump();
     EXPECT_TRUE(pTip->AreAnyFlags(Gui::kBaseFlag_Shown));
     const Gui::Vector2 at = page.GetChildLayout(Gui::Ref<Gui::BaseItemImpl>(pTip));
-    const Gui::Vector2 button = page.GetChildLayout(page.FindPath("WeaponButton14"));
+    const Gui::Vector2 button = page.GetChildLayout(page.FindPath("WeaponButton16"));
     EXPECT_EQ(at.x, button.x - 130.0f);
     EXPECT_EQ(at.y, button.y - 70.0f);
-    GadgetButton* pButton = static_cast<GadgetButton*>(page->FindById(H("WeaponButton14")));
+    GadgetButton* pButton = static_cast<GadgetButton*>(page->FindById(H("WeaponButton16")));
     EXPECT_STREQ(static_cast<Gui::FlowItemImpl*>(static_cast<Gui::GridItemImpl*>(pTip)->FindById(H("ItemName")))->GetText().GetChars(),
                  Localised(EquipTable::GetPromptKey(static_cast<int32_t>(pButton->GetEquipment()))).c_str());
-    EXPECT_EQ(Gui::Ref<Gui::FormItemImpl>(page).GetLink(Gui::kNavLink_Up, H("Back")), H("WeaponButton14"));
+    EXPECT_EQ(Gui::Ref<Gui::FormItemImpl>(page).GetLink(Gui::kNavLink_Up, H("Back")), H("WeaponButton16"));
     uNow += 3000;
     pump();
     EXPECT_FALSE(pTip->AreAnyFlags(Gui::kBaseFlag_Shown)) << "hidden after the hide delay";
+
+    // Beside the outer columns the offset would put the tooltip past the window's edge: it stops at
+    // the edge, on the offset's row.
+    const float fEdgeX = (page->GetWidth() - pTip->GetWidth()) * 0.5f;
+    for (const char* pszButton : {"WeaponButton13", "WeaponButton14"}) {
+        highlight(pszButton);
+        const Gui::Vector2 edge = page.GetChildLayout(Gui::Ref<Gui::BaseItemImpl>(pTip));
+        EXPECT_EQ(edge.x, -fEdgeX) << pszButton;
+        EXPECT_EQ(edge.y, page.GetChildLayout(page.FindPath(pszButton)).y - 70.0f) << pszButton;
+    }
     FeBaseScreenHandler::SetClock(previous);
 }
 

@@ -23,6 +23,7 @@
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
 #include "Grubs/tests/SaveTestSupport.h"
 
@@ -31,6 +32,7 @@
 #include "QelScript/Datum.h"
 #include "QelScript/Utils.h"
 
+#include "XBase/XFileSystemStorage.h"
 #include "XBase/XMemStorage.h"
 
 #include <algorithm>
@@ -147,9 +149,13 @@ protected:
         ownerPeep = UserMan::CreateGamerPeep(Sibling(gamer, 0));
         nGuiUser = UserMan::MapUserToGui(ownerPeep);
         UserDataCache::AddUser(Team("Owners", 6), UserDataCache::MakePersonToken(ownerPeep));
-        platform = new GrubsTest::FakeGamePlatform;
-        platform->signedInGamers = {gamer};
-        Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
+        // The layer serves its configuration from memory while it starts; the test's own storage
+        // comes back for the rest.
+        const QelPtr<IXStorage> pStorage = GetDefaultFileSystemStorage();
+        layer.emplace();
+        layer->StartRunning();
+        SetDefaultStorage(pStorage);
+        SignInOnly({gamer});
         SetScheme(kScheme);
         AddLobby(writer);
         AddPickListScreen(writer);  // and "Pump"
@@ -173,7 +179,9 @@ protected:
     void TearDown() override
     {
         FePopupTest::TearDown();
-        Qelmo::Get()->RevokeInstance(CLSID_GamePlatform, platform);
+        layer.reset();
+        // The layer's end asked the process's state to exit; the next test starts afresh.
+        if (GameState* pState = GameState::Get()) pState->Reset();
         UserDataCache::RemoveAllUsers();
         UserMan::Shutdown();
         saves.reset();
@@ -183,6 +191,16 @@ protected:
         SchemeMan::Shutdown();
         Ump::Reset();
         MatchSpec::Swap(*m_pOutside);
+    }
+
+    // Exactly these gamers are signed in on this machine, in this order.
+    static void SignInOnly(const std::vector<QelPlatform::Gamer>& gamers)
+    {
+        std::vector<QelPlatform::Gamer> signedIn;
+        Platform::CollectSignedInGamers(signedIn);
+        for (const QelPlatform::Gamer& old : signedIn) PlatformTest::PlatformLayerScope::SignOut(old.GetGamerCode());
+        for (const QelPlatform::Gamer& each : gamers)
+            PlatformTest::PlatformLayerScope::SignIn(each.GetGamerCode(), each.GetName().CStr());
     }
 
     static void SetScheme(const std::string& text)
@@ -287,7 +305,7 @@ protected:
     }
 
     std::string guestWord = "Guest";
-    QelPtr<GrubsTest::FakeGamePlatform> platform;
+    std::optional<PlatformTest::PlatformLayerScope> layer;
     QelPlatform::Gamer gamer = QelPlatform::MakeTestGamer(77, "Hub");
     std::optional<GrubsTest::TestSaves> saves;
     uint32_t ownerPeep = kInvalidPeep;
@@ -585,7 +603,7 @@ TEST_F(ScreenVsGameSetupTest, TheAddPlayerListOffersSavedTeamsProfilesGuestsAndC
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        platform->signedInGamers = c.gamers;
+        SignInOnly(c.gamers);
         Open();
         pScreen->BuildAddPlayerList();
         EXPECT_EQ(Rows(), c.rows);

@@ -136,6 +136,19 @@ public:
         return gamer;
     }
 
+    // The player signs out: the portal lets the gamer go.
+    static void SignOut(uint64_t uCode)
+    {
+        QelPlatform::MatronImpl& matron = *Platform::GetMatron().GetImpl();
+        QelPlatform::Handle<QelPlatform::DataPageImpl> remove = matron.CreatePage("PortalRemoveGamer");
+        remove->Set("GamerCode", uCode);
+        matron.GetSwitch()->PostToGame(remove);
+        EXPECT_TRUE(WaitUntil([&] {
+            Platform::Pump();
+            return !Platform::GetPortal().FindGamer(uCode).IsValid();
+        })) << "the portal still holds gamer " << uCode;
+    }
+
     // Pumps until the machine is in the step; false after 10 seconds.
     static bool PumpUntil(Platform::Step eStep)
     {
