@@ -12,6 +12,7 @@
 #include "Content/ShaderLibraryContent.h"
 #include "Content/TextContent.h"
 #include "Content/ToyContentCheckers.h"
+#include "Content/MissionContent.h"
 #include "Content/WeaponCacheContent.h"
 #include "Content/MovieContent.h"
 
@@ -2091,6 +2092,7 @@ constexpr ContentChecker kCheckers[] = {
     {"commondata/Scripts/GraveStones.txt", CheckGravestones},
     {"commondata/Scripts/GrubAttachments.txt", CheckAttachments},
     {"commondata/Scripts/VictoryDances.txt", CheckVictoryDances},
+    {"commondata/Scripts/Campaigns.txt", CheckCampaigns},
     {"commondata/Scripts/Vuzoz.txt", CheckForts},
     {"commondata/Scripts/DefaultBindings.txt", CheckDefaultBindings},
     {"commondata/Scripts/PCControlTextHelper.txt", CheckControlTextHelper},

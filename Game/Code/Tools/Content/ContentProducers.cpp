@@ -4,6 +4,7 @@
 #include "Content/BundleContent.h"
 #include "Content/EdgeLayerContent.h"
 #include "Content/GuiContent.h"
+#include "Content/MissionContent.h"
 #include "Content/PhysicsShapeContent.h"
 #include "Content/PlatformFormsContent.h"
 #include "Content/ShaderLibraryContent.h"
@@ -71,6 +72,7 @@ constexpr ContentProducer kProducers[] = {
     {"common/Crusts/Orchard/*.alp.pgm", kOrchardEdgeHeightsOutputs, ProduceEdgeHeightsFile},
     {"common/WeaponCache.txt", kWeaponCacheOutputs, ProduceWeaponCache},
     {"common/Spans/*.pob.pgm", kPhysicsShapeOutputs, ProducePhysicsShape},
+    {"common/Missions/Missions.txt", {}, ProduceMissions, ListMissionOutputs},
     {"audio/PC/Fracas.fev", kEventDescriptionOutputs, ProduceEventDescription, ListLipSyncTables},
     {"audio/PC/Sfx/*.sound.txt", {}, ProduceSound, ListSoundOutputs, kSoundPartCompanions},
     {"audio/PC/Speech/*.speech.txt", {}, ProduceSpeechBank, ListSpeechOutputs},

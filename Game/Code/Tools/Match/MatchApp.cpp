@@ -7,6 +7,8 @@
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Gui/GuiClock.h"
+#include "Grubs/Menus/PlayableIntroHelper.h"
+#include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "port/input/VirtualInputBackend.h"
 
@@ -51,7 +53,10 @@ bool MatchApp::UsesPlatform() const
 
 void MatchApp::OnBeforeRun()
 {
-    if (m_driver.WalksMenus()) GameOptions::SetUnsigned("MatchSeed", m_driver.GetSeed());
+    if (!m_driver.WalksMenus()) return;
+    GameOptions::SetUnsigned("MatchSeed", m_driver.GetSeed());
+    // A walk's fresh player meets the playable intro only when the script asks for it.
+    ScreenTitleHandler::SetIntroBuilder(m_driver.PlaysIntro() ? &PlayableIntroHelper::Start : nullptr);
 }
 
 void MatchApp::Tick(uint32_t uElapsedMs)

@@ -69,6 +69,7 @@ public:
     int GetExitCode() const { return m_nExitCode; }
     // The script walks the front end (the run needs the platform layer), with the seed it gives.
     bool WalksMenus() const { return m_script.menus; }
+    bool PlaysIntro() const { return m_script.intro; }
     uint32_t GetSeed() const { return m_script.seed; }
     // The turns printed and the match's passes so far.
     MatchRunFigures GetFigures() const

@@ -118,6 +118,9 @@ struct MatchScript
 {
     // The script walks the front end: no scheme, round time or match of its own.
     bool menus = false;
+    // A menus script's fresh player starts the playable intro at the title (without it the title
+    // goes on to the main menu, as for a player who has played it).
+    bool intro = false;
     std::string scheme;
     uint32_t seed = 0;
     std::array<std::string, 2> teams;

@@ -191,6 +191,12 @@ private:
             Arguments(words, 0, "'menus' takes nothing");
             if (!bFirst) Refuse("'menus' is the script's first statement");
             m_script.menus = true;
+        } else if (word == "intro") {
+            Arguments(words, 0, "'intro' takes nothing");
+            if (!m_script.menus) Refuse("'intro' outside a menus script");
+            if (m_script.intro) Refuse("'intro' given twice");
+            if (!m_script.menusBefore.empty() || !m_script.turns.empty()) Refuse("'intro' after the walk has begun");
+            m_script.intro = true;
         } else if (word == "scheme" || word == "seed" || word == "teams" || word == "computer" || word == "grubs" ||
                    word == "round-minutes" || word == "crates-per-turn") {
             Header(words);

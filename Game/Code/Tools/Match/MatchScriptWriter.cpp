@@ -58,6 +58,7 @@ std::string MatchScriptWriter::Statement(const MatchStatement& statement)
 std::string MatchScriptWriter::Write(const MatchScript& script)
 {
     std::string text = script.menus ? "menus\n" : "scheme " + script.scheme + "\n";
+    if (script.intro) text += "intro\n";
     text += "seed " + std::to_string(script.seed) + "\n";
     // A menus script that starts no match may leave out its teams and creatures.
     if (!script.menus || !script.teams[0].empty()) text += "teams " + script.teams[0] + " " + script.teams[1] + "\n";

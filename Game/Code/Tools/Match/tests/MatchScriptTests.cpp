@@ -129,6 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"MenusNotFirst", "seed 7\nmenus\n", 2, "'menus' is the script's first statement"},
         RefusedScript{"MenusWithWords", "menus now\n", 1, "'menus' takes nothing"},
         RefusedScript{"MenusWithoutSeed", "menus\nexpect ScreenTitle\n", 3, "the script has no 'seed'"},
+        RefusedScript{"IntroOutsideMenus", c_scriptHeader + "intro\n", 5, "'intro' outside a menus script"},
+        RefusedScript{"IntroTwice", c_menus + "intro\nintro\n", 4, "'intro' given twice"},
+        RefusedScript{"IntroAfterTheWalk", c_menus + "expect ScreenTitle\nintro\n", 4, "'intro' after the walk has begun"},
+        RefusedScript{"IntroWithWords", c_menus + "intro now\n", 3, "'intro' takes nothing"},
         RefusedScript{"MenusWithScheme", "menus\nscheme DeathmatchBeginner\n", 2,
                       "'scheme' in a menus script: the versus set-up chooses it"},
         RefusedScript{"MenusWithRoundTime", "menus\nround-minutes 3\n", 2,
@@ -265,6 +269,7 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
 TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
 {
     const std::string text = "menus\n"
+                             "intro\n"
                              "seed 4294967295\n"
                              "teams Me Friend\n"
                              "computer Friend Burrower\n"
@@ -296,6 +301,7 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
 
     MatchScript expected;
     expected.menus = true;
+    expected.intro = true;
     expected.seed = 4294967295u;
     expected.teams = {"Me", "Friend"};
     expected.computers = {MatchComputer{"Friend", "Burrower"}};
@@ -326,7 +332,7 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                            {A::Wait, S::Left, 1},
                            {A::Close, S::Left, 0}};
     EXPECT_EQ(script, expected);
-    EXPECT_EQ(script.menusAfter[1].line, 24u);
+    EXPECT_EQ(script.menusAfter[1].line, 25u);
 
     MatchScript reread;
     ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;

@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0x047cf4a14e5daf8eu, 0x797360c3d2089de2u, 0x489515adffff3ef5u, 0xdb668f0fb1c28186u};
+    const uint64_t kShipped[] = {0x6b3abb813c4db2c0u, 0x7679744cc9d0f806u, 0x0741837f310adc0bu, 0x7b035455d0536f65u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {
