@@ -3,6 +3,7 @@
 #include "Content/ContentSourceFile.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeMan.h"
@@ -18,6 +19,8 @@
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMemStorage.h"
 #include "XBase/XMultiStorage.h"
+
+#include "app/TaskManager.h"
 
 #include <cstring>
 #include <filesystem>
@@ -53,11 +56,13 @@ private:
     QelPtr<XMultiStorage> m_pSearch;
 };
 
-// What the match builder reads, loaded as the game loads it, and let go again.
+// What the match builder reads, loaded as the game loads it, and let go again; the task manager's
+// generator is the one the builder draws the rounds' and the land's seeds from (without it every
+// draw is 0, whatever the recipe's seed).
 class MatchBuildServices
 {
 public:
-    MatchBuildServices() : m_pGroups(new ResourceGroupMan())
+    MatchBuildServices() : m_pTasks(new TaskManager()), m_pGroups(new ResourceGroupMan())
     {
         Datum::AddPoolRef();
         m_pGroups->LoadScriptLibrary("scripts:/Scripts/", "Themes.txt");
@@ -73,12 +78,14 @@ public:
         UserDataCache::RemoveAllUsers();
         SchemeMan::Shutdown();
         m_pGroups = nullptr;
+        m_pTasks = nullptr;
         Datum::ReleasePoolRef();
     }
     MatchBuildServices(const MatchBuildServices&) = delete;
     MatchBuildServices& operator=(const MatchBuildServices&) = delete;
 
 private:
+    QelPtr<TaskManager> m_pTasks;
     QelPtr<ResourceGroupMan> m_pGroups;
 };
 
@@ -168,10 +175,14 @@ void NameCreatures(const Datum& texts)
 {
     for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t) {
         for (uint32_t c = 0; c < MatchSpec::GetNumGrubs(t); ++c) {
+            // A key holds dots: it is an entry's name, never a path of entries.
             const XString key = MatchSpec::GetGrubName(t, c);
-            const char* pszText = nullptr;
-            if (!key.IsEmpty() && XSUCCEEDED(QelScript::AsText(("?" + std::string(key.CStr())).c_str(), &texts, pszText)) && pszText)
-                MatchSpec::SetGrubName(t, c, pszText);
+            for (uint32_t i = 0; !key.IsEmpty() && i < texts.GetCount(); ++i) {
+                const Datum* pText = texts.GetAt(i);
+                if (key.Compare(pText->GetName().CStr()) != 0) continue;
+                MatchSpec::SetGrubName(t, c, pText->GetValue().CStr());
+                break;
+            }
         }
     }
 }

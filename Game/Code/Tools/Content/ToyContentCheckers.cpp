@@ -228,6 +228,75 @@ void NoteMatchLocators(const char* pszName)
     }
 }
 
+// The bundles the boot loads and keeps for the front end and every match; a match adds its
+// theme's bundle and extras bundle (Themes.txt).
+constexpr const char* kBootBundles[] = {"bundles:/Gui.bdl", "bundles:/In-Game.bdl", "bundles:/WeaponParticles.bdl"};
+constexpr const char* kThemesFile = "scripts:/Scripts/Themes.txt";
+constexpr const char* kThemeBundleKeys[] = {"BundleName", "ExtrasBundleName"};
+
+// A theme's toy file is named after its theme: "OrchardToys.txt" holds the Orchard theme's toys.
+std::string ThemeOfToyFile(const char* pszName)
+{
+    std::string stem = pszName;
+    if (const size_t slash = stem.find_last_of('/'); slash != std::string::npos) stem.erase(0, slash + 1);
+    const std::string suffix = "Toys.txt";
+    if (stem.size() <= suffix.size() || stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+    return stem.substr(0, stem.size() - suffix.size());
+}
+
+// The meshes (particle effects among them) a toy of the table can be made of: the boot's bundles',
+// and for a match's toys its theme's.
+std::set<std::string> ToyResourceNames(uint32_t uTable, const char* pszName)
+{
+    std::vector<std::string> bundles(std::begin(kBootBundles), std::end(kBootBundles));
+    if (uTable == kResourceType_GameToys) {
+        const std::string theme = ThemeOfToyFile(pszName);
+        const QelPtr<Datum> pThemes = Datum::Load(kThemesFile);
+        const Datum* pGroup = pThemes && !theme.empty() ? pThemes->FindNext(theme.c_str()) : nullptr;
+        const Datum* pTheme = pGroup ? pGroup->FindNext("Theme") : nullptr;
+        if (!pTheme)
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...'%s' holds match toys, but %s has no "
+                                     "theme '%s'\n",
+                                     pszName, kThemesFile, theme.c_str());
+        for (const char* pszKey : kThemeBundleKeys)
+            if (const Datum* pBundle = pTheme ? pTheme->FindNext(pszKey) : nullptr) bundles.emplace_back(pBundle->GetValue().CStr());
+    }
+    std::set<std::string> names;
+    for (const std::string& bundle : bundles) names.merge(ReadMeshNames(bundle.c_str()));
+    return names;
+}
+
+// A mesh toy's "MeshResource" other than a scene ("BACKGROUND", "FOREGROUND", "INTRO") or a team's
+// look ("GRAVESTONE", "FORT", "TRINKET"), and a particle toy's "ParticleResource", are resources
+// of the bundles loaded where the toy plays.
+void CheckToyResources(uint32_t uTable, const char* pszName)
+{
+    ResourceGroupMan::SetToyGroup(uTable);
+    std::set<std::string> names;
+    bool bNamesRead = false;
+    for (uint32_t i = 0; i < ResourceGroupMan::GetToyCount(); ++i) {
+        ToyInfo info{};
+        if (XFAILED(ToyMan::ReadToyDefinition(i, info))) continue;
+        const char* pszType = info.ToyType ? info.ToyType : "";
+        const char* pszResource = std::strcmp(pszType, "Mesh") == 0       ? info.MeshResource
+                                  : std::strcmp(pszType, "Particle") == 0 ? info.ParticleResource
+                                                                           : nullptr;
+        if (!pszResource || !pszResource[0]) continue;
+        if (std::strcmp(pszType, "Mesh") == 0) {
+            bool bSpecial = false;
+            for (const char* pszSpecial : {"BACKGROUND", "FOREGROUND", "INTRO", "GRAVESTONE", "FORT", "TRINKET"})
+                bSpecial = bSpecial || std::strcmp(pszResource, pszSpecial) == 0;
+            if (bSpecial) continue;
+        }
+        if (!bNamesRead) names = ToyResourceNames(uTable, pszName);
+        bNamesRead = true;
+        if (!names.contains(pszResource))
+            QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toy '%s' of '%s' is made of '%s', "
+                                     "which no bundle loaded where it plays holds\n",
+                                     info.GroupName ? info.GroupName : "", pszName, pszResource);
+    }
+}
+
 }  // namespace
 
 void CheckToyFile(const char* pszName)
@@ -243,10 +312,9 @@ void CheckToyFile(const char* pszName)
         CheckToyTable(kResourceType_GameToys, pszName);
         CheckFrontEndLocators(pszName);
         NoteMatchLocators(pszName);
+        CheckToyResources(kResourceType_FeToys, pszName);
+        CheckToyResources(kResourceType_GameToys, pszName);
         ResourceGroupMan::SetToyGroup(kResourceType_FeToys);
-        std::printf("ContentCheck::Toys: %s: the toys' mesh and particle resources are not checked: the toy files are "
-                    "linted without the graphical resources\n",
-                    pszName);
     }
     Datum::ReleasePoolRef();
 }

@@ -1135,6 +1135,11 @@ TEST_F(ContentToolLintFaultTest, ToyAndMoodFaultsFailTheLintNamingTheFile)
         {"scripts/Scripts/FeToys.txt", "Background = ALL;\n            Tag = Stage;",
          "Background = Garden;\n            Tag = Stage;",
          "stands on the locator 'Loc_Stage' of the scene 'Garden', which is no mesh of bundles:/Gui.bdl"},
+        // A toy's mesh or effect is in a bundle loaded where it plays: the boot's, a match's theme's.
+        {"scripts/Scripts/FeToys.txt", "ParticleResource = CrateFX;", "ParticleResource = CrateFx;",
+         "is made of 'CrateFx', which no bundle loaded where it plays holds"},
+        {"scripts/Scripts/Themes/OrchardToys.txt", "MeshResource = OrchardCartWheel;", "MeshResource = OrchardCart;",
+         "is made of 'OrchardCart', which no bundle loaded where it plays holds"},
     };
     ExpectEachFailsTheLint(cases);
 }

@@ -1,5 +1,7 @@
 #include "Grubs/FrontEnd/FeNewsTicker.h"
 
+#include "Grubs/FrontEnd/FeCamera.h"
+
 #include "Grubs/Gui/GuiHash.h"
 #include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiScreenImpl.h"
@@ -20,9 +22,10 @@ GRUBS_IMPLEMENT_TASK_CLASS(FeNewsTicker, BaseManager, XEntityClass, &CLSID_FeNew
 namespace {
 
 constexpr uint32_t kMaxParams = 2;
-// The tape is drawn over the screens; its texts over the tape, a little nearer the GUI cameras
-// (which look along +Z).
-constexpr int32_t kTapeOrder = 0x40000000;
+// The tape and then its texts are placed last in their layer at every update (order -1), so that
+// they are drawn over the screens and the texts over the tape; the texts a little nearer the GUI
+// cameras (which look along +Z).
+constexpr int32_t kLastInLayer = -1;
 constexpr float kTextLift = -1.0f;
 
 XVector3f Plus(const XVector3f& a, const XVector3f& b)
@@ -35,11 +38,18 @@ XVector3f Times(const XVector3f& v, float s)
     return {v.x * s, v.y * s, v.z * s};
 }
 
+// On the screens' plane, as a screen places its fragments: the position in GUI units about the
+// middle of the view, its z the depth in front of the GUI cameras, scaled as the GUI's mode scales
+// and moved to the cameras. Through the GUI's base mode itself the tape lay at the cameras and
+// was never seen.
 Gui::Transform3D Placement(const XVector3f& Position, float fScale)
 {
     Gui::Transform3D Place = Gui::Transform3D::Scale(fScale, fScale, fScale);
     Place.SetTranslation(Position);
-    return Gui::Transform3D::Compose(Gui::ScreenImpl::GetMode().Transform, Place);
+    const XVector3f Rows = Gui::ScreenImpl::GetMode().Transform.RowLengths();
+    Gui::Transform3D Placed = Gui::Transform3D::Compose(Gui::Transform3D::Scale(Rows.x, Rows.y, Rows.z), Place);
+    Placed.AddTranslation(FeCamera::GetGuiCameraPosition());
+    return Placed;
 }
 
 // A number field of an answered page; the default when the page lacks it.
@@ -225,7 +235,7 @@ uint32_t FeNewsTicker::GraphicalUpdate(uint32_t)
     if (!m_pTape) Gui::RenderAccess::CreateInstance(kTapeMesh, IID_IXMeshInstance, m_pTape);
     const XVector3f TapePosition = GetTapePosition();
     if (m_pTape) {
-        m_pTape->SetLayer(Gui::ScreenImpl::GetMode().LayerName, kTapeOrder);
+        m_pTape->SetLayer(Gui::ScreenImpl::GetMode().LayerName, kLastInLayer);
         m_pTape->SetMatrix(Gui::RenderAccess::ToMatrix(Placement(TapePosition, m_Config.MeshScale)));
     }
     for (uint32_t i = 0; i < m_ActiveCount; ++i) PlaceItem(m_Active[i], TapePosition);
@@ -245,10 +255,9 @@ void FeNewsTicker::PlaceItem(ActiveItem& Item, const XVector3f& TapePosition)
         Item.pInstance->SetText(Item.Text.GetChars());
         Item.Width = Item.pInstance->GetTextWidth() * m_Config.TextSize;
     }
-    const uint32_t uIndex = static_cast<uint32_t>(&Item - m_Active.data());
     XVector3f Position = Plus(TapePosition, Times(m_Config.Direction, Item.X));
     Position.z += kTextLift;
-    Item.pInstance->SetLayer(Gui::ScreenImpl::GetMode().LayerName, kTapeOrder + 1 + static_cast<int32_t>(uIndex));
+    Item.pInstance->SetLayer(Gui::ScreenImpl::GetMode().LayerName, kLastInLayer);
     Item.pInstance->SetMatrix(Gui::RenderAccess::ToMatrix(Placement(Position, m_Config.TextSize)));
 }
 

@@ -448,15 +448,21 @@ private:
     // of the key's mixed hash and the state's index + 1 (0 for an empty slot), so that a probe
     // reads a state only when the tags agree.
     std::vector<uint32_t> m_Slots;
+    // Each state's mixed hash, by index: the table grows from these in one pass through memory
+    // instead of reading and hashing every state again.
+    std::vector<uint32_t> m_Mixed;
     int32_t m_First = -1;
+    // 16 bytes, the heap's entries packed as densely as their fields allow: the heap of a long
+    // search is far larger than the caches, and each entry a pop moves is a miss.
     struct Queued
     {
         float Cost;
-        uint64_t Order;  // ~sequence: newer first among equal costs
         int32_t Index;
+        uint64_t Order;  // ~sequence: newer first among equal costs
         // The heap keeps its greatest entry on top: the greatest here is the first to come out.
         bool operator<(const Queued& o) const { return std::tie(o.Cost, o.Order, o.Index) < std::tie(Cost, Order, Index); }
     };
+    static_assert(sizeof(Queued) == 16);
     std::vector<Queued> m_Rest;
     uint64_t m_Sequence = 0;
     bool m_bOutOfStates = false;
@@ -482,7 +488,7 @@ void FlowWork::Enqueue(int32_t Index)
         m_First = Index;
         return;
     }
-    m_Rest.push_back({s.Cost, ~s.Sequence, Index});
+    m_Rest.push_back({s.Cost, Index, ~s.Sequence});
     std::push_heap(m_Rest.begin(), m_Rest.end());
 }
 
@@ -538,6 +544,7 @@ void FlowWork::Add(const FlowState& New)
     }
     const int32_t Index = static_cast<int32_t>(m_States.size());
     m_States.push_back(New);
+    m_Mixed.push_back(Mixed);
     m_Slots[Slot] = Tag | uint32_t(Index + 1);
     Enqueue(Index);
     if (m_States.size() * 2 > m_Slots.size()) GrowSlots();
@@ -549,7 +556,7 @@ void FlowWork::GrowSlots()
     m_Slots.assign(m_Slots.size() * 2, 0);
     const size_t Mask = m_Slots.size() - 1;
     for (int32_t i = 0; i < static_cast<int32_t>(m_States.size()); ++i) {
-        const uint32_t Mixed = MixForSlots(GuiFlowHash(m_States[i]));
+        const uint32_t Mixed = m_Mixed[size_t(i)];
         size_t Slot = Mixed & Mask;
         while (m_Slots[Slot] != 0) Slot = (Slot + 1) & Mask;
         m_Slots[Slot] = TagOf(Mixed) | uint32_t(i + 1);

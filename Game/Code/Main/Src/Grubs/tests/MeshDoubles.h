@@ -62,11 +62,19 @@ struct FakeClip
 };
 
 // What a placed instance was told last. The layer is the caller's text (the GUI's are static).
+// Counts SetLayer calls across every double, so that a test sees which instance was placed last.
+inline uint64_t NextPlacementStamp()
+{
+    static uint64_t s_uStamp = 0;
+    return ++s_uStamp;
+}
+
 struct FakePlacement
 {
     bool active = false;
     const char* layer = nullptr;
     int32_t order = -1;
+    uint64_t stamp = 0;  // of the last SetLayer
     XMatrix43f matrix = XMatrix43f::Identity;
 };
 
@@ -201,6 +209,7 @@ public:
     {
         placement.layer = pszLayer;
         placement.order = nOrder;
+        placement.stamp = NextPlacementStamp();
     }
     void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
     void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }
@@ -315,6 +324,7 @@ public:
     {
         placement.layer = pszLayer;
         placement.order = nOrder;
+        placement.stamp = NextPlacementStamp();
     }
     void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
     void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }
@@ -432,6 +442,7 @@ public:
     {
         placement.layer = pszLayer;
         placement.order = nOrder;
+        placement.stamp = NextPlacementStamp();
     }
     void SetMatrix(const XMatrix43f& matrix) override { placement.matrix = matrix; }
     void GetMatrix(XMatrix43f& matrix) override { matrix = placement.matrix; }

@@ -25,7 +25,7 @@ namespace {
 // One item scrolls 1 unit a millisecond; ten logical updates slide the tape out; items shown stay
 // off the tape for 10 s.
 constexpr const char* kSettings = R"(NewsTicker {
-    SlideFrames = 10; ShowPosition { x = 0; y = -262; z = 0; } HidePosition { x = 0; y = -330; z = 0; }
+    SlideFrames = 10; ShowPosition { x = 0; y = -262; z = 375; } HidePosition { x = 0; y = -330; z = 375; }
     Direction { x = 1; y = 0; z = 0; } MeshScale = 1; Spacing = 100; ScrollSpeed = 1; TextSize = 20;
     RedisplayTime = 10; })";
 
@@ -213,16 +213,24 @@ TEST_F(FeNewsTickerTest, TheTapeAndItsTextsAreMadeInTheGuiLayerMeasuredAndLetGoO
         ASSERT_EQ(grm->made.size(), 1u);
         EXPECT_EQ(Ticker.GetTape(), grm->made[0].operator->());
         EXPECT_STREQ(grm->made[0]->placement.layer, Gui::ScreenImpl::kBaseLayerName);
-        // At the show position in GUI units, through the GUI layer's transform.
-        const XVector3f Shown = Gui::ScreenImpl::GetMode().Transform.TransformPoint(XVector3f{0.0f, -262.0f, 0.0f});
-        EXPECT_FLOAT_EQ(grm->made[0]->placement.matrix.m[3][1], Shown.y);
+        // At the show position on the screens' plane: GUI units scaled as the GUI's mode scales, 375
+        // in front of the GUI cameras (at the origin here), as a screen's fragment stands. Through
+        // the mode's own transform it lay at the cameras, where nothing is seen.
+        const XVector3f Scale = Gui::ScreenImpl::GetMode().Transform.RowLengths();
+        EXPECT_FLOAT_EQ(grm->made[0]->placement.matrix.m[3][0], 0.0f);
+        EXPECT_FLOAT_EQ(grm->made[0]->placement.matrix.m[3][1], -262.0f * Scale.y);
+        EXPECT_FLOAT_EQ(grm->made[0]->placement.matrix.m[3][2], 375.0f * Scale.z);
         ASSERT_EQ(grm->texts.size(), 1u);
         const GrubsTest::FakeTextInstance& Text = *grm->texts[0];
         const FeNewsTicker::ActiveItem& Item = Ticker.GetActiveItems()[0];
         EXPECT_EQ(Text.text, TextOf(Item));
         EXPECT_EQ(Text.alignment, IXTextInstance::kAlign_Left);
         EXPECT_FLOAT_EQ(Item.Width, GrubsTest::FakeFontWidth(Text.text.data(), Text.text.data() + Text.text.size()) * 20.0f);
-        EXPECT_GT(Text.placement.order, grm->made[0]->placement.order) << "over the tape";
+        // Both placed last in the layer at every update, the text after the tape: over the screens
+        // and over the tape. An order past the layer's count was refused with a report each frame.
+        EXPECT_EQ(grm->made[0]->placement.order, -1);
+        EXPECT_EQ(Text.placement.order, -1);
+        EXPECT_GT(Text.placement.stamp, grm->made[0]->placement.stamp) << "over the tape";
         // A measured item makes room sooner: the next follows Spacing after its right end.
         while (Ticker.GetActiveItems().size() < 2) {
             Run(Ticker, 1);

@@ -9,6 +9,8 @@
 
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
+#include "Grubs/FrontEnd/FeBaseScreen.h"
+#include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Hud/HudHotSeat.h"
@@ -194,6 +196,27 @@ TEST_F(HudHotSeatTest, HidingKillsBothScreensAndStopsTheSoundAndShowingAgainBuil
     Gui::CoreImpl::Pump();
     EXPECT_EQ(ScreensUnderTheRoot(), 0);
     EXPECT_FALSE(CountdownPlays());
+}
+
+// The sudden-death card covers the hot-seat card's creature, which stands in front of its own card:
+// on one plane with the hot-seat card the creature was drawn through the sudden-death panel (the
+// GUI's layer tests depth across its meshes).
+TEST_F(HudHotSeatTest, TheSuddenDeathCardStandsInFrontOfTheHotSeatsCreature)
+{
+    MakeHotSeat();
+    hotSeat->SetSuddenDeath(true);
+    Frames(1);
+    const auto placement = [](const Gui::Ref<Gui::GridItemImpl>& screen) {
+        EXPECT_TRUE(screen && screen->IsKindOf(FeBaseScreen::g_TypeId));
+        return static_cast<FeBaseScreen*>(screen.Get())->GetFragmentPlacement(0).Transform;
+    };
+    ASSERT_TRUE(hotSeat->GetScreen());
+    ASSERT_TRUE(hotSeat->GetSuddenDeathScreen());
+    ASSERT_TRUE(At("GrubMesh") && At("GrubMesh")->IsKindOf(FeGrubItemImpl::g_TypeId));
+    // The GUI cameras look along +Z: nearer is a smaller z.
+    const float fCreature = placement(hotSeat->GetScreen()).TransformPoint(XVector3f{0.0f, 0.0f, FeGrubItemImpl::kDepth}).z;
+    const float fCard = placement(hotSeat->GetSuddenDeathScreen()).TransformPoint(XVector3f{0.0f, 0.0f, 0.0f}).z;
+    EXPECT_LT(fCard, fCreature);
 }
 
 }  // namespace

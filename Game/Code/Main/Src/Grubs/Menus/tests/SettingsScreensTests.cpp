@@ -6,8 +6,10 @@
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
 #include "Grubs/tests/AnalyticsDoubles.h"
 #include "Grubs/tests/SaveTestSupport.h"
+#include "Grubs/tests/ToyTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
+#include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeAudioButton.h"
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/FrontEnd/FeNavigation.h"
@@ -305,6 +307,34 @@ TEST_F(SettingsScreens, TheAudioBarsApplyAtOnceAndBackWritesTheLevels)
     EXPECT_EQ(Stored("MicMode"), "3");
     EXPECT_TRUE(LeftScreen(H("ScreenAudioSettings")));
     EXPECT_EQ(Platform::GetInviteCodaCount(), uCodaAtStart) << "the saved changes gave the count back";
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
+// The menus' creature stands in the menus' background group, which the audio screen selects like
+// every menu: it is bored while the music is off and dances once it plays.
+TEST_F(SettingsScreens, TheAudioScreensCreatureIsBoredWithoutMusicAndDancesWithIt)
+{
+    const std::string still = "Moods { StartAction { Do = \"Pause 1000\"; } }";
+    const GrubsTest::ToyScope toys(
+        "Toys { DiscoGrub { Type = FeToy; Toy { ToyType = Mood; Background = Menu; ToyPosition { AttachTo = NOTHING; "
+        "Locator = \"\"; Position { x = 0; y = 0; z = 0; } Scale { x = 1; y = 1; z = 1; } Movable = false; } "
+        "MoodInfo { DefaultMoodGID = Waiting; } } }"
+        " Waiting { Type = Mood; " + still + " } DiscoGrubBored { Type = Mood; " + still +
+            " } DiscoGrubDancing { Type = Mood; " + still + " } }",
+        GrubsTest::ToyScope::kFrontEnd);
+    Store("SoundVolume = 0.5; MusicVolume = 0; NarrationVolume = 0.5; MicMode = 0;");
+    Property::g_Mode = Property::kMode_Logical;
+    Open<ScreenAudioSettingsHandler>("ScreenAudioSettings");
+    EXPECT_STREQ(toys.Toys()->GetCurrentGroupName(), "Menu");
+    EXPECT_TRUE(toys.Toys()->AreToysInMood("DiscoGrub", "DiscoGrubBored"));
+
+    EXPECT_TRUE(Input(Gui::kEvent_InputPressReleased, "MusicBar", "Next"));
+    Gui::CoreImpl::Pump();
+    EXPECT_TRUE(toys.Toys()->AreToysInMood("DiscoGrub", "DiscoGrubDancing"));
+    EXPECT_TRUE(Input(Gui::kEvent_InputPressReleased, "MusicBar", "Prior"));
+    Gui::CoreImpl::Pump();
+    EXPECT_TRUE(toys.Toys()->AreToysInMood("DiscoGrub", "DiscoGrubBored"));
+    Property::g_Mode = Property::kMode_Outside;
     EXPECT_TRUE(TakeConditions().empty());
 }
 
