@@ -195,7 +195,11 @@ void CheckFrontEndLocators(const char* pszName)
                                      gid.c_str(), pszName, info.Locator, group.c_str(), kFrontEndSceneBundle);
         }
     }
-    for (const auto& [scene, toys] : locators) {
+    for (const auto& entry : locators) {
+        // Plain references, not a structured binding: the lambda below captures them, which clang refuses
+        // for bindings.
+        const std::string& scene = entry.first;
+        const auto& toys = entry.second;
         if (!scenes.contains(scene)) {
             QelScript::ReportFailure("ContentCheck::Toys : *** FAILURE ***\n\t...the toys of every group of '%s' stand "
                                      "in the scene '%s', which is no mesh of %s\n",

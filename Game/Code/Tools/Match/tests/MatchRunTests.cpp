@@ -22,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -634,17 +635,23 @@ std::set<std::string> ListedReports(const std::string& path)
 // pistol's completed uses, the creature select's hand-over, the mega mortar's shell between two
 // enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
 // strike's fire bombs, the water strike's loads, the albatross's flight and Marshy's grenade at its
-// target; then the utilities and the weapons that need nobody in reach, and a kamikaze that ends
-// the match. Every turn plays back from its replay to the hash it ended with, and the reports are
-// exactly those of the arsenal's list (no gadget or payload is missing from the program).
+// target; then the utilities and the weapons that need nobody in reach, the tossed weapons, the
+// strikes on points with land, the animals, the tele-swap and the tele-shields, and an armageddon
+// that ends the match. Every turn plays back from its replay to the hash it ended with, and the
+// reports are exactly those of the arsenal's list (no gadget or payload is missing from the
+// program). The two runs are whole matches of 63 turns: they go side by side, each in a folder of
+// its own.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
+    const RunFolder checkedFolder;
+    std::future<MatchRun> checking =
+        std::async(std::launch::async, [&] { return checkedFolder.Run({"--check-replay", c_scripts + "arsenal.match"}); });
     const MatchRun plain = folder.Run({"--explosions", c_scripts + "arsenal.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_scripts + "arsenal.match"});
+    const MatchRun checked = checking.get();
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 38u) << plain.err;
+    ASSERT_EQ(lines.size(), 63u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -708,13 +715,41 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
         {27, "| MudLarks 4 Boulder | PneumaticDrill | "}, {28, "| RustBuckets 3 Sprocket | PlugHole | "},
         {29, "| MudLarks 1 Puddle | Parachute | "},      {30, "| RustBuckets 3 Sprocket | BaseballBat | "},
         {31, "| MudLarks 3 Marsh | Dynamite | "},        {32, "| RustBuckets 3 Sprocket | Bazooka aim 40 power "},
-        {33, "| MudLarks 1 Puddle | Teleshield | "},     {34, "| RustBuckets 3 Sprocket | Prod | "},
-        {35, "| MudLarks 3 Marsh | Monolith | "},        {36, "| RustBuckets 3 Sprocket | SentryGun | "},
-        {37, "| MudLarks 1 Puddle | RisingPunch | "},    {38, "| RustBuckets 3 Sprocket | Kamikaze aim "},
+        {34, "| RustBuckets 3 Sprocket | Prod | "},      {35, "| MudLarks 3 Marsh | ClusterBomb aim 45 power "},
+        {36, "| RustBuckets 3 Sprocket | Grenade aim 40 power "}, {37, "| MudLarks 1 Puddle | WaterBomb aim 45 power "},
+        {38, "| RustBuckets 3 Sprocket | HomingMissile aim 40 power "}, {39, "| MudLarks 3 Marsh | PetrolBomb aim 45 power "},
+        {40, "| RustBuckets 3 Sprocket | BellCharge aim 40 power "}, {41, "| MudLarks 1 Puddle | PoisonBomb aim 45 power "},
+        {42, "| RustBuckets 3 Sprocket | FlameThrower aim 10 | "}, {43, "| MudLarks 3 Marsh | PoisonGun aim 30 | "},
+        {44, "| RustBuckets 3 Sprocket | FlameOrb "},    {45, "| MudLarks 1 Puddle | Goat | "},
+        {46, "| RustBuckets 3 Sprocket | Knockout | "},  {47, "| MudLarks 3 Marsh | CrateStrike | "},
+        {48, "| RustBuckets 3 Sprocket | LightningStrike | "}, {49, "| MudLarks 1 Puddle | BunkerBuster | "},
+        {50, "| RustBuckets 3 Sprocket | ControlledStrike | "}, {51, "| MudLarks 3 Marsh | Teleswap | "},
+        {52, "| RustBuckets 3 Sprocket | AirStrike | "}, {54, "| RustBuckets 3 Sprocket | Teleshield | "},
+        {55, "| MudLarks 3 Marsh | Mole | "},            {56, "| RustBuckets 3 Sprocket | RisingPunch | "},
+        {57, "| MudLarks 1 Puddle | Kamikaze aim "},     {58, "| RustBuckets 3 Sprocket | ChargingBison | "},
+        {59, "| MudLarks 3 Marsh | Monolith | "},        {60, "| RustBuckets 3 Sprocket | SentryGun | "},
+        {61, "| MudLarks 3 Marsh | Teleshield | "},      {62, "| RustBuckets 3 Sprocket | GrubCharm | "},
+        {63, "| MudLarks 3 Marsh | Armageddon | "},
     };
     for (const auto& use : c_uses) EXPECT_NE(lines[use.turn - 1].find(use.pszUse), std::string::npos) << lines[use.turn - 1];
-    // The kamikaze takes the last of its team: the match has its verdict.
-    EXPECT_NE(lines[37].find("| deaths RustBuckets3 |"), std::string::npos) << lines[37];
+    // RustBuckets3 stands on its magnet (turn 26) and still aims its grenade.
+    EXPECT_NE(lines[35].find("| Grenade aim 40 "), std::string::npos) << lines[35];
+    // Each strike's point lies on land: the lightning shocks the creature it reaches; the bunker
+    // buster's and the controlled strike's blasts and the air strike's bombs change the land.
+    EXPECT_NE(lines[47].find("| hits MudLarks1 -"), std::string::npos) << lines[47];
+    for (size_t n : {48u, 49u, 51u}) {
+        EXPECT_NE(LandHash(lines[n]), LandHash(lines[n - 1])) << lines[n];
+        EXPECT_FALSE(blasts[n].empty()) << lines[n];
+    }
+    EXPECT_GE(blasts[49].size(), 3u) << "three skydivers";
+    // Under its tele-shield RustBuckets3 loses nothing in the mole's turn; the mole digs (the land
+    // changes) and its thrower's turn comes to its end.
+    EXPECT_EQ(lines[54].find("RustBuckets3 -"), std::string::npos) << lines[54];
+    EXPECT_NE(LandHash(lines[54]), LandHash(lines[53])) << lines[54];
+    // The kamikaze takes its thrower; the armageddon's meteors take the last of RustBuckets: the
+    // match has its verdict.
+    EXPECT_NE(lines[56].find("| deaths MudLarks1 |"), std::string::npos) << lines[56];
+    EXPECT_NE(lines[62].find("| deaths RustBuckets3 |"), std::string::npos) << lines[62];
     EXPECT_EQ(plain.status, 0) << LastReport(plain);
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
 

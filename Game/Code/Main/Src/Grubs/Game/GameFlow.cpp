@@ -7,6 +7,7 @@
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/TaskMan.h"
+#include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
 
 #include "app/IXResourceManagers.h"
@@ -148,7 +149,7 @@ void GameFlow::UpdateSessionTime()
 {
     const uint32_t uPeep = UserMan::GetPrincipal();
     if (uPeep == kInvalidPeep) {
-        if (const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform()) pPlatform->ResetPendingPrimaryUser();
+        Platform::ResetPendingPrimaryUser();
         return;
     }
     if (uPeep >= kMaxPeeps || !UserMan::IsPeepActive(uPeep)) return;

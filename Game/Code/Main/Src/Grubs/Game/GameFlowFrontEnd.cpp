@@ -16,6 +16,7 @@
 #include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Online/Platform.h"
+#include "Grubs/Online/PlatformRequests.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/UserMan.h"
 
@@ -119,7 +120,6 @@ void GameFlow::StepFrontEndStart()
 void GameFlow::StepFrontEndEntered()
 {
     GameFlowLinks::ReleaseUiLock();
-    const QelPtr<IGamePlatform> pPlatform = GameFlowLinks::FindPlatform();
     // Every signed-in player shows as being in the front end.
     PresenceHelper::SetPresenceMode(1);
     for (int32_t nGuiUser = 0; nGuiUser < static_cast<int32_t>(UserMan::kMaxGuiUsers); ++nGuiUser) {
@@ -128,7 +128,7 @@ void GameFlow::StepFrontEndEntered()
         const QelPlatform::Gamer pGamer = UserMan::GetPeep(uPeep).GetGamer();
         if (!pGamer) continue;
         PresenceHelper::SetPresence(pGamer);
-        if (pPlatform) pPlatform->SendGamerStatusRequest(pGamer, 3);
+        Platform::SendGamerStatusRequest(pGamer, 3);
     }
     if (GameState* pState = FrontEndState()) pState->Update();
     if (m_bFirstFrontEndEntry) {

@@ -1,14 +1,11 @@
 #pragma once
-// What the game still reaches of the platform layer through a seam: the current online session,
-// its gamers in session order, whether it runs over the online transport, and its rivals (the
-// players of the match session), the finder's advertising, and the session check of the match's
-// online reports; besides, the gamer status request and the pending primary user. The match-session
-// block stays until the confab and finder replace it; the rest moves to direct calls of the
-// platform layer (Platform.h) as the platform gains them (the user manager already reads pad
-// bindings, sends controller connections, marks gamers involved and finds profiles itself, the
-// screens and the score keeper take the signed-in gamers from the portal, and the application
-// asks the platform's client for the game's language and the player's country). Nothing implements it yet (CLSID_GamePlatform); without it
-// there is no session.
+// What the game still reaches of the platform layer through a seam: the match session. Its
+// current online session, the session's gamers in session order, whether it runs over the online
+// transport, its rivals (the players of the match session) and their voices, the finder's
+// advertising, the session check of the match's online reports, and the session's end and score
+// card. The next wave's confab and finder replace this block; everything else the game asks of the
+// platform it asks of the layer directly (Platform.h, PlatformRequests.h). Nothing implements it
+// yet (CLSID_GamePlatform); without it there is no session.
 
 #include "Grubs/Online/IVoiceRival.h"
 #include "Grubs/Online/PlatformGamer.h"
@@ -43,12 +40,6 @@ public:
     // The session check of the online reports: the current session's data value is not numeric,
     // or the session exists and its first state flag is clear. False without a session.
     virtual bool PassesSessionCheck() = 0;
-
-    // ---- The game flow -----------------------------------------------------------------------
-    // Sends the gamer a status request of the kind (3 as the front end is entered).
-    virtual void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) = 0;
-    // Forgets the primary user the platform was about to take.
-    virtual void ResetPendingPrimaryUser() = 0;
 
     // ---- The match session's end and its score card (the umpire) -----------------------------
     // The lobbies bring sessions and score cards; until then these answer as without either.

@@ -69,6 +69,10 @@ QelPlatform::Portal GetPortal();
 QelPlatform::Storage GetStorage();
 // The gamers signed in on this machine: the current portal's, in its order; none without one.
 void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers);
+// The gamer the layer holds as about to become the primary user; a null gamer when it holds none.
+// The game flow resets it while no local user is the primary one.
+QelPlatform::Gamer GetPendingPrimaryUser();
+void ResetPendingPrimaryUser();
 
 // The front end's screen-change lock: no dialog is shown, and no recovery holding a dialog ends,
 // while it is held. Taking it twice reports "!g_UiLock", releasing it when free "g_UiLock".

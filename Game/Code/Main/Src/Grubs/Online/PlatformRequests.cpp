@@ -42,6 +42,16 @@ void SetNamedValue(const QelPlatform::Gamer&, const char* pszName, const char* p
     SetNamedValue(pszName, pszValue);
 }
 
+void SendGamerStatusRequest(const QelPlatform::Gamer& gamer, uint32_t uKind)
+{
+    if (!gamer) return;
+    QelPlatform::DataPage request = CreateRequestPage("PortalGamerStatusReq");
+    if (!request) return;
+    request.CheckedSet("GamerCode", gamer.GetGamerCode());
+    request.CheckedSet("Kind", uKind);
+    SendRequest(request);
+}
+
 QelPlatform::DataPage CreateRequestPage(const char* pszKind)
 {
     return g_pRequestLink->pfnCreatePage(pszKind);

@@ -7,6 +7,8 @@
 #include "QelPlatform/Gamer.h"
 #include "QelPlatform/Gopher.h"
 
+#include <cstdint>
+
 namespace Platform {
 
 // Publishes the pair through the target ("TargetSetNamedValue"), which keeps the last value of
@@ -14,6 +16,10 @@ namespace Platform {
 void SetNamedValue(const char* pszName, const char* pszValue);
 // The screens name the player the value is for; the platform keeps one value per name for all.
 void SetNamedValue(const QelPlatform::Gamer& gamer, const char* pszName, const char* pszValue);
+
+// Sends the gamer's portal a "PortalGamerStatusReq" {"GamerCode", "Kind"} (kind 3 as the front end
+// is entered). No one waits for its answer; nothing is sent for a null gamer.
+void SendGamerStatusRequest(const QelPlatform::Gamer& gamer, uint32_t uKind);
 
 // Where gopher requests go: pages of the shared matron's dictionary, sent through the current
 // portal. Tests put a link of their own in place (their own forms, gophers they complete).

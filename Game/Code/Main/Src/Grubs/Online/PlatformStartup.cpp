@@ -323,6 +323,16 @@ void CollectSignedInGamers(std::vector<QelPlatform::Gamer>& Gamers)
     GetPortal().GetGamers(Gamers);
 }
 
+QelPlatform::Gamer GetPendingPrimaryUser()
+{
+    return State().pendingPrimaryUser;
+}
+
+void ResetPendingPrimaryUser()
+{
+    State().pendingPrimaryUser = QelPlatform::Gamer();
+}
+
 void LockUi()
 {
     bool& g_UiLock = State().bUiLock;

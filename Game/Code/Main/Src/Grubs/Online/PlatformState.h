@@ -5,6 +5,7 @@
 #include "Grubs/Online/Platform.h"
 
 #include "QelPlatform/DataPage.h"
+#include "QelPlatform/Gamer.h"
 #include "QelPlatform/Gopher.h"
 #include "QelPlatform/Method.h"
 
@@ -40,6 +41,8 @@ struct PlatformState
     uint32_t uInviteCodaCount = 0;
     uint64_t uPendingLobbyId = 0;
     bool bMainMenuReached = false;
+    // The gamer about to become the primary user (GetPendingPrimaryUser).
+    QelPlatform::Gamer pendingPrimaryUser;
     // The invitation check sent as the portal first runs; it waits until its owner ends it.
     QelPlatform::Gopher inviteCheck;
     // The dialog requests held from their taking to their answer (PlatformDialogs.cpp).

@@ -63,14 +63,6 @@ public:
     }
     bool PassesSessionCheck() override { return hasSession && sessionCheck; }
 
-    // The game flow's calls: logged "Status <code> <kind>", "ResetPendingPrimaryUser".
-    void SendGamerStatusRequest(const QelPlatform::Gamer& pGamer, uint32_t uKind) override
-    {
-        CallLog().push_back("Status " + std::to_string(pGamer ? pGamer.GetGamerCode() : 0) + " " +
-                            std::to_string(uKind));
-    }
-    void ResetPendingPrimaryUser() override { CallLog().push_back("ResetPendingPrimaryUser"); }
-
     // The session's end and its score card: logged "CloseSession", "UmpireOpen", "UmpireEnterPlay",
     // "UmpireLeavePlay", "UmpireClose" and "UmpireSubmit <gamer> <board> <column> <value>" per write.
     QelResult GetSessionResult() override { return hasSession ? sessionResult : kResult_Failure; }

@@ -21,7 +21,8 @@
 namespace GrubsTest {
 
 // The request and answer kinds of leaderboards (their list, reads and resets), text checks, gamer
-// details and news, with their fields ("NewsWithoutZones" is a news answer that lacks its zones).
+// details, news and the gamer's status, with their fields ("NewsWithoutZones" is a news answer
+// that lacks its zones).
 inline constexpr const char* kRequestForms = R"(data_forms
 {
     PortalLeaderboardsAccessReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; }
@@ -49,6 +50,7 @@ inline constexpr const char* kRequestForms = R"(data_forms
     NewsParam { Token = kClassId_String; Replacement = kClassId_String; }
     NewsDataCheck { Gophid = kClassId_Uint32; }
     NewsDataCheckStop { }
+    PortalGamerStatusReq { Gophid = kClassId_Uint32; GamerCode = kClassId_Uint64; Kind = kClassId_Uint32; }
 }
 )";
 

@@ -6,6 +6,7 @@
 
 #include "Grubs/tests/AnalyticsDoubles.h"
 #include "Grubs/tests/MatchSetupDoubles.h"
+#include "Grubs/tests/PlatformRequestDouble.h"
 #include "Grubs/tests/SoundTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
@@ -24,6 +25,7 @@
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Online/PlatformState.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/Users/InputSystem.h"
@@ -524,6 +526,45 @@ TEST_F(GameFlowTest, TheFrontEndStartsItsChildrenAndMusicAndOnlyTheFirstEntryWai
     EXPECT_EQ(FeGetScreenDepth(), 0) << "no title record: the reset leaves the stack empty";
     EXPECT_TRUE(screen->AreAnyFlags(Gui::kBaseFlag_KillPending));
     FeScreenManagerDone();
+}
+
+TEST_F(GameFlowTest, EnteringTheFrontEndSendsEachPlayerWithAGamerOneStatusRequestOfKind3)
+{
+    GrubsTest::LocalUsers users;
+    GrubsTest::RequestDouble requests;
+    ASSERT_NE(GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(11)), kInvalidPeep);
+    ASSERT_NE(GrubsTest::LocalUsers::MakePeep(1, QelPlatform::Gamer()), kInvalidPeep) << "a player without a gamer";
+    ASSERT_NE(GrubsTest::LocalUsers::MakePeep(2, QelPlatform::MakeTestGamer(12)), kInvalidPeep);
+    Platform::LockUi();  // as leaving the front end's previous screen left it
+
+    flow->SetStep(&GameFlow::StepFrontEndEntered);
+    Update();
+    std::vector<std::pair<uint64_t, uint32_t>> status;
+    for (const GrubsTest::RequestDouble::Sent& sent : requests.sent) {
+        ASSERT_TRUE(sent.page.IsKind("PortalGamerStatusReq"));
+        uint64_t uGamerCode = 0;
+        uint32_t uKind = 0;
+        sent.page.Get("GamerCode", uGamerCode);
+        sent.page.Get("Kind", uKind);
+        status.emplace_back(uGamerCode, uKind);
+    }
+    EXPECT_EQ(status, (std::vector<std::pair<uint64_t, uint32_t>>{{11, 3}, {12, 3}}));
+}
+
+TEST_F(GameFlowTest, TheSessionReportForgetsThePlatformsPendingPrimaryUserOnlyWithoutAPrimaryUser)
+{
+    GrubsTest::LocalUsers users;
+    const QelPlatform::Gamer pending = QelPlatform::MakeTestGamer(5);
+    flow->SetStep(&GameFlow::StepIdle);
+    Platform::Detail::State().pendingPrimaryUser = pending;
+    flow->LogicalUpdate(flow->GetNextSessionReport() + 1);
+    EXPECT_FALSE(Platform::GetPendingPrimaryUser()) << "no local user is the primary one";
+
+    UserMan::SetPrincipal(GrubsTest::LocalUsers::MakePeep(0, QelPlatform::MakeTestGamer(77)));
+    Platform::Detail::State().pendingPrimaryUser = pending;
+    flow->LogicalUpdate(flow->GetNextSessionReport() + 1);
+    EXPECT_TRUE(Platform::GetPendingPrimaryUser() == pending) << "a primary user leaves it alone";
+    Platform::ResetPendingPrimaryUser();
 }
 
 TEST_F(GameFlowTest, WithoutAPlatformOrScreensNothingWaitsAndTheEmptyFrontEndIsSaidOnce)

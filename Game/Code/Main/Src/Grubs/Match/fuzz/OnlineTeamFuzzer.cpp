@@ -49,8 +49,6 @@ public:
     bool CollectVoiceRivals(std::vector<QelPtr<IVoiceRival>>&) override { return true; }
     void FinderCanAdvertise(uint32_t) override {}
     bool PassesSessionCheck() override { return false; }
-    void SendGamerStatusRequest(const QelPlatform::Gamer&, uint32_t) override {}
-    void ResetPendingPrimaryUser() override {}
 
     std::vector<QelPlatform::Gamer> rivals;
 };

@@ -26,7 +26,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -438,6 +440,18 @@ TEST_F(LandObjectPreviewTest, OnlyTheGeneratorScreensRoundMakesThePreviewsParked
     EXPECT_EQ(std::count(reports.begin(), reports.end(),
                          GrubsTest::Report{"Failed to create mesh instance", "RandomLandObjectMan"}),
               3);
+}
+
+// The random-landscape screen draws its previews from the weapons bundle, which the screen has
+// loaded: each kind's mesh must be one of its resources, or the screen reports every preview of
+// the kind and shows none.
+TEST(LandObjectPreviewMeshes, EveryPreviewMeshIsAResourceOfTheShippedWeaponsBundle)
+{
+    std::ifstream file(QEL_CONTENT_DIR "/bundles/Weapons.bdl.txt");
+    ASSERT_TRUE(file) << QEL_CONTENT_DIR "/bundles/Weapons.bdl.txt";
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* pszMesh : {"3DLandMine", "3DBarrel", "3DElectroMagnet", "FE_SentryGun", "3DPlugholePayload"})
+        EXPECT_NE(text.find(std::string("Resource { Name = \"") + pszMesh + "\"; Kind = \"Mesh\";"), std::string::npos) << pszMesh;
 }
 
 TEST_F(LandObjectPreviewTest, PreviewsStandOnTheDecidedObjectsAndFollowTheTheme)
