@@ -172,6 +172,9 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_HealthSplitter: return TestHealthSplitter(uEquip);
         case kEquip_GraveDigger: return TestGraveDigger(uEquip);
         case kEquip_BunkerBuster: return TestBunkerBuster(uEquip);
+        case kEquip_Electromagnet:
+        case kEquip_GrubCharm:
+        case kEquip_PlugHole: return TestTossedUtility(uEquip);
         case kEquip_FlameOrb:
         case kEquip_Kamikaze: return TestPointBlank(uEquip);
         default: return true;
@@ -501,6 +504,35 @@ bool AIShotMan::TestPointBlank(uint32_t uEquip)
             StartSimulation();
             return false;
         }
+    }
+    return true;
+}
+
+bool AIShotMan::TestTossedUtility(uint32_t uEquip)
+{
+    const bool bPlugHole = uEquip == kEquip_PlugHole;
+    if (!bPlugHole && IsBudgetSpent(uEquip)) return true;
+    const AINodeMan* pNodes = TestNodes();
+    int32_t nNode = -1;
+    uint32_t uFacing = 0;
+    while (pNodes && NextNodeAndFacing(kEveryNode, nNode, uFacing)) {
+        // A plug hole stops water from a place the creature would stand under it.
+        if (bPlugHole && !pNodes->GetNodeIsUnderwater(nNode)) continue;
+        NewCandidate(uEquip);
+        ShotRecord& shot = m_CurrentShot;
+        shot.uNode = static_cast<uint32_t>(nNode);
+        shot.uFacing = uFacing;
+        shot.vSource = shot.vTarget = pNodes->GetNodePosition(nNode);
+        shot.uNodeFlags = pNodes->GetNode(nNode).uFlags & kNodeFlagMask;
+        if (Grub* pGrub = TestGrub()) pGrub->SetFacing(static_cast<int32_t>(uFacing));
+        if (!CheckPlacement()) continue;
+        if (bPlugHole) {
+            TestNodes()->ScoreUtility(shot);
+            ConsiderShot(shot);
+        } else {
+            StartSimulation();
+        }
+        return false;
     }
     return true;
 }

@@ -25,6 +25,7 @@
 
 class Grub;
 class PhysicalEntity;
+struct PayloadParams;
 struct StoryPrediction;
 
 namespace QelScript {
@@ -255,6 +256,14 @@ public:
 
 private:
     void Launch(AISimData& sim, const Grub* pGrub);
+    // The launch of the record as the gadget would make it (the story entered, the payload's
+    // place, direction, speed, seed and fuse); false without the equipment's data.
+    bool PrepareLaunch(AISimData& sim, const Grub* pGrub, PayloadParams& params);
+    // The current candidate's launch into the record (cleared first).
+    void CopyLaunch(AISimData& sim) const;
+    // The current candidate's payload fits where its launch would leave it (the drop checker's
+    // test with a body of its shape); nothing is launched.
+    bool CheckPlacement();
     // The flight's results into the current candidate.
     void TakeFlight();
     bool StepBlastedGrub();
@@ -319,6 +328,10 @@ private:
     // with the node on the side faced, a random aim of the gadget's wedge; the flame orb's blast
     // is followed.
     bool TestPointBlank(uint32_t uEquip);
+    // The electromagnet and the creature charm (each on its budget) and the plug hole (only where
+    // the creature would be under water) tossed from every node with both facings where the item
+    // fits: the magnet and the charm flown, the plug hole scored as a place to be.
+    bool TestTossedUtility(uint32_t uEquip);
     // The next node with the flag (kEveryNode: any node), and its next facing (0, then 1); false
     // past the last node.
     static constexpr uint32_t kEveryNode = 0;

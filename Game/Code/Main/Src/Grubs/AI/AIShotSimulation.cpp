@@ -17,6 +17,7 @@
 #include "Grubs/Payloads/EquipData.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Payloads/PayloadParams.h"
+#include "Grubs/Physics/DropChecker.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
@@ -110,21 +111,27 @@ void SimPhysicsStep()
 
 // ---- A candidate's simulation -------------------------------------------------------------------
 
+void AIShotMan::CopyLaunch(AISimData& sim) const
+{
+    sim.Reset();
+    const ShotRecord& shot = m_CurrentShot;
+    sim.m_vStartPosition = shot.vSource;
+    sim.m_vTargetPosition = shot.vTarget;
+    sim.m_EquipID = shot.EquipID;
+    sim.m_fAimAngle = shot.fAimAngle;
+    sim.m_fPower = shot.fPower;
+    sim.m_uFacing = shot.uFacing;
+    sim.m_uFuseTime = shot.uFuseTime;
+    sim.m_bFollowBlast = shot.bFollowBlast;
+    sim.m_uExtraA = shot.uExtraA;
+    sim.m_uExtraB = shot.uExtraB;
+    sim.m_uExtraC = shot.uExtraC;
+}
+
 void AIShotMan::StartSimulation()
 {
-    m_SimData.Reset();
+    CopyLaunch(m_SimData);
     const ShotRecord& shot = m_CurrentShot;
-    m_SimData.m_vStartPosition = shot.vSource;
-    m_SimData.m_vTargetPosition = shot.vTarget;
-    m_SimData.m_EquipID = shot.EquipID;
-    m_SimData.m_fAimAngle = shot.fAimAngle;
-    m_SimData.m_fPower = shot.fPower;
-    m_SimData.m_uFacing = shot.uFacing;
-    m_SimData.m_uFuseTime = shot.uFuseTime;
-    m_SimData.m_bFollowBlast = shot.bFollowBlast;
-    m_SimData.m_uExtraA = shot.uExtraA;
-    m_SimData.m_uExtraB = shot.uExtraB;
-    m_SimData.m_uExtraC = shot.uExtraC;
     m_bLaunched = false;
     SimulateWeapon(m_SimData);
 
@@ -166,8 +173,15 @@ bool AIShotMan::SimulateWeapon(AISimData& sim)
 
 void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
 {
+    PayloadParams params;
+    if (!PrepareLaunch(sim, pGrub, params)) return;
+    if (AIPayloadMan* pPools = AIPayloadMan::GetInstance()) pPools->CreatePayload(params);
+}
+
+bool AIShotMan::PrepareLaunch(AISimData& sim, const Grub* pGrub, PayloadParams& params)
+{
     const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(sim.m_EquipID));
-    if (!pTree) return;
+    if (!pTree) return false;
     const uint32_t uFacing = sim.m_uFacing;
     float fAim = sim.m_fAimAngle;
     if (uFacing == 0) fAim = -fAim;
@@ -189,7 +203,6 @@ void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
 
     ReleaseShotStory(m_uSimStory);
     m_uSimStory = EnterShotStory("Gadget AISimulation");
-    PayloadParams params;
     params.m_StoryID = m_uSimStory;
     params.m_OwnerGrub = pGrub ? pGrub->GetGrubIndex() : -1;
     params.m_OwnerTeam = pGrub ? pGrub->GetTeam() : -1;
@@ -209,7 +222,21 @@ void AIShotMan::Launch(AISimData& sim, const Grub* pGrub)
     }
     // The flight's path is summed from where the payload leaves, not from the world's origin.
     sim.m_vEndPosition = params.m_Position;
-    if (AIPayloadMan* pPools = AIPayloadMan::GetInstance()) pPools->CreatePayload(params);
+    return true;
+}
+
+bool AIShotMan::CheckPlacement()
+{
+    CopyLaunch(m_SimData);
+    Grub* pGrub = SimCurrentGrub();
+    if (pGrub) pGrub->GetAvatar().SetPosition(m_SimData.m_vStartPosition);
+    PayloadParams params;
+    const bool bPrepared = PrepareLaunch(m_SimData, pGrub, params);
+    AvatarHandle probe;
+    const bool bFits = bPrepared && DropChecker::CheckDropPosition(static_cast<int32_t>(m_SimData.m_EquipID), probe, params,
+                                                                   m_SimData.m_vStartPosition.x, m_SimData.m_vStartPosition.y);
+    EndCandidate();
+    return bFits;
 }
 
 bool AIShotMan::StepSimulation()

@@ -11,10 +11,18 @@
 // the bazooka and the grenade, and the choice. It reports the updates it spans, their game time
 // beside the think budget (the turn's 60 s less the "TimeOut" of "Normal"), the heaviest update's
 // us and the total us.
+// AIThink_Turn: one whole computer turn, from StartTurn to the press of Fire, as the turn logic
+// runs it: each update steps the world (the physics and the creatures, the computer's taking its
+// device's walk and jump) and then runs the processor's acting commands and its unit of think
+// work, so the searches, the walk to the chosen place, the equipment's selection, the facing and
+// the aim all count. It reports the updates to the press, their game time beside the think
+// budget, the heaviest update's us and the total us.
 
 #include "Grubs/AI/benchmarks/AIShotWorld.h"
 
 #include "Grubs/AI/AICommands.h"
+#include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "XBase/QelAssert.h"
 
@@ -42,7 +50,24 @@ struct ShotBench
     }
     ~ShotBench() { QelSetAssertSink(m_previousSink); }
 
+    // The input system and the user manager's channels, whose actions the computer's device holds,
+    // for the shot search's world's lifetime.
+    struct InputScope
+    {
+        InputScope()
+        {
+            InputSystem::Initialise();
+            UserMan::Initialise();
+        }
+        ~InputScope()
+        {
+            UserMan::Shutdown();
+            InputSystem::Shutdown();
+        }
+    };
+
     QelAssertSink m_previousSink = QelSetAssertSink(&IgnoreShotBenchReport);
+    InputScope input;
     AIShotBench::AIShotWorld shots{4, 1920};
 };
 
@@ -109,5 +134,71 @@ void AIShot_Turn(benchmark::State& state)
     state.counters["good_shots"] = uGoodShots;
 }
 BENCHMARK(AIShot_Turn)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The benchmark world has no way from a user's controls to a creature: the computer's creature
+// takes the device's walk and jump as the movement graph's tests hand them to it.
+void TakeControls(AIShotBench::AIShotWorld& shots, bool& bJumpHeld)
+{
+    Grub& grub = *shots.world.grubs->GetCurrentGrub();
+    const AIGrubMan& device = shots.Processor().GetGrubMan();
+    grub.SetWalkInput(device.GetActionValue(kAIAction_WalkLeftRight));
+    const bool bJump = device.GetActionValue(kAIAction_Jump) > 0.0f;
+    if (bJump && !bJumpHeld && grub.IsInState(kGrubState_Stable)) {
+        constexpr int32_t kJumpForward = 4;
+        grub.ChangeState(kGrubState_Jumping);
+        grub.SetSubState(kJumpForward);
+    }
+    bJumpHeld = bJump;
+}
+
+void AIThink_Turn(benchmark::State& state)
+{
+    ShotBench bench;
+    AIShotBench::AIShotWorld& shots = bench.shots;
+    AIProcessor& processor = shots.Processor();
+    // The creatures stand still but for the computer's: the world's walkers stop.
+    for (uint32_t n = 0; n < shots.world.grubs->GetNumGrubs(); ++n) shots.GrubAt(n).HandleInput(15, 0, 0.0f);
+    constexpr uint32_t kMaxUpdates = 20000;
+    uint32_t uUpdates = 0;
+    double fHeaviest = 0.0;
+    double fTotal = 0.0;
+    bool bFired = false;
+    bool bJumpHeld = false;
+    uint32_t uClock = 0;
+    for (auto _ : state) {
+        processor.GetStack().Clear();
+        processor.StartTurn();
+        processor.SetInTurn(true);
+        shots.world.turn->SetTurnTime(60000);
+        uUpdates = 0;
+        fTotal = 0.0;
+        bFired = false;
+        const uint32_t uStart = uClock;
+        while (!bFired && !processor.GetStack().IsEmpty() && uUpdates < kMaxUpdates) {
+            uClock += AIShotMan::kSimStep;
+            const auto start = std::chrono::steady_clock::now();
+            shots.world.taskMan->SetTime(uClock);
+            TakeControls(shots, bJumpHeld);
+            shots.world.physics->Update();
+            shots.world.grubs->Update(uClock);
+            processor.RealtimeUpdate();
+            shots.ai->LogicalUpdate(uClock);
+            const double fMicroseconds = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            fHeaviest = std::max(fHeaviest, fMicroseconds);
+            fTotal += fMicroseconds;
+            shots.world.turn->SetTurnTime(60000 - static_cast<int32_t>(uClock - uStart));
+            bFired = processor.GetGrubMan().GetActionValue(kAIAction_Fire) > 0.0f;
+            ++uUpdates;
+        }
+        processor.AbortTurn();
+    }
+    if (!bFired) state.SkipWithError("the turn ended without a press of Fire");
+    state.counters["updates"] = uUpdates;
+    state.counters["game_s"] = uUpdates * AIShotMan::kSimStep / 1000.0;
+    state.counters["budget_s"] = 60.0 - shots.Shots().GetTimeOut();
+    state.counters["heaviest_us"] = fHeaviest;
+    state.counters["total_us"] = fTotal;
+}
+BENCHMARK(AIThink_Turn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -63,14 +63,20 @@ protected:
 
     AIShotMan& Shots() { return Processor().GetShotMan(); }
 
-    // Every equipment with its gadget's powers, a fuse list and one aim wedge of 10 to 170.
+    // A payload's shape, as the drop checker reads it.
+    static constexpr const char* kPayloadShape =
+        "CollisionShape = \"Circle\"; CollisionRadius = 2; CollisionWidth = 2; CollisionHeight = 2; CollisionDesc = \"\"; "
+        "CheckForPlacementInLandscape = false; ";
+
+    // Every equipment with its gadget's powers, a fuse list, one aim wedge of 10 to 170 and a
+    // payload's shape.
     void WriteEquipment(float fMaxPower)
     {
         const std::string gadget = "Gadget { MinShotPower = 0; MaxShotPower = " + std::to_string(fMaxPower) +
                                    "; FuseTimeHelper { T = 3000; T = 4000; T = 1000; } "
                                    "AimAngleHelper { Wedges { Wedge { Dir = \"MinToMax\"; Min = 10; Max = 170; } } } } ";
         Drive().WriteEquipment("", [gadget](int32_t id) -> std::string {
-            return id == kEquip_Nothing ? "" : gadget + "Payload { GravityFactor = 1; WindFactor = 0; }";
+            return id == kEquip_Nothing ? "" : gadget + "Payload { GravityFactor = 1; WindFactor = 0; " + kPayloadShape + "}";
         });
         EquipData::Release();
         EquipData::Load();
@@ -495,6 +501,37 @@ TEST_F(AIEquipTestTest, TheFlownToolsTryTheirNodesAndTargetsInTheirOrder)
             EXPECT_EQ(targets, std::vector<int32_t>(c.made.size(), 2));
         }
         EXPECT_TRUE(TakeChecks().empty());
+    }
+}
+
+// The tossed tools over the flown tools' graph and one more place, at 800, where the creature
+// would stand under water: the magnet and the charm (no budget in the test file: one candidate)
+// from the first node and facing where they fit, the plug hole only under water, both facings.
+TEST_F(AIEquipTestTest, TheTossedToolsTryEachPlaceTheyFitAndThePlugHoleOnlyUnderWater)
+{
+    BuildToolGraph(0);
+    ASSERT_EQ(Processor().GetNodeMan().AddNode(800.0f, 0.0f, 5, kAIMove_WalkRight, 0, 0, 0, 1), 6);
+    using Made = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct
+    {
+        uint32_t uEquip;
+        Made made;
+    } cases[] = {
+        {kEquip_Electromagnet, {{0, 0}}},
+        {kEquip_GrubCharm, {{0, 0}}},
+        {kEquip_PlugHole, {{6, 0}, {6, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(EquipTable::GetName(static_cast<int32_t>(c.uEquip)));
+        Shots().ResetShotTables();
+        Made made;
+        for (const ShotRecord& shot : Candidates(c.uEquip)) {
+            EXPECT_EQ(shot.EquipID, c.uEquip);
+            made.emplace_back(shot.uNode, shot.uFacing);
+            EXPECT_EQ(shot.vSource.x, Processor().GetNodeMan().GetNodePosition(static_cast<int32_t>(shot.uNode)).x);
+        }
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
     }
 }
 
