@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kMissionsSource = "common/Missions/Missions.txt";
 constexpr const char* kMissionsFolder = "common/Missions/";
+constexpr const char* kSchemeListSource = "scripts/Scripts/Schemes/SchemeList.txt";
 constexpr const char* kEnglishTexts = "data/language/AllTextEng.txt";
 
 // The game's drives over the content tree's own folders, as the default storage while it lives:
@@ -244,6 +245,12 @@ bool ProduceMissions(const std::string& source, const std::string& folder, std::
     inputs.push_back(textSource);
     const ContentSourceDrives drives(root);
     const MatchBuildServices services;
+    // Every mission is built on a scheme of the list: a list that loads none is the list's fault,
+    // and the report names it rather than the first mission.
+    if (!SchemeMan::CloneDefaultScheme().IsValid()) {
+        error = (root / kSchemeListSource).string() + ": no scheme of the list loads, and the missions are built on its schemes";
+        return false;
+    }
     std::string textFile;
     if (!ReadContentFile(textSource, textFile)) {
         error = textSource + ": cannot be read";
