@@ -78,6 +78,27 @@ private:
     QelPtr<XMultiStorage> m_pSearch = new XMultiStorage;
 };
 
+// While it lives the default storage is a search path with the shipped content's "scripts" folder
+// mounted as its "scripts" drive, for tests that read the equipment the game ships.
+class ShippedScriptsScope
+{
+public:
+    ShippedScriptsScope() : m_pPrevious(GetDefaultFileSystemStorage())
+    {
+        m_pSearch->AddStorage(m_pPrevious);
+        m_pSearch->SetPrimaryStorage(m_pPrevious);
+        EXPECT_EQ(m_pSearch->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr), S_OK);
+        SetDefaultStorage(m_pSearch);
+    }
+    ~ShippedScriptsScope() { SetDefaultStorage(m_pPrevious); }
+    ShippedScriptsScope(const ShippedScriptsScope&) = delete;
+    ShippedScriptsScope& operator=(const ShippedScriptsScope&) = delete;
+
+private:
+    QelPtr<IXStorage> m_pPrevious;
+    QelPtr<XMultiStorage> m_pSearch = new XMultiStorage;
+};
+
 // A resource-group file with one "EquipEnabled" group per equipment name but "Nothing", enabled
 // unless named in the set.
 inline std::string EquipEnabledGroups(const std::set<std::string>& disabled = {})

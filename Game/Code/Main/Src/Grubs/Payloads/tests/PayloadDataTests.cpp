@@ -218,12 +218,7 @@ TEST_F(PayloadDataTest, MergingKeepsOwnValuesAndSharesTheDefaults)
 
 TEST_F(PayloadDataTest, TheShippedDataLoadCompleteAndWithoutAReport)
 {
-    const QelPtr<IXStorage> pPrevious = GetDefaultFileSystemStorage();
-    const QelPtr<XMultiStorage> pSearch = new XMultiStorage;
-    pSearch->AddStorage(pPrevious);
-    pSearch->SetPrimaryStorage(pPrevious);
-    ASSERT_EQ(pSearch->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr), S_OK);
-    SetDefaultStorage(pSearch);
+    const GrubsTest::ShippedScriptsScope scripts;
 
     EquipData::Load();
     PayloadData::Load();
@@ -244,7 +239,6 @@ TEST_F(PayloadDataTest, TheShippedDataLoadCompleteAndWithoutAReport)
     EXPECT_NE(GrubData::GetTree(), nullptr);
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
     EXPECT_EQ(QelScript::GetFailureCount(), 0u);
-    SetDefaultStorage(pPrevious);
 }
 
 TEST_F(PayloadDataTest, TheCreatureDataReadsItsKeys)

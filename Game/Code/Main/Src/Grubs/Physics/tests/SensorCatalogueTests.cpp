@@ -1,3 +1,4 @@
+#include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/PhysicsTestSupport.h"
 
 #include "Grubs/AI/CrateDongles.h"
@@ -266,12 +267,7 @@ TEST_F(SensorCatalogueTest, TagStringsGiveEachSensorTheResponseOfItsLastMatching
 // nor fire. Every payload of the shipped equipment must be ground a creature stands on.
 TEST_F(SensorCatalogueTest, EveryShippedPayloadIsGroundToTheCreatureSensor)
 {
-    const QelPtr<IXStorage> pPrevious = GetDefaultFileSystemStorage();
-    const QelPtr<XMultiStorage> pSearch = new XMultiStorage;
-    pSearch->AddStorage(pPrevious);
-    pSearch->SetPrimaryStorage(pPrevious);
-    ASSERT_EQ(pSearch->MountDrive("scripts", QEL_CONTENT_DIR "/scripts", nullptr), S_OK);
-    SetDefaultStorage(pSearch);
+    const GrubsTest::ShippedScriptsScope scripts;
     EquipData::Load();
     PayloadData::Load();
 
@@ -296,7 +292,6 @@ TEST_F(SensorCatalogueTest, EveryShippedPayloadIsGroundToTheCreatureSensor)
 
     while (EquipData::GetLoadCount()) EquipData::Release();
     while (PayloadData::GetLoadCount()) PayloadData::Release();
-    SetDefaultStorage(pPrevious);
 }
 
 TEST_F(SensorCatalogueTest, AnEmptyOrNullTagStringLeavesEveryResponseAtItsDefault)
