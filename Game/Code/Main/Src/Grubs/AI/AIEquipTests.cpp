@@ -177,6 +177,9 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_PlugHole: return TestTossedUtility(uEquip);
         case kEquip_FlameOrb:
         case kEquip_Kamikaze: return TestPointBlank(uEquip);
+        case kEquip_GrappleRope:
+        case kEquip_JetPack:
+        case kEquip_Teleport: return TestRelocation(uEquip);
         default: return true;
     }
 }

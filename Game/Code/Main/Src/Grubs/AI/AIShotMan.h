@@ -332,6 +332,20 @@ private:
     // the creature would be under water) tossed from every node with both facings where the item
     // fits: the magnet and the charm flown, the plug hole scored as a place to be.
     bool TestTossedUtility(uint32_t uEquip);
+    // The rope, the jet pack and the teleport (AIEquipTestsRelocation.cpp), on their budgets: each
+    // call the next destination from where the creature stands, the crates the team may take
+    // first, then random places to stand. The teleport is scored where it lands when the spot is
+    // free; the rope and the jet pack go to their planners in UpdateTest.
+    bool TestRelocation(uint32_t uEquip);
+    // The inner counter's crate (weapon, utility, health, coin; at most 16 each, 10 above it),
+    // past the crates a random place to stand; false when there is none.
+    bool NextRelocationDestination(const Grub& grub, XVector2f& dest);
+    // A random place to stand at least 25 above the water and more than 80 from the creature, in
+    // up to 4 tries of the landscape's resting places, drawn from the influence map's generator.
+    bool StartNextRelocationTest(const Grub& grub, XVector2f& dest);
+    // The rope's and the jet pack's candidate: scored, then handed to its planner only when the
+    // score beats the lowest good one, and filed when the planner finds and builds its route.
+    void RunPlannerTest(uint32_t uEquip);
     // The next node with the flag (kEveryNode: any node), and its next facing (0, then 1); false
     // past the last node.
     static constexpr uint32_t kEveryNode = 0;

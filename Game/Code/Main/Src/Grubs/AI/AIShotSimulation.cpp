@@ -365,6 +365,8 @@ bool AIShotMan::UpdateTest(uint32_t uEquip)
         case kEquip_GraveDigger:
             // Their tests score their candidates themselves.
             break;
+        case kEquip_GrappleRope:
+        case kEquip_JetPack: RunPlannerTest(uEquip); break;
         default:
             RunSimulation();
             if (uEquip == kEquip_ClusterBomb || uEquip == kEquip_PodBomb) SimulateBomblets(uEquip);

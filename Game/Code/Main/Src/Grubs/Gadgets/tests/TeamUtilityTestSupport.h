@@ -10,10 +10,12 @@
 #include "Grubs/Gadgets/tests/BlockTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
+#include "Grubs/Creatures/GrubControlRecord.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Users/InputSystem.h"
