@@ -636,11 +636,11 @@ std::set<std::string> ListedReports(const std::string& path)
 // enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
 // strike's fire bombs, the water strike's loads, the albatross's flight and Marshy's grenade at its
 // target; then the utilities and the weapons that need nobody in reach, the tossed weapons, the
-// strikes on points with land, the animals, the tele-swap and the tele-shields, and an armageddon
-// that ends the match. Every turn plays back from its replay to the hash it ended with, and the
-// reports are exactly those of the arsenal's list (no gadget or payload is missing from the
-// program). The two runs are whole matches of 63 turns: they go side by side, each in a folder of
-// its own.
+// strikes on points with land, the animals, the tele-swap and the tele-shields, an armageddon
+// that hurts neither of the two shielded creatures left, and the surrender that ends the match.
+// Every turn plays back from its replay to the hash it ended with, and the reports are exactly
+// those of the arsenal's list (no gadget or payload is missing from the program). The two runs
+// are whole matches of 66 turns: they go side by side, each in a folder of its own.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
@@ -651,7 +651,7 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     const MatchRun checked = checking.get();
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 63u) << plain.err;
+    ASSERT_EQ(lines.size(), 66u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -729,7 +729,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
         {57, "| MudLarks 1 Puddle | Kamikaze aim "},     {58, "| RustBuckets 3 Sprocket | ChargingBison | "},
         {59, "| MudLarks 3 Marsh | Monolith | "},        {60, "| RustBuckets 3 Sprocket | SentryGun | "},
         {61, "| MudLarks 3 Marsh | Teleshield | "},      {62, "| RustBuckets 3 Sprocket | GrubCharm | "},
-        {63, "| MudLarks 3 Marsh | Armageddon | "},
+        {64, "| RustBuckets 3 Sprocket | Teleshield | "}, {65, "| MudLarks 3 Marsh | Teleshield | "},
+        {66, "| RustBuckets 3 Sprocket | Surrender | "},
     };
     for (const auto& use : c_uses) EXPECT_NE(lines[use.turn - 1].find(use.pszUse), std::string::npos) << lines[use.turn - 1];
     // RustBuckets3 stands on its magnet (turn 26) and still aims its grenade.
@@ -746,10 +747,14 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     // changes) and its thrower's turn comes to its end.
     EXPECT_EQ(lines[54].find("RustBuckets3 -"), std::string::npos) << lines[54];
     EXPECT_NE(LandHash(lines[54]), LandHash(lines[53])) << lines[54];
-    // The kamikaze takes its thrower; the armageddon's meteors take the last of RustBuckets: the
-    // match has its verdict.
+    // The kamikaze takes its thrower. The armageddon's meteors (in the turn its thrower shielded
+    // itself, so the line names the shield) rain over the land and blast neither shielded
+    // creature; the surrender then gives the match to the MudLarks.
     EXPECT_NE(lines[56].find("| deaths MudLarks1 |"), std::string::npos) << lines[56];
-    EXPECT_NE(lines[62].find("| deaths RustBuckets3 |"), std::string::npos) << lines[62];
+    EXPECT_GE(blasts[64].size(), 20u) << "the meteors";
+    EXPECT_NE(LandHash(lines[64]), LandHash(lines[63])) << lines[64];
+    for (const std::string& blast : blasts[64]) EXPECT_TRUE(blast.ends_with("| -")) << "a shielded creature is not hurt: " << blast;
+    EXPECT_NE(lines[64].find("| deaths - |"), std::string::npos) << lines[64];
     EXPECT_EQ(plain.status, 0) << LastReport(plain);
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
 
