@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The achievements walk three times on one data home, each with the replay check: every match
-# kills the guest's four creatures, the save's enemy kills grow by four a walk, and the third
-# walk's tenth kill earns "TenFoes", which the save then holds as unlocked (and not before).
+# The achievements walk three times on one data home, the first with the replay check and the
+# others to the same turn lines: every match kills the guest's four creatures, the save's enemy
+# kills grow by four a walk, and the third walk's tenth kill earns "TenFoes", which the save then
+# holds as unlocked (and not before).
 # Usage: RunAchievements.sh <salvo_match> <achievements.match>
 set -euo pipefail
 program=$1 script=$2
@@ -13,11 +14,15 @@ export QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes
 fail() { echo "achievements: $1"; cat "$run/out"; grep "^salvo_match" "$run/err" || true; exit 1; }
 save() { find "$run/home" -name MainData.dat -print -quit; }
 for pass in 1 2 3; do
+  check=()
+  [[ $pass -eq 1 ]] && check=(--check-replay)
   set +e
-  "$program" --data-home "$run/home" --check-replay "$script" >"$run/out" 2>"$run/err"
+  "$program" --data-home "$run/home" "${check[@]}" "$script" >"$run/out" 2>"$run/err"
   code=$?
   set -e
   [[ $code -eq 0 ]] || fail "walk $pass: exit code $code"
+  grep "^turn " "$run/out" >"$run/turns-$pass"
+  [[ $pass -eq 1 ]] || diff "$run/turns-1" "$run/turns-$pass" >/dev/null || fail "walk $pass: the turns differ from the first walk's"
   grep -q "^match: winner Player$" "$run/out" || fail "walk $pass: the player did not win"
   file=$(save)
   [[ -n "$file" ]] || fail "walk $pass: no save in the data home"
