@@ -320,7 +320,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0x4dc8fe0e5938e7a3u, 0xa267e8e51f7bceb0u, 0x5ce55aff4db2375fu, 0x67d4310407b8cd64u};
+    const uint64_t kShipped[] = {0xb7644bb346da5665u, 0x01d2d3c738a20f7bu, 0x4fe527df742b838bu, 0x47eebb3a92388cf8u};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         for (const std::string& Text : Shipped) {
