@@ -270,8 +270,13 @@ TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWh
             EXPECT_NEAR(Drawn(pszItem).x, node->second.m[3][0], 1e-3f) << pszItem;
             EXPECT_NEAR(Drawn(pszItem).y, node->second.m[3][1], 1e-3f) << pszItem;
         }
+        if (!c.nodes.empty()) {
+            EXPECT_EQ(screen.GetScreen().FindPath("Node01.BoxButton")->GetWidth(), 20.0f) << "a mission's dot";
+            EXPECT_EQ(screen.GetScreen().FindPath("Locator2_1")->GetWidth(), 10.0f) << "a route dot";
+        }
         if (!c.bRenderer) {
             EXPECT_EQ(screen.GetScreen().GetChildLayout(screen.GetScreen().FindPath("Node02")).x, 0.0f) << "the screen's own place";
+            EXPECT_EQ(Dot(25), "MissionSkull") << "the last node is the skull";
         }
         FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
         Settle();
