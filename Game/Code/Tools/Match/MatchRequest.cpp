@@ -7,6 +7,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
 
 int32_t MatchRequest::FindMatchTeam(const std::string& record)
 {
@@ -40,6 +41,8 @@ bool MatchRequest::StartStored(const std::string& path, std::string& error)
     // the land the screen chose is in the specification, as in a script's own match.
     MatchSpec::RestartRounds();
     for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) MatchSpec::SetRoundFlag3(r, false);
+    // Its first round's objects are in it too, decided where it was stored: the round keeps them.
+    RandomLandObjectMan::SetSkipSpawn(true);
     return true;
 }
 
