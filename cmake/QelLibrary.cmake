@@ -6,9 +6,10 @@
 #   tests/       <name>_tests, one GoogleTest program that CTest runs (qel_test_program; when QEL_TESTS is on);
 #   benchmarks/  <name>_benchmarks, a Google Benchmark program that CTest runs once, briefly, so it
 #                cannot rot (optimised builds only: not with sanitizers or for fuzzing);
-#   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer program per <Target>Fuzzer.cpp, named
-#                after the file and seeded from fuzz/corpus/<Target>Fuzzer/; the folder's other .cpp
-#                files are helpers compiled into each of its programs, and QEL_FUZZ_DIR names the folder.
+#   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer target per <Target>Fuzzer.cpp, run by
+#                the name of the file and seeded from fuzz/corpus/<Target>Fuzzer/; all of a library's
+#                targets share one program, <name>_fuzzers (qel_fuzz_targets); the folder's other .cpp
+#                files are helpers compiled into it, and QEL_FUZZ_DIR names the folder.
 # FOLDERS: the library is split into subfolders, each with its own tests/ and benchmarks/ beside its
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
@@ -121,29 +122,104 @@ function(qel_compile_in_batches target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 
-# The fuzz programs of every fuzz/ folder among the library's sources.
+# The fuzz targets of every fuzz/ folder among the library's sources link together as one program,
+# <library>_fuzzers, which runs the target it is called by: each target is a link named after it
+# (<Target>Fuzzer) beside the program, and a build target of that name makes it. A sanitized program
+# holds its whole library (the class registries reach every class), so one program a target cost a
+# CI machine gigabytes of disk and a link each. Every source is a translation unit of its own, as each
+# target defines libFuzzer's entry points, renamed after the target (see cmake/fuzz-dispatch.cpp.in).
+# A target that gives the sanitizers options of its own keeps a program of its own: a process takes
+# them before it knows which target it runs.
 function(qel_fuzz_targets library)
-  set(targets ${ARGN})
-  list(FILTER targets INCLUDE REGEX "/fuzz/[^/]+Fuzzer\\.cpp$")
-  foreach(source IN LISTS targets)
+  set(sources ${ARGN})
+  list(FILTER sources INCLUDE REGEX "/fuzz/[^/]+Fuzzer\\.cpp$")
+  set(shared "")
+  set(alone "")
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} own_options REGEX "__(asan|lsan|ubsan)_default_")
+    if(own_options)
+      list(APPEND alone ${source})
+    else()
+      list(APPEND shared ${source})
+    endif()
+  endforeach()
+  set(folders "")
+  foreach(source IN LISTS sources)
+    get_filename_component(folder ${source} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(helpers "")
+  foreach(file IN LISTS ARGN)
+    get_filename_component(dir ${file} DIRECTORY)
+    if(dir IN_LIST folders AND NOT file MATCHES "Fuzzer\\.cpp$")
+      list(APPEND helpers ${file})
+      set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS QEL_FUZZ_DIR="${dir}")
+    endif()
+  endforeach()
+  foreach(source IN LISTS sources)
+    get_filename_component(folder ${source} DIRECTORY)
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS QEL_FUZZ_DIR="${folder}")
+  endforeach()
+
+  foreach(source IN LISTS alone)
     get_filename_component(target ${source} NAME_WE)
     get_filename_component(folder ${source} DIRECTORY)
-    set(helpers "")
-    foreach(file IN LISTS ARGN)
-      get_filename_component(dir ${file} DIRECTORY)
-      if(dir STREQUAL folder AND NOT file MATCHES "Fuzzer\\.cpp$")
-        list(APPEND helpers ${file})
-      endif()
-    endforeach()
-    add_executable(${target} ${source} ${helpers})
-    target_link_libraries(${target} PRIVATE ${library})
-    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-    target_compile_definitions(${target} PRIVATE QEL_FUZZ_DIR="${folder}")
-    qel_compile_in_batches(${target})
+    set(own_helpers ${helpers})
+    list(FILTER own_helpers INCLUDE REGEX "^${folder}/[^/]+$")
+    qel_fuzz_program(${target} ${library} ${source} ${own_helpers})
     add_dependencies(qel_fuzzers ${target})
     set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS
                  "${target}\t$<TARGET_FILE:${target}>\t${folder}/corpus/${target}")
   endforeach()
+  if(NOT shared)
+    return()
+  endif()
+
+  set(program ${library}_fuzzers)
+  set(QEL_FUZZ_DECLARATIONS "")
+  set(QEL_FUZZ_TABLE "")
+  foreach(source IN LISTS shared)
+    get_filename_component(target ${source} NAME_WE)
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+                 LLVMFuzzerTestOneInput=${target}_TestOneInput LLVMFuzzerInitialize=${target}_Initialize)
+    string(APPEND QEL_FUZZ_DECLARATIONS
+           "int ${target}_TestOneInput(const uint8_t*, size_t);\n"
+           "__attribute__((weak)) int ${target}_Initialize(int*, char***);\n")
+    string(APPEND QEL_FUZZ_TABLE "    {\"${target}\", ${target}_TestOneInput, ${target}_Initialize},\n")
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/fuzz-dispatch.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp @ONLY)
+  set(shared_helpers "")
+  foreach(file IN LISTS helpers)
+    foreach(source IN LISTS shared)
+      get_filename_component(folder ${source} DIRECTORY)
+      if(file MATCHES "^${folder}/[^/]+$")
+        list(APPEND shared_helpers ${file})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES shared_helpers)
+  qel_fuzz_program(${program} ${library} ${shared} ${shared_helpers} ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp)
+  foreach(source IN LISTS shared)
+    get_filename_component(target ${source} NAME_WE)
+    get_filename_component(folder ${source} DIRECTORY)
+    add_custom_command(TARGET ${program} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE_NAME:${program}> ${target}
+                       WORKING_DIRECTORY $<TARGET_FILE_DIR:${program}> VERBATIM)
+    add_custom_target(${target})
+    add_dependencies(${target} ${program})
+    add_dependencies(qel_fuzzers ${target})
+    set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS
+                 "${target}\t$<TARGET_FILE_DIR:${program}>/${target}\t${folder}/corpus/${target}")
+  endforeach()
+endfunction()
+
+# One libFuzzer program of a library: each source a translation unit of its own.
+function(qel_fuzz_program program library)
+  add_executable(${program} ${ARGN})
+  target_link_libraries(${program} PRIVATE ${library})
+  target_link_options(${program} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
 # Lists for tools/bench and tools/fuzz in the build folder: benchmarks.txt (one program a line) and

@@ -13,6 +13,8 @@
 
 // Pi, rounded to float.
 inline constexpr float kQelPi = 3.1415927f;
+// Degrees to radians, for the many tweak values authored in degrees.
+inline constexpr float kQelDegreesToRadians = kQelPi / 180.0f;
 
 // The tolerance of the compares and checks that take none of their own.
 inline constexpr float kQelMathTolerance = 0.00001f;

@@ -1,5 +1,6 @@
 #include "Content/BundleContent.h"
 
+#include "Content/Dxt5Image.h"
 #include "Content/FontContent.h"
 #include "Content/FontRaster.h"
 #include "Content/GlyphPages.h"
@@ -10,6 +11,8 @@
 #include "Content/ParticleEffectGraph.h"
 #include "Content/ParticleEffectSource.h"
 #include "Content/SpritePrograms.h"
+
+#include "Grubs/Landscape/Landscape3D.h"
 
 #include "XRm/SceneScript.h"
 #include "XRm/XBitmapDescriptor.h"
@@ -48,12 +51,15 @@
 #include "XBase/QelmoImpl.h"
 #include "XBase/XMemStorage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -304,12 +310,26 @@ QelPtr<IXBaseResourceDescriptor> MakeSpriteSetDescriptor(const Datum* pResource,
     return QelPtr<IXBaseResourceDescriptor>(static_cast<IXBaseResourceDescriptor*>(pSprites));
 }
 
-// Kind "Bitmap": Flags, the frame grid and the Image of its frames (Content/ImageContent.h).
+// A bitmap's image in its stored format: "A8R8G8B8" as made (the default) or "DXT5"
+// (Content/Dxt5Image.h); null with the reason.
+QelPtr<XImage> StoredBitmapImage(const Datum* pResource, QelPtr<XImage> pImage, std::string& error)
+{
+    const char* pszFormat = "A8R8G8B8";
+    QelScript::AsText("?Format", pResource, pszFormat);
+    if (std::strcmp(pszFormat, "A8R8G8B8") == 0) return pImage;
+    if (std::strcmp(pszFormat, "DXT5") == 0) return CompressToDxt5(*pImage, error);
+    error = std::string("a bitmap's Format is A8R8G8B8 or DXT5, not '") + pszFormat + "'";
+    return nullptr;
+}
+
+// Kind "Bitmap": Flags, the frame grid, the Image of its frames (Content/ImageContent.h) and the
+// Format it is stored in.
 QelPtr<IXBaseResourceDescriptor> MakeBitmapDescriptor(const Datum* pResource, const XString& name,
                                                       const std::string& folder, std::string& error,
                                                       std::vector<std::string>& inputs)
 {
-    const QelPtr<XImage> pImage = MakeResourceImage(*pResource, folder, inputs, error);
+    QelPtr<XImage> pImage = MakeResourceImage(*pResource, folder, inputs, error);
+    if (pImage) pImage = StoredBitmapImage(pResource, pImage, error);
     FrameGrid grid;
     if (!pImage || !ReadFrameGrid(pResource, pImage, grid, error)) return nullptr;
     uint32_t uFlags = 0;
@@ -605,6 +625,30 @@ bool ProduceBundleStrings(const std::string& source, const std::string& folder, 
 // The bundle loads and unloads as the game's theme and flow code load it.
 namespace {
 
+// The fort sides' textures: each fort's bundle of a side holds them under the same names, and a
+// fort round loads one bundle a side, so they belong to a side rather than to one bundle: the
+// left side's to bundles without "_R", the right side's to "_R" bundles.
+constexpr const char* kLeftFortTextures[] = {"Fort_D", "Fort_N", "Fort_Mat"};
+constexpr const char* kRightFortTextures[] = {"Fort_R_D", "Fort_R_N"};
+constexpr const char* kLeftFortSide = "every fort's left side bundle";
+constexpr const char* kRightFortSide = "every fort's right side bundle";
+
+bool IsOneOf(const char* pszName, std::span<const char* const> names)
+{
+    return std::any_of(names.begin(), names.end(), [&](const char* pszOther) { return std::strcmp(pszName, pszOther) == 0; });
+}
+
+// The owner a resource name's bundle stands for: the bundle itself, or the side of a fort round
+// for a fort side's texture; null for a fort side's texture in a bundle of the other side.
+const char* OwnerOfName(const char* pszResource, const char* pszBundle)
+{
+    const std::string_view bundle(pszBundle);
+    const bool bRightBundle = bundle.size() >= 6 && bundle.substr(bundle.size() - 6) == "_R.bdl";
+    if (IsOneOf(pszResource, kLeftFortTextures)) return bRightBundle ? nullptr : kLeftFortSide;
+    if (IsOneOf(pszResource, kRightFortTextures)) return bRightBundle ? kRightFortSide : nullptr;
+    return pszBundle;
+}
+
 // Each resource name belongs to one bundle of the tree: the game keeps one resource a name, so
 // of two bundles loaded together that hold it, one would lose its resource. The lint checks the
 // bundles one at a time and remembers, for its run, the bundle each name came from.
@@ -615,11 +659,18 @@ void CheckNamesAreTheBundlesOwn(XGraphicalResourceManager& manager, const char* 
     if (!pRecord) return;
     for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors) {
         if (!pDescriptor) continue;
-        const auto [it, bNew] = s_bundleOfName.try_emplace(pDescriptor->GetResourceId().CStr(), pszName);
-        if (!bNew && it->second != pszName)
+        const char* pszOwner = OwnerOfName(pDescriptor->GetResourceId().CStr(), pszName);
+        if (!pszOwner) {
+            QelScript::ReportFailure("ContentCheck::Bundles : *** FAILURE ***\n\t...'%s' is the other fort side's "
+                                     "texture, not one of %s\n",
+                                     pDescriptor->GetResourceId().CStr(), pszName);
+            continue;
+        }
+        const auto [it, bNew] = s_bundleOfName.try_emplace(pDescriptor->GetResourceId().CStr(), pszOwner);
+        if (!bNew && it->second != pszOwner)
             QelScript::ReportFailure("ContentCheck::Bundles : *** FAILURE ***\n\t...'%s' is a resource of both %s and "
                                      "%s\n",
-                                     it->first.c_str(), it->second.c_str(), pszName);
+                                     it->first.c_str(), it->second.c_str(), pszOwner);
     }
 }
 
@@ -765,3 +816,35 @@ void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std
         manager.SetSceneScript(nullptr);
     });
 }
+
+namespace {
+
+XImage* FortBitmapImage(XGraphicalResourceManager& manager, const char* pszBundle, const char* pszResource)
+{
+    IXBaseResourceDescriptor* pDescriptor = manager.GetDescriptor(pszResource);
+    XOglTextureMap* pMap = pDescriptor && pDescriptor->GetType() == kRDT_Bitmap
+                               ? static_cast<XBitmapDescriptor*>(pDescriptor)->GetTextureMap()
+                               : nullptr;
+    if (!pMap || !pMap->GetTexture())
+        QelScript::ReportFailure("ContentCheck::Forts : *** FAILURE ***\n\t...%s holds no bitmap '%s'\n", pszBundle,
+                                 pszResource);
+    return pMap ? pMap->GetTexture() : nullptr;
+}
+
+}  // namespace
+
+void CheckFortBundles(const char* pszLeft, const char* pszRight)
+{
+    WithBundle(pszLeft, [&](XGraphicalResourceManager&) {
+        WithBundle(pszRight, [&](XGraphicalResourceManager& manager) {
+            XImage* pFortD = FortBitmapImage(manager, pszLeft, "Fort_D");
+            XImage* pFortN = FortBitmapImage(manager, pszLeft, "Fort_N");
+            XImage* pRightD = FortBitmapImage(manager, pszRight, "Fort_R_D");
+            XImage* pRightN = FortBitmapImage(manager, pszRight, "Fort_R_N");
+            FortBitmapImage(manager, pszLeft, "Fort_Mat");
+            // The round's own copy, which reports images of the wrong format or too small.
+            if (pFortD && pFortN && pRightD && pRightN) Landscape3D::CopyFortHalves(pFortD, pFortN, pRightD, pRightN);
+        });
+    });
+}
+

@@ -1507,8 +1507,8 @@ void CheckVictoryDances(const char* pszName)
 }
 
 // Every fort reads as the game reads it, its front-end model is a mesh of the match's bundle,
-// the chooser's preview stands in front of its button, and a fort round finds both halves of its
-// landscape by the fort's game name, whichever side it is chosen for.
+// the chooser's preview stands in front of its button, and a fort round finds its textures and
+// both halves of its landscape by the fort's game name, whichever side it is chosen for.
 void CheckForts(const char* pszName)
 {
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
@@ -1520,6 +1520,10 @@ void CheckForts(const char* pszName)
         const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_Fort, i);
         CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
         CheckPreviewDepth(pszName, group, info.FEOffset);
+        XString left, right;
+        left.Format("bundles:/%s.bdl", info.GameName ? info.GameName : "");
+        right.Format("bundles:/%s_R.bdl", info.GameName ? info.GameName : "");
+        CheckFortBundles(left.CStr(), right.CStr());
         for (const char* pszFormat : {"common:/Vuzoz/%s_L.bin", "common:/Vuzoz/%s_R.bin"}) {
             XString half;
             half.Format(pszFormat, info.GameName ? info.GameName : "");

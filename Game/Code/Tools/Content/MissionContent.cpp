@@ -149,6 +149,7 @@ bool BuildMission(const Datum& mission, std::string& error)
     if (!choices.Build(error)) return false;
     MatchSpec::SetCampaignName(TextOf(mission, "?Campaign").c_str());
     MatchSpec::SetMissionName(TextOf(mission, "?Mission").c_str());
+    MatchSpec::SetLeaderboardName(TextOf(mission, "?Leaderboard").c_str());
     g_State = kState_Match_Open;
     return true;
 }

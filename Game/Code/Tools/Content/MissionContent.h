@@ -5,11 +5,12 @@
 // A recipe is a level file's match (MatchChoices: "Scheme", "Teams", "?Grubs", "?Seed") with the
 // mission's own keys: "Level", the file's path below "common/Missions/" ("Barrage/Campaign/
 // BarrageCampaign01/BarrageCampaign01"), "Campaign" and "Mission" (the specification's campaign
-// and mission names) and "?Computer", a block naming the teams the computer plays with their
-// levels ("MudLarks = Burrower;"). The first team stands in for the player's, whose team the
-// mission's start puts in its place. The specification is built as the versus set-up builds a
-// match from the seed, left open (as stored levels are: their start puts the player's team in and
-// locks it) and written in the native byte order.
+// and mission names), "?Computer", a block naming the teams the computer plays with their levels
+// ("MudLarks = Burrower;"), and "?Leaderboard", the board a win's time is posted to. The first
+// team stands in for the player's, whose team the mission's start puts in its place. The
+// specification is built as the versus set-up builds a match from the seed, left open (as stored
+// levels are: their start puts the player's team in and locks it) and written in the native byte
+// order.
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "Grubs/AI/AIProcessor.h"
 
 #include "Grubs/AI/AICommands.h"
+#include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 
@@ -21,6 +22,21 @@ constexpr float kArrivalReach = 6.0f;
 // A creature that has not settled this long after a jump is checked where it is.
 constexpr uint32_t kMaxSettleUpdates = AIProcessor::kWaitCeiling / AIProcessor::kStep;
 constexpr float kStillDistanceSq = 0.00001f;
+// A flight ends once the creature has stood idle this long (it came down), and passes a waypoint
+// of its route within half a chunk's width of it.
+constexpr uint32_t kMaxFlightIdleUpdates = 10;
+constexpr float kWaypointReach = 8.0f;
+// The route search of a flight looks at no more nodes than this many times the grid's.
+constexpr uint32_t kFlightSearchRounds = 4;
+// The rope mover's order for the rope move.
+constexpr int kRopeOrder = 9;
+// A dig stops after more updates than these without getting closer to its target, or, once the
+// land around the creature lay thicker than kDigDeepLand for more updates than kDigDeepUpdates,
+// when it thins by more than kDigBreakThrough (the creature came out on the other side).
+constexpr uint32_t kMaxDigStalls = 6;
+constexpr uint32_t kDigDeepUpdates = 2;
+constexpr float kDigDeepLand = 50.0f;
+constexpr float kDigBreakThrough = 20.0f;
 
 uint32_t MoveCommandOf(int32_t nMove)
 {
@@ -147,10 +163,13 @@ void AIProcessor::RunMove(Grub& grub, uint32_t uCode)
             PushPath(nBest);
             break;
         }
-        // The utilities' flights come with their tests: nothing to wait for until then.
-        case kAICommand_Move_JetPack:
+        case kAICommand_Move_JetPack: MoveJetPack(grub); break;
         case kAICommand_Move_Rope:
-        case kAICommand_Move_Dig: m_Stack.Pop(1); break;
+            // The rope planner accepted the route without a search: its move only starts it again.
+            m_Stack.Pop(1);
+            m_RopeMan.StartRope(kRopeOrder);
+            break;
+        case kAICommand_Move_Dig: MoveDig(grub); break;
         default: break;
     }
 }
@@ -220,4 +239,77 @@ void AIProcessor::MoveJump(Grub& grub, uint32_t uCode)
         m_Stack.Push(uWaitFacing);
         m_Stack.Push(uPress);
     }
+}
+
+void AIProcessor::PlanFlight(const Grub& grub)
+{
+    // The route of the chosen destination: the search of the shot's test may have ended on
+    // another candidate's.
+    m_PathSearch.ResetAll();
+    const ShotRecord* pShot = m_ShotMan.GetSelectedShot();
+    if (!pShot) {
+        QelAssertFailed(__FILE__, __LINE__, "pBestShot != 0");
+        return;
+    }
+    const XVector2f at = grub.GetAvatar().GetPosition();
+    m_PathSearch.Start(at.x, at.y, pShot->vTarget.x, pShot->vTarget.y);
+    if (m_PathSearch.Search(m_PathSearch.GetNodeCount() * kFlightSearchRounds + 1)) m_PathSearch.BuildPath();
+}
+
+void AIProcessor::MoveJetPack(Grub& grub)
+{
+    if (m_uMoveUpdates == 1) PlanFlight(grub);
+    AIStack& path = m_PathSearch.GetPath();
+    const XVector2f at = grub.GetAvatar().GetPosition();
+    float x = at.x;
+    float y = at.y;
+    while (!path.IsEmpty()) {
+        m_PathSearch.PositionOf(static_cast<int32_t>(path.Peek(0)), x, y);
+        if (std::fabs(x - at.x) > kWaypointReach || std::fabs(y - at.y) > kWaypointReach) break;
+        path.Pop(1);
+    }
+    // Landed, or flown as long as any move may last.
+    if (path.IsEmpty() || m_uIdleUpdates > kMaxFlightIdleUpdates || m_uMoveUpdates > kMaxSettleUpdates) {
+        Press(kAIAction_WalkLeftRight, 0.0f);
+        Press(kAIAction_AimUpDown, 0.0f);
+        m_Stack.Pop(1);
+        return;
+    }
+    // Sideways towards the waypoint, and boosting while it lies above.
+    const float fSideways = x < at.x - kArrivalReach ? -1.0f : (x > at.x + kArrivalReach ? 1.0f : 0.0f);
+    Press(kAIAction_WalkLeftRight, fSideways);
+    Press(kAIAction_AimUpDown, y > at.y ? 1.0f : 0.0f);
+}
+
+void AIProcessor::MoveDig(const Grub& grub)
+{
+    const ShotRecord* pShot = m_ShotMan.GetSelectedShot();
+    if (!pShot) {
+        QelAssertFailed(__FILE__, __LINE__, "pBestShot != 0");
+        m_Stack.Pop(1);
+        return;
+    }
+    if (m_uMoveUpdates == 1) {
+        m_fDigDistance = -1.0f;
+        m_fDigLand = 0.0f;
+        m_uDigStalls = 0;
+        m_uDigDeepUpdates = 0;
+    }
+    const XVector2f at = grub.GetAvatar().GetPosition();
+    const float dx = pShot->vTarget.x - at.x;
+    const float dy = pShot->vTarget.y - at.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    // No closer than the update before counts: a creature held in place stalls too.
+    m_uDigStalls = m_fDigDistance >= 0.0f && !(d < m_fDigDistance) ? m_uDigStalls + 1 : 0;
+    const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
+    const float fLand = pMap ? static_cast<float>(pMap->GetScore(at.y, at.x, kPass_StoreBlurredLand)) : 0.0f;
+    if (m_fDigLand > kDigDeepLand) ++m_uDigDeepUpdates;
+    const bool bThrough = m_uDigDeepUpdates > kDigDeepUpdates && m_fDigLand - fLand > kDigBreakThrough;
+    m_fDigDistance = d;
+    m_fDigLand = fLand;
+    if (m_uDigStalls <= kMaxDigStalls && !bThrough) return;
+    // A press and release of Fire put the tool away.
+    m_Stack.Pop(1);
+    m_Stack.Push(kAICommand_Pad_ReleaseFire);
+    m_Stack.Push(kAICommand_Pad_PressFire);
 }

@@ -226,6 +226,13 @@ private:
     void RunMove(Grub& grub, uint32_t uCode);
     void MoveWalk(Grub& grub, uint32_t uCode);
     void MoveJump(Grub& grub, uint32_t uCode);
+    // The route search from the creature to the chosen shot's destination, its path built when
+    // it finds one.
+    void PlanFlight(const Grub& grub);
+    // Flies the route's waypoints in turn; ends with none left, the creature down, or the bound.
+    void MoveJetPack(Grub& grub);
+    // Holds the dig until it stalls or breaks through, then puts the tool away.
+    void MoveDig(const Grub& grub);
     void ShotAim(ShotRecord& shot, bool bFirst);
     void ShotPowerUp(const ShotRecord& shot, bool bFirst);
     // Pushes the commands so that they run in the order given.
@@ -273,6 +280,12 @@ private:
     XVector2f m_vMovePosition = {0.0f, 0.0f};
     // The next Move command starts a move, even with the code of the one before.
     uint8_t m_bNewMove = 1;
+    // The dig: its distance to the target (-1 before the first update) and the land around the
+    // creature at the update before, its updates without getting closer, those in deep land.
+    float m_fDigDistance = -1.0f;
+    float m_fDigLand = 0.0f;
+    uint32_t m_uDigStalls = 0;
+    uint32_t m_uDigDeepUpdates = 0;
     // The object found lying over the creature (invalid when none), and the escapes tried.
     AvatarHandle m_OverheadObject;
     uint8_t m_uEscapeAttempts = 0;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = kQelPi / 180.0f;
 // The wind of the turn statistics is scaled by this for a payload of wind factor 1.
 constexpr float kWindScale = 150.0f;
 // Shots whose flight is at most this long miss by a share of the level's power error.
@@ -358,7 +357,7 @@ XVector2f AIShotMan::AimDirection(float fAimAngle, uint32_t uFacing)
     const float fPhi = fAimAngle >= 0.0f ? 90.0f - fAimAngle : -90.0f - fAimAngle;
     float fSin = 0.0f;
     float fCos = 0.0f;
-    QelSinCos(fPhi * kDegreesToRadians, fSin, fCos);
+    QelSinCos(fPhi * kQelDegreesToRadians, fSin, fCos);
     float ux = fCos;
     if (uFacing == 0) ux = -ux;
     if (uFacing > 1) ux = 0.0f;

@@ -4,6 +4,7 @@
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Game/ResourceGroupRecords.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/AvatarHandle.h"
@@ -171,7 +172,8 @@ void GrubPoser::Setup(int32_t nGrubIndex)
 }
 
 // The team's accessories, in kind order; only the last one may fall back to a trinket of its
-// tallness. Each record decides its own kind.
+// tallness. Each record decides its own kind. The round's vital creature then wears the crown,
+// which takes the kind its record gives (the head) from the team's accessory of that kind.
 void GrubPoser::SetupAccessories()
 {
     const uint32_t uTeam = GetActor().m_uTeam;
@@ -183,6 +185,9 @@ void GrubPoser::SetupAccessories()
         if (!names[i].IsEmpty()) nLast = i;
     for (int32_t i = 0; i <= nLast; ++i)
         if (!names[i].IsEmpty()) SetAccessory(names[i].CStr(), GetClassShortName().CStr(), i == nLast);
+    const int32_t nRound = MatchSpec::GetCurrentRoundIndex();
+    if (nRound >= 0 && MatchSpec::GetGrubIsVital(static_cast<uint32_t>(nRound), uTeam, GetActor().m_uUnit))
+        SetAccessory(GrubAttachmentInfo::kVitalKey, GetClassShortName().CStr(), false);
 }
 
 int32_t GrubPoser::CompanionClip(const char* pszName) const

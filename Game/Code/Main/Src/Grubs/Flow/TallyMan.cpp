@@ -181,9 +181,13 @@ TeamTally* TallyMan::TurnTeamOf(int32_t nGrub)
 uint32_t TallyMan::TeamsOfGamer(const QelPlatform::Gamer& pGamer)
 {
     if (!pGamer) return 0;
+    // A user slot plays the team the match gave it, not the team of its own number: the player
+    // who set the match up may sit in any slot.
     uint32_t uTeams = 0;
-    for (uint32_t s = 0; s < TallyManLive::kTeams; ++s) {
-        if (IsSameGamer(UserMan::GetPeepGamer(s), pGamer)) uTeams |= 1u << s;
+    for (uint32_t s = 0; s < kMaxPeeps; ++s) {
+        const int32_t nTeam = UserMan::MapUserToTeam(s);
+        if (nTeam >= 0 && static_cast<uint32_t>(nTeam) < TallyManLive::kTeams && IsSameGamer(UserMan::GetPeepGamer(s), pGamer))
+            uTeams |= 1u << nTeam;
     }
     return uTeams;
 }

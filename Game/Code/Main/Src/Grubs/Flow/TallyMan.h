@@ -312,7 +312,7 @@ private:
     static int32_t TeamOf(int32_t nGrub);
     // The turn team record of the creature's team, or null (reported) without one.
     TeamTally* TurnTeamOf(int32_t nGrub);
-    // The teams whose local user slot the gamer holds, as bits.
+    // The teams that the gamer's local user slots play, as bits.
     static uint32_t TeamsOfGamer(const QelPlatform::Gamer& pGamer);
     // Runs an achievement check for the gamer of a team (the local user whose input is the team).
     static void CheckAchievementForTeam(int32_t nTeam, uint32_t uAchievement);

@@ -490,9 +490,11 @@ void TallyReports::ReportScheme(TallyMan& tallies)
 
 void TallyReports::SaveEnemyKills(const TallyMan& tallies)
 {
+    // The kills of the team the slot plays, which need not be the team of the slot's number.
     ForEachReportedSlot([&](uint32_t uSlot, const QelPlatform::Gamer& pGamer) {
-        AddToSaveCounter(pGamer, "EnemyGrubsKilled",
-                         AsReportInt(tallies.GetRoundTeamTally(static_cast<int32_t>(uSlot)).m_Words[TeamTally::kEnemyKills]));
+        const int32_t nTeam = UserMan::MapUserToTeam(uSlot);
+        if (nTeam < 0 || static_cast<uint32_t>(nTeam) >= MatchSpec::GetNumTeams()) return;
+        AddToSaveCounter(pGamer, "EnemyGrubsKilled", AsReportInt(tallies.GetRoundTeamTally(nTeam).m_Words[TeamTally::kEnemyKills]));
     });
 }
 

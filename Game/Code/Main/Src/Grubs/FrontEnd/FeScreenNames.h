@@ -51,4 +51,9 @@ inline constexpr const char* kFeScreensOpenedByName[] = {
     "ScreenCrewResults",       // the round's results of a crew match
     "ScreenRoundEnd",          // the round's end without results
     "ScreenGrubOpsResults",    // the round's results of a mission for one creature
+    "ScreenLocalPlayCampaign", // the local play menu's campaign map
+    "ScreenLocalPlayGrubOps",  // the local play menu's creature-ops map
+    "ScreenCampaign",          // the local play menu's other campaigns
+    "ScreenLocalPlayCampaignBriefing",  // the campaign map's mission briefing
+    "ScreenLocalPlayGrubOpsBriefing",   // the creature-ops map's briefing
 };

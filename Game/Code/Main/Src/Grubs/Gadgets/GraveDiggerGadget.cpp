@@ -30,7 +30,6 @@ GRUBS_IMPLEMENT_TASK_CLASS(GraveDiggerGadget, MeleeGadget, XEntityClass, &CLSID_
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 constexpr float kProbeMass = 2.0f;
 // The probe's sensor answers 1 for the turn's creature, which it never counts as a touch.
 constexpr int32_t kProbeIgnored = 1;
@@ -253,7 +252,7 @@ void GraveDiggerGadget::BeginSwing(GadgetUpdateRecord& /*record*/)
     HoldSensor(true);
     float fAngle = 0.0f;
     ReadTweak("FireAngleMin", fAngle);
-    m_live.m_fProbeAngle = fAngle * kDegreesToRadians;
+    m_live.m_fProbeAngle = fAngle * kQelDegreesToRadians;
     SetState(kMelee_Swing);
     m_live.m_bFound = 0;
     m_live.m_Phase = kPhase_Wait;
@@ -372,7 +371,7 @@ void GraveDiggerGadget::StepProbe()
         }
         float fAngle = 0.0f;
         ReadTweak("FireAngleMax", fAngle);
-        m_live.m_fProbeAngle = fAngle * kDegreesToRadians;
+        m_live.m_fProbeAngle = fAngle * kQelDegreesToRadians;
     } else if (m_live.m_StartPoint.x == 0.0f && m_live.m_StartPoint.y == 0.0f) {
         if (d > A) m_live.m_StartPoint = probe;
     } else if (SquaredDistance(m_live.m_StartPoint, probe) > B) {

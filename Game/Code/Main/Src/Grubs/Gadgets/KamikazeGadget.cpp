@@ -28,8 +28,6 @@ GRUBS_IMPLEMENT_TASK_CLASS(KamikazeGadget, BaseGadget, XEntityClass, &CLSID_Kami
 
 namespace {
 
-constexpr float kDegreesToRadians = 3.1415927f / 180.0f;
-
 KamikazeLive ResetKamikazeLive(const AvatarHandle& body)
 {
     KamikazeLive live{};
@@ -256,7 +254,7 @@ void KamikazeGadget::UpdateFlying(GadgetUpdateRecord& record)
     const float fBody = a <= 0.0f && record.m_Facing == 0 ? a + 180.0f : a;
     SetHolderAngle(fBody);
     if (GrubPoser* pPoser = IsSimulating() ? nullptr : GetHolderPoser())
-        pPoser->SetMeshRotation(0.0f, 3.1415927f / 2.0f, (90.0f - fBody) * kDegreesToRadians);
+        pPoser->SetMeshRotation(0.0f, 3.1415927f / 2.0f, (90.0f - fBody) * kQelDegreesToRadians);
     ShowLookOnHolder();
     Advance(record);
     Collide();
@@ -268,7 +266,7 @@ void KamikazeGadget::Advance(GadgetUpdateRecord& record)
 {
     float sx = 0.0f;
     float sy = 0.0f;
-    QelSinCos(m_live.m_fLaunchAngle * kDegreesToRadians, sx, sy);
+    QelSinCos(m_live.m_fLaunchAngle * kQelDegreesToRadians, sx, sy);
     const float dx = sx * m_live.m_fStep;
     const float dy = sy * m_live.m_fStep;
     m_live.m_Position = {m_live.m_Position.x + dx, m_live.m_Position.y + dy};
@@ -300,11 +298,11 @@ void KamikazeGadget::Collide()
     QELASSERT(uStory != StoryArchive::kNone && "m_StoryId != ~0u");
     float fSin = 0.0f;
     float fCos = 0.0f;
-    QelSinCos(ReadFloat("PushAngle") * kDegreesToRadians, fSin, fCos);
+    QelSinCos(ReadFloat("PushAngle") * kQelDegreesToRadians, fSin, fCos);
     const XVector2f push = {m_live.m_fLaunchAngle < 0.0f ? -fCos : fCos, fSin};
     float sx = 0.0f;
     float sy = 0.0f;
-    QelSinCos(m_live.m_fLaunchAngle * kDegreesToRadians, sx, sy);
+    QelSinCos(m_live.m_fLaunchAngle * kQelDegreesToRadians, sx, sy);
     Interaction contact;
     while (SensorBody::NextContact(m_live.m_Body, contact)) {
         const XVector2f d = {contact.m_vPoint.x - m_live.m_Start.x, contact.m_vPoint.y - m_live.m_Start.y};

@@ -14,6 +14,7 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiItemRefs.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Menus/ScreenCampaignHandler.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -53,6 +54,12 @@ std::string Format(const char* pszFormat, uint32_t a, uint32_t b = 0)
     char szText[64];
     std::snprintf(szText, sizeof szText, pszFormat, a, b);
     return szText;
+}
+
+// A laid-out route dot carries the name of its locator: the k-th dot on the way into node n.
+uint32_t RouteDotId(uint32_t uNode, uint32_t k)
+{
+    return Gui::Hash::Of(Format("Locator%u_%u", uNode, k).c_str());
 }
 
 void ShowMapItem(const Gui::Ref<Gui::BaseItemImpl>& item, bool bShow)
@@ -122,6 +129,7 @@ void ScreenCampaignSelectionHandler::Initialise()
     if (map) map->SetDepthScale();
     else QelAssertFailed(__FILE__, __LINE__, "pMapMesh");
     for (uint32_t i = 0; i < kNodes; ++i) m_NodeIds[i] = Gui::Hash::Of(Format("Node%02u", i + 1).c_str());
+    m_NodeOnMap.fill(true);
     m_bTransition = false;
     m_StepsFound = 0;
     if (m_Mode == 1) {
@@ -169,10 +177,13 @@ void ScreenCampaignSelectionHandler::PlaceOnMap(const Gui::Ref<Gui::BaseItemImpl
     const Gui::Ref<Gui::MeshItemImpl> map(m_Screen.FindPath("Map"));
     IXMeshInstance* pMap = map ? map->GetInstance() : nullptr;
     XMatrix43f node;
-    if (!pMap || XFAILED(pMap->GetNodeMatrix(pszNode, node))) return;
-    XVector3f panel = {0.0f, 0.0f, 0.0f};
-    if (m_Screen->IsKindOf(FeBaseScreen::g_TypeId)) panel = static_cast<const FeBaseScreen*>(m_Screen.Get())->GetFragmentPosition();
-    m_Screen.SetChildPosition(Item, {2.0f * node.m[3][0] - 512.0f - panel.x, 2.0f * node.m[3][1] - 288.0f - panel.y});
+    if (!pMap || XFAILED(pMap->GetNodeMatrix(pszNode, node)) || !m_Screen->IsKindOf(FeBaseScreen::g_TypeId)) return;
+    // The item goes where the map draws the node: the node's world place taken back through the
+    // placement of the map's fragment (the panel's place, the GUI's scale and the GUI camera).
+    const auto* pScreen = static_cast<const FeBaseScreen*>(m_Screen.Get());
+    const Gui::ScreenMode& placement = pScreen->GetFragmentPlacement(pScreen->GetChildFragment(m_Screen->IndexOf(map.Get())));
+    const XVector3f at = placement.Transform.Inverse().TransformPoint(XVector3f{node.m[3][0], node.m[3][1], node.m[3][2]});
+    m_Screen.SetChildPosition(Item, {at.x, at.y});
 }
 
 void ScreenCampaignSelectionHandler::LayoutMapNodes()
@@ -183,21 +194,26 @@ void ScreenCampaignSelectionHandler::LayoutMapNodes()
         return;
     }
     IXMeshInstance* pMap = map->GetInstance();
+    // Without a drawn map (no renderer) the nodes keep the places their screen gives them; a drawn
+    // map places each on its node and hides the nodes it lacks.
+    const bool bHeadless = !pMap && !Gui::RenderAccess::FindManager();
     m_StepsFound = 0;
     for (uint32_t i = 0; i < kNodes; ++i) {
         const Gui::Ref<Gui::BaseItemImpl> item = m_Screen.GetChildById(m_NodeIds[i]);
         if (!item) continue;
         const std::string nodeName = Format(kNodeMeshFormats[m_Mode == 1 ? 1 : 0], i + 1);
         XMatrix43f node;
-        if (!pMap || XFAILED(pMap->GetNodeMatrix(nodeName.c_str(), node))) {
+        const bool bPlaced = pMap && XSUCCEEDED(pMap->GetNodeMatrix(nodeName.c_str(), node));
+        m_NodeOnMap[i] = bPlaced || bHeadless;
+        if (!m_NodeOnMap[i]) {
             ShowMapItem(item, false);
             continue;
         }
         ShowMapItem(item, true);
         ShowMapItem(Gui::Ref<Gui::GridItemImpl>(item).FindPath("TextDescriptive"), false);
-        PlaceOnMap(item, nodeName.c_str());
+        if (bPlaced) PlaceOnMap(item, nodeName.c_str());
         SetDot(Gui::Ref<Gui::GridItemImpl>(item).FindPath("BoxButton"), i == kNodes - 1 ? "MissionSkull" : "MissionDotGreen", 20.0f);
-        if (m_Mode != 0) continue;
+        if (m_Mode != 0 || !bPlaced) continue;
         for (uint32_t k = 1; k <= kRoutePoints; ++k) {
             const std::string locator = Format("Locator%u_%u", i + 1, k);
             XMatrix43f point;
@@ -239,8 +255,11 @@ void ScreenCampaignSelectionHandler::UpdateNodeStates()
     for (uint32_t j = 0; j < kNodes; ++j) {
         const Gui::Ref<Gui::GridItemImpl> node(m_Screen.GetChildById(m_NodeIds[j]));
         if (!node) continue;
-        if (j >= uNodes || j >= m_Missions.size()) {
+        if (j >= uNodes || j >= m_Missions.size() || !m_NodeOnMap[j]) {
+            // Mended: the route into a node without a mission, or off the map, goes with its node.
             ShowMapItem(node, false);
+            for (uint32_t k = 1; m_Mode == 0 && k <= kRoutePoints; ++k)
+                ShowMapItem(m_Screen.GetChildById(RouteDotId(j + 1, k)), false);
             continue;
         }
         const char* pszMesh = DotMeshOf(j);
@@ -249,7 +268,7 @@ void ScreenCampaignSelectionHandler::UpdateNodeStates()
         SetDot(node.FindPath("BoxButton"), m_Mode == 0 && j == kNodes - 1 ? "MissionSkull" : pszMesh, 20.0f);
         if (m_Mode != 0) continue;
         for (uint32_t k = 1; k <= kRoutePoints; ++k)
-            if (const Gui::Ref<Gui::BaseItemImpl> dot = m_Screen.GetChildById(Gui::Hash::Of(Format("Locator%u_%u", j + 1, k).c_str())))
+            if (const Gui::Ref<Gui::BaseItemImpl> dot = m_Screen.GetChildById(RouteDotId(j + 1, k)))
                 SetDot(dot, pszMesh, 10.0f);
     }
     const uint32_t uFirstHidden = m_Mode == 0 ? m_StepsFound + 1 : 1;
@@ -476,6 +495,7 @@ bool ScreenCampaignSelectionHandler::StartMission()
         UserMan::SetTeam(uPeep, nTeam++);
         m_ExtraPlayers[m_ExtraPlayerCount++] = uPeep;
     }
+    TakeComputerPeeps(static_cast<uint32_t>(nTeam));
     const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
     if (gamer) gamer.SetInvolved(QelPlatform::kInvolvedType_Active);
     // The score keeper's kinds: a mission that names a leaderboard keeps its board.
@@ -501,6 +521,22 @@ void ScreenCampaignSelectionHandler::OnGameStateChanged(void* pContext)
     if (pContext) static_cast<ScreenCampaignSelectionHandler*>(pContext)->OnReturnFromMission();
 }
 
+// Mended: the mission's computer teams are played through users of their own (their controls and
+// their hot seat), as the versus set-up's are; without one a computer's team stood idle all match.
+void ScreenCampaignSelectionHandler::TakeComputerPeeps(uint32_t uFirstTeam)
+{
+    for (uint32_t uTeam = uFirstTeam; uTeam < MatchSpec::GetNumTeams(); ++uTeam) {
+        if (!MatchSpec::GetIsAI(uTeam)) continue;
+        const uint32_t uPeep = UserMan::CreatePeep();
+        if (uPeep >= kMaxPeeps) {
+            QelAssertFailed(__FILE__, __LINE__, "a free peep for the mission's computer team");
+            continue;
+        }
+        UserMan::SetTeam(uPeep, static_cast<int32_t>(uTeam));
+        m_ComputerPeeps.push_back(uPeep);
+    }
+}
+
 void ScreenCampaignSelectionHandler::OnReturnFromMission()
 {
     while (m_ExtraPlayerCount > 0) {
@@ -508,6 +544,7 @@ void ScreenCampaignSelectionHandler::OnReturnFromMission()
         UserMan::SetTeam(uPeep, -1);
         uPeep = kNoPeep;
     }
+    for (; !m_ComputerPeeps.empty(); m_ComputerPeeps.pop_back()) UserMan::RemovePeep(m_ComputerPeeps.back());
     UpdateNodeStates();
     if (HelpSuppressed() || !IsMet(XString("BarrageCampaign25"))) return;
     m_HelpDialog.ShowNext(FeGetGuiRootGrid(), m_GuiUser < 8 ? 1u << m_GuiUser : 0xFFu, static_cast<int32_t>(m_GuiUser),

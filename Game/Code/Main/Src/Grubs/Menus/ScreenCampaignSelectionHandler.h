@@ -92,6 +92,8 @@ private:
     void MapIntroStep();
     void ReplayMapAnimation();
     void StartMissionStep();
+    // A user of its own for each computer team from the team on.
+    void TakeComputerPeeps(uint32_t uFirstTeam);
     void PlaceOnMap(const Gui::Ref<Gui::BaseItemImpl>& Item, const char* pszNode);
     bool IsMet(const XString& Criterion) const;
     bool HelpSuppressed() const;
@@ -102,6 +104,8 @@ private:
 
     std::vector<Mission> m_Missions;
     std::array<uint32_t, kNodes> m_NodeIds{};
+    // Whether the map has a place for node j (the screen's own place when nothing is drawn).
+    std::array<bool, kNodes> m_NodeOnMap{};
     int32_t m_Mode = 0;
     int32_t m_SelectedMission = -1;
     bool m_bTransition = false;
@@ -112,5 +116,7 @@ private:
     uint32_t m_StepsFound = 0;
     std::array<uint32_t, 4> m_ExtraPlayers;
     uint32_t m_ExtraPlayerCount = 0;
+    // The users made for the mission's computer teams, released on the return.
+    std::vector<uint32_t> m_ComputerPeeps;
     Step m_Pump = nullptr;
 };

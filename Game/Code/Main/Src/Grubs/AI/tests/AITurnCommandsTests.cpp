@@ -7,6 +7,10 @@
 
 #include "Grubs/AI/AICommands.h"
 #include "Grubs/AI/AIGrubMan.h"
+#include "Grubs/AI/AIInfluenceMap.h"
+#include "Grubs/AI/AIInfluenceMapCell.h"
+#include "Grubs/AI/AIRopeMan.h"
+#include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIShotMan.h"
 #include "Grubs/Creatures/GrubStats.h"
@@ -19,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -392,6 +398,155 @@ TEST_F(AITurnCommandsTest, AJumpTurnsOnlyWhenTheCreatureFacesAwayAndEndsWithTheC
         if (nFacing == 1) expected.insert(expected.begin(), {kAICommand_Pad_PressLeft, kAICommand_Wait_FacingLeft});
         EXPECT_EQ(Commands(), expected);
     }
+}
+
+// The rope planner takes every route without a search; its move starts the rope it chose.
+TEST_F(AITurnCommandsTest, TheRopeMoveStartsTheRopeItsPlannerChoseAndEnds)
+{
+    AIRopeMan& rope = Processor().GetRopeMan();
+    std::fill_n(rope.GetRopeParameters(), AIRopeMan::kNumParameters, 2.0f);
+    rope.BuildPath();
+    std::fill_n(rope.GetRopeParameters(), AIRopeMan::kNumParameters, 7.0f);
+    PushAll({kAICommand_Wait_GrubIdle, kAICommand_Move_Rope});
+    Act();
+    EXPECT_EQ(Commands(), Codes{kAICommand_Wait_GrubIdle});
+    EXPECT_EQ(std::vector<float>(rope.GetRopeParameters(), rope.GetRopeParameters() + AIRopeMan::kNumParameters),
+              std::vector<float>(AIRopeMan::kNumParameters, 2.0f));
+}
+
+// The empty 128 x 128 world's route search: chunks 16 wide and 8 high, chunk (c, r) centred at
+// (16c + 8, 124 - 8r). The flight plans its route to the chosen destination on its first update,
+// steers for each waypoint in turn and passes those within a chunk of the creature; it ends with
+// the controls released once none is left, once the creature has stood idle for more than 10
+// updates, or when it has lasted as long as any move may.
+TEST_F(AITurnCommandsTest, AFlightSteersAlongItsRouteAndEndsAtItsEndOnTheGroundOrAtItsBound)
+{
+    turn->SetWaterLevel(-1000.0f);
+    Choose(kEquip_JetPack);
+    const struct
+    {
+        const char* pszName;
+        XVector2f at;
+        XVector2f target;
+        bool bIdle;
+        float fSideways;  // at the first update
+        float fUp;
+        uint32_t uUpdates;  // to the end, held where it is
+    } cases[] = {
+        {"along the top row, hovering", {8.0f, 124.0f}, {88.0f, 124.0f}, false, 1.0f, 0.0f, 455},
+        {"up a column, hovering", {8.0f, 44.0f}, {8.0f, 124.0f}, false, 0.0f, 1.0f, 455},
+        {"back along the row, at rest", {88.0f, 124.0f}, {8.0f, 124.0f}, true, -1.0f, 0.0f, 11},
+        {"into its own chunk: no route", {8.0f, 124.0f}, {10.0f, 125.0f}, false, 0.0f, 0.0f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Stack().Clear();
+        Fresh();
+        Current().ChangeState(c.bIdle ? kGrubState_Stable : kGrubState_Jumping);
+        Current().SetFlag(kGF_Touching, c.bIdle);
+        Current().GetAvatar().SetPosition(c.at);
+        shot.vTarget = c.target;
+        PushAll({kAICommand_Pad_PressFire, kAICommand_Move_JetPack});
+        Act();
+        if (c.uUpdates > 1) {
+            EXPECT_EQ(Action(kAIAction_WalkLeftRight), c.fSideways);
+            EXPECT_EQ(Action(kAIAction_AimUpDown), c.fUp);
+        }
+        uint32_t uUpdates = 1;
+        while (uUpdates < 1000 && Stack().Peek(0) == kAICommand_Move_JetPack) {
+            Act();
+            ++uUpdates;
+        }
+        EXPECT_EQ(uUpdates, c.uUpdates);
+        EXPECT_EQ(Commands(), Codes{kAICommand_Pad_PressFire});
+        EXPECT_EQ(Action(kAIAction_WalkLeftRight), 0.0f);
+        EXPECT_EQ(Action(kAIAction_AimUpDown), 0.0f);
+    }
+
+    // Flown along: each waypoint reached is passed, and the last ends the flight.
+    Stack().Clear();
+    Fresh();
+    Current().ChangeState(kGrubState_Jumping);
+    Current().GetAvatar().SetPosition({8.0f, 124.0f});
+    shot.vTarget = {88.0f, 124.0f};
+    PushAll({kAICommand_Move_JetPack});
+    Act();
+    EXPECT_EQ(Processor().GetPathSearch().GetPath().GetCount(), 5) << "the start passed at once";
+    for (const int32_t nLeft : {4, 3, 2, 1}) {
+        Current().GetAvatar().SetPosition({88.0f - 16.0f * static_cast<float>(nLeft), 124.0f});
+        Act();
+        EXPECT_EQ(Processor().GetPathSearch().GetPath().GetCount(), nLeft);
+        EXPECT_EQ(Action(kAIAction_WalkLeftRight), 1.0f);
+    }
+    Current().GetAvatar().SetPosition({85.0f, 125.0f});
+    Act();
+    EXPECT_TRUE(Stack().IsEmpty());
+    EXPECT_TRUE(TakeChecks().empty());
+}
+
+// A dig holds on while it gets closer to its target; held in place, it stops after 6 updates
+// without getting closer; coming out of deep land (the blurred land layer of the influence map)
+// it stops at once. Either way Fire is pressed and released to put the tool away.
+TEST_F(AITurnCommandsTest, ADigStopsWhenItStallsOrBreaksThroughAndPutsTheToolAway)
+{
+    Choose(kEquip_BlowTorch);
+    shot.vTarget = {200.0f, 0.0f};
+    const Codes kStop = {kAICommand_Pad_PressFire, kAICommand_Pad_ReleaseFire, kAICommand_Think_RetreatFull};
+    auto dig = [&](const std::function<void(uint32_t)>& step) {
+        Stack().Clear();
+        Fresh();
+        PushAll({kAICommand_Think_RetreatFull, kAICommand_Move_Dig});
+        uint32_t uUpdates = 0;
+        while (uUpdates < 100 && Stack().Peek(0) == kAICommand_Move_Dig) {
+            step(uUpdates);
+            Act();
+            ++uUpdates;
+        }
+        return uUpdates;
+    };
+    Current().GetAvatar().SetPosition({0.0f, 0.0f});
+    EXPECT_EQ(dig([](uint32_t) {}), 8u) << "held in place: 7 updates no closer";
+    EXPECT_EQ(Commands(), kStop);
+    EXPECT_EQ(dig([&](uint32_t n) { Current().GetAvatar().SetPosition({static_cast<float>(n), 0.0f}); }), 100u)
+        << "closer every update";
+    EXPECT_EQ(dig([&](uint32_t n) { Current().GetAvatar().SetPosition({n % 4 == 3 ? 0.0f : static_cast<float>(n), 0.0f}); }),
+              100u)
+        << "a step back now and then";
+
+    // Blurred land 80 everywhere, then 50 from the fifth update: through after 3 updates in deep land.
+    Qelmo::Get()->RegisterClass(&AIInfluenceMapCell::c_class);
+    Qelmo::Get()->RegisterClass(&InfluenceWorkGrid::c_class);
+    taskMan->SetRoot(new TaskObject());
+    QelPtr<AIInfluenceMap> map = new AIInfluenceMap();
+    map->Start();
+    taskMan->AddChild(taskMan->GetRoot(), map);
+    map->LogicalUpdate(0);
+    ASSERT_TRUE(map->IsInitialised());
+    auto land = [&](uint8_t value) {
+        for (uint32_t n = 0; n < Influence::kSubCells; ++n)
+            for (uint32_t r = 0; r < Influence::kNumGridDivisionsY; ++r)
+                for (uint32_t col = 0; col < Influence::kNumGridDivisionsX; ++col)
+                    map->GetRoot()->GetChild(n)->WriteScore(r, col, Influence::kPass_StoreBlurredLand, value);
+    };
+    const struct
+    {
+        uint8_t after;
+        uint32_t uUpdates;
+    } cases[] = {{50, 5}, {61, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        land(80);
+        EXPECT_EQ(dig([&](uint32_t n) {
+                      Current().GetAvatar().SetPosition({10.0f + static_cast<float>(n), 10.0f});
+                      if (n == 4) land(c.after);
+                  }),
+                  c.uUpdates);
+    }
+    taskMan->ClearRoot();
+    map = nullptr;
+    Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
+    Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
+    EXPECT_TRUE(TakeChecks().empty());
 }
 
 // ---- Shot ----------------------------------------------------------------------------------------

@@ -11,9 +11,11 @@
 
 #include "XBase/QelClassManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace PoserTest {
@@ -129,6 +131,60 @@ TEST_F(GrubPoserTest, ThePoserAndItsCoreAreMadeByTheirClassRecords)
     const QelPtr<GrubPoser> poser = GrubPoser::Create();
     EXPECT_EQ(poser->GetClass(), &GrubPoser::c_class);
     EXPECT_EQ(poser->GetDataSize(), 765u);
+}
+
+// The team's hat and medal on both creatures; the round's vital one (creature 1) wears the crown
+// on its head instead of the hat, in every other round the hat again.
+TEST_F(GrubPoserTest, TheSetUpDressesEachCreatureInItsTeamsAccessoriesAndTheVitalOneInTheCrown)
+{
+    ASSERT_EQ(Load(R"(Kit { Header { Version = 1; }
+        TopHat { Type = GrubAttachment; Attachment { Name = T; Desc = D; Resource = TopHat; Locator = HatLocator;
+                 CoversHead = true; CoversEyes = false; CoversMouth = false; FEToyLocator = S; } }
+        Medal { Type = GrubAttachment; Attachment { Name = M; Desc = D; Resource = Medal; Locator = Trinket2Locator;
+                CoversHead = false; CoversEyes = false; CoversMouth = false; FEToyLocator = S; } }
+        Vital01 { Type = GrubAttachment; Attachment { Name = V; Desc = D; Resource = Crown; Locator = HatLocator;
+                  CoversHead = true; CoversEyes = false; CoversMouth = false; FEToyLocator = S; } } })"),
+              S_OK);
+    UseMesh();
+    for (const char* pszName : {"TopHatSD", "MedalSD", "CrownSD"}) grm->resources[pszName] = {};
+    std::map<const IXMeshInstance*, std::string> meshNames;
+    grm->prepare = [&](const std::string& name, FakeMeshInstance& mesh) { meshNames[&mesh] = name; };
+    MatchSpec::SetHeadAttachmentGID(0, "TopHat");
+    MatchSpec::SetTrinketAttachmentGID(0, "Medal");
+    MatchSpec::SetNumRounds(2);
+    MatchSpec::SetNumRoundTeamGrubs(1, 0, 2);
+    MatchSpec::SetGrubFlag2(0, 0, 1, true);
+    struct Case
+    {
+        int32_t nRound;
+        int32_t nGrub;
+        const char* pszHead;
+        const char* pszHeadMesh;
+    };
+    const Case cases[] = {
+        {0, 0, "TopHat", "TopHatSD"},
+        {0, 1, "Vital01", "CrownSD"},
+        {1, 1, "TopHat", "TopHatSD"},  // vital in round 0 only
+        {-1, 1, "TopHat", "TopHatSD"},  // no round under way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "round " << c.nRound << ", creature " << c.nGrub);
+        g_Ms.CurrentRound = c.nRound;
+        const QelPtr<GrubPoser> poser = MakePoser(c.nGrub);
+        EXPECT_STREQ(poser->GetAttachmentName(kGrubAttachment_Head).CStr(), c.pszHead);
+        EXPECT_STREQ(poser->GetAttachmentName(kGrubAttachment_Trinket).CStr(), "Medal");
+        const FakeMeshInstance* pMesh = MeshOf(*poser);
+        ASSERT_NE(pMesh, nullptr);
+        std::vector<std::string> worn;
+        for (const auto& [pChild, locator] : pMesh->children)
+            worn.push_back(meshNames[pChild] + " at " + locator);
+        std::vector<std::string> expected = {std::string(c.pszHeadMesh) + " at HatLocator", "MedalSD at Trinket2Locator"};
+        std::sort(worn.begin(), worn.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(worn, expected);
+    }
+    g_Ms.CurrentRound = 0;
+    EXPECT_TRUE(asserts.Entries().empty());
 }
 
 TEST_F(GrubPoserTest, AFallKeepsItsSpinWhenEnteredAgainAndALandingKeepsItOnlyFromAFall)

@@ -61,7 +61,7 @@ protected:
         for (uint32_t s = 0; s < 2; ++s) {
             gamers[s] = QelPlatform::MakeTestGamer(10 + s);
             saves.AddGamer(gamers[s], {"First", "Second"}, static_cast<int32_t>(s));
-            GrubsTest::LocalUsers::MakePeep(s, gamers[s]);
+            GrubsTest::LocalUsers::MakePeep(s, gamers[s], 0, static_cast<int32_t>(s));
         }
         m_pfnClock = TallyMan::SetClock([] { return g_uReportNow; });
         g_uReportNow = 1000;
@@ -277,6 +277,26 @@ TEST_F(TallyReportsTest, TheTenthEnemyKillEarnsItsAchievement)
     EXPECT_STREQ(entries[0].Items[0].Name.CStr(), "TenFoes");
     QelPlatform::AchievementQueue::Get().Clear();
     Achievements::ReleaseAchvManager();
+}
+
+// The versus set-up may seat the player who set the match up in any user slot: the kills are
+// those of the team a slot plays, in the save and in the live sum, never of the team of its number.
+TEST_F(TallyReportsTest, KillsGoToTheGamerWhoseSlotPlaysTheKillersTeam)
+{
+    UserMan::SetTeam(0, 1);
+    UserMan::SetTeam(1, 0);
+    tallies->SetDamageSourceByEquip(0, 2, kEquip_Bazooka);
+    tallies->OnGrubDied(2, 2);
+    EXPECT_EQ(tallies->GetGamerKillTally(gamers[1]), 1u);
+    EXPECT_EQ(tallies->GetGamerKillTally(gamers[0]), 0u);
+    // A slot that plays no team counts nothing.
+    UserMan::SetTeam(1, -1);
+    EXPECT_EQ(tallies->GetGamerKillTally(gamers[1]), 0u);
+    UserMan::SetTeam(1, 0);
+
+    tallies->EndRound();
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[1], "EnemyGrubsKilled"), 1);
+    EXPECT_EQ(GrubsTest::TestSaves::Statistic(gamers[0], "EnemyGrubsKilled"), 0);
 }
 
 TEST_F(TallyReportsTest, TheMenuReportsLeaveOutTeamsWithoutHealthAndCountMissionRetries)

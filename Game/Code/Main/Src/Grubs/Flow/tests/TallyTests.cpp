@@ -262,8 +262,8 @@ TEST_F(TallyTest, TeamQueriesAddTheTurnToTheRoundAndAnswer0OnceTheRoundHasEnded)
 {
     GrubsTest::LocalUsers users;
     const QelPlatform::Gamer pGamer = QelPlatform::MakeTestGamer(7);
-    GrubsTest::LocalUsers::MakePeep(0, pGamer, 0);
-    GrubsTest::LocalUsers::MakePeep(1, pGamer, 1);
+    GrubsTest::LocalUsers::MakePeep(0, pGamer, 0, 0);
+    GrubsTest::LocalUsers::MakePeep(1, pGamer, 1, 1);
     tallies->OnEquipCrateCollected(0, kEquip_Mine);
     tallies->EndTurn();
     tallies->BeginTurn();

@@ -324,8 +324,8 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
     {
         uint64_t Digest;
         uint64_t MostStates;
-    } kShipped[] = {{0xf8a5b67b5943086eu, 34074}, {0x0ab2e3f84893657au, 34501}, {0x69f81724dc103107u, 36441},
-                    {0x0c76f27ab984406du, 53259}};
+    } kShipped[] = {{0xc02b5ab655dec5a1u, 34139}, {0xba64fd7da53cd90eu, 34566}, {0xc4094b7e543391f0u, 36506},
+                    {0x127c664eb6a36097u, 53321}};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         uint64_t States = 0;

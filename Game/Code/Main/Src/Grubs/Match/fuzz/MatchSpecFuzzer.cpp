@@ -2,29 +2,38 @@
 // no input may crash, touch memory outside the records, or change the live specification when
 // its read fails. A form that reads and validates names only flow classes fit for their roles,
 // must survive the accessors and write back to a form that reads to the same bytes again.
+//
+// Seeds besides the readable ones of make-seeds: every mission the content build stored in the run
+// folder beside the seed folder (<build>/run/commondata/Missions), as it is and byte-swapped.
 
 #include "Grubs/Flow/MatchFlowClassIds.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "XBase/QelAssert.h"
+#include "XBase/fuzz/FuzzSupport.h"
 #include "XBase/QelPtr.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
 #include "XBase/XMemStorage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 void IgnoreMatchSpecFuzzReport(const QelAssertReport&) {}
 
-std::string WriteLiveMatchSpec(HRESULT& hr)
+std::string WriteLiveMatchSpec(HRESULT& hr, bool bSwapped = false)
 {
     QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
     StreamWriter writer;
-    hr = writer.Attach(pStream, false);
+    hr = writer.Attach(pStream, bSwapped);
     if (XSUCCEEDED(hr)) hr = MatchSpec::WriteBinary(writer);
     XStreamStats stats{};
     XStreamMapping mapping{};
@@ -65,7 +74,37 @@ void WalkLiveMatchSpec()
     MatchSpec::GetCurrentRoundRetreatTime(kEquip_Bazooka);
 }
 
+// The stored missions in file-name order, each as stored and in the other byte order.
+void WriteShippedMissionSeeds()
+{
+    namespace fs = std::filesystem;
+    if (!QelFuzzSeedsWanted()) return;
+    const fs::path missions = fs::path(QelFuzzSeedFolder()).parent_path().parent_path() / "run/commondata/Missions";
+    std::error_code failure;
+    std::vector<fs::path> files;
+    for (fs::recursive_directory_iterator it(missions, failure), end; !failure && it != end; it.increment(failure))
+        if (it->is_regular_file(failure)) files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        HRESULT hr = ReadMatchSpecFrom(bytes.data(), bytes.size());
+        if (XFAILED(hr)) continue;
+        const std::string swapped = WriteLiveMatchSpec(hr, true);
+        if (XFAILED(hr)) continue;
+        QelFuzzWriteSeed("mission-" + file.filename().string(), bytes);
+        QelFuzzWriteSeed("mission-" + file.filename().string() + "-swapped", swapped);
+    }
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QelSetAssertSink(&IgnoreMatchSpecFuzzReport);
+    WriteShippedMissionSeeds();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {

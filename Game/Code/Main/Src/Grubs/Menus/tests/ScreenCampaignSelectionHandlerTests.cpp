@@ -17,6 +17,7 @@
 
 #include "XBase/XMemStorage.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -208,6 +209,74 @@ TEST_F(ScreenCampaignSelectionTest, AMapWithoutItsMissionNodesHidesThemAndTheRou
     screen.LayoutMapNodes();  // no map mesh headless: no node has a place
     for (const char* pszItem : {"Node01", "Node02", "Node25", "Step_001", "Step_004"}) EXPECT_FALSE(IsShown(pszItem)) << pszItem;
     EXPECT_EQ(screen.GetStepsFound(), 0u);
+}
+
+// Nodes and route dots take their places from the drawn map's nodes; a drawn map without a
+// mission's node hides it; with no renderer at all the nodes keep the screen's own places and no
+// route is laid out.
+TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWhereItHasNone)
+{
+    const auto At = [](float x, float y) {
+        XMatrix43f matrix = XMatrix43f::Identity;
+        matrix.m[3][0] = x;
+        matrix.m[3][1] = y;
+        matrix.m[3][2] = 5.0f;
+        return matrix;
+    };
+    const struct
+    {
+        const char* pszCase;
+        bool bRenderer;
+        std::map<std::string, XMatrix43f> nodes;
+        std::vector<std::string> shown, hidden;
+        uint32_t uSteps;
+    } cases[] = {
+        {"no renderer", false, {}, {"Node01", "Node02"}, {"Node25", "Step_001", "Step_004"}, 0},
+        {"a map without its nodes", true, {}, {}, {"Node01", "Node02", "Node25", "Step_001", "Step_004"}, 0},
+        // Two dots lead into the second mission, one into the fourth, which the list lacks.
+        {"a map with its nodes", true,
+         {{"Mission1", At(300.0f, 200.0f)}, {"Mission2", At(310.0f, 190.0f)}, {"Mission4", At(330.0f, 170.0f)},
+          {"Locator2_1", At(303.0f, 197.0f)}, {"Locator2_2", At(307.0f, 193.0f)}, {"Locator4_1", At(325.0f, 175.0f)}},
+         {"Node01", "Node02", "Locator2_1", "Locator2_2"}, {"Node03", "Node04", "Node25", "Locator4_1", "Step_004"}, 3},
+    };
+    grm->resources["CampaignMap"] = {};
+    const auto popupPrepare = grm->prepare;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszCase);
+        grm->prepare = [&](const std::string& name, GrubsTest::FakeMeshInstance& instance) {
+            if (name == "CampaignMap") instance.nodes = c.nodes;
+            else popupPrepare(name, instance);
+        };
+        if (!c.bRenderer) Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
+        ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+        const Gui::Ref<Gui::MeshItemImpl> map(screen.GetScreen().FindPath("Map"));
+        map->Draw(0, Gui::ChildLayout::Identity());
+        // As the map's intro ends: the layout, the whole path shown, then the missions' states.
+        screen.LayoutMapNodes();
+        ScreenCampaignSelectionHandler::ShowMapPath(screen.GetScreen(), true);
+        screen.UpdateNodeStates();
+        for (const std::string& item : c.shown) EXPECT_TRUE(IsShown(item)) << item;
+        for (const std::string& item : c.hidden) EXPECT_FALSE(IsShown(item)) << item;
+        EXPECT_EQ(screen.GetStepsFound(), c.uSteps);
+        // A placed item is drawn exactly over its node: its place goes through the screen's
+        // placement (panel, scale, camera) to the node's world position.
+        const Gui::Transform3D& placement = static_cast<const FeBaseScreen*>(screen.GetScreen().Get())->GetFragmentPlacement(0).Transform;
+        const auto Drawn = [&](const char* pszItem) {
+            return placement.TransformPoint(screen.GetScreen().GetChildLayout(screen.GetScreen().FindPath(pszItem)));
+        };
+        for (const char* pszItem : {"Node01", "Locator2_2"}) {
+            const auto node = c.nodes.find(pszItem == std::string("Node01") ? "Mission1" : pszItem);
+            if (node == c.nodes.end()) continue;
+            EXPECT_NEAR(Drawn(pszItem).x, node->second.m[3][0], 1e-3f) << pszItem;
+            EXPECT_NEAR(Drawn(pszItem).y, node->second.m[3][1], 1e-3f) << pszItem;
+        }
+        if (!c.bRenderer) {
+            EXPECT_EQ(screen.GetScreen().GetChildLayout(screen.GetScreen().FindPath("Node02")).x, 0.0f) << "the screen's own place";
+        }
+        FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        if (!c.bRenderer) Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, grm);
+    }
 }
 
 // The path toggles every node and dot the screen holds, laid-out dots by their locators' names,
