@@ -628,7 +628,7 @@ namespace {
 // The fort sides' textures: each fort's bundle of a side holds them under the same names, and a
 // fort round loads one bundle a side, so they belong to a side rather than to one bundle: the
 // left side's to bundles without "_R", the right side's to "_R" bundles.
-constexpr const char* kLeftFortTextures[] = {"Fort_D", "Fort_N", "Fort_Mat"};
+constexpr const char* kLeftFortTextures[] = {"Fort_D", "Fort_N"};
 constexpr const char* kRightFortTextures[] = {"Fort_R_D", "Fort_R_N"};
 constexpr const char* kLeftFortSide = "every fort's left side bundle";
 constexpr const char* kRightFortSide = "every fort's right side bundle";
@@ -819,6 +819,8 @@ void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std
 
 namespace {
 
+constexpr const char* kFortGeneralBundle = "bundles:/FortGeneral.bdl";
+
 XImage* FortBitmapImage(XGraphicalResourceManager& manager, const char* pszBundle, const char* pszResource)
 {
     IXBaseResourceDescriptor* pDescriptor = manager.GetDescriptor(pszResource);
@@ -836,14 +838,17 @@ XImage* FortBitmapImage(XGraphicalResourceManager& manager, const char* pszBundl
 void CheckFortBundles(const char* pszLeft, const char* pszRight)
 {
     WithBundle(pszLeft, [&](XGraphicalResourceManager&) {
-        WithBundle(pszRight, [&](XGraphicalResourceManager& manager) {
-            XImage* pFortD = FortBitmapImage(manager, pszLeft, "Fort_D");
-            XImage* pFortN = FortBitmapImage(manager, pszLeft, "Fort_N");
-            XImage* pRightD = FortBitmapImage(manager, pszRight, "Fort_R_D");
-            XImage* pRightN = FortBitmapImage(manager, pszRight, "Fort_R_N");
-            FortBitmapImage(manager, pszLeft, "Fort_Mat");
-            // The round's own copy, which reports images of the wrong format or too small.
-            if (pFortD && pFortN && pRightD && pRightN) Landscape3D::CopyFortHalves(pFortD, pFortN, pRightD, pRightN);
+        WithBundle(pszRight, [&](XGraphicalResourceManager&) {
+            WithBundle(kFortGeneralBundle, [&](XGraphicalResourceManager& manager) {
+                XImage* pFortD = FortBitmapImage(manager, pszLeft, "Fort_D");
+                XImage* pFortN = FortBitmapImage(manager, pszLeft, "Fort_N");
+                XImage* pRightD = FortBitmapImage(manager, pszRight, "Fort_R_D");
+                XImage* pRightN = FortBitmapImage(manager, pszRight, "Fort_R_N");
+                FortBitmapImage(manager, kFortGeneralBundle, "Fort_Mat");
+                // The round's own copy, which reports images of the wrong format or too small.
+                if (pFortD && pFortN && pRightD && pRightN)
+                    Landscape3D::CopyFortHalves(pFortD, pFortN, pRightD, pRightN);
+            });
         });
     });
 }

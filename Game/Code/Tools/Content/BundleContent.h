@@ -33,9 +33,10 @@ bool ProduceBundleStrings(const std::string& source, const std::string& folder, 
 void CheckBundle(const char* pszName);
 void CheckBundleStrings(const char* pszName);
 
-// A fort round's two bundles loaded together, as the round loads a fort's (the side of team 0's
-// "bundles:/<GameName>.bdl", the other side's "<GameName>_R.bdl"): their five bitmaps are there
-// and the round's copy of the right side's halves into the left side's images takes them.
+// A fort round's bundles loaded together, as the round loads them (the side of team 0's
+// "bundles:/<GameName>.bdl", the other side's "<GameName>_R.bdl", then "bundles:/FortGeneral.bdl"):
+// their five bitmaps are there and the round's copy of the right side's halves into the left
+// side's images takes them.
 void CheckFortBundles(const char* pszLeft, const char* pszRight);
 
 // The code points the text resource of the bundle has glyphs for (the bundle is loaded for the

@@ -155,8 +155,10 @@ bool ReadFill(const ContentSourceBlock& block, const ImageRecipeContext& context
     ImageRecipeContext inner = context;
     ++inner.uDepth;
     if (!ComposeImageRecipeFile(name, inner, rLayer.source, error)) return false;
-    if (rLayer.source.uWidth != uWidth || rLayer.source.uHeight != uHeight) {
-        error = block.Fault(block.Find("Source"), name + " is not of the recipe's size");
+    // A smaller source repeats across the recipe as a tile: a large image of a pattern is then
+    // drawn once at the tile's size, not over every pixel of the image.
+    if (uWidth % rLayer.source.uWidth != 0 || uHeight % rLayer.source.uHeight != 0) {
+        error = block.Fault(block.Find("Source"), name + " does not tile the recipe: its sides must divide the recipe's");
         return false;
     }
     return true;
@@ -343,14 +345,18 @@ float CellValue(const RecipeLayer& layer, const Lattice& lattice, float x, float
 }
 
 // The fill's colour at the pixel centre (x, y), y growing down the image.
-Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, float x, float y, size_t nPixel)
+Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, float x, float y)
 {
     float t = 0.0f;
     switch (layer.eFill) {
     case FillKind::Solid: return layer.colour;
     case FillKind::Source: {
+        // x and y are pixel centres: their whole parts are the pixel's column and row.
+        const size_t nColumn = static_cast<size_t>(x) % layer.source.uWidth;
+        const size_t nRow = static_cast<size_t>(y) % layer.source.uHeight;
+        const size_t nSourcePixel = nRow * layer.source.uWidth + nColumn;
         Rgba c;
-        for (int k = 0; k < 4; ++k) c[k] = static_cast<float>(layer.source.rgba[nPixel * 4 + k]) / 255.0f;
+        for (int k = 0; k < 4; ++k) c[k] = static_cast<float>(layer.source.rgba[nSourcePixel * 4 + k]) / 255.0f;
         return c;
     }
     case FillKind::Linear: {
@@ -542,8 +548,7 @@ void DrawLayer(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight, std:
             const size_t nPixel = static_cast<size_t>(y) * uWidth + x;
             const float fCover = coverage[nPixel] * layer.fOpacity;
             if (fCover <= 0.0f) continue;
-            const Rgba colour = FillColour(layer, lattice, static_cast<float>(x) + 0.5f,
-                                           static_cast<float>(y) + 0.5f, nPixel);
+            const Rgba colour = FillColour(layer, lattice, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             // Replace carries the colour's alpha over; the others weigh the colour by it.
             const float a = layer.eBlend == BlendMode::Replace ? fCover : colour[3] * fCover;
             BlendPixel(layer.eBlend, colour, ContentMath::Clamp01(a), &canvas[nPixel * 4]);

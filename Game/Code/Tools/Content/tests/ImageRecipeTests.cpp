@@ -63,6 +63,7 @@ bool Near(const std::array<int, 4>& a, const std::array<int, 4>& b, int nSlack =
 // Each fill, shape, blend and derived map at the pixels that show it.
 TEST_F(ImageRecipeTest, LayersDrawWhatTheySay)
 {
+    Write("Ramp4.image.txt", "Image { Width = 4; Height = 4; Layer { Fill = \"Linear\"; From = \"0 0\"; To = \"4 0\"; } }");
     struct Probe
     {
         uint32_t x, y;
@@ -107,6 +108,9 @@ TEST_F(ImageRecipeTest, LayersDrawWhatTheySay)
         {"a slope up to the right leans the normal left",
          "Layer { Fill = \"Linear\"; From = \"0 0\"; To = \"16 0\"; } Derive = \"Normal\"; Strength = 4;",
          {{8, 8, {70, 128, 242, 135}}}},
+        // A smaller source repeats: the 4 x 4 ramp's column x % 4 and row y % 4.
+        {"a source of a quarter's sides as a tile", "Layer { Fill = \"Source\"; Source = \"Ramp4.image.txt\"; }",
+         {{1, 0, {96, 96, 96, 255}}, {5, 9, {96, 96, 96, 255}}, {13, 14, {96, 96, 96, 255}}, {15, 3, {223, 223, 223, 255}}}},
         {"a mask from a threshold",
          "Layer { Fill = \"Linear\"; From = \"0 0\"; To = \"16 0\"; } Derive = \"Mask\"; Threshold = 0.5;",
          {{2, 2, {255, 255, 255, 0}}, {13, 2, {255, 255, 255, 255}}}},
@@ -156,6 +160,7 @@ TEST_F(ImageRecipeTest, ARecipeGivesTheSameBytesEveryTime)
 TEST_F(ImageRecipeTest, RecipesThatBreakARuleAreRefusedNamingFileLineAndRule)
 {
     Write("Loop.image.txt", "Image { Width = 4; Height = 4; Layer { Fill = \"Source\"; Source = \"Loop.image.txt\"; } }");
+    Write("Three.image.txt", "Image { Width = 3; Height = 3; }");
     const struct
     {
         const char* pszName;
@@ -179,6 +184,9 @@ TEST_F(ImageRecipeTest, RecipesThatBreakARuleAreRefusedNamingFileLineAndRule)
          "a recipe is named by a path below its source's folder"},
         {"a recipe that names itself", "Image { Width = 4; Height = 4; Layer { Fill = \"Source\"; Source = \"Loop.image.txt\"; } }",
          "Source recipes nest deeper than 4"},
+        {"a source that does not tile the recipe",
+         "Image { Width = 4; Height = 4; Layer { Fill = \"Source\"; Source = \"Three.image.txt\"; } }",
+         "Three.image.txt does not tile the recipe: its sides must divide the recipe's"},
         {"a font that is no font source", "Image { Width = 4; Height = 4; Layer { Shape = \"Text\"; Font = \"None.font.txt\"; Text = \"a\"; } }",
          "None.font.txt: cannot be read"},
         {"too many layers", "Image { Width = 1; Height = 1; " + [] {

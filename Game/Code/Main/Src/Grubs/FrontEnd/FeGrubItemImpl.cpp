@@ -6,6 +6,7 @@
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Game/BaseMesh.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Gui/GuiData.h"
 #include "Grubs/Gui/GuiRenderAccess.h"
@@ -16,6 +17,12 @@
 #include "app/IXResourceManagers.h"
 #include "app/TaskManager.h"
 
+#include "XS/XDetail.h"
+
+#include "XCtr/XMFDescriptor.h"
+#include "XCtr/XNodeCallbackAction.h"
+
+#include "XBase/PrimitiveTypes.h"
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
@@ -79,6 +86,37 @@ void SetShaderFloat(IXMeshInstance& Mesh, const char* pszShader, const char* psz
     QelPtr<IXUniformFloat> pUniform;
     pUniform.Attach(pRaw);
     pUniform->SetValue(Value);
+}
+
+// The first multi-valued field of a detail switch is its Range: one range reaching 1e38 keeps the
+// switch on its first, finest, child at every distance, so a preview never shows a coarser body.
+HRESULT StoreOneFarRange(IXNodeCallbackAction*, XContainer* pNode, XMFDescriptor* pField, void*)
+{
+    if (!pField || pField->GetType() != &XBase::Float32TypeInfo::c_type) return S_OK;
+    if (auto* pRange = static_cast<float*>(pField->EditElements(pNode, 1, 0, nullptr))) *pRange = 1e38f;
+    return S_OK;
+}
+
+// The walk that keeps the finest detail, made by its class.
+QelPtr<IXNodeCallbackAction> MakeFinestDetailWalk()
+{
+    const QelPtr<IXUnknown> pObject(XNodeCallbackAction::c_class.CreateInstance());
+    IXNodeCallbackAction* pRaw = nullptr;
+    if (!pObject || XFAILED(pObject->QueryInterface(IID_IXNodeCallbackAction, reinterpret_cast<void**>(&pRaw))) || !pRaw)
+        return nullptr;
+    QelPtr<IXNodeCallbackAction> pWalk;
+    pWalk.Attach(pRaw);
+    pWalk->SetNodeCallback(&XDetailSwitch::c_class, &StoreOneFarRange, nullptr);
+    return pWalk;
+}
+
+// Runs the walk over the mesh's graph; the walk is made with the first graph it meets.
+void KeepTheFinestDetail(QelPtr<IXNodeCallbackAction>& pWalk, IXMeshInstance* pMesh)
+{
+    XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
+    if (!pRoot) return;
+    if (!pWalk) pWalk = MakeFinestDetailWalk();
+    if (pWalk) pWalk->Apply(pRoot);
 }
 
 }  // namespace
@@ -238,14 +276,16 @@ HRESULT FeGrubItemImpl::Build()
     const Gui::RenderResult eResult = Gui::RenderAccess::CreateInstance(Info.MeshResource, IID_IXMeshInstance, m_pMesh);
     if (eResult != Gui::RenderResult::kHeadless) {
         if (eResult != Gui::RenderResult::kMade) return E_FAIL;
-        for (uint32_t uSlot = 0; uSlot < kAttachments; ++uSlot) BuildAttachment(uSlot, pszShortName);
+        QelPtr<IXNodeCallbackAction> pWalk;
+        for (uint32_t uSlot = 0; uSlot < kAttachments; ++uSlot) BuildAttachment(uSlot, pszShortName, pWalk);
+        KeepTheFinestDetail(pWalk, m_pMesh);
         SetDamageLook();
     }
     SetClassOffset();
     return S_OK;
 }
 
-void FeGrubItemImpl::BuildAttachment(uint32_t uSlot, const char* pszShortName)
+void FeGrubItemImpl::BuildAttachment(uint32_t uSlot, const char* pszShortName, QelPtr<IXNodeCallbackAction>& pWalk)
 {
     if (m_Attachments[uSlot].IsEmpty()) return;
     GrubAttachmentInfo Info;
@@ -256,8 +296,13 @@ void FeGrubItemImpl::BuildAttachment(uint32_t uSlot, const char* pszShortName)
     XString Resource(Info.Resource);
     Resource.Append(pszShortName);
     QelPtr<IXMeshInstance>& pAttachment = m_pAttachmentMeshes[uSlot];
-    if (Gui::RenderAccess::CreateInstance(Resource.CStr(), IID_IXMeshInstance, pAttachment) != Gui::RenderResult::kMade ||
-        XFAILED(m_pMesh->AttachChild(pAttachment, Info.Locator ? Info.Locator : ""))) {
+    if (Gui::RenderAccess::CreateInstance(Resource.CStr(), IID_IXMeshInstance, pAttachment) != Gui::RenderResult::kMade) {
+        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
+        pAttachment = nullptr;
+        return;
+    }
+    KeepTheFinestDetail(pWalk, pAttachment);
+    if (XFAILED(m_pMesh->AttachChild(pAttachment, Info.Locator ? Info.Locator : ""))) {
         QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(hRes)");
         pAttachment = nullptr;
         return;

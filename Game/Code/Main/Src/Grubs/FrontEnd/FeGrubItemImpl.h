@@ -31,6 +31,7 @@
 #include <cstdint>
 
 class IXMeshInstance;
+class IXNodeCallbackAction;
 class UserTeamData;
 
 enum FeGrubMood : int32_t
@@ -149,7 +150,9 @@ public:
 
 private:
     HRESULT Build();
-    void BuildAttachment(uint32_t uSlot, const char* pszShortName);
+    // Keeps the attachment's finest detail (the build's walk, made when first needed) before it is
+    // attached.
+    void BuildAttachment(uint32_t uSlot, const char* pszShortName, QelPtr<IXNodeCallbackAction>& pWalk);
     void SetDamageLook();
     void SetClassOffset();
     void LoadSection(uint32_t uSlot, const char* pszMappedPath);

@@ -18,6 +18,8 @@ void PairTestMemo::Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject
     entry.nStepMode = nStepMode;
     entry.uSubject = uSubject;
     entry.uPartner = uPartner;
+    entry.uRun = m_uRun;
+    entry.uStamp = m_uClock;
     CopyMotion(entry.subject, subject);
     CopyMotion(entry.partner, partner);
 }
@@ -28,5 +30,16 @@ bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, co
     Entry& entry = m_pEntries[uEntry];
     if (!SameMotion(entry.subject, subject) || !SameMotion(entry.partner, partner)) return false;
     entry.uEpoch = m_uEpoch;
+    // The bodies are as the entry found them, whatever touched them meanwhile.
+    entry.uRun = m_uRun;
+    entry.uStamp = m_uClock;
     return true;
+}
+
+void PairTestMemo::TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    if (uEntry >= m_uEntries) return;
+    const Entry& entry = m_pEntries[uEntry];
+    if (!SameMotion(entry.subject, subject)) Touch(entry.uSubject);
+    if (!SameMotion(entry.partner, partner)) Touch(entry.uPartner);
 }

@@ -13,8 +13,16 @@
 // the landscape. The step never writes a shape, the landscape or a compiled shape: those change
 // only outside the step or through a contact handler, and both start a new epoch (Forget), as
 // does every rebuild of the checks.
+//
+// While touches are kept (the contact rounds), every writer of a body's motion bytes tells the
+// memo when it changed them (Touch), which marks the slot with the next tick of a clock; an entry
+// made at or after both slots' last touches is known to miss without comparing the bytes. The
+// rounds hold their own stamps (MotionStamp.h) the same way. Outside the rounds, and once a
+// selector of someone else's has run, only the bytes are compared.
 
+#include "Grubs/Physics/MotionStamp.h"
 #include "Grubs/Physics/PhysicsAvatar.h"
+#include "Grubs/Physics/PhysicsDefs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +43,27 @@ public:
     {
         if (uEntry >= m_uEntries) return false;
         const Entry& entry = m_pEntries[uEntry];
-        return entry.uEpoch == m_uEpoch && entry.nStepMode == nStepMode && entry.uSubject == uSubject &&
-               entry.uPartner == uPartner && SameMotion(entry.subject, subject) && SameMotion(entry.partner, partner);
+        if (entry.uEpoch != m_uEpoch || entry.nStepMode != nStepMode || entry.uSubject != uSubject || entry.uPartner != uPartner)
+            return false;
+        if (IsUntouchedSince(uSubject, entry.uRun, entry.uStamp) && IsUntouchedSince(uPartner, entry.uRun, entry.uStamp))
+            return true;
+        return SameMotion(entry.subject, subject) && SameMotion(entry.partner, partner);
+    }
+    // Touches are kept from now on until StopTouches, in a run of their own.
+    void StartTouches() { m_uRun = ++m_uRuns; }
+    // Touches are no longer kept: no stamp of the run holds from now on.
+    void StopTouches() { m_uRun = 0; }
+    // The slot's motion bytes changed (or may have).
+    void Touch(uint32_t uSlot)
+    {
+        if (uSlot < AVATARS_MAX) m_uTouchedAt[uSlot] = ++m_uClock;
+    }
+    // A stamp of now.
+    MotionStamp Now() const { return {m_uRun, m_uEpoch, m_uClock}; }
+    // Whether the stamp is of the current run and epoch, and the slot untouched since.
+    bool IsUntouchedSince(uint32_t uSlot, const MotionStamp& stamp) const
+    {
+        return stamp.uEpoch == m_uEpoch && IsUntouchedSince(uSlot, stamp.uRun, stamp.uClock);
     }
     // Before a test: the entry takes the bodies as they are, not yet as a miss.
     void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
@@ -44,6 +71,9 @@ public:
     // After a test that missed and reported nothing: the entry becomes a known miss when both
     // bodies are as the test found them (answers whether they were).
     bool ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // The entry's bodies after a test that was run: a slot whose motion bytes are no longer the
+    // ones the entry was made with is touched.
+    void TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // The shapes whose tests read nothing but the bodies and the landscape (not the segment
     // probe, which reads its ends from the pair state).
     static bool IsKeptShape(int32_t eShape)
@@ -64,9 +94,17 @@ private:
         int32_t nStepMode;
         uint16_t uSubject;
         uint16_t uPartner;
+        // The run and the clock the entry was made (or found a miss) at.
+        uint64_t uRun;
+        uint64_t uStamp;
         Motion subject;
         Motion partner;
     };
+
+    bool IsUntouchedSince(uint32_t uSlot, uint64_t uRun, uint64_t uClock) const
+    {
+        return m_uRun != 0 && uRun == m_uRun && uSlot < AVATARS_MAX && m_uTouchedAt[uSlot] <= uClock;
+    }
 
     static bool SameMotion(const Motion& motion, const PhysicsAvatar& avatar)
     {
@@ -78,6 +116,12 @@ private:
     uint64_t m_uEpoch = 1;
     // Epoch 0: empty.
     std::unique_ptr<Entry[]> m_pEntries;
+    // The current run of touches (0 while none is kept), the runs so far, the clock and the tick
+    // of each slot's last touch.
+    uint64_t m_uRun = 0;
+    uint64_t m_uRuns = 0;
+    uint64_t m_uClock = 0;
+    uint64_t m_uTouchedAt[AVATARS_MAX] = {};
 };
 
 static_assert(PairTestMemo::kMotionWords == 15, "a body's motion in the memo is 15 words");

@@ -18,6 +18,7 @@
 #include "Grubs/Game/BaseManager.h"
 #include "Grubs/Physics/CollisionCheck.h"
 #include "Grubs/Physics/Interaction.h"
+#include "Grubs/Physics/MotionStamp.h"
 #include "Grubs/Physics/OrderedSpanArray.h"
 #include "Grubs/Physics/PairTestState.h"
 #include "Grubs/Physics/Penetration.h"
@@ -593,6 +594,14 @@ private:
     // the simulation and counts nothing.
     bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
     void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record);
+    // The memo hears that the avatar's motion changed.
+    void TouchAvatar(const PhysicsAvatar& avatar);
+    // The rounds' prediction of the listed position, left out when it would write what the avatar
+    // holds; the memo hears when it changed the pose.
+    void PredictInRound(uint32_t uPosition);
+    // Whether the listed position's last walk of the pass met only known misses and none of its
+    // bodies has been touched since.
+    bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
     bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
@@ -735,6 +744,12 @@ private:
     std::unique_ptr<PairTestMemo> m_pPairMemo;
     // The contact rounds' candidates (FindRoundCandidates) and the handler calls they hold for.
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
+    // The partner's slot of each candidate.
+    uint16_t m_uCandidatePartners[2 * kCheckBufferSize] = {};
+    // Of each listed position: when each pass's last walk met only known misses, and when the
+    // rounds last predicted it (stamps of a past run hold nothing).
+    MotionStamp m_QuietWalks[AVATARS_MAX][2] = {};
+    MotionStamp m_Predictions[AVATARS_MAX] = {};
     uint32_t m_uCandidateFirst[AVATARS_MAX][2] = {};
     uint32_t m_uCandidateEnd[AVATARS_MAX][2] = {};
     uint64_t m_uHandlerCalls = 0;

@@ -4,6 +4,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 
 #include "XBase/QelAssert.h"
@@ -119,6 +120,8 @@ void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Pene
     const float kB = ResponseCross(rB, n);
     const float D = imA + imB + kA * kA * iiA + kB * kB * iiB;
     if (D == 0.0f) return;
+    const ImpulsePart beforeA(a);
+    const ImpulsePart beforeB(b);
     const float e = m_nStepMode < kStepMode_LowerLevel
                         ? m_fRestitution * std::min(record.m_fElasticity[0], record.m_fElasticity[1])
                         : m_fRestitution;
@@ -143,6 +146,14 @@ void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Pene
     a.m_fSpin += jt * lA * iiA;
     b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
     b.m_fSpin -= jt * lB * iiB;
+    if (!beforeA.IsSame(a)) TouchAvatar(a);
+    if (!beforeB.IsSame(b)) TouchAvatar(b);
+}
+
+void PhysicsMan::TouchAvatar(const PhysicsAvatar& avatar)
+{
+    // Every avatar is an element of the block's array.
+    m_pPairMemo->Touch(static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray));
 }
 
 bool PhysicsMan::ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check)
@@ -204,8 +215,12 @@ void PhysicsMan::ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLam
         QELASSERT(QelFinite(fSpin));
         avatar.m_fSpin += fSign * fSpin;
     };
+    const ImpulsePart beforeA(a);
+    const ImpulsePart beforeB(b);
     apply(a, 1.0f, imA, iiA, kA);
     apply(b, -1.0f, imB, iiB, kB);
+    if (!beforeA.IsSame(a)) TouchAvatar(a);
+    if (!beforeB.IsSame(b)) TouchAvatar(b);
 }
 
 void PhysicsMan::SolveRigidLink(const XVector2f& vAnchorA, const XVector2f& vAnchorB, const PhysicsLink& link, PhysicsAvatar& a,

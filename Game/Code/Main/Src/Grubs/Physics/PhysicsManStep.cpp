@@ -4,6 +4,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/ShapeShifters.h"
@@ -229,6 +230,7 @@ void PhysicsMan::FindRoundCandidates()
                         m_bCandidatesValid = false;
                         return;
                     }
+                    m_uCandidatePartners[uNext] = uB;
                     m_uCandidates[uNext++] = static_cast<uint16_t>(c);
                 }
             }
@@ -240,8 +242,21 @@ void PhysicsMan::FindRoundCandidates()
     m_bCandidatesValid = true;
 }
 
+bool PhysicsMan::IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const
+{
+    const MotionStamp& stamp = m_QuietWalks[uPosition][uPass];
+    if (!m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return false;
+    for (uint32_t n = m_uCandidateFirst[uPosition][uPass]; n < m_uCandidateEnd[uPosition][uPass]; ++n) {
+        if (!m_pPairMemo->IsUntouchedSince(m_uCandidatePartners[n], stamp)) return false;
+    }
+    return true;
+}
+
 void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass)
 {
+    // A walk that met only known misses meets them again while none of its bodies is touched.
+    if (IsQuietWalk(uIdent, uPosition, uPass)) return;
+    const uint64_t uChangesBefore = m_uStepChanges;
     SetSubject(uIdent);
     const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
     const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
@@ -271,6 +286,8 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
         std::swap(m_Checks[uExchanged], m_Checks[uLast]);
     }
+    // Every check was a known miss or one the memo now knows.
+    if (m_bCandidatesValid && m_uStepChanges == uChangesBefore) m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
 }
 
 void PhysicsMan::ResolveContacts()
@@ -282,6 +299,7 @@ void PhysicsMan::ResolveContacts()
     const uint32_t uCount = GetUpdateListCount();
     OrderByLevel();
     FindRoundCandidates();
+    m_pPairMemo->StartTouches();
     const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {
@@ -290,7 +308,7 @@ void PhysicsMan::ResolveContacts()
                 m_nContactsProcessed = 0;
                 const uint64_t uChangesBefore = m_uStepChanges;
                 // Level L and above: the tail of the level order.
-                for (uint32_t k = m_uLevelStart[L]; k < uOrderEnd; ++k) m_pUpdateList[m_uLevelOrder[k]]->Predict();
+                for (uint32_t k = m_uLevelStart[L]; k < uOrderEnd; ++k) PredictInRound(m_uLevelOrder[k]);
                 m_nStepMode = kStepMode_SameLevel;
                 m_pPairFilter = bSim ? &FilterSameLevelSim : &FilterSameLevel;
                 ResolveLevelPass(L, false);
@@ -303,12 +321,16 @@ void PhysicsMan::ResolveContacts()
             }
             // Shock propagation: the finished level carries the levels above it.
             if (nPass == kStepContactPasses) {
-                for (uint32_t k = m_uLevelStart[L]; k < m_uLevelStart[L + 1]; ++k) m_pUpdateList[m_uLevelOrder[k]]->MakeImmovable();
+                for (uint32_t k = m_uLevelStart[L]; k < m_uLevelStart[L + 1]; ++k) {
+                    m_pUpdateList[m_uLevelOrder[k]]->MakeImmovable();
+                    m_pPairMemo->Touch(m_uUpdateIdents[m_uLevelOrder[k]]);
+                }
             }
         }
         m_fRestitution += kStepRestitutionRise;
         if (!(m_fRestitution < 0.0f)) m_fRestitution = 0.0f;
     }
+    m_pPairMemo->StopTouches();
     m_bCandidatesValid = false;
     // The intersection pass keeps this filter: with level 0 it takes every partner not skipped.
     m_nCurrentLevel = 0;
@@ -321,6 +343,19 @@ void PhysicsMan::ResolveContacts()
         if (dx * dx + dy * dy <= kStepStillDistance && a.m_vVel.x * a.m_vVel.x + a.m_vVel.y * a.m_vVel.y > kStepStillDistance)
             a.m_vVel = {0.0f, 0.0f};
     }
+}
+
+void PhysicsMan::PredictInRound(uint32_t uPosition)
+{
+    // An avatar untouched since its last prediction holds what the prediction would write.
+    const uint16_t uIdent = m_uUpdateIdents[uPosition];
+    MotionStamp& stamp = m_Predictions[uPosition];
+    if (m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return;
+    PhysicsAvatar& a = *m_pUpdateList[uPosition];
+    const PosePart before(a);
+    a.Predict();
+    if (!before.IsSame(a)) m_pPairMemo->Touch(uIdent);
+    stamp = m_pPairMemo->Now();
 }
 
 void PhysicsMan::IntegrateAndSettle()
@@ -409,6 +444,16 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check)
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailures &&
         m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) && uFailures == uFailuresBefore)
         return kSweep_QuietMiss;
+    // What the sweep left changed is touched; a selector of someone else's may have changed any
+    // body, so the rest of the rounds compare bytes.
+    if (bKept) {
+        m_pPairMemo->TouchChanged(check.uMemo, *pSubject, *pPartner);
+    } else if (IsPlainShapeShifter(check.pShapeShifter)) {
+        m_pPairMemo->Touch(uSubject);
+        m_pPairMemo->Touch(uPartner);
+    } else {
+        m_pPairMemo->StopTouches();
+    }
     return kSweep_Tested;
 }
 

@@ -11,14 +11,20 @@
 #include "Grubs/Match/UserTeamData.h"
 
 #include "Grubs/tests/CallLog.h"
+#include "Grubs/tests/SceneEngine.h"
 
 #include "XS/XCamera.h"
+#include "XS/XDetail.h"
+#include "XS/XGroup.h"
+
+#include "XBase/QelmoImpl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -450,6 +456,63 @@ TEST_F(FeGrubItemTest, IdleTimesLieInTheirRangeAndAskForAnUpdatePass)
     taskManager->SetUpdateType(kUpdateTypeNone);
     FeRandomIdleTime();
     EXPECT_TRUE(asserts.Saw("TaskManager::GetUpdateType() & g_uGraphicalMask"));
+}
+
+// Meshes with scene graphs, whose nodes are made by class id through the started engine.
+class FeGrubItemGraphTest : public FeGrubItemTest
+{
+protected:
+    static void SetUpTestSuite() { UseSceneEngine(); }
+
+    template <class T>
+    static QelPtr<T> NewNode()
+    {
+        QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*T::c_class.GetGuid()));
+        return static_cast<T*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown)));
+    }
+    // Root > [group of a switch with these ranges > [two children], a plain group > [one child]].
+    static QelPtr<XGroup> GraphWithSwitch(QelPtr<XDetailSwitch>& rSwitch, std::initializer_list<float> ranges)
+    {
+        rSwitch = NewNode<XDetailSwitch>();
+        float* pRanges = rSwitch->EditRanges(static_cast<uint32_t>(ranges.size()));
+        for (float f : ranges) *pRanges++ = f;
+        QelPtr<XGroup> pSwitchGroup = NewNode<XGroup>();
+        pSwitchGroup->SetCore(rSwitch);
+        pSwitchGroup->AppendChild(NewNode<XGroup>());
+        pSwitchGroup->AppendChild(NewNode<XGroup>());
+        QelPtr<XGroup> pPlain = NewNode<XGroup>();
+        pPlain->AppendChild(NewNode<XGroup>());
+        QelPtr<XGroup> pRoot = NewNode<XGroup>();
+        pRoot->AppendChild(pSwitchGroup);
+        pRoot->AppendChild(pPlain);
+        return pRoot;
+    }
+};
+
+// A preview keeps the finest detail at every distance: each detail switch of the creature's mesh
+// and of its accessories' holds one range of 1e38 after the build, and their groups keep their
+// children.
+TEST_F(FeGrubItemGraphTest, TheBuildKeepsEveryDetailSwitchOfTheCreatureAndItsAccessoriesOnItsFinestChild)
+{
+    std::map<std::string, QelPtr<XDetailSwitch>> switches;
+    std::map<std::string, QelPtr<XGroup>> roots;
+    grm->prepare = [&](const std::string& name, FakeMeshInstance& mesh) {
+        roots[name] = GraphWithSwitch(switches[name], {10.0f, 20.0f});
+        mesh.graphRoot = static_cast<IXSerializable*>(static_cast<XContainer*>(roots[name].operator->()));
+    };
+    Gui::Ref<FeGrubItemImpl> Item = MakeItem();
+    Item->SetAppearance("Soldier", "TopHat", "Monocle", "", "");
+    Draw(*Item.Get());
+    ASSERT_NE(Item->GetMesh(), nullptr);
+    ASSERT_EQ(switches.size(), 3u) << "the creature and its two accessories";
+    for (const auto& [name, pSwitch] : switches) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::vector<float>(pSwitch->GetRanges(), pSwitch->GetRanges() + pSwitch->GetRangeCount()),
+                  std::vector<float>({1e38f}));
+        EXPECT_EQ(roots[name]->GetChildCount(), 2u);
+        EXPECT_EQ(static_cast<XGroup*>(roots[name]->GetChild(0))->GetChildCount(), 2u);
+    }
+    EXPECT_TRUE(asserts.Entries().empty());
 }
 
 class HeadlessFeGrubItemTest : public FeGrubItemTest
