@@ -16,6 +16,7 @@
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
+#include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/EquipData.h"
@@ -68,6 +69,16 @@ constexpr float kPointBlankHeight = 10.0f;
 constexpr float kBunkerClearSizes = 1.5f;
 // A creature's height (the statistics' size values: 15 across, 16 up).
 constexpr uint32_t kGrubHeightStat = 16;
+// The drill's probe goes down in these steps, as deep as this share of the holes it cuts in its
+// time.
+constexpr float kDrillProbeStep = 10.0f;
+constexpr float kDrillDepthShare = 0.3f;
+
+// A creature that counts: of a team, in play and alive.
+bool IsGrubInGame(const Grub* pGrub)
+{
+    return pGrub && pGrub->GetTeam() >= 0 && pGrub->IsInPlay() && pGrub->GetHealth() > 0;
+}
 
 Grub* TestGrub()
 {
@@ -177,6 +188,9 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_PlugHole: return TestTossedUtility(uEquip);
         case kEquip_FlameOrb:
         case kEquip_Kamikaze: return TestPointBlank(uEquip);
+        case kEquip_PneumaticDrill: return TestDrill(uEquip);
+        case kEquip_LightningStrike: return TestLightningStrike(uEquip);
+        case kEquip_Marshy: return TestMarshy(uEquip);
         default: return true;
     }
 }
@@ -604,15 +618,15 @@ bool AIShotMan::TestGraveDigger(uint32_t uEquip)
 
 // ---- The strikes: scored where they come down, without a flight ---------------------------------
 
-void AIShotMan::NewStrikeCandidate(uint32_t uEquip, uint32_t uTarget)
+void AIShotMan::NewStrikeCandidate(uint32_t uEquip, int32_t nGrub, const XVector2f& at)
 {
     const AINodeMan* pNodes = TestNodes();
     NewCandidate(uEquip);
     ShotRecord& shot = m_CurrentShot;
     shot.uNode = 0;
     shot.vSource = pNodes && pNodes->GetNumNodes() > 0 ? pNodes->GetNodePosition(0) : XVector2f{0.0f, 0.0f};
-    shot.nTargetGrub = m_Targets[uTarget].nGrub;
-    shot.vTarget = shot.vEndPosition = m_Targets[uTarget].vPosition;
+    shot.nTargetGrub = nGrub;
+    shot.vTarget = shot.vEndPosition = at;
     m_SimData.Reset();
     m_SimData.m_EquipID = uEquip;
     m_SimData.m_vStartPosition = shot.vSource;
@@ -644,8 +658,92 @@ bool AIShotMan::TestBunkerBuster(uint32_t uEquip)
             const uint32_t uFound = pNodes->ProbeVicinityBox(at.x, fTop - fHalfHeight + kBunkerClearSizes * fSize, fHalfWidth, fHalfHeight);
             if ((uFound & ~static_cast<uint32_t>(kVicinity_Girder)) != 0) continue;
         }
-        NewStrikeCandidate(uEquip, uTarget);
+        NewStrikeCandidate(uEquip, m_Targets[uTarget].nGrub, at);
         ScoreStrikeBlast("Payload BunkerBusterRound");
+        return false;
+    }
+    return true;
+}
+
+bool AIShotMan::TestLightningStrike(uint32_t uEquip)
+{
+    // The pass counter: the enemies first, then every other creature (a bolt at an ally may still
+    // reach an enemy beside it); the inner counter walks the creatures.
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const Grub* pShooter = TestGrub();
+    if (!pGrubs || !pShooter || pShooter->GetTeam() < 0) return true;
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const float fWater = pTurn ? pTurn->GetWaterLevel() : 0.0f;
+    const uint32_t uShooterAlliance = MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pShooter->GetTeam()));
+    while (m_uPassCounter < 2) {
+        const uint32_t uGrub = static_cast<uint32_t>(++m_nInnerCounter);
+        if (uGrub >= pGrubs->GetNumGrubs()) {
+            ++m_uPassCounter;
+            m_nInnerCounter = -1;
+            continue;
+        }
+        const Grub* pGrub = pGrubs->GetGrubByIndex(uGrub);
+        if (!IsGrubInGame(pGrub)) continue;
+        const bool bEnemy = MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pGrub->GetTeam())) != uShooterAlliance;
+        if (bEnemy != (m_uPassCounter == 0)) continue;
+        const XVector2f at = pGrub->GetAvatar().GetPosition();
+        if (at.y <= fWater) continue;
+        // The bolt comes straight down from the top of the world.
+        if (pLand && pLand->SolidDepthAbove(at.x, pLand->GetWorldHeight(), at.y) > 0.0f) continue;
+        NewStrikeCandidate(uEquip, static_cast<int32_t>(uGrub), at);
+        ScoreStrikeBlast("Payload LightningStrikeRound");
+        return false;
+    }
+    return true;
+}
+
+bool AIShotMan::TestMarshy(uint32_t uEquip)
+{
+    // The inner counter walks the targets: the soldier's grenade lands on each.
+    if (static_cast<uint32_t>(++m_nInnerCounter) >= m_NumTargets) return true;
+    const Target& target = m_Targets[m_nInnerCounter];
+    NewStrikeCandidate(uEquip, target.nGrub, target.vPosition);
+    ScoreStrikeBlast("Payload MarshyGrenadeRound");
+    return false;
+}
+
+bool AIShotMan::TestDrill(uint32_t uEquip)
+{
+    // Down from each plain node as far as the drill bores in its time, shared out over the
+    // graph; the creature ends on the ground below, which must be above the water.
+    AINodeMan* pNodes = TestNodes();
+    const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
+    const BaseLandscape* pLand = BaseLandscape::GetInstance();
+    const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
+    const float fWater = pTurn ? pTurn->GetWaterLevel() : 0.0f;
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    const float fDuration = ReadTuning(pTree, "Gadget.PneumaticDrillDuration", 0.0f);
+    const float fRadius = ReadTuning(pTree, "Gadget.PneumaticDrillHoleRadius", 0.0f);
+    const float fSteps = std::trunc(fDuration / static_cast<float>(kSimStep) / static_cast<float>(uNodes + 1));
+    const float fDepth = fSteps * fRadius * kDrillDepthShare;
+    while (pLand && m_uNodeCounter < uNodes) {
+        const int32_t nNode = static_cast<int32_t>(m_uNodeCounter++);
+        if (pNodes->GetNode(nNode).uFlags != 0) continue;
+        const XVector2f node = pNodes->GetNodePosition(nNode);
+        // Down until the probe comes out of the land into a hollow, or as deep as it bores.
+        float fProbe = node.y;
+        bool bInLand = false;
+        for (float fDown = 0.0f; fDown <= fDepth; fDown += kDrillProbeStep) {
+            fProbe = node.y - fDown;
+            const bool bLand = pLand->IsPointInLand(node.x, fProbe) != 0;
+            if (bInLand && !bLand) break;
+            bInLand = bLand;
+        }
+        const float fGround = pLand->FindLandBelow(node.x, fProbe, pLand->GetWorldHeight());
+        if (fGround < 0.0f || fGround <= fWater) continue;
+        NewCandidate(uEquip);
+        ShotRecord& shot = m_CurrentShot;
+        shot.uNode = static_cast<uint32_t>(nNode);
+        shot.vSource = node;
+        shot.vTarget = {node.x, fGround};
+        pNodes->ScoreUtility(shot);
+        ConsiderShot(shot);
         return false;
     }
     return true;

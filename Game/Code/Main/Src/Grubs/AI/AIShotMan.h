@@ -316,14 +316,22 @@ private:
     // At each node by a gravestone, facing either way.
     bool TestGraveDigger(uint32_t uEquip);
     // The strikes, scored where they come down without a flight: a candidate from the creature's
-    // place (node 0) at the target, ending there, its simulation record cleared.
-    void NewStrikeCandidate(uint32_t uEquip, uint32_t uTarget);
+    // place (node 0) at the creature and its place, ending there, its simulation record cleared.
+    void NewStrikeCandidate(uint32_t uEquip, int32_t nGrub, const XVector2f& at);
     // The strike's blast (the story of the words, entered with the shooter's) at the candidate's
     // target, one physics step for its pushes, and the score.
     void ScoreStrikeBlast(const char* pszWords);
     // The bunker buster on each target it can bore down to (no deeper than it is expected to
     // bore) with nothing in the column above it but girders.
     bool TestBunkerBuster(uint32_t uEquip);
+    // The lightning strike at each creature above the water with nothing over it, the enemies
+    // first, then the others: the blast at the creature, one physics step, the score.
+    bool TestLightningStrike(uint32_t uEquip);
+    // The marshy's grenade at each target: its blast there, one physics step, the score.
+    bool TestMarshy(uint32_t uEquip);
+    // The drill from each plain node, down as far as it bores, to the ground below above the
+    // water; scored as a place to be.
+    bool TestDrill(uint32_t uEquip);
     // The flame orb and the kamikaze from each node and facing at the first target about level
     // with the node on the side faced, a random aim of the gadget's wedge; the flame orb's blast
     // is followed.

@@ -535,6 +535,56 @@ TEST_F(AIEquipTestTest, TheTossedToolsTryEachPlaceTheyFitAndThePlugHoleOnlyUnder
     }
 }
 
+// The drill from each plain node of a world 128 wide, its ground up to y 28 with a hollow from
+// y 10 to 18 under x 60 to 80: over four nodes it bores 3300 / 33 / 5 = 20 cuts of radius 5, a
+// depth of 30 (probes 10 apart), and ends on the ground below where it stops, above the water.
+// The root (0, 0) lies in the ground's last row: below it there is nothing to stand on.
+TEST_F(AIEquipTestTest, TheDrillBoresFromEachPlainNodeToTheGroundBelowAboveTheWater)
+{
+    LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int x, int y) {
+        return y >= 200 && !(x >= 120 && x < 160 && y > 219 && y < 235);
+    });
+    Drive().WriteEquipment("", [](int32_t id) -> std::string {
+        return id == kEquip_PneumaticDrill ? "Gadget { PneumaticDrillDuration = 3300; PneumaticDrillHoleRadius = 5; }" : "";
+    });
+    EquipData::Release();
+    EquipData::Load();
+    // The defaults file of the tests is empty.
+    asserts.Clear();
+    AINodeMan& nodes = Processor().GetNodeMan();
+    nodes.AddNode(20.0f, 34.0f, 0, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(70.0f, 34.0f, 1, kAIMove_WalkRight, 0, 0, 0, 0);
+    nodes.AddNode(100.0f, 34.0f, 2, kAIMove_WalkRight, kVicinity_Barrel, 0, 0, 0);
+    const struct
+    {
+        float fWater;
+        std::vector<uint32_t> nodes;
+        std::vector<float> ends;  // where each ends
+    } cases[] = {
+        // Through the ground 30 down at 20; out into the hollow at 70, onto its floor.
+        {-1000.0f, {1, 2}, {4.0f, 10.0f}},
+        {7.0f, {2}, {10.0f}},
+        {40.0f, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fWater);
+        turn->SetWaterLevel(c.fWater);
+        std::vector<uint32_t> made;
+        std::vector<float> ends;
+        for (const ShotRecord& shot : Candidates(kEquip_PneumaticDrill)) {
+            made.push_back(shot.uNode);
+            ends.push_back(shot.vTarget.y);
+            EXPECT_EQ(shot.vTarget.x, shot.vSource.x);
+            EXPECT_TRUE(std::isfinite(shot.fTotalScore));
+        }
+        EXPECT_EQ(made, c.nodes);
+        ASSERT_EQ(ends.size(), c.ends.size());
+        for (size_t n = 0; n < ends.size(); ++n) EXPECT_NEAR(ends[n], c.ends[n], 1.0f) << n;
+    }
+    turn->SetWaterLevel(-1000.0f);
+    for (const std::string& c : TakeChecks()) ADD_FAILURE() << c;
+}
+
 TEST_F(AIEquipTestTest, BeginningAnEquipmentsTestsClearsTheCountersAndNotesTheStart)
 {
     Candidates(kEquip_Bazooka);

@@ -69,6 +69,34 @@ protected:
         return 0.0f;
     }
 
+    // The creatures the equipment's candidates strike, in order, each scored in one think step;
+    // each strike's blast reaches its creature.
+    std::vector<int32_t> Struck(uint32_t uEquip)
+    {
+        AIShotMan& search = shots->Shots();
+        std::vector<int32_t> targets;
+        search.ResetShotTables();
+        shots->InThinkStep([&] {
+            for (bool bDone = search.BeginTest(uEquip, 0); !bDone && targets.size() < 5; bDone = search.StartTest(uEquip)) {
+                const ShotRecord& shot = search.GetCurrentShot();
+                targets.push_back(shot.nTargetGrub);
+                EXPECT_EQ(shot.vEndPosition.x, shot.vTarget.x);
+                EXPECT_GT(DamageTo(shots->GrubAt(static_cast<uint32_t>(shot.nTargetGrub))), 0.0f) << "the blast reaches its creature";
+                search.UpdateTest(uEquip);
+            }
+        });
+        return targets;
+    }
+
+    // Land 60 deep, from 60 to 120 above the creature.
+    void LandOverGrub(uint32_t uGrub)
+    {
+        BaseLandscape& land = shots->world.landscape;
+        const XVector2f at = shots->GrubAt(uGrub).GetAvatar().GetPosition();
+        for (int32_t x = land.WorldToPixelX(at.x - 10.0f); x < land.WorldToPixelX(at.x + 10.0f); ++x)
+            land.EditColumn(x, false, land.WorldToPixelY(at.y + 120.0f), land.WorldToPixelY(at.y + 60.0f));
+    }
+
     std::vector<std::string> Checks() const
     {
         std::vector<std::string> conditions;
@@ -160,34 +188,30 @@ TEST_F(AIShotFlightTest, AHomingMissileSteersForItsCandidatesTarget)
 // the way), then land over the first deeper than the bomb is expected to bore.
 TEST_F(AIShotFlightTest, TheBunkerBusterStrikesEachTargetItCanBoreDownTo)
 {
-    AIShotMan& search = shots->Shots();
-    const auto Struck = [&] {
-        std::vector<int32_t> targets;
-        search.ResetShotTables();
-        shots->InThinkStep([&] {
-            for (bool bDone = search.BeginTest(kEquip_BunkerBuster, 0); !bDone && targets.size() < 4;
-                 bDone = search.StartTest(kEquip_BunkerBuster)) {
-                const ShotRecord& shot = search.GetCurrentShot();
-                targets.push_back(shot.nTargetGrub);
-                EXPECT_EQ(shot.vEndPosition.x, shot.vTarget.x);
-                EXPECT_GT(DamageTo(shots->GrubAt(static_cast<uint32_t>(shot.nTargetGrub))), 0.0f) << "the blast reaches its target";
-                search.UpdateTest(kEquip_BunkerBuster);
-            }
-        });
-        return targets;
-    };
-    EXPECT_EQ(Struck(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(Struck(kEquip_BunkerBuster), (std::vector<int32_t>{2, 3}));
 
     shots->GrubAt(1).GetAvatar().SetPosition({500.0f, 200.0f});
     shots->world.physics->Update();
-    EXPECT_EQ(Struck(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(Struck(kEquip_BunkerBuster), (std::vector<int32_t>{2}));
 
-    // Land 60 deep, from 60 to 120 above the first target.
-    BaseLandscape& land = shots->world.landscape;
-    const float fTargetY = shots->GrubAt(2).GetAvatar().GetPosition().y;
-    for (int32_t x = land.WorldToPixelX(430.0f); x < land.WorldToPixelX(450.0f); ++x)
-        land.EditColumn(x, false, land.WorldToPixelY(fTargetY + 120.0f), land.WorldToPixelY(fTargetY + 60.0f));
-    EXPECT_EQ(Struck(), (std::vector<int32_t>{}));
+    LandOverGrub(2);
+    EXPECT_EQ(Struck(kEquip_BunkerBuster), (std::vector<int32_t>{}));
+    for (const std::string& check : Checks()) EXPECT_EQ(check, "pBackgroundMan != 0");
+}
+
+// The lightning strikes each creature above the water with nothing over it, the enemies first;
+// the marshy's grenade comes down on each target.
+TEST_F(AIShotFlightTest, TheStrikesComeDownOnTheirCreaturesInTurn)
+{
+    shots->world.turn->SetWaterLevel(-1000.0f);
+    EXPECT_EQ(Struck(kEquip_LightningStrike), (std::vector<int32_t>{2, 3, 0, 1}));
+    EXPECT_EQ(Struck(kEquip_Marshy), (std::vector<int32_t>{2, 3}));
+
+    LandOverGrub(2);
+    EXPECT_EQ(Struck(kEquip_LightningStrike), (std::vector<int32_t>{3, 0, 1}));
+    shots->GrubAt(1).GetAvatar().SetPosition({10.0f, 200.0f});
+    shots->world.turn->SetWaterLevel(150.0f);
+    EXPECT_EQ(Struck(kEquip_LightningStrike), (std::vector<int32_t>{1}));
     for (const std::string& check : Checks()) EXPECT_EQ(check, "pBackgroundMan != 0");
 }
 

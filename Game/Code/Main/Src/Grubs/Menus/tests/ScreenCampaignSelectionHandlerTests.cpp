@@ -270,8 +270,13 @@ TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWh
             EXPECT_NEAR(Drawn(pszItem).x, node->second.m[3][0], 1e-3f) << pszItem;
             EXPECT_NEAR(Drawn(pszItem).y, node->second.m[3][1], 1e-3f) << pszItem;
         }
+        if (!c.nodes.empty()) {
+            EXPECT_EQ(screen.GetScreen().FindPath("Node01.BoxButton")->GetWidth(), 20.0f) << "a mission's dot";
+            EXPECT_EQ(screen.GetScreen().FindPath("Locator2_1")->GetWidth(), 10.0f) << "a route dot";
+        }
         if (!c.bRenderer) {
             EXPECT_EQ(screen.GetScreen().GetChildLayout(screen.GetScreen().FindPath("Node02")).x, 0.0f) << "the screen's own place";
+            EXPECT_EQ(Dot(25), "MissionSkull") << "the last node is the skull";
         }
         FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
         Settle();
@@ -330,6 +335,28 @@ TEST_F(ScreenCampaignSelectionTest, TheMapGlideEndsOnItsRestAtItsLastFrame)
     EXPECT_EQ(at.z, rest.z);
     pump(5);
     EXPECT_EQ(screen.GetCameraFrames(), ScreenCampaignSelectionHandler::kGlideFrames) << "and stays there";
+}
+
+// Back from a mission, the campaign's end (its last mission's criterion met) opens its help page;
+// before that the return only refreshes the map.
+TEST_F(ScreenCampaignSelectionTest, TheReturnAfterTheLastMissionOpensTheCampaignCompletePage)
+{
+    for (const auto& [pszText, pszName] :
+         {std::pair{R"(Help { ScreenCampaignComplete { Type = Help; HelpData { TitleText = T1; HelpText = H1; SeenID = ""; NarrationID = N; } } })",
+                    "scripts:/Scripts/Help.txt"},
+          std::pair{R"(Locks { Campaign { Type = ProgressLocks; Objective { Name = BarrageCampaign25; } } })", "scripts:/Scripts/Locks.txt"}}) {
+        std::string block = pszText;
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(block.data(), static_cast<uint32_t>(block.size()));
+        ASSERT_EQ(groups->LoadScriptLibrary(pStream, pszName), S_OK);
+    }
+    ProgressTracking::ReloadGamer(gamer);
+    ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+    screen.OnReturnFromMission();
+    EXPECT_FALSE(screen.GetHelpDialog().GetScreen()) << "the campaign goes on";
+    Complete("BarrageCampaign25");
+    screen.OnReturnFromMission();
+    ASSERT_TRUE(screen.GetHelpDialog().GetScreen());
+    EXPECT_EQ(ShownText(screen.GetHelpDialog().GetScreen(), "Title"), "<T1>");
 }
 
 TEST_F(ScreenCampaignSelectionTest, AStartNeedsAChosenMissionWhoseIdNamesOneFolder)
