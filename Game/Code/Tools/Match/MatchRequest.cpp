@@ -1,5 +1,7 @@
 #include "Match/MatchRequest.h"
 
+#include "Match/MatchStoredSpec.h"
+
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -31,14 +33,24 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
     return choices.Build(error);
 }
 
-bool MatchRequest::Request(const MatchScript& script, uint32_t& uPeep, std::string& error)
+bool MatchRequest::StartStored(const std::string& path, std::string& error)
+{
+    if (!MatchStoredSpec::Read(path, error)) return false;
+    // A match stored in play starts again from its first round, and without the landscape screen:
+    // the land the screen chose is in the specification, as in a script's own match.
+    MatchSpec::RestartRounds();
+    for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) MatchSpec::SetRoundFlag3(r, false);
+    return true;
+}
+
+bool MatchRequest::Request(const MatchScript& script, const std::string& storedSpec, uint32_t& uPeep, std::string& error)
 {
     uPeep = UserMan::CreatePcPeep();
     if (uPeep == kInvalidPeep) {
         error = "no player could be made at the keyboard";
         return false;
     }
-    if (!Build(script, error)) return false;
+    if (storedSpec.empty() ? !Build(script, error) : !StartStored(storedSpec, error)) return false;
     GameState* pState = GameState::Get();
     if (!pState) {
         error = "the game has no state to request the match with";
