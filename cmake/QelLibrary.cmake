@@ -48,8 +48,10 @@ function(qel_test_program program)
   endif()
   if(NOT ARG_NO_SHUFFLED_RUN)
     add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
-    # The longest entry: started first, it runs beside the many short ones.
-    set_tests_properties(${program}_shuffled PROPERTIES COST 1000 LABELS shuffled)
+    # The longest entry: started first, it runs beside the many short ones. It holds the time of all
+    # its program's tests in one process (the game's, about 500 s under the sanitizers on a quiet
+    # core), so it is not held to the time a single test may take.
+    set_tests_properties(${program}_shuffled PROPERTIES COST 1000 LABELS shuffled TIMEOUT 1800)
     if(ARG_ENVIRONMENT)
       set_tests_properties(${program}_shuffled PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
