@@ -53,6 +53,9 @@ bool MatchRequest::Request(const MatchScript& script, const std::string& storedS
         error = "no player could be made at the keyboard";
         return false;
     }
+    // The keyboard's player is the one the game answers to, as the title screen makes the player
+    // who pressed start (the results screen opens on that player's GUI user).
+    UserMan::SetPrincipal(uPeep);
     if (storedSpec.empty() ? !Build(script, error) : !StartStored(storedSpec, error)) return false;
     GameState* pState = GameState::Get();
     if (!pState) {
