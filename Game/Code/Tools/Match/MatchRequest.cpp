@@ -7,6 +7,7 @@
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
 
 int32_t MatchRequest::FindMatchTeam(const std::string& record)
 {
@@ -40,6 +41,8 @@ bool MatchRequest::StartStored(const std::string& path, std::string& error)
     // the land the screen chose is in the specification, as in a script's own match.
     MatchSpec::RestartRounds();
     for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) MatchSpec::SetRoundFlag3(r, false);
+    // Its first round's objects are in it too, decided where it was stored: the round keeps them.
+    RandomLandObjectMan::SetSkipSpawn(true);
     return true;
 }
 
@@ -50,6 +53,9 @@ bool MatchRequest::Request(const MatchScript& script, const std::string& storedS
         error = "no player could be made at the keyboard";
         return false;
     }
+    // The keyboard's player is the one the game answers to, as the title screen makes the player
+    // who pressed start (the results screen opens on that player's GUI user).
+    UserMan::SetPrincipal(uPeep);
     if (storedSpec.empty() ? !Build(script, error) : !StartStored(storedSpec, error)) return false;
     GameState* pState = GameState::Get();
     if (!pState) {

@@ -4,14 +4,28 @@
 // the game in its own process. The child hands its figures back through a pipe.
 
 #include "Match/MatchProgram.h"
+#include "Match/MatchScriptReader.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace MatchBench {
+
+// The fixture's script from the tool's folder; when it is refused the benchmark is skipped, naming
+// the fixture (what) and the reason.
+inline bool ReadFixture(const char* pPath, const char* pWhat, benchmark::State& state, MatchScript& script)
+{
+    MatchScriptError refusal;
+    if (MatchScriptReader::ReadFile(pPath, script, refusal)) return true;
+    state.SkipWithError((std::string(pWhat) + " is refused: " + refusal.reason).c_str());
+    return false;
+}
 
 // The child's environment is the benchmark's with the given variables set. True when the child
 // ended with the exit code and its figures passed the check; the figures are then in figures.

@@ -8,7 +8,6 @@
 #include "MatchChildRun.h"
 
 #include "Match/MatchProgram.h"
-#include "Match/MatchScriptReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +18,7 @@ constexpr uint32_t kTurns = 5;
 void BM_MatchSpeed(benchmark::State& state)
 {
     MatchScript script;
-    MatchScriptError refusal;
-    if (!MatchScriptReader::ReadFile(SALVO_MATCH_DIR "/scripts/demo.match", script, refusal)) {
-        state.SkipWithError(("the demo is refused: " + refusal.reason).c_str());
-        return;
-    }
+    if (!MatchBench::ReadFixture(SALVO_MATCH_DIR "/scripts/demo.match", "the demo", state, script)) return;
     MatchOptions options;
     options.turnLimit = kTurns;
     for (auto _ : state) {

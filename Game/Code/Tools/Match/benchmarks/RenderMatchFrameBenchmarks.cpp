@@ -10,7 +10,6 @@
 #include "MatchChildRun.h"
 
 #include "Match/MatchProgram.h"
-#include "Match/MatchScriptReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,11 +21,7 @@ constexpr uint32_t kSetUpDrawEvery = 1000;
 void BM_RenderMatchFrame(benchmark::State& state)
 {
     MatchScript script;
-    MatchScriptError refusal;
-    if (!MatchScriptReader::ReadFile(SALVO_MATCH_DIR "/tests/frames.match", script, refusal)) {
-        state.SkipWithError(("the frames fixture is refused: " + refusal.reason).c_str());
-        return;
-    }
+    if (!MatchBench::ReadFixture(SALVO_MATCH_DIR "/tests/frames.match", "the frames fixture", state, script)) return;
     MatchOptions options;
     options.render = true;
     options.width = 1280;

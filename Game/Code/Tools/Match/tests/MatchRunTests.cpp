@@ -1008,13 +1008,27 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
 {
     const RunFolder folder;
     const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
-    const MatchRun plain = folder.Run({script});
+    const std::string stored = (folder.Path() / "walk.spec").string();
+    const std::string again = (folder.Path() / "again.spec").string();
+    const MatchRun plain = folder.Run({"--write-spec", stored, script});
     const MatchRun checked = folder.Run({"--check-replay", script});
     ASSERT_EQ(plain.status, 0) << LastReport(plain);
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
     ASSERT_FALSE(TurnLines(plain).empty()) << plain.out;
     EXPECT_EQ(TurnLines(checked), TurnLines(plain));
     EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
+
+    // The walk's match started again from its stored specification keeps what the landscape
+    // screen decided (its objects among it): stored again, the specification differs only in
+    // the one byte that says the round shows the screen.
+    const MatchRun fromSpec = folder.Run({"--spec", stored, "--write-spec", again, script});
+    ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
+    const std::string walkBytes = MatchRunTest::ReadRunFile(stored);
+    const std::string againBytes = MatchRunTest::ReadRunFile(again);
+    ASSERT_EQ(againBytes.size(), walkBytes.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < walkBytes.size(); ++i) differing += walkBytes[i] != againBytes[i] ? 1 : 0;
+    EXPECT_EQ(differing, 1u);
 }
 
 // Two walks on one data home: the first writes the player's save, the second reads it; a save cut
