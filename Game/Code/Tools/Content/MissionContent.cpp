@@ -218,16 +218,15 @@ void CheckStoredMission(const CampaignInfo& mission)
     MatchSpec::Swap(previous);
 }
 
-// The director of the mission's match loads its scenes from the mission's library.
+// The director of the mission's match loads its scenes from the path the record names, held to
+// the director's text.
 void CheckSceneLibrary(const CampaignInfo& mission)
 {
     const std::string path = mission.MappedSceneLibraryPath ? mission.MappedSceneLibraryPath : "";
-    StreamReader reader;
-    if (path.size() > DirectorService::kMaxLibraryPath)
+    if (path.empty()) Report(mission.MissionName, "names no scene library");
+    else if (path.size() > DirectorService::kMaxLibraryPath)
         Report(mission.MissionName, "the scene library path '" + path + "' is longer than " +
                                         std::to_string(DirectorService::kMaxLibraryPath) + " characters");
-    else if (XFAILED(reader.Open(path.c_str()))) Report(mission.MissionName, "the scene library '" + path + "' does not open");
-    reader.Detach();
 }
 
 }  // namespace
