@@ -47,6 +47,9 @@ public:
             return false;
         if (IsUntouchedSince(uSubject, entry.uRun, entry.uStamp) && IsUntouchedSince(uPartner, entry.uRun, entry.uStamp))
             return true;
+        // A body touched since, in the run that made the entry, almost always holds other bytes:
+        // the test is run again rather than compared (a miss run again changes nothing).
+        if (m_uRun != 0 && entry.uRun == m_uRun) return false;
         return SameMotion(entry.subject, subject) && SameMotion(entry.partner, partner);
     }
     // Touches are kept from now on until StopTouches, in a run of their own.
