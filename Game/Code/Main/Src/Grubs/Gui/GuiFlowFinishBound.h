@@ -9,6 +9,11 @@
 // line as far as it goes needs the fewest lines. Every line is taken as wide as the widest one the
 // flow can have and a little more, so that the count stays below that of every finish the search
 // can make, however its sums round.
+//
+// Page breaks the text's page tags do not make cost as much again: a line holding a word or item
+// with a width is at least as tall as the least such one, so a page holds at most so many of them,
+// and the lines each stretch between page tags needs (counted as above) take at least so many
+// pages.
 
 #include "Grubs/Gui/GuiFlowLayout.h"
 
@@ -32,6 +37,9 @@ public:
     // already holding Used; kNoFinish when a run of words fits no line or a word no page. 0 at the
     // end (Atom < 0).
     int32_t Breaks(int32_t Atom, float Used) const;
+    // The fewest page breaks but those of page tags that laying out the atoms from Atom on needs,
+    // the current line's top at Top; 0 where the words and items give no least height.
+    int32_t PageBreaks(int32_t Atom, float Used, float Top) const;
     // The width of the run of words and items that Atom starts (0 when a space follows it).
     float RunWidth(int32_t Atom) const;
     // The tallest word or item from Atom to the end of its paragraph.
@@ -44,11 +52,19 @@ private:
         double End = 0.0;    // ... and before the atom after its last
         int32_t First = 0;
         int32_t LastInSegment = 0;  // the last run of its paragraph
+        int32_t Stretch = 0;        // the page tags before it
     };
     // Where a run of a line holding atoms from Start on must end at the latest: the index of the
     // last run of [From, Last] ending within the width, From - 1 when none does.
     int32_t LastFitting(int32_t From, int32_t Last, double Start) const;
     int32_t BreaksFromRun(int32_t From) const;
+    int32_t LinesFromRun(int32_t From) const;
+    // The lines from a new line starting with the run to the end of the stretch, 0 for a run of
+    // another stretch or none.
+    int32_t LinesInStretch(int32_t Run, int32_t Stretch) const;
+    // The lines from the current line on to the end of Atom's stretch.
+    int32_t LinesToStretchEnd(int32_t Atom, float Used) const;
+    void BoundPages(const std::vector<FlowAtom>& Atoms, float Height);
 
     bool m_bBounded = false;
     int32_t m_LastTooTall = -1;  // the last word or item taller than the flow
@@ -60,6 +76,15 @@ private:
     std::vector<float> m_Tallest;
     std::vector<Run> m_Runs;
     std::vector<int32_t> m_Breaks;      // by run: the breaks from a new line starting with it
+    // Pages: the least height of a line that holds a run (0 for no page bound), the most such
+    // lines a page holds, the room left for float sums that round.
+    double m_LineLeast = 0.0;
+    double m_PageLines = 0.0;
+    double m_PageSlack = 0.0;
+    std::vector<int32_t> m_Stretch;     // by atom: the page tags before it
+    std::vector<int32_t> m_Lines;       // by run: the lines from a new line starting with it
+    std::vector<int32_t> m_PagesAfter;  // by stretch: the page breaks the later stretches need
+    std::vector<int32_t> m_StretchLines;  // by stretch: its lines, from its first run on
 };
 
 }  // namespace Gui

@@ -744,7 +744,11 @@ bool FlowWork::Beyond(const FlowState& s) const
     if (Breaks == FlowFinishBound::kNoFinish) return true;
     if (!(m_Ceiling < std::numeric_limits<double>::infinity()) || s.Atom < 0) return false;
     const double Steps = double(int32_t(m_Atoms.size()) - s.Atom);
-    return double(s.Cost) + m_StepLeast * Steps + m_BreakLeast * double(Breaks) > m_Ceiling;
+    const double Least = double(s.Cost) + m_StepLeast * Steps + m_BreakLeast * double(Breaks);
+    if (Least > m_Ceiling) return true;
+    // A page break adds at least a break's cost beyond the line break at a space it takes the place
+    // of, and more than that at a paragraph.
+    return Least + m_BreakLeast * double(m_Bound.PageBreaks(s.Atom, s.Hmax, s.Vmax)) > m_Ceiling;
 }
 
 int32_t FlowWork::Run(const FlowState& Start)
