@@ -787,6 +787,9 @@ private:
     uint64_t m_uHandlerCalls = 0;
     uint64_t m_uCandidateHandlerCalls = 0;
     bool m_bCandidatesValid = false;
+    // Whether any listed avatar had a link when the rounds started, and the handler calls then.
+    bool m_bRoundLinks = false;
+    uint64_t m_uRoundLinkHandlerCalls = 0;
     // Counts every check and link solve that may have changed a body: a contact round or
     // prediction pass that adds none found everything as it left it, so the ones after it would
     // repeat it exactly (every test a known miss or a contact that changes nothing) and are left

@@ -177,7 +177,10 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
 {
     const uint32_t uFirst = m_uLevelStart[nLevel];
     const uint32_t uEnd = m_uLevelStart[nLevel + 1];
-    for (uint32_t k = uFirst; k < uEnd; ++k) {
+    // Links change only through a handler or a selector of someone else's: without either since
+    // the rounds found none among the listed avatars, there is none to solve.
+    const bool bLinks = m_bRoundLinks || m_uHandlerCalls != m_uRoundLinkHandlerCalls || m_pPairMemo->Now().uRun == 0;
+    for (uint32_t k = uFirst; k < uEnd && bLinks; ++k) {
         const uint32_t i = m_uLevelOrder[k];
         const PhysicsAvatar& a = *m_pUpdateList[i];
         // An avatar without links has nothing to solve.
@@ -304,6 +307,9 @@ void PhysicsMan::ResolveContacts()
     const uint32_t uCount = GetUpdateListCount();
     OrderByLevel();
     FindRoundCandidates();
+    m_bRoundLinks = false;
+    for (uint32_t i = 0; i < uCount && !m_bRoundLinks; ++i) m_bRoundLinks = m_pUpdateList[i]->m_Links[0] >= 0;
+    m_uRoundLinkHandlerCalls = m_uHandlerCalls;
     m_pPairMemo->StartTouches();
     const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
