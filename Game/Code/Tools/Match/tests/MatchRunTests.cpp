@@ -1028,6 +1028,20 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
     EXPECT_EQ(TurnLines(fromSpec), TurnLines(plain));
 }
 
+// A walk whose scheme has several rounds plays each of them: between two rounds the player leaves
+// the round's results and accepts the next round's landscape, as the script's statements between
+// the turns say, and the match's verdict leads back to the menus.
+TEST(MatchRun, AWalkPlaysEveryRoundOfItsSchemeThroughTheScreensBetweenThem)
+{
+    const RunFolder folder;
+    const MatchRun walk = folder.Run({c_fixtures + "menusrounds.match"});
+    ASSERT_EQ(walk.status, 0) << LastReport(walk);
+    EXPECT_EQ(TurnLines(walk).size(), 5u) << walk.out;
+    for (const char* pszLine : {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n",
+                                "match: winner Player\n"})
+        EXPECT_NE(walk.out.find(pszLine), std::string::npos) << pszLine << walk.out;
+}
+
 // Two walks on one data home: the first writes the player's save, the second reads it; a save cut
 // short or changed by one byte is refused with a clear report, its previous copy is used, the
 // game still walks the road, and the save is whole again afterwards.

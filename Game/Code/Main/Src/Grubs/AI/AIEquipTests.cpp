@@ -122,6 +122,12 @@ void ReadFirstWedge(const QelScript::Datum* pGadget, float& fMin, float& fMax)
 
 }  // namespace
 
+void AIShotMan::ReadAimWedge(uint32_t uEquip, float& fMin, float& fMax)
+{
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    ReadFirstWedge(GadgetOf(pTree), fMin, fMax);
+}
+
 // ---- Random draws -------------------------------------------------------------------------------
 
 uint32_t AIShotMan::RandomNumber()
@@ -191,6 +197,11 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_PneumaticDrill: return TestDrill(uEquip);
         case kEquip_LightningStrike: return TestLightningStrike(uEquip);
         case kEquip_Marshy: return TestMarshy(uEquip);
+        case kEquip_Shotgun:
+        case kEquip_Uzi: return TestDirectFire(uEquip);
+        case kEquip_RisingPunch:
+        case kEquip_BaseballBat:
+        case kEquip_Prod: return TestMelee(uEquip);
         default: return true;
     }
 }

@@ -20,7 +20,7 @@ int32_t GuiFlowBoundOneMore(int32_t Breaks)
 
 namespace Gui {
 
-FlowFinishBound::FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width, float Height)
+FlowFinishBound::FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width, float Height, float TopWidth)
 {
     const size_t n = Atoms.size();
     m_bBounded = std::isfinite(Width) && Width >= 0.0f;
@@ -31,6 +31,7 @@ FlowFinishBound::FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width
     double Pos = 0.0;
     int32_t Font = -1;
     bool bSpaced = true;  // a space, paragraph or page since the last word or item that has a width
+    std::vector<int32_t> TopRuns;  // the runs that start the text and each page tag's words
     size_t SegmentRuns = 0;
     int32_t Stretch = 0;
     const auto EndSegment = [this, &SegmentRuns] {
@@ -59,6 +60,7 @@ FlowFinishBound::FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width
             if (Atom.Height > Height) m_LastTooTall = int32_t(k);
             m_bBounded = m_bBounded && GuiFlowBoundMeasured(Atom);
             if (!(Atom.Width > 0.0f)) break;
+            if (bSpaced && (m_Runs.empty() || m_Runs.back().Stretch != Stretch)) TopRuns.push_back(int32_t(m_Runs.size()));
             if (bSpaced) m_Runs.push_back({Pos, Pos, int32_t(k), 0, Stretch});
             bSpaced = false;
             Pos += Atom.Width;
@@ -70,17 +72,24 @@ FlowFinishBound::FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width
     }
     m_Pos[n] = Pos;
     EndSegment();
+    const double TopLimit = double(TopWidth) + std::fabs(double(Width)) / 128.0 + 1.0 / 1024.0;
+    for (int32_t r : TopRuns) {
+        const Run& R = m_Runs[size_t(r)];
+        if (R.End - R.Start > TopLimit) m_LastTooWide = R.First;
+    }
 
     const int32_t nRuns = int32_t(m_Runs.size());
     m_NextRun.assign(n, -1);
     m_InRun.assign(n, 0);
     m_LaterRun.assign(n, nRuns);
     m_Tallest.assign(n, 0.0f);
+    m_RunTallest.assign(n, 0.0f);
     int32_t Next = -1;
     bool bInRun = false;
     int32_t Later = nRuns;
     int32_t FirstAfter = nRuns;  // the first run starting after the atom at hand
     float Tallest = 0.0f;
+    float RunTallest = 0.0f;
     int32_t Run = nRuns - 1;
     for (size_t k = n; k-- > 0;) {
         const FlowAtom& Atom = Atoms[k];
@@ -97,7 +106,13 @@ FlowFinishBound::FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width
         } else if (Atom.Type == kAtom_Space) {
             bInRun = false;
         }
-        if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) Tallest = std::max(Tallest, Atom.Height);
+        if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
+            Tallest = std::max(Tallest, Atom.Height);
+            RunTallest = std::max(RunTallest, Atom.Height);
+        } else if (Atom.Type == kAtom_Space || Atom.Type == kAtom_Para || Atom.Type == kAtom_Page) {
+            RunTallest = 0.0f;
+        }
+        m_RunTallest[k] = RunTallest;
         m_NextRun[k] = Next;
         m_InRun[k] = bInRun;
         m_LaterRun[k] = Later;
@@ -215,6 +230,7 @@ int32_t FlowFinishBound::Breaks(int32_t Atom, float Used) const
 {
     if (Atom >= 0 && Atom <= m_LastTooTall) return kNoFinish;
     if (!m_bBounded || Atom < 0) return 0;
+    if (Atom <= m_LastTooWide) return kNoFinish;
     const size_t k = size_t(Atom);
     const int32_t Later = m_LaterRun[k];
     const int32_t Rest = Later < int32_t(m_Runs.size()) ? m_Breaks[size_t(Later)] : 0;

@@ -18,6 +18,7 @@
 #include "Grubs/Gui/GuiFlowLayout.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Gui {
@@ -28,10 +29,12 @@ public:
     // A finish that fits no line.
     static constexpr int32_t kNoFinish = INT32_MAX;
 
-    // Atoms measured; Width the widest line the flow can have and Height its height. A width that
-    // is no finite number, or a negative one, gives the bound 0 everywhere, but for a word or item
-    // taller than the flow, which no page can take.
-    FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width, float Height);
+    // Atoms measured; Width the widest line the flow can have, Height its height and TopWidth the
+    // widest line at the top of a page, where the first words of the text and of each page tag
+    // go. A width that is no finite number, or a negative one, gives the bound 0 everywhere, but
+    // for a word or item taller than the flow, which no page can take.
+    FlowFinishBound(const std::vector<FlowAtom>& Atoms, float Width, float Height,
+                    float TopWidth = std::numeric_limits<float>::infinity());
 
     // The fewest breaks at spaces that laying out the atoms from Atom on needs, the current line
     // already holding Used; kNoFinish when a run of words fits no line or a word no page. 0 at the
@@ -44,6 +47,8 @@ public:
     float RunWidth(int32_t Atom) const;
     // The tallest word or item from Atom to the end of its paragraph.
     float TallestToParagraphEnd(int32_t Atom) const { return Atom < 0 ? 0.0f : m_Tallest[size_t(Atom)]; }
+    // The tallest word or item from Atom to the next space, paragraph or page.
+    float RunHeight(int32_t Atom) const { return Atom < 0 ? 0.0f : m_RunTallest[size_t(Atom)]; }
 
 private:
     struct Run
@@ -68,12 +73,14 @@ private:
 
     bool m_bBounded = false;
     int32_t m_LastTooTall = -1;  // the last word or item taller than the flow
+    int32_t m_LastTooWide = -1;  // the last atom a run too wide for the top of a page starts
     double m_Limit = 0.0;
     std::vector<double> m_Pos;          // by atom: the width of the atoms before it
     std::vector<int32_t> m_NextRun;     // by atom: the run it is in or that follows it in its paragraph, -1 none
     std::vector<uint8_t> m_InRun;       // by atom: no space lies between it and that run
     std::vector<int32_t> m_LaterRun;    // by atom: the first run after its paragraph
     std::vector<float> m_Tallest;
+    std::vector<float> m_RunTallest;
     std::vector<Run> m_Runs;
     std::vector<int32_t> m_Breaks;      // by run: the breaks from a new line starting with it
     // Pages: the least height of a line that holds a run (0 for no page bound), the most such

@@ -108,6 +108,33 @@ TEST_F(FlowFinishBoundTest, HeightsThatBoundNoLineCountNoPages)
     }
 }
 
+// The text's first words and those after a page tag start a page, on its top line: corners there
+// can leave too little room for them.
+TEST_F(FlowFinishBoundTest, ARunTooWideForThePageTopEndsEveryFinishBeforeIt)
+{
+    constexpr int32_t kNone = FlowFinishBound::kNoFinish;
+    const struct
+    {
+        const char* pszText;
+        float TopWidth;
+        int32_t Atom;
+        float Used;
+        int32_t Breaks;
+    } kCases[] = {
+        {"aa bb{Page}cccccc dd", 25.0f, 1, 0.0f, kNone},   // cccccc (30) starts a page
+        {"aa bb{Page}cccccc dd", 25.0f, 8, 0.0f, kNone},
+        {"aa bb{Page}cccccc dd", 25.0f, 9, 30.0f, 0},      // once placed, what follows is free
+        {"aa bb{Page}cccccc dd", 30.0f, 1, 0.0f, 0},
+        {"cccccc dd", 25.0f, 1, 0.0f, kNone},              // the text's first words
+        {"aa cccccc dd", 25.0f, 1, 0.0f, 0},               // cccccc can go below
+    };
+    for (const auto& Case : kCases) {
+        const FlowBook Book = Measured(Case.pszText);
+        const FlowFinishBound Bound(Book.GetAtoms(), 100.0f, 100.0f, Case.TopWidth);
+        EXPECT_EQ(Bound.Breaks(Case.Atom, Case.Used), Case.Breaks) << Case.pszText << " " << Case.TopWidth << " " << Case.Atom;
+    }
+}
+
 TEST_F(FlowFinishBoundTest, SizesThatAreNoNumbersBoundNothing)
 {
     FlowBook Book = Measured("aa bb cc dd");
