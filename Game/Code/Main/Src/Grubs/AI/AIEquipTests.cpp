@@ -80,18 +80,6 @@ bool IsGrubInGame(const Grub* pGrub)
     return pGrub && pGrub->GetTeam() >= 0 && pGrub->IsInPlay() && pGrub->GetHealth() > 0;
 }
 
-Grub* TestGrub()
-{
-    const GrubMan* pGrubs = GrubMan::GetInstance();
-    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
-}
-
-AINodeMan* TestNodes()
-{
-    AIMan* pAI = AIMan::GetInstance();
-    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
-}
-
 const QelScript::Datum* GadgetOf(const QelScript::Datum* pTree)
 {
     return pTree ? pTree->GetChild("Gadget") : nullptr;
@@ -121,6 +109,18 @@ void ReadFirstWedge(const QelScript::Datum* pGadget, float& fMin, float& fMax)
 }
 
 }  // namespace
+
+Grub* AIShotMan::TestGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+}
+
+AINodeMan* AIShotMan::TestNodes()
+{
+    AIMan* pAI = AIMan::GetInstance();
+    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
+}
 
 void AIShotMan::ReadAimWedge(uint32_t uEquip, float& fMin, float& fMax)
 {

@@ -38,18 +38,6 @@ constexpr float kDirectFireReachSq = 400.0f;
 constexpr float kDirectAimLimit = 181.0f;
 constexpr float kDriveDegrees = 180.0f / kQelPi;
 
-Grub* DriveGrub()
-{
-    const GrubMan* pGrubs = GrubMan::GetInstance();
-    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
-}
-
-AINodeMan* DriveNodes()
-{
-    AIMan* pAI = AIMan::GetInstance();
-    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
-}
-
 AIGrubMan* DriveDevice()
 {
     AIMan* pAI = AIMan::GetInstance();
@@ -111,7 +99,7 @@ bool AIShotMan::BeginGadgetDrive()
     m_bWatcherFinished = false;
     m_bWatcherThird = false;
     GadgetMan* pGadgets = GadgetMan::GetInstance();
-    Grub* pGrub = DriveGrub();
+    Grub* pGrub = TestGrub();
     AIGrubMan* pDevice = DriveDevice();
     const ShotRecord& shot = m_CurrentShot;
     const int32_t nKind = static_cast<int32_t>(EquipTable::GetGadgetKind(static_cast<int32_t>(shot.EquipID)));
@@ -185,7 +173,7 @@ bool AIShotMan::DriveUntilFinished()
 bool AIShotMan::NextDirectFirePair(int32_t& nNode, uint32_t& uTarget)
 {
     // The node counter walks the graph; the inner counter the targets of each node.
-    const AINodeMan* pNodes = DriveNodes();
+    const AINodeMan* pNodes = TestNodes();
     const uint32_t uNodes = pNodes ? static_cast<uint32_t>(pNodes->GetNumNodes()) : 0;
     if (m_NumTargets == 0) return false;
     if (static_cast<uint32_t>(++m_nInnerCounter) >= m_NumTargets) {
@@ -214,7 +202,7 @@ bool AIShotMan::NextDirectFirePair(int32_t& nNode, uint32_t& uTarget)
 bool AIShotMan::TestDirectFire(uint32_t uEquip)
 {
     PhysicsMan* pPhysics = PhysicsMan::GetInstance();
-    const AINodeMan* pNodes = DriveNodes();
+    const AINodeMan* pNodes = TestNodes();
     int32_t nNode = -1;
     uint32_t uTarget = 0;
     while (pNodes && !IsBudgetSpent(uEquip) && NextDirectFirePair(nNode, uTarget)) {
@@ -233,7 +221,7 @@ bool AIShotMan::TestDirectFire(uint32_t uEquip)
         }
         SegmentHit hit;
         if (pPhysics) {
-            const ShooterSkipped skip(*pPhysics, DriveGrub());
+            const ShooterSkipped skip(*pPhysics, TestGrub());
             if (pPhysics->CastSegment(shot.vSource, shot.vTarget, g_uTailRaycheckSensor, DirectFireGadget::kShotMask, &hit) >= 0.0f) {
                 shot.vEndPosition = hit.m_vPoint;
                 const float dx = hit.m_vPoint.x - shot.vTarget.x;
@@ -264,8 +252,8 @@ bool AIShotMan::TestDirectFire(uint32_t uEquip)
 
 bool AIShotMan::TestMelee(uint32_t uEquip)
 {
-    const AINodeMan* pNodes = DriveNodes();
-    const Grub* pShooter = DriveGrub();
+    const AINodeMan* pNodes = TestNodes();
+    const Grub* pShooter = TestGrub();
     const GrubMan* pGrubs = GrubMan::GetInstance();
     float fMin = 0.0f;
     float fMax = 0.0f;

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class AINodeMan;
 class Grub;
 class PhysicalEntity;
 struct PayloadParams;
@@ -354,6 +355,9 @@ private:
     // A candidate from the node with the facing (and the target creature, when there is one),
     // scored at once where it stands and filed.
     void ScorePlaced(uint32_t uEquip, int32_t nNode, uint32_t uFacing, int32_t nTarget);
+    // The current creature and the turn processor's movement graph, null without them.
+    static Grub* TestGrub();
+    static AINodeMan* TestNodes();
     // The first aim wedge of the equipment's gadget as aims from up, (0, 180) without one.
     static void ReadAimWedge(uint32_t uEquip, float& fMin, float& fMax);
 
