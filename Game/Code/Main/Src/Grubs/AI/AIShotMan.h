@@ -323,6 +323,10 @@ private:
     bool TestHealthSplitter(uint32_t uEquip);
     // At each node by a gravestone, facing either way.
     bool TestGraveDigger(uint32_t uEquip);
+    // The next node beside a creature (and its next facing) where an enemy stands clear of the
+    // node, and that enemy; null past the last node. A node without its creature is reported
+    // with the text.
+    const Grub* NextEnemyBeside(const char* pszMissing, int32_t& nNode, uint32_t& uFacing);
     // The strikes, scored where they come down without a flight: a candidate from the creature's
     // place (node 0) at the creature and its place, ending there, its simulation record cleared.
     void NewStrikeCandidate(uint32_t uEquip, int32_t nGrub, const XVector2f& at);

@@ -533,8 +533,9 @@ private:
     // cannot beat it, which keeps its own layout wherever that costs no more. The tallest word to
     // come is the paragraph's (a paragraph keeps to a page where it can) or the next run's (long
     // paragraphs with one tall word fill their pages); the cheaper complete layout counts.
-    double Dive(const FlowState& Start, bool bParagraphTallest) const;
-    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest) const;
+    // *pRunDiffers (when given) is set where the next run's height would have made another move.
+    double Dive(const FlowState& Start, bool bParagraphTallest, bool* pRunDiffers = nullptr) const;
+    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest, bool* pRunDiffers) const;
     void SetCeiling(double Ceiling);
     // A state no finish can take to a complete layout at most the ceiling's cost.
     bool Beyond(const FlowState& s) const;
@@ -771,28 +772,31 @@ void FlowWork::Expand(int32_t Index)
     for (int32_t i = 0; i < Next.Count; ++i) Add(Next.States[i]);
 }
 
-double FlowWork::Dive(const FlowState& Start, bool bParagraphTallest) const
+double FlowWork::Dive(const FlowState& Start, bool bParagraphTallest, bool* pRunDiffers) const
 {
     FlowState s = Start;
     FlowSuccessors Next;
     while (s.Atom >= 0) {
         Successors(s, -1, Next);
         if (Next.Count == 0) return std::numeric_limits<double>::infinity();
-        s = Next.States[DiveMove(s, Next, bParagraphTallest)];
+        s = Next.States[DiveMove(s, Next, bParagraphTallest, pRunDiffers)];
     }
     return s.Cost;
 }
 
-int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest) const
+int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest, bool* pRunDiffers) const
 {
     const int32_t After = m_Book.Next(s.Atom);
-    const float Tallest = bParagraphTallest ? m_Bound.TallestToParagraphEnd(After) : m_Bound.RunHeight(After);
+    const float RunHeight = m_Bound.RunHeight(After);
+    const float Tallest = bParagraphTallest ? m_Bound.TallestToParagraphEnd(After) : RunHeight;
     for (int32_t i = 0; i < Next.Count; ++i) {
         const FlowState& t = Next.States[i];
         if (Next.Moves[i] == kFlowMove_On && t.Hmax + m_Bound.RunWidth(After) <= Available(s.Vmin, s.Vmax) &&
-            s.Vmax - m_Bound.RunHeight(After) >= 0.0f)
+            s.Vmax - RunHeight >= 0.0f)
             return i;
-        if (Next.Moves[i] == kFlowMove_Line && t.Vmin >= Tallest) return i;
+        if (Next.Moves[i] != kFlowMove_Line) continue;
+        if (t.Vmin >= Tallest) return i;
+        if (pRunDiffers && t.Vmin >= RunHeight) *pRunDiffers = true;
     }
     return Next.Count - 1;
 }
@@ -846,8 +850,18 @@ bool FlowWork::EveryRunFits() const
     if (!Corners.Any()) return true;  // the finish bound tells the runs wider than the flow
     double Width = 0.0;
     float Tallest = 0.0f;
+    float WidestHeight = 0.0f;  // runs mostly share their height: the widest line is kept for it
+    double Widest = Corners.WidestFor(0.0f);
     // The line's width is a float sum, which can come out a little short of the exact one.
-    const auto Fits = [&] { return !(Width > double(Corners.WidestFor(Tallest)) + std::fabs(double(m_Width)) / 128.0 + 1.0 / 1024.0); };
+    const double Slack = std::fabs(double(m_Width)) / 128.0 + 1.0 / 1024.0;
+    const auto Fits = [&] {
+        if (!(Width > 0.0)) return true;
+        if (!(Tallest == WidestHeight)) {
+            WidestHeight = Tallest;
+            Widest = Corners.WidestFor(Tallest);
+        }
+        return !(Width > Widest + Slack);
+    };
     for (const FlowAtom& Atom : m_Atoms) {
         if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
             if (!std::isfinite(Atom.Width) || Atom.Width < 0.0f) return true;
@@ -869,7 +883,11 @@ FlowLayout::Result FlowWork::Search(std::vector<FlowState>& Chain)
     FlowState Start;
     Start.LineStart = Start.Atom = m_Book.Next(0);
     Start.Vmin = Start.Vmax = m_Height;
-    SetCeiling(std::min(Dive(Start, true), Dive(Start, false)));
+    // The run's dive takes the paragraph's moves wherever the paragraph's takes a new line.
+    bool bRunDiffers = false;
+    const double ByParagraph = Dive(Start, true, &bRunDiffers);
+    const bool bFailed = !(ByParagraph < std::numeric_limits<double>::infinity());
+    SetCeiling(bRunDiffers || bFailed ? std::min(ByParagraph, Dive(Start, false)) : ByParagraph);
     int32_t Final = Run(Start);
     // Nothing at most the dive's cost: the cheapest layout the search reaches costs more (a state
     // it merged had another line top than the dive's), so it searches again without the ceiling.

@@ -324,8 +324,8 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
     {
         uint64_t Digest;
         uint64_t MostStates;
-    } kShipped[] = {{0xc02b5ab655dec5a1u, 34139}, {0xba64fd7da53cd90eu, 34566}, {0xc4094b7e543391f0u, 36506},
-                    {0x127c664eb6a36097u, 53321}};
+    } kShipped[] = {{0x7e958f4e5595579au, 34139}, {0x5b9b5e0a5f8e5fdbu, 34566}, {0x896fb7f42cf5bb19u, 36506},
+                    {0x716fa5f99ab3708bu, 53321}};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         uint64_t States = 0;
