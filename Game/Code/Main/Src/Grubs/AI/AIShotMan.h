@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class AINodeMan;
 class Grub;
 class PhysicalEntity;
 struct PayloadParams;
@@ -322,6 +323,10 @@ private:
     bool TestHealthSplitter(uint32_t uEquip);
     // At each node by a gravestone, facing either way.
     bool TestGraveDigger(uint32_t uEquip);
+    // The next node beside a creature (and its next facing) where an enemy stands clear of the
+    // node, and that enemy; null past the last node. A node without its creature is reported
+    // with the text.
+    const Grub* NextEnemyBeside(const char* pszMissing, int32_t& nNode, uint32_t& uFacing);
     // The strikes, scored where they come down without a flight: a candidate from the creature's
     // place (node 0) at the creature and its place, ending there, its simulation record cleared.
     void NewStrikeCandidate(uint32_t uEquip, int32_t nGrub, const XVector2f& at);
@@ -368,6 +373,9 @@ private:
     // A candidate from the node with the facing (and the target creature, when there is one),
     // scored at once where it stands and filed.
     void ScorePlaced(uint32_t uEquip, int32_t nNode, uint32_t uFacing, int32_t nTarget);
+    // The current creature and the turn processor's movement graph, null without them.
+    static Grub* TestGrub();
+    static AINodeMan* TestNodes();
     // The first aim wedge of the equipment's gadget as aims from up, (0, 180) without one.
     static void ReadAimWedge(uint32_t uEquip, float& fMin, float& fMax);
 
