@@ -8,11 +8,9 @@
 #include "Grubs/AI/AIShotMan.h"
 
 #include "Grubs/AI/AIAStarMan.h"
-#include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIRopeMan.h"
 #include "Grubs/Creatures/Grub.h"
-#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Landscape/LandscapeMan.h"
@@ -45,18 +43,6 @@ constexpr float kTeleportRaiseSizes = 2.0f;
 constexpr float kTeleportCheckDrop = 3.0f;
 constexpr uint32_t kRelocationHeightStat = 16;
 
-Grub* RelocatingGrub()
-{
-    const GrubMan* pGrubs = GrubMan::GetInstance();
-    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
-}
-
-AINodeMan* RelocationNodes()
-{
-    AIMan* pAI = AIMan::GetInstance();
-    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
-}
-
 // The creature's avatar put at a place (both poses, bounds refreshed).
 void PlaceAvatar(uint16_t uAvatar, const XVector2f& at)
 {
@@ -87,8 +73,8 @@ bool IsSpotFree(const Grub& grub, const XVector2f& spot)
 bool AIShotMan::TestRelocation(uint32_t uEquip)
 {
     if (IsBudgetSpent(uEquip)) return true;
-    Grub* pGrub = RelocatingGrub();
-    AINodeMan* pNodes = RelocationNodes();
+    Grub* pGrub = TestGrub();
+    AINodeMan* pNodes = TestNodes();
     if (!pGrub || !pNodes) return true;
     XVector2f dest = {0.0f, 0.0f};
     if (!NextRelocationDestination(*pGrub, dest)) return true;
@@ -166,7 +152,7 @@ bool AIShotMan::StartNextRelocationTest(const Grub& grub, XVector2f& dest)
 
 void AIShotMan::RunPlannerTest(uint32_t uEquip)
 {
-    AINodeMan* pNodes = RelocationNodes();
+    AINodeMan* pNodes = TestNodes();
     if (!pNodes) return;
     ShotRecord& shot = m_CurrentShot;
     pNodes->ScoreUtility(shot);
