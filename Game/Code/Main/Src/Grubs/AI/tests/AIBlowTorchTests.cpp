@@ -2,8 +2,7 @@
 // for, and its aim. The landscape manager's world is 512 x 128 with solid land below y 28; the
 // torch reaches 40 and aims from 45 to 135 degrees from up in steps of 5.
 
-#include "Grubs/AI/AIShotMan.h"
-#include "Grubs/AI/tests/AITestSupport.h"
+#include "Grubs/AI/tests/AIGroundTestSupport.h"
 
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIInfluenceMapCell.h"
@@ -11,11 +10,8 @@
 #include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
-
-#include "Landscape/tests/LandscapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,29 +24,18 @@
 
 namespace {
 
-using AITest::AIWorldTest;
+using AITest::AIGroundTest;
 
 constexpr float kLandTop = 28.0f;
 constexpr float kOnLand = kLandTop + 2.5f;
 
-class AIBlowTorchTest : public AIWorldTest
+class AIBlowTorchTest : public AIGroundTest
 {
 protected:
     void SetUp() override
     {
-        AIWorldTest::SetUp();
-        m_landscape.landscape.reset();
-        QelPtr<IXUnknown> pObject = LandscapeMan::c_class.CreateInstance();
-        land = static_cast<LandscapeMan*>(static_cast<IXSerializable*>(pObject.operator->()));
-        land->Start();
-        land->CreateLandscape(1024, 256);
-        LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 1024, 256, [](int, int row) { return row >= 200; });
-        turn->SetWaterLevel(-1000.0f);
-        const XVector2f at[] = {{100.0f, kOnLand}, {200.0f, kOnLand}, {450.0f, kOnLand}, {480.0f, kOnLand}};
-        for (uint32_t g = 0; g < 4; ++g) {
-            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
-            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
-        }
+        AIGroundTest::SetUp();
+        MakeGround({{100.0f, kOnLand}, {200.0f, kOnLand}, {450.0f, kOnLand}, {480.0f, kOnLand}});
         for (uint32_t e = 0; e < kEquip_Max; ++e) teams->SetAmmo(0, e, kAmmoUnlimited);
         Drive().WriteEquipment("", [](int32_t id) -> std::string {
             if (id == kEquip_Nothing) return "";
@@ -83,11 +68,8 @@ protected:
         Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
         Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
         EquipData::Release();
-        land = nullptr;
-        AIWorldTest::TearDown();
+        AIGroundTest::TearDown();
     }
-
-    AIShotMan& Shots() { return Processor().GetShotMan(); }
 
     // Every candidate the torch files as a good shot, in the order it made them, once the test
     // says there is none left.
@@ -104,16 +86,7 @@ protected:
         return made;
     }
 
-    // The reports but that of the scores in this world: no round statistics.
-    std::vector<std::string> TakeChecks()
-    {
-        std::vector<std::string> checks = Checks();
-        asserts.Clear();
-        std::erase_if(checks, [](const std::string& c) { return c == "AINodeMan::ScoreUtility() - Team strength error!"; });
-        return checks;
-    }
 
-    QelPtr<LandscapeMan> land;
     QelPtr<AIInfluenceMap> map;
 };
 
