@@ -3,6 +3,7 @@
 #include "XRm/XCustomInstance.h"
 
 #include "Grubs/Game/BaseEntity.h"
+#include "Grubs/Physics/CircleScanMemo.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
@@ -41,6 +42,7 @@ PhysicsMan::PhysicsMan()
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     m_pPairMemo = std::make_unique<PairTestMemo>(kCheckBufferSize);
+    m_pCircleScans = std::make_unique<CircleScanMemo>();
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 
     QELASSERT(c_pTheInstance == 0);

@@ -160,6 +160,38 @@ TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
     man->SetUpdateMask(kAF_Update);
 }
 
+// A circle at rest tests the same pixel disc against the land round after round: what one step
+// found of the land never stands in for land changed since, between steps or in the next step.
+TEST_F(PhysicsStepTest, ACircleAtRestMeetsTheLandAsItIsNow)
+{
+    AvatarHandle ball = MakeMover(kAS_Circle, {40.0f, 16.0f}, 2.0f);
+    for (int step = 0; step < 30; ++step) {
+        AddGravity({&ball});
+        man->Update();
+    }
+    const float fRest = ball.GetPosition().y;
+    ASSERT_NEAR(fRest, 15.75f, 0.5f) << "on the ground (y 13.75)";
+
+    // Between steps, a pit opens under it, down to row 120 (y 3.75), over columns 60 .. 99
+    // (x 30 .. 50); the same disc, reaching into the ground, meets it before and nothing after.
+    ball.SetPosition({40.0f, 15.0f});
+    man->SetSubject(ball.GetIdent());
+    man->SetPartner(0);
+    PairTestFn test = nullptr;
+    ShapeShifter::SelectPairTest(*man, test);
+    ASSERT_EQ(test, &TestCircleLandscape);
+    EXPECT_TRUE(test(*man)) << "on the ground";
+    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128,
+                               [](int c, int r) { return r >= (c >= 60 && c < 100 ? 120 : 100); });
+    EXPECT_FALSE(test(*man)) << "over the pit";
+
+    for (int step = 0; step < 30; ++step) {
+        AddGravity({&ball});
+        man->Update();
+    }
+    EXPECT_NEAR(ball.GetPosition().y, 5.75f, 0.5f) << "on the pit's floor";
+}
+
 // ---- Contact graph and levels -------------------------------------------------------------------
 
 TEST_F(PhysicsStepTest, StackedBoxesGetLevelsFromTheTopDownToTheLandscape)
