@@ -1,6 +1,6 @@
 #include "Grubs/Physics/PairTests.h"
 
-#include "Grubs/Physics/CircleScanMemo.h"
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
 
@@ -504,20 +504,21 @@ bool TestCompiledCircle(PhysicsMan& man)
 namespace {
 
 // The samples of a circle's pixel disc: per column, the middle row of each span it meets.
-void PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape, const CircleScanMemo::Disc& disc,
+// (The disc: kind, first and last column, centre row and pixel radius.)
+void PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape, const LandscapeScanMemo::Footprint& disc,
                              PairTestState& pair)
 {
     // Only columns inside the landscape hold spans, and the circle table ends the columns of the
     // largest radii: the walk reads just the columns both allow.
     const SpanArray& spans = landscape.GetSpanArray();
     int32_t nHeights = 0;
-    const int32_t* pHalfHeights = man.GetCircleHalfHeights(disc.nRadius, nHeights);
+    const int32_t* pHalfHeights = man.GetCircleHalfHeights(static_cast<int32_t>(disc.nRowB), nHeights);
     const int64_t nFirst = std::max<int64_t>(disc.nLeft, 0);
     const int64_t nLast = std::min({disc.nRight, disc.nLeft + nHeights - 1, static_cast<int64_t>(spans.GetNumLines()) - 1});
     for (int64_t nColumn = nFirst; nColumn <= nLast; ++nColumn) {
         const int32_t h = pHalfHeights[nColumn - disc.nLeft];
         if (h < 0) break;
-        const PixelRows rows = {disc.nCentreRow - h, disc.nCentreRow + h};
+        const PixelRows rows = {disc.nRowA - h, disc.nRowA + h};
         for (const SpanNode& node : spans.GetSpans(static_cast<uint32_t>(nColumn))) {
             const PixelRows span = PairNodeRows(node);
             if (!PixelRowsOverlap(span, rows)) continue;
@@ -554,11 +555,11 @@ bool TestCircleLandscape(PhysicsMan& man)
         r = kMaxAvatarRadius - 1;
     }
 
-    const CircleScanMemo::Disc disc = {pLandscape->WorldToPixelX(circle.m_vNewPos.x - fRadius),
-                                       pLandscape->WorldToPixelX(circle.m_vNewPos.x + fRadius),
-                                       pLandscape->WorldToPixelY(circle.m_vNewPos.y), r};
+    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pLandscape->WorldToPixelX(circle.m_vNewPos.x - fRadius),
+                                               pLandscape->WorldToPixelX(circle.m_vNewPos.x + fRadius),
+                                               pLandscape->WorldToPixelY(circle.m_vNewPos.y), r};
     // A resting circle scans the same disc round after round: the step keeps its last scan.
-    CircleScanMemo& scans = man.GetCircleScans();
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uEpoch = man.GetMemoEpoch();
     const uint32_t uSlot = pair.m_uA[iCircle];
     if (!scans.Recall(uEpoch, uSlot, disc, pair)) {
@@ -583,10 +584,18 @@ bool TestBoxLandscape(PhysicsMan& man)
     PairCheckUnrotatedBox(box);
     const PairBoxRect rect = PairBoxRectOf(*pLandscape, box, pair.m_Shapes[iBox].vHalfSize);
 
-    pair.StartSamples();
-    ForEachBoxLandscapeOverlap(*pLandscape, rect, [&](int64_t nColumn, int64_t nFirst, int64_t nLast) {
-        for (int64_t nRow = nFirst; nRow <= nLast; ++nRow) pair.AddSample(nColumn, nRow, nRow);
-    });
+    // A resting box scans the same rectangle round after round: the step keeps its last scan.
+    const LandscapeScanMemo::Footprint footprint = {kAS_Box, rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
+    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint32_t uSlot = pair.m_uA[iBox];
+    if (!scans.Recall(uEpoch, uSlot, footprint, pair)) {
+        pair.StartSamples();
+        ForEachBoxLandscapeOverlap(*pLandscape, rect, [&](int64_t nColumn, int64_t nFirst, int64_t nLast) {
+            for (int64_t nRow = nFirst; nRow <= nLast; ++nRow) pair.AddSample(nColumn, nRow, nRow);
+        });
+        scans.Keep(uEpoch, uSlot, footprint, pair);
+    }
     if (pair.m_nSamplesWritten == 0) return false;
     PairCacheVelocity(pair, box);
     pair.KeepSamples();

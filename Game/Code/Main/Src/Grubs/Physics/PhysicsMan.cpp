@@ -3,8 +3,8 @@
 #include "XRm/XCustomInstance.h"
 
 #include "Grubs/Game/BaseEntity.h"
-#include "Grubs/Physics/CircleScanMemo.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -42,7 +42,7 @@ PhysicsMan::PhysicsMan()
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     m_pPairMemo = std::make_unique<PairTestMemo>(kCheckBufferSize);
-    m_pCircleScans = std::make_unique<CircleScanMemo>();
+    m_pLandscapeScans = std::make_unique<LandscapeScanMemo>();
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 
     QELASSERT(c_pTheInstance == 0);

@@ -36,7 +36,7 @@
 #include <vector>
 
 class XCustomInstance;
-class CircleScanMemo;
+class LandscapeScanMemo;
 class PairTestMemo;
 class PhysicsStepReference;
 
@@ -283,11 +283,11 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // ---- Narrow phase (PairTests.h, PenetrationHooks.h).
 
     PairTestState& GetPairState() { return m_Pair; }
-    // The circles' landscape scans kept within the step (CircleScanMemo.h) and the epoch they
-    // hold for.
-    CircleScanMemo& GetCircleScans() { return *m_pCircleScans; }
-    uint64_t GetMemoEpoch() const;
     const PairTestState& GetPairState() const { return m_Pair; }
+    // The circles' and boxes' landscape scans kept within the step (LandscapeScanMemo.h) and the
+    // epoch they hold for.
+    LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
+    uint64_t GetMemoEpoch() const;
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {
@@ -786,7 +786,7 @@ private:
 
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
     std::unique_ptr<PairTestMemo> m_pPairMemo;
-    std::unique_ptr<CircleScanMemo> m_pCircleScans;
+    std::unique_ptr<LandscapeScanMemo> m_pLandscapeScans;
     // The contact rounds' candidates (FindRoundCandidates) and the handler calls they hold for.
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
     // The partner's slot of each candidate.

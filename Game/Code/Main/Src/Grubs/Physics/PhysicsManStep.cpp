@@ -4,7 +4,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
-#include "Grubs/Physics/CircleScanMemo.h"
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
@@ -43,7 +43,7 @@ void PhysicsMan::Step()
 {
     // Whatever changed since the last step (the landscape, shapes) starts a new epoch.
     m_pPairMemo->Forget();
-    m_pCircleScans->Open();
+    m_pLandscapeScans->Open();
     m_Pair.m_nPendingHookCount = 0;
     ApplyWaterForces();
     CacheImpulses();
@@ -63,7 +63,7 @@ void PhysicsMan::Step()
     const uint32_t uCount = GetUpdateListCount();
     for (uint32_t i = 0; i < uCount; ++i) m_pUpdateList[i]->m_eShape &= ~kAS_SkipMark;
     m_bCanAppendInteractions = false;
-    m_pCircleScans->Close();
+    m_pLandscapeScans->Close();
 }
 
 uint64_t PhysicsMan::GetMemoEpoch() const

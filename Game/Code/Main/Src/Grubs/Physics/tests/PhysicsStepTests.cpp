@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -160,36 +161,39 @@ TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
     man->SetUpdateMask(kAF_Update);
 }
 
-// A circle at rest tests the same pixel disc against the land round after round: what one step
-// found of the land never stands in for land changed since, between steps or in the next step.
-TEST_F(PhysicsStepTest, ACircleAtRestMeetsTheLandAsItIsNow)
+// A circle or box at rest tests the same pixels against the land round after round: what one
+// step found of the land never stands in for land changed since, between steps or in the next.
+TEST_F(PhysicsStepTest, ABodyAtRestMeetsTheLandAsItIsNow)
 {
-    AvatarHandle ball = MakeMover(kAS_Circle, {40.0f, 16.0f}, 2.0f);
-    for (int step = 0; step < 30; ++step) {
-        AddGravity({&ball});
-        man->Update();
-    }
-    const float fRest = ball.GetPosition().y;
-    ASSERT_NEAR(fRest, 15.75f, 0.5f) << "on the ground (y 13.75)";
+    for (const auto [shape, test] : {std::pair{kAS_Circle, &TestCircleLandscape}, std::pair{kAS_Box, &TestBoxLandscape}}) {
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, GroundFrom(100));
+        AvatarHandle body = MakeMover(shape, {40.0f, 16.0f}, 2.0f);
+        for (int step = 0; step < 30; ++step) {
+            AddGravity({&body});
+            man->Update();
+        }
+        ASSERT_NEAR(body.GetPosition().y, 15.75f, 0.5f) << shape << ": on the ground (y 13.75)";
 
-    // Between steps, a pit opens under it, down to row 120 (y 3.75), over columns 60 .. 99
-    // (x 30 .. 50); the same disc, reaching into the ground, meets it before and nothing after.
-    ball.SetPosition({40.0f, 15.0f});
-    man->SetSubject(ball.GetIdent());
-    man->SetPartner(0);
-    PairTestFn test = nullptr;
-    ShapeShifter::SelectPairTest(*man, test);
-    ASSERT_EQ(test, &TestCircleLandscape);
-    EXPECT_TRUE(test(*man)) << "on the ground";
-    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128,
-                               [](int c, int r) { return r >= (c >= 60 && c < 100 ? 120 : 100); });
-    EXPECT_FALSE(test(*man)) << "over the pit";
+        // Between steps, a pit opens under it, down to row 120 (y 3.75), over columns 60 .. 99
+        // (x 30 .. 50): the same pixels, reaching into the ground, meet it before and nothing after.
+        body.SetPosition({40.0f, 15.0f});
+        man->SetSubject(body.GetIdent());
+        man->SetPartner(0);
+        PairTestFn selected = nullptr;
+        ShapeShifter::SelectPairTest(*man, selected);
+        ASSERT_EQ(selected, test) << shape;
+        EXPECT_TRUE(test(*man)) << shape << ": on the ground";
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128,
+                                   [](int c, int r) { return r >= (c >= 60 && c < 100 ? 120 : 100); });
+        EXPECT_FALSE(test(*man)) << shape << ": over the pit";
 
-    for (int step = 0; step < 30; ++step) {
-        AddGravity({&ball});
-        man->Update();
+        for (int step = 0; step < 30; ++step) {
+            AddGravity({&body});
+            man->Update();
+        }
+        EXPECT_NEAR(body.GetPosition().y, 5.75f, 0.5f) << shape << ": on the pit's floor";
+        body.Release();
     }
-    EXPECT_NEAR(ball.GetPosition().y, 5.75f, 0.5f) << "on the pit's floor";
 }
 
 // ---- Contact graph and levels -------------------------------------------------------------------

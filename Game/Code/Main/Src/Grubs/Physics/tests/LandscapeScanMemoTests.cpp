@@ -1,4 +1,4 @@
-#include "Grubs/Physics/CircleScanMemo.h"
+#include "Grubs/Physics/LandscapeScanMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,15 @@ std::unique_ptr<PairTestState> ScannedPair(uint32_t count)
     return pair;
 }
 
-constexpr CircleScanMemo::Disc kDisc = {10, 20, 50, 5};
+constexpr LandscapeScanMemo::Footprint kDisc = {kAS_Circle, 10, 20, 50, 5};
 
 }  // namespace
 
 // What a recalled scan gives the circle's hook: the count written, and the kept samples it reads
 // (the first, the last and the middle one), past the 256 kept as well.
-TEST(CircleScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
+TEST(LandscapeScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
 {
-    CircleScanMemo memo;
+    LandscapeScanMemo memo;
     memo.Open();
     for (uint32_t count : {0u, 1u, 2u, 3u, 255u, 300u}) {
         const std::unique_ptr<PairTestState> scanned = ScannedPair(count);
@@ -44,39 +44,40 @@ TEST(CircleScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
     }
 }
 
-// A scan holds only for its slot, its disc and its epoch, and only while the memo is open.
-TEST(CircleScanMemoTest, AScanHoldsOnlyForItsSlotDiscAndEpochWhileOpen)
+// A scan holds only for its slot, its footprint and its epoch, and only while the memo is open.
+TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
 {
     struct Case
     {
         const char* what;
         uint64_t epoch;
         uint32_t slot;
-        CircleScanMemo::Disc disc;
+        LandscapeScanMemo::Footprint footprint;
         bool open;
         bool recalled;
     } cases[] = {
         {"the same", 7, 3, kDisc, true, true},
         {"a later epoch", 8, 3, kDisc, true, false},
         {"another slot", 7, 4, kDisc, true, false},
-        {"another first column", 7, 3, {11, 20, 50, 5}, true, false},
-        {"another last column", 7, 3, {10, 21, 50, 5}, true, false},
-        {"another centre row", 7, 3, {10, 20, 51, 5}, true, false},
-        {"another radius", 7, 3, {10, 20, 50, 6}, true, false},
+        {"another kind", 7, 3, {kAS_Box, 10, 20, 50, 5}, true, false},
+        {"another first column", 7, 3, {kAS_Circle, 11, 20, 50, 5}, true, false},
+        {"another last column", 7, 3, {kAS_Circle, 10, 21, 50, 5}, true, false},
+        {"another first row number", 7, 3, {kAS_Circle, 10, 20, 51, 5}, true, false},
+        {"another second row number", 7, 3, {kAS_Circle, 10, 20, 50, 6}, true, false},
         {"closed", 7, 3, kDisc, false, false},
         {"a slot outside the pool", 7, AVATARS_MAX, kDisc, true, false},
     };
     for (const Case& c : cases) {
-        CircleScanMemo memo;
+        LandscapeScanMemo memo;
         memo.Open();
         memo.Keep(7, 3, kDisc, *ScannedPair(4));
         memo.Keep(7, AVATARS_MAX, kDisc, *ScannedPair(4));
         if (!c.open) memo.Close();
         auto pair = std::make_unique<PairTestState>();
-        EXPECT_EQ(memo.Recall(c.epoch, c.slot, c.disc, *pair), c.recalled) << c.what;
+        EXPECT_EQ(memo.Recall(c.epoch, c.slot, c.footprint, *pair), c.recalled) << c.what;
     }
     // Nothing is kept while closed.
-    CircleScanMemo memo;
+    LandscapeScanMemo memo;
     memo.Keep(7, 3, kDisc, *ScannedPair(4));
     memo.Open();
     auto pair = std::make_unique<PairTestState>();

@@ -1,8 +1,8 @@
-#include "Grubs/Physics/CircleScanMemo.h"
+#include "Grubs/Physics/LandscapeScanMemo.h"
 
 namespace {
 
-// The samples the circle's hook reads of n kept: [0], [n - 1] and [n / 2].
+// The samples the hooks read of n kept: [0], [n - 1] and [n / 2].
 void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])
 {
     const uint32_t n = uWritten < kPenetrationSamplesMax ? uWritten : kPenetrationSamplesMax;
@@ -13,13 +13,13 @@ void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])
 
 }  // namespace
 
-CircleScanMemo::CircleScanMemo() : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX)) {}
+LandscapeScanMemo::LandscapeScanMemo() : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX)) {}
 
-bool CircleScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Disc& disc, PairTestState& pair) const
+bool LandscapeScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
 {
     if (!m_bOpen || uSlot >= AVATARS_MAX) return false;
     const Entry& entry = m_pEntries[uSlot];
-    if (entry.uEpoch != uEpoch || !(entry.disc == disc)) return false;
+    if (entry.uEpoch != uEpoch || !(entry.footprint == footprint)) return false;
     pair.m_nSamplesWritten = entry.uWritten;
     if (entry.uWritten == 0) return true;
     uint32_t indices[3];
@@ -28,12 +28,12 @@ bool CircleScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Disc& disc, P
     return true;
 }
 
-void CircleScanMemo::Keep(uint64_t uEpoch, uint32_t uSlot, const Disc& disc, const PairTestState& pair)
+void LandscapeScanMemo::Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair)
 {
     if (!m_bOpen || uSlot >= AVATARS_MAX) return;
     Entry& entry = m_pEntries[uSlot];
     entry.uEpoch = uEpoch;
-    entry.disc = disc;
+    entry.footprint = footprint;
     entry.uWritten = pair.m_nSamplesWritten;
     if (entry.uWritten == 0) return;
     uint32_t indices[3];
