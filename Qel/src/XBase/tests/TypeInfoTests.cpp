@@ -412,7 +412,9 @@ TEST(PrimitiveTypes, BinaryArchivesReadARunOfNumbersInOneCall)
             EXPECT_EQ(c.pType->ReadValue(&in, pValues, "v", c.nCount, 0), S_OK) << name;
             EXPECT_EQ(in.calls, c.calls) << name << (bStored ? "" : ": without storage the values are still read");
             EXPECT_EQ(in.values.size(), 4 - c.nCount) << name;
-            if (bStored && bStrings) EXPECT_STREQ(strings[1].CStr(), "2");
+            if (bStored && bStrings) {
+                EXPECT_STREQ(strings[1].CStr(), "2");
+            }
         }
     }
 

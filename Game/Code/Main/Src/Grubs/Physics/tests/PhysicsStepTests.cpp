@@ -165,7 +165,7 @@ TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
 // step found of the land never stands in for land changed since, between steps or in the next.
 TEST_F(PhysicsStepTest, ABodyAtRestMeetsTheLandAsItIsNow)
 {
-    for (const auto [shape, test] : {std::pair{kAS_Circle, &TestCircleLandscape}, std::pair{kAS_Box, &TestBoxLandscape}}) {
+    for (const auto& [shape, test] : {std::pair{kAS_Circle, &TestCircleLandscape}, std::pair{kAS_Box, &TestBoxLandscape}}) {
         LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, GroundFrom(100));
         AvatarHandle body = MakeMover(shape, {40.0f, 16.0f}, 2.0f);
         for (int step = 0; step < 30; ++step) {
