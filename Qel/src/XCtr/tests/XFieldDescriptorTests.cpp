@@ -39,6 +39,19 @@ protected:
         return sink->Bytes();
     }
 
+    // The object's binary archive, or nothing when it cannot be written.
+    std::string WriteBinary() const
+    {
+        QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+        QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
+        if (writer->SetStream(stream) != S_OK || writer->WriteObject(obj.get(), "root") != S_OK) return {};
+        XStreamMapping mapping{};
+        XStreamStats stats{};
+        stream->GetMapping(&mapping);
+        stream->Stat(&stats);
+        return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    }
+
     Held<TestDerived> obj;
 };
 
@@ -176,15 +189,8 @@ TEST_F(XFieldDescriptorTest, ArrayCountBeyondTheArchiveFailsItWithoutAllocating)
     uint32_t* p = static_cast<uint32_t*>(QelArray::Resize(&obj->m_pValues, 2, 4, 0));
     p[0] = 5;
     p[1] = 6;
-    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
-    QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
-    ASSERT_EQ(writer->SetStream(stream), S_OK);
-    ASSERT_EQ(writer->WriteObject(obj.get(), "root"), S_OK);
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    stream->GetMapping(&mapping);
-    stream->Stat(&stats);
-    std::string bytes(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    std::string bytes = WriteBinary();
+    ASSERT_FALSE(bytes.empty());
 
     // The count 2 becomes 0xFFFFFFFF. Spare bytes behind the object let the fields after it read
     // on: only the refused count can fail the archive.
@@ -220,15 +226,8 @@ TEST_F(XFieldDescriptorTest, AnArraysNumbersComeBackFromABinaryArchiveAndACutOne
     p[0] = 5;
     p[1] = 0x01020304;
     p[2] = 0xFFFFFFFF;
-    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
-    QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
-    ASSERT_EQ(writer->SetStream(stream), S_OK);
-    ASSERT_EQ(writer->WriteObject(obj.get(), "root"), S_OK);
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    stream->GetMapping(&mapping);
-    stream->Stat(&stats);
-    const std::string bytes(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    const std::string bytes = WriteBinary();
+    ASSERT_FALSE(bytes.empty());
     const size_t at = bytes.find(std::string("\x03\x05\0\0\0\x04\x03\x02\x01\xFF\xFF\xFF\xFF", 13));
     ASSERT_NE(at, std::string::npos) << "the count, then the values as they lie in memory";
 
