@@ -31,6 +31,19 @@ using GrubsTest::CallLog;
 using GrubsTest::LogCall;
 
 // A poser of creature 0 (class "Grub") with its mesh, and gadget meshes the tests name.
+// The post and physics a poser's bodies need, started; let go after the bodies at the test's end.
+struct PoserPhysicsScope
+{
+    PoserPhysicsScope()
+    {
+        postmaster->Start();
+        physics->Start();
+    }
+
+    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
+    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
+};
+
 class GrubPoserGadgetTest : public PoserTest
 {
 protected:
@@ -454,10 +467,7 @@ TEST_F(GrubPoserGadgetTest, TheSlideShieldAndKnockOutEffectsComeAndGo)
     GrubsTest::UseSceneEngine();
     GrubsTest::EffectsScope fx({"GrubSlidesFX", "ShieldLoopFX", "KnockOutLoopFX"});
     EffectsMan& effects = fx.Effects();
-    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
-    postmaster->Start();
-    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
-    physics->Start();
+    PoserPhysicsScope world;
     AvatarHandle body;
     body.Create(kAS_Circle, -1);
     AvatarHandle gone;
@@ -497,8 +507,6 @@ TEST_F(GrubPoserGadgetTest, TheSlideShieldAndKnockOutEffectsComeAndGo)
     poser = nullptr;
     other.Destroy();
     body.Destroy();
-    physics = nullptr;
-    postmaster = nullptr;
 }
 
 // A restore brings back the poser's hold on the shield and the stars as the snapshot had it: a
@@ -509,10 +517,7 @@ TEST_F(GrubPoserGadgetTest, ARestoreBringsBackTheShieldAndTheStarsThePoserHeld)
     GrubsTest::UseSceneEngine();
     GrubsTest::EffectsScope fx({"ShieldLoopFX", "KnockOutLoopFX"});
     EffectsMan& effects = fx.Effects();
-    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
-    postmaster->Start();
-    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
-    physics->Start();
+    PoserPhysicsScope world;
     AvatarHandle body;
     body.Create(kAS_Circle, -1);
     GrubPoser& p = MakePoser();
@@ -560,8 +565,6 @@ TEST_F(GrubPoserGadgetTest, ARestoreBringsBackTheShieldAndTheStarsThePoserHeld)
 
     poser = nullptr;
     body.Destroy();
-    physics = nullptr;
-    postmaster = nullptr;
 }
 
 // The tail's probe over a floor at y 40: from either facing a free start sweeps down onto it.
@@ -570,10 +573,8 @@ TEST_F(GrubPoserGadgetTest, TheTailProbeSweepsDownOntoTheGround)
     LandscapeTest::LandscapeScope land;
     land.landscape->CreateLandscape(0, 256, 256, false, false, false);
     LandscapeTest::BuildPixels(land.landscape->GetSpanArray(), 256, 256, [](int, int row) { return row >= 176; });
-    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
-    postmaster->Start();
-    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
-    physics->Start();
+    PoserPhysicsScope world;
+    PhysicsMan* physics = world.physics;
     physics->RebuildOverlapSpans();
     GrubPoser& p = MakePoser();
     const uint32_t* pCandidates = nullptr;
@@ -590,8 +591,6 @@ TEST_F(GrubPoserGadgetTest, TheTailProbeSweepsDownOntoTheGround)
     }
     physics->EndNestedQuery(uCount);
     poser = nullptr;
-    physics = nullptr;
-    postmaster = nullptr;
 }
 
 }  // namespace
