@@ -101,6 +101,12 @@ function(qel_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/Qel/src ${PROJECT_SOURCE_DIR}/Qel/include)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} Threads::Threads)
   qel_compile_in_batches(${name})
+  # port lies below the base library whose headers are precompiled.
+  set(precompiled OFF)
+  if(NOT name STREQUAL "port")
+    set(precompiled ON)
+    qel_use_precompiled_base(${name})
+  endif()
 
   if(QEL_TESTS)
     set(tests ${all_sources})
@@ -131,7 +137,28 @@ function(qel_library name)
   endif()
 
   if(QEL_FUZZ)
-    qel_fuzz_targets(${name} ${all_sources})
+    qel_fuzz_targets(${name} ${precompiled} ${all_sources})
+  endif()
+endfunction()
+
+# The precompiled header of the standard and base headers that most units include
+# (cmake/precompiled-base.h), in clang builds (QEL_PRECOMPILED_HEADERS): the base library makes it
+# once, and every library above port and the fuzz programs compile over it. Units of different
+# targets may share it as they differ only in definitions and include folders that the base headers
+# do not read. The test programs, optimised otherwise, parse their headers themselves: their time
+# goes to generating code, and a precompiled GoogleTest saved them a few per cent.
+function(qel_use_precompiled_base target)
+  if(NOT QEL_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(target STREQUAL "XBase")
+    target_precompile_headers(XBase PRIVATE ${PROJECT_SOURCE_DIR}/cmake/precompiled-base.h)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # No time stamp in the header, so that the compiler cache can serve it and the units over it.
+      target_compile_options(XBase PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  else()
+    target_precompile_headers(${target} REUSE_FROM XBase)
   endif()
 endfunction()
 
@@ -147,9 +174,12 @@ endfunction()
 # the shared headers and emits their inline code once per batch instead of once per file. Test
 # programs, whose every file brings GoogleTest's templates, batch twice as many.
 function(qel_compile_in_batches target)
-  set(size ${QEL_UNITY_BATCH_SIZE})
-  if(ARGC GREATER 1 AND NOT QEL_UNITY_BATCH_SIZE EQUAL 0)
+  set(size ${QEL_LIBRARY_BATCH_SIZE})
+  if(ARGC GREATER 1)
     set(size ${ARGV1})
+  endif()
+  if(NOT QEL_UNITY_BATCH STREQUAL "")
+    set(size ${QEL_UNITY_BATCH})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
@@ -162,7 +192,7 @@ endfunction()
 # target defines libFuzzer's entry points, renamed after the target (see cmake/fuzz-dispatch.cpp.in).
 # A target that gives the sanitizers options of its own keeps a program of its own: a process takes
 # them before it knows which target it runs.
-function(qel_fuzz_targets library)
+function(qel_fuzz_targets library precompiled)
   set(sources ${ARGN})
   list(FILTER sources INCLUDE REGEX "/fuzz/[^/]+Fuzzer\\.cpp$")
   set(shared "")
@@ -187,7 +217,7 @@ function(qel_fuzz_targets library)
     get_filename_component(target ${source} NAME_WE)
     get_filename_component(folder ${source} DIRECTORY)
     qel_fuzz_helpers_of(own_helpers "${source}" "${helpers}")
-    qel_fuzz_program(${target} ${library} ${source} ${own_helpers})
+    qel_fuzz_program(${target} ${library} ${precompiled} ${source} ${own_helpers})
     add_dependencies(qel_fuzzers ${target})
     set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS
                  "${target}\t$<TARGET_FILE:${target}>\t${folder}/corpus/${target}")
@@ -210,7 +240,7 @@ function(qel_fuzz_targets library)
   endforeach()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/fuzz-dispatch.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp @ONLY)
   qel_fuzz_helpers_of(shared_helpers "${shared}" "${helpers}")
-  qel_fuzz_program(${program} ${library} ${shared} ${shared_helpers} ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp)
+  qel_fuzz_program(${program} ${library} ${precompiled} ${shared} ${shared_helpers} ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp)
   foreach(source IN LISTS shared)
     get_filename_component(target ${source} NAME_WE)
     get_filename_component(folder ${source} DIRECTORY)
@@ -242,12 +272,19 @@ function(qel_fuzz_helpers_of out targets helpers)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# One libFuzzer program of a library: each source a translation unit of its own.
-function(qel_fuzz_program program library)
+# One libFuzzer program of a library: each source a translation unit of its own, over the
+# library's precompiled header if it has one (precompiled ON).
+function(qel_fuzz_program program library precompiled)
   add_executable(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE ${library})
   target_link_options(${program} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
+  if(precompiled AND QEL_PRECOMPILED_HEADERS)
+    # Position-independent as the libraries are (a program's units are otherwise -fPIE), or clang
+    # refuses the libraries' precompiled header; the sanitized programs link position-dependent anyway.
+    target_compile_options(${program} PRIVATE -fPIC)
+    qel_use_precompiled_base(${program})
+  endif()
 endfunction()
 
 # Lists for tools/bench and tools/fuzz in the build folder: benchmarks.txt (one program a line) and

@@ -159,19 +159,9 @@ struct Draw3
     explicit Draw3(XPfxRandom& random) : x(random.Unit()), y(random.Unit()), z(random.Unit()) {}
 };
 
-void DrawUnused(XPfxRandom& random, int n)
-{
-    for (int k = 0; k < n; ++k) random.Next();
-}
-
 XCoord4f Scaled(const XCoord3f& base, float fFactor)
 {
     return {base.x * fFactor, base.y * fFactor, base.z * fFactor, 0.0f};
-}
-
-void AddScaled(XCoord4f& a, const XCoord4f& b, float k)
-{
-    a = {a.x + b.x * k, a.y + b.y * k, a.z + b.z * k, a.w + b.w * k};
 }
 
 }  // namespace
@@ -268,7 +258,7 @@ bool XPfxBasicEmission::SpawnParticleGeom(XPfxEmitterGeom& emitter, float fOffse
     XCoord4f& sv = a.pScaleVelocities[i];
     sv = {grow.x, grow.y, grow.z, 0.0f};
 
-    DrawUnused(random, 3);
+    PfxDrawUnused(random, 3);
 
     const XVector3f d =
         SpreadDirection(random, m_MinSpread, m_MaxSpread, lo, hi, emitter.GetWorldRotation(), m_SpreadAdjust);
@@ -285,7 +275,7 @@ bool XPfxBasicEmission::SpawnParticleGeom(XPfxEmitterGeom& emitter, float fOffse
 
     if (fOffset != 0.0f) {
         p = {p.x + fOffset * (v.x + ev.x), p.y + fOffset * (v.y + ev.y), p.z + fOffset * (v.z + ev.z), 0.0f};
-        AddScaled(s, sv, fOffset);
+        PfxAddScaled(s, sv, fOffset);
         rotation = PfxHamilton(rotation, PfxSpin(w, fOffset));
     }
 
@@ -335,7 +325,7 @@ bool XPfxBasicEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, float
     XCoord4f& s = a.pScales[i];
     s = Scaled(base, fSizeFactor);
 
-    DrawUnused(random, 3);
+    PfxDrawUnused(random, 3);
 
     const XCoord3f& ev = emitter.GetVelocity();
     XCoord4f* pSv = a.pScaleVelocities ? &a.pScaleVelocities[i] : nullptr;
@@ -349,7 +339,7 @@ bool XPfxBasicEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, float
         const Draw3 rv(random);
         const XCoord3f grow = PfxLerp3(m_MinScaleVelocity, m_MaxScaleVelocity, rv.x, rv.y, rv.z);
         if (pSv) *pSv = {grow.x, grow.y, grow.z, 0.0f};
-        DrawUnused(random, 3);
+        PfxDrawUnused(random, 3);
         // Left open by the design: the geometry family's rule, unrotated (node rotations are angles).
         const XVector3f d = SpreadDirection(random, m_MinSpread, m_MaxSpread, lo, hi, kPfxIdentity, m_SpreadAdjust);
         const float fInherit = emitter.GetInheritPositionalVelocity();
@@ -368,8 +358,8 @@ bool XPfxBasicEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, float
         const XCoord4f& v = a.pVelocities[i];
         p = {p.x + fOffset * (v.x - ev.x), p.y + fOffset * (v.y - ev.y), p.z + fOffset * (v.z - ev.z),
              p.w + fOffset * v.w};
-        if (pSv) AddScaled(s, *pSv, fOffset);
-        AddScaled(a.pRotations[i], a.pRotationalVelocities[i], fOffset);
+        if (pSv) PfxAddScaled(s, *pSv, fOffset);
+        PfxAddScaled(a.pRotations[i], a.pRotationalVelocities[i], fOffset);
     } else if (a.pAgeIncPerSecond) {
         p.w += fOffset * a.pAgeIncPerSecond[i];
     }

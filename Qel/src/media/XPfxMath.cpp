@@ -88,3 +88,13 @@ XVector3f SpreadDirection(XPfxRandom& random, float fMinSpread, float fMaxSpread
     const float fSpeed = lo + random.Unit() * (hi - lo);
     return PfxRotate(rotation, {dx * fSpeed, dy * fSpeed, dz * fSpeed});
 }
+
+void PfxDrawUnused(XPfxRandom& random, int n)
+{
+    for (int k = 0; k < n; ++k) random.Next();
+}
+
+void PfxAddScaled(XCoord4f& a, const XCoord4f& b, float k)
+{
+    a = {a.x + b.x * k, a.y + b.y * k, a.z + b.z * k, a.w + b.w * k};
+}

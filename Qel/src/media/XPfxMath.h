@@ -32,3 +32,7 @@ XCoord3f PfxLerp3(const XCoord3f& min, const XCoord3f& max, float rx, float ry, 
 // horizontal, 2 straight down) at a speed between lo and hi; see XPfxBasicEmission.
 XVector3f SpreadDirection(XPfxRandom& random, float fMinSpread, float fMaxSpread, float lo, float hi,
                           const XQuat& rotation, const XCoord3f& adjust);
+// Skips n draws of the random sequence (values a file's particle reads and the runtime ignores).
+void PfxDrawUnused(XPfxRandom& random, int n);
+// a += b x k, each of the four components.
+void PfxAddScaled(XCoord4f& a, const XCoord4f& b, float k);

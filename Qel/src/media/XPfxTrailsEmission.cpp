@@ -134,16 +134,6 @@ namespace {
 // A file's trail count does not size memory beyond this many directions.
 constexpr int32_t kMaxTrails = 4096;
 
-void DrawUnused(XPfxRandom& random, int n)
-{
-    for (int k = 0; k < n; ++k) random.Next();
-}
-
-void AddScaled(XCoord4f& a, const XCoord4f& b, float k)
-{
-    a = {a.x + b.x * k, a.y + b.y * k, a.z + b.z * k, a.w + b.w * k};
-}
-
 }  // namespace
 
 void XPfxTrailsEmission::Reset()
@@ -187,7 +177,7 @@ bool XPfxTrailsEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, floa
     // No highest speed: the particle counts as at full speed.
     const float fFraction = hi > 0.0f ? fSpeed / hi : 1.0f;
     const float fSizeFactor = 1.0f + (1.0f - fFraction) * m_VelocityScaleMult;
-    DrawUnused(random, 3);
+    PfxDrawUnused(random, 3);
     const float fLife = m_MinLifeSpan + random.Unit() * (m_MaxLifeSpan - m_MinLifeSpan);
 
     const XCoord3f& world = emitter.GetWorldPosition();
@@ -198,7 +188,7 @@ bool XPfxTrailsEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, floa
     const XCoord3f base = PfxLerp3(m_MinInitialScale, m_MaxInitialScale, rx, ry, rz);
     XCoord4f& s = a.pScales[i];
     s = {base.x * fSizeFactor, base.y * fSizeFactor, base.z * fSizeFactor, 0.0f};
-    DrawUnused(random, 3);
+    PfxDrawUnused(random, 3);
     if (!(i < emitter.GetMaxParticles())) QelAssertFailed("PfxEmitterCustomImpl", __LINE__, "idx < myEmitter->GetMaxParticles()");
 
     XCoord4f* pSv = a.pScaleVelocities ? &a.pScaleVelocities[i] : nullptr;
@@ -212,7 +202,7 @@ bool XPfxTrailsEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, floa
         const float gx = random.Unit(), gy = random.Unit(), gz = random.Unit();
         const XCoord3f grow = PfxLerp3(m_MinScaleVelocity, m_MaxScaleVelocity, gx, gy, gz);
         if (pSv) *pSv = {grow.x, grow.y, grow.z, 0.0f};
-        DrawUnused(random, 3);
+        PfxDrawUnused(random, 3);
         const uint32_t nTrails = GetTrailDirectionCount();
         const float fTrail = std::trunc(random.Unit() * static_cast<float>(nTrails));
         const uint32_t k = fTrail >= 1.0f ? std::min(static_cast<uint32_t>(fTrail), nTrails - 1) : 0;
@@ -228,9 +218,9 @@ bool XPfxTrailsEmission::SpawnParticle(XPfxEmitter& emitter, float fOffset, floa
     emitter.SetLastActive(nSlot);
 
     if (a.pVelocities && a.pRotationalVelocities) {
-        AddScaled(p, a.pVelocities[i], fOffset);
-        if (pSv) AddScaled(s, *pSv, fOffset);
-        AddScaled(a.pRotations[i], a.pRotationalVelocities[i], fOffset);
+        PfxAddScaled(p, a.pVelocities[i], fOffset);
+        if (pSv) PfxAddScaled(s, *pSv, fOffset);
+        PfxAddScaled(a.pRotations[i], a.pRotationalVelocities[i], fOffset);
     } else if (a.pAgeIncPerSecond) {
         p.w += fOffset * a.pAgeIncPerSecond[i];
     }

@@ -1,4 +1,5 @@
 #include "xsogl/XDebugText.h"
+#include "xsogl/XOglNewContainer.h"
 
 #include "XS/IXResourceManager.h"
 #include "XS/XImage.h"
@@ -29,18 +30,6 @@ constexpr uint8_t kCommandMark = 0x40;
 constexpr uint8_t kPositionCode = 0x40;
 constexpr uint8_t kReturnCode = 0x3A;
 constexpr uint32_t kPositionCommandBytes = 11;
-
-template <class T>
-QelPtr<T> NewContainer(const GUID& clsid)
-{
-    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(clsid));
-    IXSerializable* pSerializable = nullptr;
-    if (!pObject || XFAILED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerializable))))
-        return nullptr;
-    QelPtr<IXSerializable> pHeld;
-    pHeld.Attach(pSerializable);
-    return QelPtr<T>(QelDynamicCast<T>(pSerializable));
-}
 
 template <class T>
 T* Shared(T* pAttribute)

@@ -2,6 +2,7 @@
 // GUI maps through, the scene record's gather and the full-screen quads.
 
 #include "xsogl/XOpenGLRenderManager.h"
+#include "xsogl/XOglNewContainer.h"
 
 #include "XRm/SceneScript.h"
 #include "XRm/XGraphicalResourceManager.h"
@@ -20,18 +21,6 @@
 #include <string>
 
 namespace {
-
-template <class T>
-QelPtr<T> NewContainer(const GUID& clsid)
-{
-    QelPtr<IXUnknown> pObject(Qelmo::Get()->CreateObject(clsid));
-    IXSerializable* pSerializable = nullptr;
-    if (!pObject || XFAILED(pObject->QueryInterface(IID_IXSerializable, reinterpret_cast<void**>(&pSerializable))))
-        return nullptr;
-    QelPtr<IXSerializable> pHeld;
-    pHeld.Attach(pSerializable);
-    return QelPtr<T>(QelDynamicCast<T>(pSerializable));
-}
 
 template <class T>
 void MarkShared(T* pAttribute)

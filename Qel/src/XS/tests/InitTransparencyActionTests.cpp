@@ -1,5 +1,6 @@
 // The init transparency action: the attributes a shader's transparency class brings, and the
 // five attribute objects every action and shader share.
+#include "BlendModeTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "XS/XInitTransparencyAction.h"
@@ -14,14 +15,6 @@
 namespace {
 
 using namespace XSTest;
-
-QelPtr<XBlendModeGL> BlendOf(BlendFactor eSource, BlendFactor eDest)
-{
-    QelPtr<XBlendModeGL> blend = New<XBlendModeGL>();
-    blend->SetSourceFactor(eSource);
-    blend->SetDestFactor(eDest);
-    return blend;
-}
 
 std::vector<XAttribute*> InitTransparencyAttributesOf(XSimpleShader* pShader)
 {

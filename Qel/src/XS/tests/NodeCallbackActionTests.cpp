@@ -32,7 +32,7 @@ QelPtr<IXNodeCallbackAction> NewNodeCallbackAction()
 }
 
 // What the callback saw, and the answer it gives at the container named in stopAt.
-struct Visits
+struct CallbackVisits
 {
     std::vector<std::string> seen;  // "<node's class>:<field name or ->"
     const XContainer* stopAt = nullptr;
@@ -40,7 +40,7 @@ struct Visits
 
 HRESULT NoteVisit(IXNodeCallbackAction*, XContainer* pNode, XMFDescriptor* pField, void* pContext)
 {
-    auto& visits = *static_cast<Visits*>(pContext);
+    auto& visits = *static_cast<CallbackVisits*>(pContext);
     visits.seen.push_back(std::string(pNode->GetClass()->GetName()) + ":" + (pField ? pField->GetName() : "-"));
     return pNode == visits.stopAt ? E_FAIL : S_OK;
 }
@@ -97,7 +97,7 @@ TEST_F(NodeCallbackActionTest, EachContainerOfTheClassAndItsSubclassesIsHandedWi
         SCOPED_TRACE(c.pClass->GetName());
         QelPtr<IXNodeCallbackAction> action = NewNodeCallbackAction();
         ASSERT_TRUE(action);
-        Visits visits;
+        CallbackVisits visits;
         EXPECT_EQ(action->SetNodeCallback(c.pClass, &NoteVisit, &visits), S_OK);
         EXPECT_EQ(action->Apply(root), S_OK);
         EXPECT_EQ(visits.seen, c.seen);
@@ -123,18 +123,18 @@ TEST_F(NodeCallbackActionTest, AFailingCallbackEndsTheWalkAndANullOneHandsNothin
 {
     QelPtr<IXNodeCallbackAction> action = NewNodeCallbackAction();
     ASSERT_TRUE(action);
-    Visits visits;
+    CallbackVisits visits;
     visits.stopAt = s;
     ASSERT_EQ(action->SetNodeCallback(&XDetail::c_class, &NoteVisit, &visits), S_OK);
     EXPECT_EQ(action->Apply(root), E_FAIL);
     EXPECT_EQ(visits.seen, std::vector<std::string>({"XDetailSwitch:Range"})) << "nothing below S, nor after it";
 
     // A second call replaces the first; without a function nothing is handed and the walk is the root's.
-    visits = Visits();
+    visits = CallbackVisits();
     ASSERT_EQ(action->SetNodeCallback(&XDetailSwitch::c_class, &NoteVisit, &visits), S_OK);
     EXPECT_EQ(action->Apply(root), S_OK);
     EXPECT_EQ(visits.seen.size(), 2u);
-    visits = Visits();
+    visits = CallbackVisits();
     ASSERT_EQ(action->SetNodeCallback(&XDetailSwitch::c_class, nullptr, &visits), S_OK);
     EXPECT_EQ(action->Apply(root), S_OK);
     EXPECT_TRUE(visits.seen.empty());

@@ -1,5 +1,6 @@
 // The transparency update action: classes of shaders, geometry, fonts and shapes, and the shader
 // copies a shape gets when its class differs from its shader's.
+#include "BlendModeTestSupport.h"
 #include "SceneTestSupport.h"
 
 #include "XS/XCustomShaders.h"
@@ -50,14 +51,6 @@ QelPtr<XShape> ShadedShape(XShader* pShader, XGeometry* pGeometry)
     shape->SetShader(pShader);
     shape->SetGeometry(pGeometry);
     return shape;
-}
-
-QelPtr<XBlendModeGL> BlendOf(BlendFactor eSource, BlendFactor eDest)
-{
-    QelPtr<XBlendModeGL> blend = New<XBlendModeGL>();
-    blend->SetSourceFactor(eSource);
-    blend->SetDestFactor(eDest);
-    return blend;
 }
 
 // A texture map of a 2 x 1 image whose pixels have these alphas.

@@ -53,7 +53,7 @@ uint32_t WholeWeight(float fWeight)
     return static_cast<uint32_t>(std::min(fWeight, AIEquipPriorityList::kMaxWeight));
 }
 
-float TeamStrength(int32_t nTeam)
+float LiveGrubStrength(int32_t nTeam)
 {
     const TeamLogic* pTeams = TeamLogic::GetInstance();
     return pTeams ? static_cast<float>(pTeams->CountLiveGrubs(nTeam)) : 0.0f;
@@ -131,10 +131,10 @@ void AIEquipPriorityList::Build()
         return;
     }
     const int32_t nTeam = static_cast<int32_t>(pTurn->GetCurrentTeam());
-    const float fTeamStrength = TeamStrength(nTeam);
+    const float fTeamStrength = LiveGrubStrength(nTeam);
     float fEnemyStrength = 0.0f;
     for (uint32_t t = 0; t < MatchSpec::GetNumTeams(); ++t)
-        if (static_cast<int32_t>(t) != nTeam) fEnemyStrength += TeamStrength(static_cast<int32_t>(t));
+        if (static_cast<int32_t>(t) != nTeam) fEnemyStrength += LiveGrubStrength(static_cast<int32_t>(t));
     if (!(fTeamStrength > 0))
         QelAssertFailed(__FILE__, __LINE__,
                         "(fTeamStrength > 0) && \"AIEquipPriorityList::GetScoreBonus() - Team strength error!\"");
@@ -234,7 +234,7 @@ float AIEquipPriorityList::GetLowAmmoPenalty(uint32_t uAmmo, float fSuddenDeathR
         if (!(fInitialStrength > 0)) {
             QelAssertFailed(__FILE__, __LINE__, "fInitialStrength > 0");
         } else {
-            const float fRatio = TeamStrength(static_cast<int32_t>(uTeam)) / fInitialStrength;
+            const float fRatio = LiveGrubStrength(static_cast<int32_t>(uTeam)) / fInitialStrength;
             if (!(fRatio > 0)) QelAssertFailed(__FILE__, __LINE__, "fRatio > 0");
             if (fRatio < 1.0f) fPenalty *= std::max(fRatio, 0.0f);
         }

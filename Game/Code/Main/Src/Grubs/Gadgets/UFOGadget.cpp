@@ -24,8 +24,8 @@ GRUBS_IMPLEMENT_TASK_CLASS(UFOGadget, BaseGadget, XEntityClass, &CLSID_UFOGadget
 namespace {
 
 constexpr const char* kUFOChannels[] = {"RotateCW"};
-constexpr const char* kGlowLocators[] = {"Glow1", "Glow2", "Glow3", "Glow4"};
-constexpr float kTrailAngle = 1.5707964f;
+constexpr const char* kSaucerGlowLocators[] = {"Glow1", "Glow2", "Glow3", "Glow4"};
+constexpr float kSaucerTrailAngle = 1.5707964f;
 // A restored deadline farther than this ahead counts as now.
 constexpr float kMaxDeadlineAheadMs = 24.0f * 60.0f * 60.0f * 1000.0f;
 
@@ -612,8 +612,8 @@ void UFOGadget::StartTrails()
             m_anTrails[n] = -1;
             continue;
         }
-        if (m_pSaucer) pEffects->AttachEffectToLocator(m_anTrails[n], m_pSaucer, kGlowLocators[n]);
-        pEffects->SetEffectOrientation(m_anTrails[n], {0.0f, 0.0f, kTrailAngle});
+        if (m_pSaucer) pEffects->AttachEffectToLocator(m_anTrails[n], m_pSaucer, kSaucerGlowLocators[n]);
+        pEffects->SetEffectOrientation(m_anTrails[n], {0.0f, 0.0f, kSaucerTrailAngle});
     }
 }
 

@@ -30,7 +30,7 @@ namespace {
 // creatures, the turn's creature and the gravestones.
 constexpr uint32_t kMonolithCollideBits = (1u << kMonolith_Landscape) | (1u << kMonolith_Obstacle);
 constexpr uint32_t kMonolithIgnoredBits = (1u << kMonolith_Grub) | (1u << kMonolith_ActiveGrub) | (1u << kMonolith_Gravestone);
-constexpr uint32_t kAllMaskBits = 0xFFFFFFFF;
+constexpr uint32_t kMonolithClearedBits = 0xFFFFFFFF;
 // The splash's speed for its impact sound.
 constexpr float kSplashSoundSpeed = 15.0f;
 constexpr float kSplashAboveWater = 0.5f;
@@ -126,7 +126,7 @@ bool MonolithPayload::Launch(const PayloadParams& record)
     if (!LiveLevel::Launch(record)) return false;
     AvatarHandle& body = GetAvatar();
     body.SetSensor(g_uPayloadMonolithSensor);
-    body.ClearMaskBits(kAllMaskBits);
+    body.ClearMaskBits(kMonolithClearedBits);
     body.SetWorkInertia(-1.0f);
     body.SetCollideBits(kMonolithCollideBits);
     body.ClearMaskBits(kMonolithIgnoredBits);
