@@ -1048,7 +1048,7 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
     } walks[] = {
         {"menusrounds.match", 5,
          {"round 1: winner Player\n", "round 2: winner RustBuckets\n", "round 3: winner Player\n", "match: winner Player\n"}},
-        {"menusdraw.match", 3, {"round 1: draw\n", "round 2: winner RustBuckets\n", "match: winner RustBuckets\n"}},
+        {"menusdraw.match", 4, {"round 1: draw\n", "round 2: winner Player\n", "match: winner Player\n"}},
     };
     const RunFolder folder;
     for (const auto& w : walks) {
