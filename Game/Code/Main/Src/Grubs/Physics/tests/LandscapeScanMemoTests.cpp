@@ -83,3 +83,86 @@ TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
     auto pair = std::make_unique<PairTestState>();
     EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
 }
+
+// A slot keeps its last two scans of the epoch (the contact graph tests a body where it stands,
+// the passes around it where it is headed): a third takes the place of the one kept first, and a
+// new epoch's first scan takes the place of one of the old epoch.
+TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
+{
+    constexpr LandscapeScanMemo::Footprint kHeaded = {kAS_Circle, 11, 21, 50, 5};
+    constexpr LandscapeScanMemo::Footprint kFurther = {kAS_Circle, 12, 22, 50, 5};
+    LandscapeScanMemo memo;
+    memo.Open();
+    auto pair = std::make_unique<PairTestState>();
+    memo.Keep(7, 3, kDisc, *ScannedPair(4));
+    memo.Keep(7, 3, kHeaded, *ScannedPair(5));
+    ASSERT_TRUE(memo.Recall(7, 3, kDisc, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 4u);
+    ASSERT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 5u);
+
+    memo.Keep(7, 3, kFurther, *ScannedPair(6));
+    EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair)) << "the scan kept first";
+    EXPECT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
+    ASSERT_TRUE(memo.Recall(7, 3, kFurther, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 6u);
+
+    // In the next epoch the old scans hold nothing and the first new one keeps its place while
+    // the second is made.
+    memo.Keep(8, 3, kDisc, *ScannedPair(1));
+    memo.Keep(8, 3, kHeaded, *ScannedPair(2));
+    EXPECT_FALSE(memo.Recall(7, 3, kFurther, *pair));
+    ASSERT_TRUE(memo.Recall(8, 3, kDisc, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 1u);
+    ASSERT_TRUE(memo.Recall(8, 3, kHeaded, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 2u);
+}
+
+// A box's normal of the land holds only for its slot, its place among the two the hook reads,
+// the sample's pixel and the epoch, and only while the memo is open.
+TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndEpochWhileOpen)
+{
+    const PenetrationSample kSample = {40, 100, 100, 0};
+    const XVector2f kNormal = {0.6f, -0.8f};
+    struct Case
+    {
+        const char* what;
+        uint64_t epoch;
+        uint32_t slot;
+        uint32_t which;
+        PenetrationSample sample;
+        bool open;
+        bool recalled;
+    } cases[] = {
+        {"the same", 7, 3, 1, kSample, true, true},
+        {"another second row, which the box hook does not read", 7, 3, 1, {40, 100, 101, 0}, true, true},
+        {"a later epoch", 8, 3, 1, kSample, true, false},
+        {"another slot", 7, 4, 1, kSample, true, false},
+        {"the other sample", 7, 3, 0, kSample, true, false},
+        {"another column", 7, 3, 1, {41, 100, 100, 0}, true, false},
+        {"another row", 7, 3, 1, {40, 99, 100, 0}, true, false},
+        {"closed", 7, 3, 1, kSample, false, false},
+        {"a slot outside the pool", 7, AVATARS_MAX, 1, kSample, true, false},
+        {"a third sample", 7, 3, 2, kSample, true, false},
+    };
+    for (const Case& c : cases) {
+        LandscapeScanMemo memo;
+        memo.Open();
+        memo.KeepNormal(7, 3, 1, kSample, kNormal);
+        memo.KeepNormal(7, AVATARS_MAX, 1, kSample, kNormal);
+        memo.KeepNormal(7, 3, 2, kSample, kNormal);
+        if (!c.open) memo.Close();
+        XVector2f recalled = {9.0f, 9.0f};
+        ASSERT_EQ(memo.RecallNormal(c.epoch, c.slot, c.which, c.sample, recalled), c.recalled) << c.what;
+        if (c.recalled) {
+            EXPECT_EQ(recalled.x, kNormal.x) << c.what;
+            EXPECT_EQ(recalled.y, kNormal.y) << c.what;
+        }
+    }
+    // Nothing is kept while closed.
+    LandscapeScanMemo memo;
+    memo.KeepNormal(7, 3, 1, kSample, kNormal);
+    memo.Open();
+    XVector2f recalled;
+    EXPECT_FALSE(memo.RecallNormal(7, 3, 1, kSample, recalled));
+}
