@@ -1071,8 +1071,9 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
     }
 }
 
-// Two walks on one data home: the first writes the player's save, the second reads it; a save cut
-// short or changed by one byte is refused with a clear report, its previous copy is used, the
+// Two walks on one data home: the first writes the player's save, the second reads it, and a start
+// after them finds the walk's last scheme on the versus set-up; a save cut short or changed by one
+// byte is refused with a clear report, its previous copy is used, the
 // game still walks the road, and the save is whole again afterwards.
 TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
 {
@@ -1091,6 +1092,9 @@ TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
     const MatchRun second = folder.Run({"--data-home", home, script});
     EXPECT_EQ(second.status, 0) << LastReport(second);
     EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
+    // The next start opens the versus set-up on the scheme the walk last started a match with.
+    const MatchRun saved = folder.Run({"--data-home", home, c_fixtures + "menussaved.match"});
+    EXPECT_EQ(saved.status, 0) << LastReport(saved);
 
     // Cut short, then (once the walk has made it whole again) one byte changed in its middle.
     const struct
