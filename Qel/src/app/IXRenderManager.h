@@ -82,6 +82,9 @@ public:
     // Makes the context again in the new mode and restarts its passes.
     virtual HRESULT SetFullScreen(bool bFullScreen) = 0;
     virtual HRESULT Render(uint32_t uStepMs) = 0;
+    // A frame that is not drawn: the clock and the resource animations step as Render's would,
+    // and nothing is drawn or presented (a loop that draws only some of its passes).
+    virtual HRESULT Skip(uint32_t uStepMs) = 0;
     // Copies the record.
     virtual HRESULT SetDisplayMode(const XDisplayMode& mode) = 0;
     // Adding ignores a handler that is there already.

@@ -217,7 +217,16 @@ void Qel3dAppBase::Tick(uint32_t uElapsedMs)
         ApplyDisplayChanges();
     }
     // Without a render manager (a failed initialisation) there is nothing to render with.
-    if ((m_uDisplayFlags & kDisplayRenderingEnabled) && m_pRenderManager) m_pRenderManager->Render(uScaled);
+    if (!(m_uDisplayFlags & kDisplayRenderingEnabled) || !m_pRenderManager) return;
+    if (IsPassDrawn())
+        m_pRenderManager->Render(uScaled);
+    else
+        m_pRenderManager->Skip(uScaled);
+}
+
+bool Qel3dAppBase::IsPassDrawn() const
+{
+    return (m_uDisplayFlags & kDisplayRenderingEnabled) && (m_uDrawInterval <= 1 || m_uFrameCounter % m_uDrawInterval == 0);
 }
 
 // A toggle and a mode change never apply in the same step: the mode change waits a frame.

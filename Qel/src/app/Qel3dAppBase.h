@@ -90,6 +90,13 @@ class Qel3dAppBase : public QelAppBase
     void SetFixedStep(uint32_t uStepMs) { m_uFixedStep = uStepMs; }
     // The frame step stops asking the render manager to render.
     void DisableRendering() { m_uDisplayFlags &= ~kDisplayRenderingEnabled; }
+    // While rendering is enabled, the frame step draws one pass in uPasses (the passes whose frame
+    // count is a multiple of it) and has the render manager skip the others, which steps its
+    // clock and animations all the same; 0 and 1 draw every pass. The passes' updates are those
+    // of a loop that draws them all: what is drawn never changes what is updated.
+    void SetDrawInterval(uint32_t uPasses) { m_uDrawInterval = uPasses; }
+    // Whether the current pass (the last frame counted) draws its frame.
+    bool IsPassDrawn() const;
     // The render manager's on-screen text output becomes the debug text writer (the application's
     // own writer is deleted), when the render manager makes one.
     void UseRendererTextOutput(const char* pszFontImageName);
@@ -153,6 +160,7 @@ protected:
     uint8_t m_uStateFlags = kStateUpdatesEnabled | kStateOwnsTextWriter;
     uint32_t m_uFixedStep = 0;
     uint32_t m_uFrameCounter = 0;
+    uint32_t m_uDrawInterval = 1;
     std::unique_ptr<XFrameProfiler> m_pFrameProfiler;
     XFrameCapture m_capture;
 

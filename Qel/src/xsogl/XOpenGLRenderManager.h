@@ -76,6 +76,7 @@ public:
     HRESULT Shutdown() override;
     HRESULT SetFullScreen(bool bFullScreen) override;
     HRESULT Render(uint32_t uElapsedMs) override;
+    HRESULT Skip(uint32_t uElapsedMs) override;
     HRESULT SetDisplayMode(const XDisplayMode& mode) override;
     HRESULT AddEventHandler(IXRenderEventHandler* pHandler) override;
     // 1 for a handler that is not listed.
@@ -160,6 +161,7 @@ private:
     bool CheckSceneScript();
 
     // The frame's steps (XOpenGLRenderManagerFrame.cpp).
+    void StepClock(uint32_t uElapsedMs);
     void CullLayers();
     void RenderPass(ScenePass* pPass, uint32_t uPassIndex);
     void DrawPassLayers(ScenePass* pPass, uint32_t uPassIndex);

@@ -56,8 +56,7 @@ HRESULT XOpenGLRenderManager::Render(uint32_t uElapsedMs)
 {
     if (m_bRenderingSuspended || !m_pSceneScript || g_bSuspendUpdates) return S_OK;
     const RenderBusyScope busy;
-    m_nClockMs += static_cast<int64_t>(uElapsedMs);
-    if (m_pGrm) m_pGrm->Update(static_cast<float>(uElapsedMs) / 1000.0f);
+    StepClock(uElapsedMs);
 
     const float fSeconds = static_cast<float>(m_nClockMs) / 1000.0f;
     if (m_pCullSort) {
@@ -85,6 +84,21 @@ HRESULT XOpenGLRenderManager::Render(uint32_t uElapsedMs)
     if (m_pContext) m_pContext->EndFrame();
     if (m_pWindow) m_pWindow->Present();
     return S_OK;
+}
+
+HRESULT XOpenGLRenderManager::Skip(uint32_t uElapsedMs)
+{
+    if (m_bRenderingSuspended || !m_pSceneScript || g_bSuspendUpdates) return S_OK;
+    StepClock(uElapsedMs);
+    return S_OK;
+}
+
+// The frame's time passes for the shaders' clock and the resource instances' animations alike,
+// whether the frame is drawn or not.
+void XOpenGLRenderManager::StepClock(uint32_t uElapsedMs)
+{
+    m_nClockMs += static_cast<int64_t>(uElapsedMs);
+    if (m_pGrm) m_pGrm->Update(static_cast<float>(uElapsedMs) / 1000.0f);
 }
 
 void XOpenGLRenderManager::CullLayers()

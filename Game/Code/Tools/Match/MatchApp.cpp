@@ -62,6 +62,7 @@ void MatchApp::OnBeforeRun()
 void MatchApp::Tick(uint32_t uElapsedMs)
 {
     m_driver.BeforePass();
+    SetDrawInterval(m_driver.GetDrawInterval());
     GameApp::Tick(uElapsedMs);
     m_driver.AfterPass(GetApplicationTime());
     if (m_driver.WantsQuit()) Quit();

@@ -1,6 +1,7 @@
 #include "Match/MatchDriver.h"
 
 #include "Match/MatchRequest.h"
+#include "Match/MatchStoredSpec.h"
 
 #include "Grubs/Flow/ReplayMan.h"
 #include "Grubs/Game/GameState.h"
@@ -111,6 +112,10 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
             ++m_uPasses;
             m_uGameMs += uStep;
             m_fPassSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_passStart).count();
+            if (m_uPasses == m_options.passLimit) {
+                Fail(kMatchExit_ScriptMisfit, "stopped after " + std::to_string(m_uPasses) + " passes, as the program asked");
+                break;
+            }
         }
         if (m_stage == Stage::Match) {
             AfterMatchPass();
@@ -127,6 +132,19 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
         break;
     case Stage::Failed: m_bQuit = true; break;
     }
+}
+
+// The specification the match plays: at the first pass of its first round in play, when the
+// round's set-up (a walk's landscape screen among it) has made its choices.
+void MatchDriver::WriteSpecOnce()
+{
+    if (m_options.writeSpec.empty() || m_bSpecWritten) return;
+    std::string error;
+    if (!MatchStoredSpec::Write(m_options.writeSpec, error)) {
+        Fail(kMatchExit_FrameFailed, "--write-spec: " + error);
+        return;
+    }
+    m_bSpecWritten = true;
 }
 
 void MatchDriver::AfterBoot()
@@ -216,14 +234,14 @@ void MatchDriver::AfterMenusPass()
     m_exitStart = std::chrono::steady_clock::now();
 }
 
-// The script's names for the match's teams, in the match's order; who plays each must be who the
-// script says.
-bool MatchDriver::LabelMenuTeams()
+// The script's names for the match's teams, in the match's order (a match the versus set-up
+// started, or a stored specification's); who plays each must be who the script says.
+bool MatchDriver::LabelTeamsInOrder()
 {
     const uint32_t uTeams = MatchSpec::GetNumTeams();
     if (uTeams != m_script.teams.size()) {
-        Fail(kMatchExit_ScriptMisfit, "the versus set-up started a match of " + std::to_string(uTeams) +
-                                          " teams; the script's 'teams' names " + std::to_string(m_script.teams.size()));
+        Fail(kMatchExit_ScriptMisfit, "the match has " + std::to_string(uTeams) + " teams; the script's 'teams' names " +
+                                          std::to_string(m_script.teams.size()));
         return false;
     }
     for (uint32_t t = 0; t < uTeams; ++t) {
@@ -246,7 +264,7 @@ bool MatchDriver::LabelMenuTeams()
 void MatchDriver::StartMatch()
 {
     std::string error;
-    if (!MatchRequest::Request(m_script, m_uPeep, error)) {
+    if (!MatchRequest::Request(m_script, m_options.spec, m_uPeep, error)) {
         Fail(kMatchExit_ScriptMisfit, error);
         return;
     }
@@ -256,16 +274,21 @@ void MatchDriver::StartMatch()
             return;
         }
     }
-    std::vector<std::string> records(MatchSpec::GetNumTeams(), "?");
-    for (const std::string& record : m_script.teams) {
-        const int32_t nTeam = MatchRequest::FindMatchTeam(record);
-        if (nTeam < 0) {
-            Fail(kMatchExit_ScriptMisfit, "the match has no team of " + record);
-            return;
+    if (!m_options.spec.empty()) {
+        // A stored specification's teams need not be the stable's: the script names them in order.
+        if (!LabelTeamsInOrder()) return;
+    } else {
+        std::vector<std::string> records(MatchSpec::GetNumTeams(), "?");
+        for (const std::string& record : m_script.teams) {
+            const int32_t nTeam = MatchRequest::FindMatchTeam(record);
+            if (nTeam < 0) {
+                Fail(kMatchExit_ScriptMisfit, "the match has no team of " + record);
+                return;
+            }
+            records[static_cast<size_t>(nTeam)] = record;
         }
-        records[static_cast<size_t>(nTeam)] = record;
+        m_reader.SetTeamRecords(std::move(records));
     }
-    m_reader.SetTeamRecords(std::move(records));
     m_stage = Stage::Match;
     m_requested = std::chrono::steady_clock::now();
     // The reports between the two marks are the match's (the demo's test keeps their list).
@@ -280,7 +303,11 @@ std::chrono::seconds MatchDriver::StartLimit(std::chrono::seconds headless) cons
 // The match starts to count once its first round is in play.
 bool MatchDriver::StartPlay()
 {
-    if (m_reader.IsTurnLogicPlaying()) return m_bInPlay = !m_script.menus || LabelMenuTeams();
+    if (m_reader.IsTurnLogicPlaying()) {
+        m_bInPlay = !m_script.menus || LabelTeamsInOrder();
+        if (m_bInPlay) WriteSpecOnce();
+        return m_bInPlay && m_stage != Stage::Failed;
+    }
     if (std::chrono::steady_clock::now() - m_requested > StartLimit(kMatchStartLimit)) {
         // From the menus, the screen left on top says what the set-up did instead.
         const std::string top = m_script.menus ? " (the screen on top is " + m_frontEnd.GetTopName() + ")" : std::string();

@@ -71,6 +71,10 @@ public:
     bool WalksMenus() const { return m_script.menus; }
     bool PlaysIntro() const { return m_script.intro; }
     uint32_t GetSeed() const { return m_script.seed; }
+    // One pass in this many is drawn (--draw-every), each in play with drawAllInPlay.
+    uint32_t GetDrawInterval() const { return m_options.drawAllInPlay && m_bInPlay ? 1 : m_options.drawEvery; }
+    // --write-spec wrote the match's specification.
+    bool WroteSpec() const { return m_bSpecWritten; }
     // The turns printed and the match's passes so far.
     MatchRunFigures GetFigures() const
     {
@@ -130,7 +134,8 @@ private:
     void WatchVerdicts();
     void FinishMatch();
     void PrintSummary();
-    bool LabelMenuTeams();
+    bool LabelTeamsInOrder();
+    void WriteSpecOnce();
     void CorruptReplayOnce();
     void WriteFrame();
     std::chrono::seconds StartLimit(std::chrono::seconds headless) const;
@@ -189,6 +194,7 @@ private:
     uint32_t m_uRecordedPasses = 0;  // the passes the checked turn's recording held
     uint32_t m_uCheckedTurn = 0;
     bool m_bCorrupted = false;
+    bool m_bSpecWritten = false;
 
     // Verdicts. A round's verdict is printed once its last turn's line is out.
     uint32_t m_uRounds = 0;

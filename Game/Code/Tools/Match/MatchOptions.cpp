@@ -42,10 +42,13 @@ bool ParseFrameAt(std::string_view text, MatchFrameAt& at)
 bool CheckRenderOptions(const MatchOptions& options, bool bSizeGiven, std::string& error)
 {
     const bool bFramesAsked = options.frameEvery > 0 || !options.frameAt.empty();
-    if ((bSizeGiven || !options.framesFolder.empty()) && !options.render)
-        error = bSizeGiven ? "--size needs --render" : "--frames needs --render";
+    const bool bSparse = options.drawEvery > 1;
+    if ((bSizeGiven || bSparse || !options.framesFolder.empty()) && !options.render)
+        error = bSizeGiven ? "--size needs --render" : bSparse ? "--draw-every needs --render" : "--frames needs --render";
     else if (bFramesAsked && options.framesFolder.empty())
         error = "--frame-every and --frame-at need --frames";
+    else if (bSparse && !options.framesFolder.empty())
+        error = "--frames takes the frames of passes --draw-every leaves undrawn: use one or the other";
     return error.empty();
 }
 
@@ -60,9 +63,10 @@ const char* MatchUsage()
 {
     return "usage: salvo_match [--run <folder>] [--explosions] [--check-replay] [--idle-passes <n>]\n"
            "                   [--max-game-minutes <n>] [--unbind <channel>] [--corrupt-replay]\n"
-           "                   [--audio wav:<file>] [--data-home <folder>]\n"
-           "                   [--render [--size <w>x<h>] [--frames <folder> [--frame-every <passes>]\n"
-           "                    [--frame-at <turn>:<pass>]...]] <script.match>\n";
+           "                   [--audio wav:<file>] [--data-home <folder>] [--write-spec <file>] [--spec <file>]\n"
+           "                   [--render [--size <w>x<h>] [--draw-every <passes>]\n"
+           "                    [--frames <folder> [--frame-every <passes>] [--frame-at <turn>:<pass>]...]]\n"
+           "                   <script.match>\n";
 }
 
 bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options, std::string& error)
@@ -93,6 +97,13 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
             if (!value(word, options.dataHome)) return false;
             if (options.dataHome.empty()) {
                 error = "--data-home needs a folder";
+                return false;
+            }
+        } else if (word == "--write-spec" || word == "--spec") {
+            std::string& file = word == "--spec" ? options.spec : options.writeSpec;
+            if (!value(word, file)) return false;
+            if (file.empty()) {
+                error = std::string(word) + " needs a file";
                 return false;
             }
         } else if (word == "--unbind") {
@@ -126,6 +137,12 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
                 return false;
             }
             bSizeGiven = true;
+        } else if (word == "--draw-every") {
+            if (!value(word, text)) return false;
+            if (!ParseOptionCount(text, MatchOptions::kMaxDrawEvery, options.drawEvery) || options.drawEvery == 0) {
+                error = "--draw-every takes 1 to 100000";
+                return false;
+            }
         } else if (word == "--frames") {
             if (!value(word, options.framesFolder)) return false;
             if (options.framesFolder.empty()) {
@@ -167,6 +184,8 @@ bool ParseMatchOptions(int argc, const char* const* argv, MatchOptions& options,
     if (!options.framesFolder.empty()) options.framesFolder = std::filesystem::absolute(options.framesFolder, failure).string();
     if (!options.audio.empty()) options.audio = "wav:" + std::filesystem::absolute(options.audio.substr(4), failure).string();
     if (!options.dataHome.empty()) options.dataHome = std::filesystem::absolute(options.dataHome, failure).string();
+    if (!options.writeSpec.empty()) options.writeSpec = std::filesystem::absolute(options.writeSpec, failure).string();
+    if (!options.spec.empty()) options.spec = std::filesystem::absolute(options.spec, failure).string();
     if (failure) {
         error = "the working folder cannot be read: " + failure.message();
         return false;

@@ -15,7 +15,8 @@ enum MatchExitCode : int
     kMatchExit_ReplayMismatch = 4,
     kMatchExit_NoGame = 5,        // the game did not start or reach the front end
     kMatchExit_FrameFailed = 6,   // --render: a frame could not be read back or written; --audio:
-                                  // no sound was mixed into the file
+                                  // no sound was mixed into the file; --write-spec: the
+                                  // specification could not be written
 };
 
 // A frame asked for by --frame-at: the script's turn and the pass counted from the turn's start.
@@ -39,6 +40,7 @@ struct MatchOptions
     static constexpr uint32_t kMaxFrameAt = 1000;
     static constexpr uint32_t kMaxFrameTurn = 10000;
     static constexpr uint32_t kMaxFramePass = 1000000;
+    static constexpr uint32_t kMaxDrawEvery = 100000;
 
     std::string script;
     std::string runFolder;  // empty: the build's run folder
@@ -59,6 +61,10 @@ struct MatchOptions
     bool render = false;
     uint32_t width = kDefaultWidth;
     uint32_t height = kDefaultHeight;
+    // With render: one pass in drawEvery is drawn (1: every pass); the others step the drawing's
+    // clock and animations without a picture, so that a long match is checked drawn at a part
+    // of the cost.
+    uint32_t drawEvery = 1;
     // PNG frames into this folder (empty: none): every frameEvery-th pass of a turn (0: none) and
     // the passes of frameAt.
     std::string framesFolder;
@@ -67,10 +73,24 @@ struct MatchOptions
     // The mixer's output: empty for the environment's (QEL_AUDIO), else "wav:<file>", the WAV
     // file the match is mixed into.
     std::string audio;
+    // The match specification the flow takes is written into this file (empty: none), in its
+    // stored form (MatchStoredSpec.h).
+    std::string writeSpec;
+    // The script's turns are played on the stored specification of this file, started as a plain
+    // script's match is (a menus script's without its walk; empty: the script's own match).
+    std::string spec;
     // Not on the command line: programs that play only the script's first turns (the speed
     // benchmark) stop after this many turn lines; 0 plays the whole match. A run so stopped has
     // no verdict and never ends with 0.
     uint32_t turnLimit = 0;
+    // Not on the command line either: programs that time a match's first passes (the drawn
+    // frame's benchmark) stop after this many passes of its rounds in play; 0 plays on. A run so
+    // stopped never ends with 0.
+    uint32_t passLimit = 0;
+    // Not on the command line: with render, the passes of the rounds in play are each drawn, those
+    // before them one in drawEvery (the drawn frame's benchmark draws its boot and front end
+    // sparsely, the passes it times every one).
+    bool drawAllInPlay = false;
 };
 
 // The options and the script from argv[1..]; false with the reason for a usage error.

@@ -87,6 +87,28 @@ bool WasMixedInto(const std::string& path)
     return !failure && uSize > 44;
 }
 
+// --spec: a menus script becomes the plain script of its match's turns (its teams, computers and
+// creatures), without the walk before and after them. False with the reason for a script that
+// has no such turns.
+bool TakeWalksTurns(MatchScript& script, std::string& error)
+{
+    if (script.turns.empty()) {
+        error = "the script walks no menus into a match: --spec plays the turns of a walk's match";
+        return false;
+    }
+    for (const MatchTurn& turn : script.turns)
+        for (const MatchStatement& statement : turn.statements)
+            if (statement.action == MatchAction::Pause) {
+                error = "line " + std::to_string(statement.line) + ": 'pause' visits the menus of a walk's match";
+                return false;
+            }
+    script.menus = false;
+    script.intro = false;
+    script.menusBefore.clear();
+    script.menusAfter.clear();
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> MatchGameWords(const MatchOptions& options, const std::string& dataHome)
@@ -124,6 +146,10 @@ int RunMatchTool(int argc, const char* const* argv)
     if (!bRead) {
         std::fprintf(stderr, "salvo_match: %s:%u: %s\n", options.script.c_str(), refusal.line, refusal.reason.c_str());
         return kMatchExit_ScriptRefused;
+    }
+    if (!options.spec.empty() && script.menus && !TakeWalksTurns(script, error)) {
+        std::fprintf(stderr, "salvo_match: --spec: %s\n%s", error.c_str(), MatchUsage());
+        return kMatchExit_Usage;
     }
     return RunMatch(script, options, nullptr);
 }
@@ -192,6 +218,10 @@ int RunMatch(const MatchScript& script, const MatchOptions& options, std::FILE* 
     if (pFigures) *pFigures = driver.GetFigures();
     if (driver.GetExitCode() == kMatchExit_Verdict && !wav.empty() && !WasMixedInto(wav)) {
         std::fprintf(stderr, "salvo_match: --audio: no sound was mixed into %s\n", wav.c_str());
+        return kMatchExit_FrameFailed;
+    }
+    if (driver.GetExitCode() == kMatchExit_Verdict && !options.writeSpec.empty() && !driver.WroteSpec()) {
+        std::fprintf(stderr, "salvo_match: --write-spec: the run started no match\n");
         return kMatchExit_FrameFailed;
     }
     return driver.GetExitCode();

@@ -1,10 +1,13 @@
 #include "Match/MatchRequest.h"
 
+#include "Match/MatchStoredSpec.h"
+
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/UserDataCache.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/RandomLandObjectMan.h"
 
 int32_t MatchRequest::FindMatchTeam(const std::string& record)
 {
@@ -31,14 +34,29 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
     return choices.Build(error);
 }
 
-bool MatchRequest::Request(const MatchScript& script, uint32_t& uPeep, std::string& error)
+bool MatchRequest::StartStored(const std::string& path, std::string& error)
+{
+    if (!MatchStoredSpec::Read(path, error)) return false;
+    // A match stored in play starts again from its first round, and without the landscape screen:
+    // the land the screen chose is in the specification, as in a script's own match.
+    MatchSpec::RestartRounds();
+    for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) MatchSpec::SetRoundFlag3(r, false);
+    // Its first round's objects are in it too, decided where it was stored: the round keeps them.
+    RandomLandObjectMan::SetSkipSpawn(true);
+    return true;
+}
+
+bool MatchRequest::Request(const MatchScript& script, const std::string& storedSpec, uint32_t& uPeep, std::string& error)
 {
     uPeep = UserMan::CreatePcPeep();
     if (uPeep == kInvalidPeep) {
         error = "no player could be made at the keyboard";
         return false;
     }
-    if (!Build(script, error)) return false;
+    // The keyboard's player is the one the game answers to, as the title screen makes the player
+    // who pressed start (the results screen opens on that player's GUI user).
+    UserMan::SetPrincipal(uPeep);
+    if (storedSpec.empty() ? !Build(script, error) : !StartStored(storedSpec, error)) return false;
     GameState* pState = GameState::Get();
     if (!pState) {
         error = "the game has no state to request the match with";

@@ -18,8 +18,13 @@ public:
     // Builds and validates the specification; false with the reason when the script does not
     // fit the game (an unknown scheme or team, a specification that does not validate).
     static bool Build(const MatchScript& script, std::string& error);
-    // Makes the player at the keyboard (uPeep), builds, then asks the game to go in match.
-    static bool Request(const MatchScript& script, uint32_t& uPeep, std::string& error);
+    // Makes the player at the keyboard (uPeep), builds (or, given a stored specification's file,
+    // reads it: MatchStoredSpec.h), then asks the game to go in match.
+    static bool Request(const MatchScript& script, const std::string& storedSpec, uint32_t& uPeep, std::string& error);
+
+    // The stored specification of the file made the match's, from its first round; false with the
+    // reason when the file is refused.
+    static bool StartStored(const std::string& path, std::string& error);
 
     // The match team of the script's team, by the names the stable gives them; -1 when none.
     static int32_t FindMatchTeam(const std::string& record);

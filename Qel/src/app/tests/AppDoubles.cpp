@@ -95,6 +95,12 @@ HRESULT FakeRenderManager::Render(uint32_t uStepMs)
     return S_OK;
 }
 
+HRESULT FakeRenderManager::Skip(uint32_t uStepMs)
+{
+    LogCall("RenderManager.Skip " + std::to_string(uStepMs));
+    return S_OK;
+}
+
 HRESULT FakeRenderManager::SetDisplayMode(const XDisplayMode& newMode)
 {
     mode = newMode;

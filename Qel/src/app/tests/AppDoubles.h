@@ -58,6 +58,7 @@ class FakeRenderManager : public QelObject<IXRenderManager, QEL::OnHeap>
     HRESULT Shutdown() override;
     HRESULT SetFullScreen(bool bFullScreen) override;
     HRESULT Render(uint32_t uStepMs) override;
+    HRESULT Skip(uint32_t uStepMs) override;
     HRESULT SetDisplayMode(const XDisplayMode& mode) override;
     HRESULT AddEventHandler(IXRenderEventHandler* pHandler) override;
     HRESULT RemoveEventHandler(IXRenderEventHandler* pHandler) override;

@@ -60,6 +60,39 @@ TEST_F(AppTest, APausedTaskManagerStepsByZeroAndRenderingGoesOn)
     EXPECT_TRUE(Logged("RenderManager.Render").empty());
 }
 
+// A loop that draws one pass in n still updates every pass and steps the render manager's clock
+// through the skipped ones; 0 and 1 draw them all.
+TEST_F(AppTest, ADrawIntervalDrawsOnePassInItsCountAndSkipsTheOthersWithTheirSteps)
+{
+    const struct
+    {
+        uint32_t uInterval;
+        Log drawn;
+    } cases[] = {
+        {0, {"RenderManager.Render 20", "RenderManager.Render 20", "RenderManager.Render 20", "RenderManager.Render 20"}},
+        {1, {"RenderManager.Render 20", "RenderManager.Render 20", "RenderManager.Render 20", "RenderManager.Render 20"}},
+        {3, {"RenderManager.Skip 20", "RenderManager.Skip 20", "RenderManager.Render 20", "RenderManager.Skip 20"}},
+    };
+    StartApp();
+    for (const auto& c : cases) {
+        // Passes 3k+1 to 3k+4: each case starts where the frame count is a multiple of 3.
+        while (app->GetFrameCounter() % 3 != 0) app->Tick(20);
+        app->SetDrawInterval(c.uInterval);
+        AppLog().clear();
+        Log drawn;
+        for (int n = 0; n < 4; ++n) {
+            app->Tick(20);
+            EXPECT_EQ(app->IsPassDrawn(), c.drawn[n] == "RenderManager.Render 20") << c.uInterval << " pass " << n;
+        }
+        for (const std::string& call : AppLog())
+            if (call.starts_with("RenderManager.")) drawn.push_back(call);
+        EXPECT_EQ(drawn, c.drawn) << c.uInterval;
+        EXPECT_EQ(Logged("UpdateFrame").size(), 4u) << "every pass updates";
+    }
+    app->DisableRendering();
+    EXPECT_FALSE(app->IsPassDrawn());
+}
+
 TEST_F(AppTest, APassUpdatesThenPumpsThenTogglesThenRenders)
 {
     StartApp();

@@ -1,15 +1,15 @@
-// MatchSpeed: the demo's first five turns played through the game, in this process: the game boots
-// headless, the demo starts as salvo_match starts it, and the figures count the match's passes
-// only (those of its rounds in play; the boot, loading and fades run on wall time). It reports
-// game seconds per wall second (goal: at least 100, that is at most 330 us a pass) and
-// microseconds per pass. The game runs once per process, so the benchmark runs one iteration.
+// MatchSpeed: the demo's first five turns played through the game: the game boots headless, the
+// demo starts as salvo_match starts it, and the figures count the match's passes only (those of
+// its rounds in play; the boot, loading and fades run on wall time). It reports game seconds per
+// wall second (goal: at least 100, that is at most 330 us a pass) and microseconds per pass. The
+// game runs once per process: the run is made in a child process of its own, so that the
+// benchmarks after it start their games from a process that has run none.
+
+#include "MatchChildRun.h"
 
 #include "Match/MatchProgram.h"
-#include "Match/MatchScriptReader.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -17,26 +17,17 @@ constexpr uint32_t kTurns = 5;
 
 void BM_MatchSpeed(benchmark::State& state)
 {
-    static bool s_bPlayed = false;
     MatchScript script;
-    MatchScriptError refusal;
-    if (!MatchScriptReader::ReadFile(SALVO_MATCH_DIR "/scripts/demo.match", script, refusal)) {
-        state.SkipWithError(("the demo is refused: " + refusal.reason).c_str());
-        return;
-    }
+    if (!MatchBench::ReadFixture(SALVO_MATCH_DIR "/scripts/demo.match", "the demo", state, script)) return;
+    MatchOptions options;
+    options.turnLimit = kTurns;
     for (auto _ : state) {
-        if (s_bPlayed) {
-            state.SkipWithError("the game runs once per process");
-            return;
-        }
-        s_bPlayed = true;
-        MatchOptions options;
-        options.turnLimit = kTurns;
-        std::FILE* pLines = std::fopen("/dev/null", "w");
         MatchRunFigures figures;
-        RunMatch(script, options, pLines, &figures);
-        if (pLines) std::fclose(pLines);
-        if (figures.turns != kTurns || figures.passes == 0) {
+        // A run stopped at its turn limit has no verdict: it ends with the misfit's code.
+        const bool bRan = MatchBench::RunMatchInChild(
+            script, options, kMatchExit_ScriptMisfit,
+            [](const MatchRunFigures& made) { return made.turns == kTurns && made.passes > 0; }, figures);
+        if (!bRan || figures.wallSeconds <= 0.0) {
             state.SkipWithError("the demo did not play its first five turns");
             return;
         }

@@ -76,6 +76,46 @@ TEST(MatchRun, TheHashesRepeatForASeedAndTheFrontEndsPassesChangeNothing)
     }
 }
 
+// A match kept in its stored specification (--write-spec, written as its round came into play)
+// plays again from the file (--spec) to the same turn lines, hashes included. The file is outside
+// input: one cut short, one with a byte after the specification and one whose state word no
+// builder makes are refused (exit 3) naming the file, before any turn.
+TEST(MatchRun, AMatchStartedFromItsStoredSpecificationPlaysAsTheOneItWasStoredFrom)
+{
+    const RunFolder folder;
+    const std::string script = c_fixtures + "frames.match";
+    const std::string stored = (folder.Path() / "frames.spec").string();
+    const MatchRun kept = folder.Run({"--write-spec", stored, script});
+    ASSERT_EQ(kept.status, 0) << LastReport(kept);
+    const MatchRun again = folder.Run({"--spec", stored, script});
+    EXPECT_EQ(again.status, 0) << LastReport(again);
+    ASSERT_EQ(TurnLines(kept).size(), 2u) << kept.err;
+    EXPECT_EQ(TurnLines(again), TurnLines(kept));
+
+    const std::string bytes = MatchRunTest::ReadRunFile(stored);
+    ASSERT_GT(bytes.size(), 10u);
+    // After the byte-order mark and the header word comes the state word.
+    std::string unknownState = bytes;
+    unknownState.replace(6, 4, "\xFF\xFF\xFF\x7F");
+    const struct
+    {
+        const char* pszName;
+        std::string bytes;
+        const char* pszReason;
+    } refused[] = {
+        {"short.spec", bytes.substr(0, bytes.size() / 2), "is not a whole stored match specification"},
+        {"long.spec", bytes + '\0', "holds more than one stored match specification"},
+        {"state.spec", unknownState, "holds a match specification that breaks the builders' rules"},
+    };
+    for (const auto& file : refused) {
+        const std::string path = folder.Write(file.pszName, file.bytes).string();
+        const MatchRun run = folder.Run({"--spec", path, script});
+        EXPECT_EQ(run.status, 3) << file.pszName;
+        EXPECT_EQ(LastReport(run), "salvo_match: " + path + " " + file.pszReason);
+        EXPECT_TRUE(TurnLines(run).empty()) << run.out;
+    }
+}
+
 // The 16-bit samples of a WAV file the audio output wrote (its "data" chunk); none when there is
 // no such chunk.
 std::vector<int16_t> WavSamples(const std::string& path)
@@ -636,22 +676,28 @@ std::set<std::string> ListedReports(const std::string& path)
 // enemies, a mine's blast and its kill, the skunk's poison, the pod bomb's burst, the napalm
 // strike's fire bombs, the water strike's loads, the albatross's flight and Marshy's grenade at its
 // target; then the utilities and the weapons that need nobody in reach, the tossed weapons, the
-// strikes on points with land, the animals, the tele-swap and the tele-shields, and an armageddon
-// that ends the match. Every turn plays back from its replay to the hash it ended with, and the
-// reports are exactly those of the arsenal's list (no gadget or payload is missing from the
-// program). The two runs are whole matches of 63 turns: they go side by side, each in a folder of
-// its own.
+// strikes on points with land, the animals, the tele-swap and the tele-shields, an armageddon
+// that hurts neither of the two shielded creatures left, and the surrender that ends the match.
+// Every turn plays back from its replay to the hash it ended with, and the reports are exactly
+// those of the arsenal's list (no gadget or payload is missing from the program); drawn (one pass
+// in 500, at a small size), the match prints the same lines. The three runs are whole matches of
+// 66 turns: they go side by side, each in a folder of its own.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const RunFolder checkedFolder;
+    const RunFolder drawnFolder;
     std::future<MatchRun> checking =
         std::async(std::launch::async, [&] { return checkedFolder.Run({"--check-replay", c_scripts + "arsenal.match"}); });
+    std::future<MatchRun> drawing = std::async(std::launch::async, [&] {
+        return drawnFolder.Run({"--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
+    });
     const MatchRun plain = folder.Run({"--explosions", c_scripts + "arsenal.match"});
     const MatchRun checked = checking.get();
+    const MatchRun drawn = drawing.get();
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 63u) << plain.err;
+    ASSERT_EQ(lines.size(), 66u) << plain.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -729,7 +775,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
         {57, "| MudLarks 1 Puddle | Kamikaze aim "},     {58, "| RustBuckets 3 Sprocket | ChargingBison | "},
         {59, "| MudLarks 3 Marsh | Monolith | "},        {60, "| RustBuckets 3 Sprocket | SentryGun | "},
         {61, "| MudLarks 3 Marsh | Teleshield | "},      {62, "| RustBuckets 3 Sprocket | GrubCharm | "},
-        {63, "| MudLarks 3 Marsh | Armageddon | "},
+        {64, "| RustBuckets 3 Sprocket | Teleshield | "}, {65, "| MudLarks 3 Marsh | Teleshield | "},
+        {66, "| RustBuckets 3 Sprocket | Surrender | "},
     };
     for (const auto& use : c_uses) EXPECT_NE(lines[use.turn - 1].find(use.pszUse), std::string::npos) << lines[use.turn - 1];
     // RustBuckets3 stands on its magnet (turn 26) and still aims its grenade.
@@ -746,16 +793,22 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     // changes) and its thrower's turn comes to its end.
     EXPECT_EQ(lines[54].find("RustBuckets3 -"), std::string::npos) << lines[54];
     EXPECT_NE(LandHash(lines[54]), LandHash(lines[53])) << lines[54];
-    // The kamikaze takes its thrower; the armageddon's meteors take the last of RustBuckets: the
-    // match has its verdict.
+    // The kamikaze takes its thrower. The armageddon's meteors (in the turn its thrower shielded
+    // itself, so the line names the shield) rain over the land and blast neither shielded
+    // creature; the surrender then gives the match to the MudLarks.
     EXPECT_NE(lines[56].find("| deaths MudLarks1 |"), std::string::npos) << lines[56];
-    EXPECT_NE(lines[62].find("| deaths RustBuckets3 |"), std::string::npos) << lines[62];
+    EXPECT_GE(blasts[64].size(), 20u) << "the meteors";
+    EXPECT_NE(LandHash(lines[64]), LandHash(lines[63])) << lines[64];
+    for (const std::string& blast : blasts[64]) EXPECT_TRUE(blast.ends_with("| -")) << "a shielded creature is not hurt: " << blast;
+    EXPECT_NE(lines[64].find("| deaths - |"), std::string::npos) << lines[64];
     EXPECT_EQ(plain.status, 0) << LastReport(plain);
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
 
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
     EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(DistinctReports(checked), ListedReports(c_scripts + "arsenal.reports"));
+    EXPECT_EQ(drawn.status, 0) << LastReport(drawn);
+    EXPECT_EQ(TurnLines(drawn), lines) << "drawing changes nothing";
 }
 
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
@@ -955,13 +1008,27 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
 {
     const RunFolder folder;
     const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
-    const MatchRun plain = folder.Run({script});
+    const std::string stored = (folder.Path() / "walk.spec").string();
+    const std::string again = (folder.Path() / "again.spec").string();
+    const MatchRun plain = folder.Run({"--write-spec", stored, script});
     const MatchRun checked = folder.Run({"--check-replay", script});
     ASSERT_EQ(plain.status, 0) << LastReport(plain);
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
     ASSERT_FALSE(TurnLines(plain).empty()) << plain.out;
     EXPECT_EQ(TurnLines(checked), TurnLines(plain));
     EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
+
+    // The walk's match started again from its stored specification keeps what the landscape
+    // screen decided (its objects among it): stored again, the specification differs only in
+    // the one byte that says the round shows the screen.
+    const MatchRun fromSpec = folder.Run({"--spec", stored, "--write-spec", again, script});
+    ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
+    const std::string walkBytes = MatchRunTest::ReadRunFile(stored);
+    const std::string againBytes = MatchRunTest::ReadRunFile(again);
+    ASSERT_EQ(againBytes.size(), walkBytes.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < walkBytes.size(); ++i) differing += walkBytes[i] != againBytes[i] ? 1 : 0;
+    EXPECT_EQ(differing, 1u);
 }
 
 // Two walks on one data home: the first writes the player's save, the second reads it; a save cut

@@ -3,6 +3,7 @@
 #include "Grubs/Gui/GuiBaseItemImpl.h"
 #include "Grubs/Gui/GuiData.h"
 #include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFlowFinishBound.h"
 #include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -367,6 +369,44 @@ uint32_t GuiFlowHash(const FlowState& s)
     return Hash;
 }
 
+// How a partial layout goes on past an atom.
+enum FlowMove : int32_t
+{
+    kFlowMove_On,    // the line goes on
+    kFlowMove_Line,  // a new line on the same page
+    kFlowMove_Page,  // a new page
+};
+
+// The partial layouts one atom leads to, in the order the search adds them.
+struct FlowSuccessors
+{
+    FlowState States[3];
+    FlowMove Moves[3] = {};
+    int32_t Count = 0;
+
+    void Push(const FlowState& s, FlowMove Move)
+    {
+        States[Count] = s;
+        Moves[Count] = Move;
+        ++Count;
+    }
+};
+
+// The widest line the flow can have: corners narrow a line, unless a hostile item record gives one
+// a negative width. No finite number when a corner's width is none.
+float GuiFlowWidestLine(const Gui::FlowBook& Book, float Width)
+{
+    float Widest = Width;
+    for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
+        const Gui::Ref<Gui::BaseItemImpl>& Corner = Book.GetCorner(static_cast<Gui::FlowCorner>(c));
+        if (Corner.IsEmpty()) continue;
+        const float w = Corner->GetWidth();
+        if (!std::isfinite(w)) return std::numeric_limits<float>::quiet_NaN();
+        if (w < 0.0f) Widest -= w;
+    }
+    return Widest;
+}
+
 // Walks a page's atoms in order, telling the paragraphs that count no spacing.
 struct FlowPageTop
 {
@@ -388,7 +428,8 @@ public:
     static_assert(FlowLayout::kMaxStates <= kMostStates);
 
     FlowWork(FlowBook& Book, float Width, float Height, uint32_t MaxStates)
-        : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(std::min(MaxStates, kMostStates))
+        : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(std::min(MaxStates, kMostStates)),
+          m_Bound(Book.GetAtoms(), GuiFlowWidestLine(Book, Width), Height)
     {
         m_Slots.assign(kFirstSlots, 0);
     }
@@ -416,15 +457,25 @@ private:
         return Hash;
     }
     static uint32_t TagOf(uint32_t Mixed) { return Mixed & ~kMostStates; }
+    // What the state at Index leads to; a state of no index names none as its parent.
+    void Successors(const FlowState& s, int32_t Index, FlowSuccessors& Out) const;
     void Expand(int32_t Index);
-    // The queue: its first element apart, the rest ordered by cost, newer before older among
-    // equals, which is where the list insertion of a new state puts it. The rest is a binary heap
-    // whose entries a state leaves behind when it is taken out or queued again; they are passed
-    // over when they come to the top.
+    // The cost of one complete layout, made before the search by going on with a line while the
+    // next run of words fits it and to a new page when the paragraph's tallest word would not fit
+    // below; infinite when it ends before the text does. The search leaves out what cannot beat
+    // it, which keeps its own layout wherever that costs no more.
+    double Dive(const FlowState& Start) const;
+    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next) const;
+    void SetCeiling(double Ceiling);
+    // A state no finish can take to a complete layout at most the ceiling's cost.
+    bool Beyond(const FlowState& s) const;
+    // Searches from Start: the index of the complete layout it takes, -1 when there is none.
+    int32_t Run(const FlowState& Start);
+    // The queue: the cheapest state first, newer before older among equal costs. A binary heap
+    // whose entries a state leaves behind when it is queued again; they are passed over when they
+    // come to the top.
     void Enqueue(int32_t Index);
-    void Dequeue(int32_t Index);
     int32_t PopFirst();
-    int32_t PopRest();
     float Spacing(int32_t Atom) const { return Atom >= 0 ? m_Atoms[Atom].Spacing : 0.0f; }
     void PlaceLine(const FlowState& Line, FlowPage& Page);
     void PlacePageLines(const FlowState* pFirst, const FlowState* pEnd);
@@ -443,6 +494,12 @@ private:
     float m_Width;
     float m_Height;
     uint32_t m_MaxStates;
+    FlowFinishBound m_Bound;
+    // The known layout's cost, and the least a finish adds per atom and per break at a space where
+    // the costs' float sums may have rounded (each addition by up to 2^-24 of the cost).
+    double m_Ceiling = std::numeric_limits<double>::infinity();
+    double m_StepLeast = 0.0;
+    double m_BreakLeast = 0.0;
     std::deque<FlowState> m_States;  // no state moves or is copied as it grows
     // The table of states by key: open addressing with linear probing, each slot the top 8 bits
     // of the key's mixed hash and the state's index + 1 (0 for an empty slot), so that a probe
@@ -451,7 +508,6 @@ private:
     // Each state's mixed hash, by index: the table grows from these in one pass through memory
     // instead of reading and hashing every state again.
     std::vector<uint32_t> m_Mixed;
-    int32_t m_First = -1;
     // 16 bytes, the heap's entries packed as densely as their fields allow: the heap of a long
     // search is far larger than the caches, and each entry a pop moves is a miss.
     struct Queued
@@ -463,8 +519,9 @@ private:
         bool operator<(const Queued& o) const { return std::tie(o.Cost, o.Order, o.Index) < std::tie(Cost, Order, Index); }
     };
     static_assert(sizeof(Queued) == 16);
-    std::vector<Queued> m_Rest;
+    std::vector<Queued> m_Queue;
     uint64_t m_Sequence = 0;
+    uint32_t m_Spent = 0;  // states made by a search given up, counted against the budget
     bool m_bOutOfStates = false;
 };
 
@@ -484,38 +541,22 @@ void FlowWork::Enqueue(int32_t Index)
     FlowState& s = m_States[Index];
     s.bQueued = true;
     s.Sequence = ++m_Sequence;
-    if (m_First < 0) {
-        m_First = Index;
-        return;
-    }
-    m_Rest.push_back({s.Cost, Index, ~s.Sequence});
-    std::push_heap(m_Rest.begin(), m_Rest.end());
-}
-
-// Taken out of the heap: its entry stays until it comes to the top.
-void FlowWork::Dequeue(int32_t Index)
-{
-    m_States[Index].bQueued = false;
-    if (Index == m_First) m_First = PopRest();
-}
-
-int32_t FlowWork::PopRest()
-{
-    while (!m_Rest.empty()) {
-        std::pop_heap(m_Rest.begin(), m_Rest.end());
-        const Queued Top = m_Rest.back();
-        m_Rest.pop_back();
-        const FlowState& s = m_States[Top.Index];
-        if (s.bQueued && ~s.Sequence == Top.Order) return Top.Index;
-    }
-    return -1;
+    m_Queue.push_back({s.Cost, Index, ~s.Sequence});
+    std::push_heap(m_Queue.begin(), m_Queue.end());
 }
 
 int32_t FlowWork::PopFirst()
 {
-    const int32_t Index = m_First;
-    if (Index >= 0) Dequeue(Index);
-    return Index;
+    while (!m_Queue.empty()) {
+        std::pop_heap(m_Queue.begin(), m_Queue.end());
+        const Queued Top = m_Queue.back();
+        m_Queue.pop_back();
+        FlowState& s = m_States[Top.Index];
+        if (!s.bQueued || ~s.Sequence != Top.Order) continue;
+        s.bQueued = false;
+        return Top.Index;
+    }
+    return -1;
 }
 
 void FlowWork::Add(const FlowState& New)
@@ -523,6 +564,7 @@ void FlowWork::Add(const FlowState& New)
     if (New.Hmin < 0.0f || New.Hmax > m_Width) QelAssertFailed(__FILE__, __LINE__, "(Hmin >= 0.0f) && (Hmax <= Work->m_Width)");
     if (New.Vmin < 0.0f || New.Vmax > m_Height)
         QelAssertFailed(__FILE__, __LINE__, "(Vmin >= 0.0f) && (Vmax <= Work->m_Height)");
+    if (Beyond(New)) return;
     const uint32_t Mixed = MixForSlots(GuiFlowHash(New));
     const uint32_t Tag = TagOf(Mixed);
     const size_t Mask = m_Slots.size() - 1;
@@ -533,12 +575,11 @@ void FlowWork::Add(const FlowState& New)
         FlowState& Old = m_States[i];
         if (!Old.SameKey(New)) continue;
         if (!(New.Cost < Old.Cost)) return;
-        if (Old.bQueued) Dequeue(i);
         Old = New;
         Enqueue(i);
         return;
     }
-    if (m_States.size() >= m_MaxStates) {
+    if (m_Spent + m_States.size() >= m_MaxStates) {
         m_bOutOfStates = true;
         return;
     }
@@ -563,9 +604,9 @@ void FlowWork::GrowSlots()
     }
 }
 
-void FlowWork::Expand(int32_t Index)
+void FlowWork::Successors(const FlowState& s, int32_t Index, FlowSuccessors& Out) const
 {
-    const FlowState s = m_States[Index];
+    Out.Count = 0;
     const FlowAtom& Atom = m_Atoms[s.Atom];
     const float F = s.Cost + 1.0f;
     const int32_t Next = m_Book.Next(s.Atom);
@@ -580,14 +621,14 @@ void FlowWork::Expand(int32_t Index)
     switch (Atom.Type) {
     case kAtom_Space: {
         if (s.Hmax == 0.0f) {
-            Add(On);
+            Out.Push(On, kFlowMove_On);
             break;
         }
         const float A = Available(s.Vmin, s.Vmax);
         const float Space = s.Font >= 0 ? m_Atoms[s.Font].NormalSpace : 0.0f;
         if (A > s.Hmax + Space) {
             On.Hmax = s.Hmax + Space;
-            Add(On);
+            Out.Push(On, kFlowMove_On);
         }
         const float N = F + (A - s.Hmax) * (A - s.Hmax) + 10000.0f;
         Break.LineStart = Next;
@@ -595,11 +636,11 @@ void FlowWork::Expand(int32_t Index)
         if (V > 0.0f) {
             Break.Cost = N;
             Break.Vmin = Break.Vmax = V;
-            Add(Break);
+            Out.Push(Break, kFlowMove_Line);
         }
         Break.Cost = N + s.Vmin * s.Vmin + 10000.0f;
         Break.Vmin = Break.Vmax = m_Height;
-        Add(Break);
+        Out.Push(Break, kFlowMove_Page);
         break;
     }
     case kAtom_Word:
@@ -609,13 +650,13 @@ void FlowWork::Expand(int32_t Index)
         if (L > Available(K, s.Vmax) || s.Vmax - Atom.Height < 0.0f) break;
         On.Hmax = L;
         On.Vmin = K;
-        Add(On);
+        Out.Push(On, kFlowMove_On);
         break;
     }
     case kAtom_Para: {
         On.Para = Break.Para = s.Atom;
         if (s.Vmin == m_Height) {
-            Add(On);
+            Out.Push(On, kFlowMove_On);
             break;
         }
         Break.LineStart = s.Atom;
@@ -623,32 +664,99 @@ void FlowWork::Expand(int32_t Index)
         if (V > 0.0f) {
             Break.Cost = F;
             Break.Vmin = Break.Vmax = V;
-            Add(Break);
+            Out.Push(Break, kFlowMove_Line);
         }
         Break.Cost = s.Cost + s.Vmin * s.Vmin + 10000.0f;
         Break.Vmin = Break.Vmax = m_Height;
-        Add(Break);
+        Out.Push(Break, kFlowMove_Page);
         break;
     }
     case kAtom_Page:
         On.Page = Break.Page = s.Atom;
         if (s.Vmin == m_Height) {
-            Add(On);
+            Out.Push(On, kFlowMove_On);
             break;
         }
         Break.LineStart = s.Atom;
         Break.Cost = F;
         Break.Vmin = Break.Vmax = m_Height;
-        Add(Break);
+        Out.Push(Break, kFlowMove_Page);
         break;
     case kAtom_Font:
         On.Font = s.Atom;
-        Add(On);
+        Out.Push(On, kFlowMove_On);
         break;
     default:
-        Add(On);
+        Out.Push(On, kFlowMove_On);
         break;
     }
+}
+
+void FlowWork::Expand(int32_t Index)
+{
+    FlowSuccessors Next;
+    Successors(m_States[Index], Index, Next);
+    for (int32_t i = 0; i < Next.Count; ++i) Add(Next.States[i]);
+}
+
+double FlowWork::Dive(const FlowState& Start) const
+{
+    FlowState s = Start;
+    FlowSuccessors Next;
+    while (s.Atom >= 0) {
+        Successors(s, -1, Next);
+        if (Next.Count == 0) return std::numeric_limits<double>::infinity();
+        s = Next.States[DiveMove(s, Next)];
+    }
+    return s.Cost;
+}
+
+int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next) const
+{
+    const int32_t After = m_Book.Next(s.Atom);
+    for (int32_t i = 0; i < Next.Count; ++i) {
+        if (Next.Moves[i] == kFlowMove_On && Next.States[i].Hmax + m_Bound.RunWidth(After) <= Available(s.Vmin, s.Vmax))
+            return i;
+        if (Next.Moves[i] == kFlowMove_Line && Next.States[i].Vmin >= m_Bound.TallestToParagraphEnd(After)) return i;
+    }
+    return Next.Count - 1;
+}
+
+// Below 2^22 a sum rounds by at most a quarter, so a step adds at least a half and a break at least
+// 9,999; below 2^32 by at most 256, and a break of five additions still adds 8,000. Beyond, only a
+// finish that fits no line is left out.
+void FlowWork::SetCeiling(double Ceiling)
+{
+    m_Ceiling = Ceiling;
+    if (Ceiling < 4194304.0) {
+        m_StepLeast = 0.5;
+        m_BreakLeast = 9999.0;
+    } else if (Ceiling < 4294967296.0) {
+        m_BreakLeast = 8000.0;
+    } else {
+        m_Ceiling = std::numeric_limits<double>::infinity();
+    }
+}
+
+bool FlowWork::Beyond(const FlowState& s) const
+{
+    const int32_t Breaks = m_Bound.Breaks(s.Atom, s.Hmax);
+    if (Breaks == FlowFinishBound::kNoFinish) return true;
+    if (!(m_Ceiling < std::numeric_limits<double>::infinity()) || s.Atom < 0) return false;
+    const double Steps = double(int32_t(m_Atoms.size()) - s.Atom);
+    return double(s.Cost) + m_StepLeast * Steps + m_BreakLeast * double(Breaks) > m_Ceiling;
+}
+
+int32_t FlowWork::Run(const FlowState& Start)
+{
+    Add(Start);
+    while (!m_bOutOfStates) {
+        const int32_t Index = PopFirst();
+        if (Index < 0) return -1;
+        if (m_States[Index].Atom < 0) return Index;
+        Expand(Index);
+    }
+    return -1;
 }
 
 FlowLayout::Result FlowWork::Search(std::vector<FlowState>& Chain)
@@ -657,18 +765,20 @@ FlowLayout::Result FlowWork::Search(std::vector<FlowState>& Chain)
     FlowState Start;
     Start.LineStart = Start.Atom = m_Book.Next(0);
     Start.Vmin = Start.Vmax = m_Height;
-    Add(Start);
-    int32_t Final = -1;
-    while (!m_bOutOfStates) {
-        const int32_t Index = PopFirst();
-        if (Index < 0) break;
-        if (m_States[Index].Atom < 0) {
-            Final = Index;
-            break;
-        }
-        Expand(Index);
+    SetCeiling(Dive(Start));
+    int32_t Final = Run(Start);
+    // Nothing at most the dive's cost: the cheapest layout the search reaches costs more (a state
+    // it merged had another line top than the dive's), so it searches again without the ceiling.
+    if (Final < 0 && !m_bOutOfStates && m_Ceiling < std::numeric_limits<double>::infinity()) {
+        m_Spent = static_cast<uint32_t>(m_States.size());
+        m_States.clear();
+        m_Mixed.clear();
+        m_Slots.assign(kFirstSlots, 0);
+        m_Queue.clear();
+        m_Ceiling = std::numeric_limits<double>::infinity();
+        Final = Run(Start);
     }
-    Result.States = static_cast<uint32_t>(m_States.size());
+    Result.States = m_Spent + static_cast<uint32_t>(m_States.size());
     if (m_bOutOfStates) {
         QelAssertFailed(__FILE__, __LINE__, "States < kMaxStates");
         return Result;

@@ -8,7 +8,8 @@
 // y = H.
 //
 // The search keeps every state until it ends and hostile text (chat reaches flows) could make it
-// grow without end: it gives up, reported, after kMaxStates states.
+// grow without end: it leaves out the states that cannot beat a layout it knows from the start, and
+// gives up, reported, after kMaxStates states.
 
 #include "Grubs/Gui/GuiColour.h"
 #include "Grubs/Gui/GuiObjectImpl.h"

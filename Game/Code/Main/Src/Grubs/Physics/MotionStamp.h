@@ -10,4 +10,6 @@ struct MotionStamp
     uint64_t uRun = 0;
     uint64_t uEpoch = 0;
     uint64_t uClock = 0;
+
+    bool operator==(const MotionStamp&) const = default;
 };

@@ -757,8 +757,11 @@ private:
     bool m_bCandidatesValid = false;
     // Counts every check and link solve that may have changed a body: a contact round or
     // prediction pass that adds none found everything as it left it, so the ones after it would
-    // repeat it exactly (every test a known miss) and are left out.
+    // repeat it exactly (every test a known miss or a contact that changes nothing) and are left
+    // out.
     uint64_t m_uStepChanges = 0;
+    // Counts the rounds' contacts that changed nothing: not changes, but a walk with one must run.
+    uint64_t m_uQuietContacts = 0;
 
     // Interactions of the current step.
     Interaction m_Interactions[INTERACTIONS_MAX];

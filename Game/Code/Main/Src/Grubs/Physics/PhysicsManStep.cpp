@@ -257,6 +257,7 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
     // A walk that met only known misses meets them again while none of its bodies is touched.
     if (IsQuietWalk(uIdent, uPosition, uPass)) return;
     const uint64_t uChangesBefore = m_uStepChanges;
+    const uint64_t uQuietContactsBefore = m_uQuietContacts;
     SetSubject(uIdent);
     const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
     const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
@@ -286,8 +287,10 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
         std::swap(m_Checks[uExchanged], m_Checks[uLast]);
     }
-    // Every check was a known miss or one the memo now knows.
-    if (m_bCandidatesValid && m_uStepChanges == uChangesBefore) m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
+    // Every check was a known miss or one the memo now knows (a contact, even one that changed
+    // nothing, is counted in the round's contacts: the walk must run).
+    if (m_bCandidatesValid && m_uStepChanges == uChangesBefore && m_uQuietContacts == uQuietContactsBefore)
+        m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
 }
 
 void PhysicsMan::ResolveContacts()
@@ -405,15 +408,27 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         return false;
     }
     if (bSweep) {
+        const MotionStamp before = m_pPairMemo->Now();
+        const uint64_t uHandlerCallsBefore = m_uHandlerCalls;
+        const uint64_t uFailuresBefore = QelAssertFailureCount();
         const SweepOutcome eOutcome = SweepCheck(check);
         // The contact responses do nothing without records: a miss that changed nothing leaves
         // every body as it was.
         const bool bContactResponse = m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim;
-        if (eOutcome == kSweep_Tested || !bContactResponse) ++m_uStepChanges;
+        if (!bContactResponse) ++m_uStepChanges;
         // The step's own responses do nothing without records.
         if (eOutcome == kSweep_KnownMiss &&
             (bContactResponse || m_pPairResponse == &RecordCollisionEdges || m_pPairResponse == &RespondAnyContact))
             return false;
+        const bool bResult = m_pPairResponse ? m_pPairResponse(*this, a, check) : false;
+        if (eOutcome == kSweep_Tested && bContactResponse) {
+            // A contact whose sweep and response touched no body, ran no handler and reported
+            // nothing would do just that again on the same bodies.
+            const bool bQuiet = before.uRun != 0 && m_pPairMemo->Now() == before && m_uHandlerCalls == uHandlerCallsBefore &&
+                                QelAssertFailureCount() == uFailuresBefore;
+            ++(bQuiet ? m_uQuietContacts : m_uStepChanges);
+        }
+        return bResult;
     } else {
         ++m_uStepChanges;
         PairTestFn test = nullptr;

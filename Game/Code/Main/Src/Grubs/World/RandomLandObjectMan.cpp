@@ -390,8 +390,12 @@ void RandomLandObjectMan::SetMatchSpecObjectPositions() const
 
 void RandomLandObjectMan::FinaliseObjects()
 {
-    if (!m_bSpawned) SpawnObjects();
-    SetMatchSpecObjectPositions();
+    if (s_bSkipSpawn) {
+        s_bSkipSpawn = false;
+    } else {
+        if (!m_bSpawned) SpawnObjects();
+        SetMatchSpecObjectPositions();
+    }
     ReleasePreviews();
     m_bSpawned = false;
 }

@@ -111,8 +111,14 @@ class RandomLandObjectMan : public BaseManager
     // anchors, links and emitters.
     void CreateMatchObjects() const;
     // Spawns when the list was not spawned yet, writes the match specification and lets the
-    // previews go.
+    // previews go. Under the skip-spawn flag the specification's objects stand as they are (no
+    // spawn, no write) and the flag clears: it holds for one round.
     void FinaliseObjects();
+    // The match specification already holds the objects of the coming round (a stored match
+    // started again, whose objects its landscape screen or its host decided): deciding them
+    // anew from this round's logical stream would place them elsewhere.
+    static void SetSkipSpawn(bool bSkip) { s_bSkipSpawn = bSkip; }
+    static bool IsSkipSpawn() { return s_bSkipSpawn; }
 
     // ---- Previews on the random-landscape screen. Without the graphical resource manager
     // (headless) none are made and nothing is reported; a preview whose resource is missing is
@@ -166,6 +172,7 @@ private:
 
     static inline RandomLandObjectMan* c_pTheInstance = nullptr;
     static inline LandData* s_pLandData = nullptr;
+    static inline bool s_bSkipSpawn = false;
 
     bool m_bSpawned = false;
     std::vector<LandObjectRecord> m_Objects;

@@ -98,6 +98,7 @@ public:
     HRESULT Shutdown() override { return S_OK; }
     HRESULT SetFullScreen(bool) override { return S_OK; }
     HRESULT Render(uint32_t) override { return S_OK; }
+    HRESULT Skip(uint32_t) override { return S_OK; }
     HRESULT SetDisplayMode(const XDisplayMode&) override { return S_OK; }
     HRESULT AddEventHandler(IXRenderEventHandler*) override { return S_OK; }
     HRESULT RemoveEventHandler(IXRenderEventHandler*) override { return S_OK; }

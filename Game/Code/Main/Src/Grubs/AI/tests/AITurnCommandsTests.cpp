@@ -400,6 +400,45 @@ TEST_F(AITurnCommandsTest, AJumpTurnsOnlyWhenTheCreatureFacesAwayAndEndsWithTheC
     }
 }
 
+// The check after a jump waits while the creature is not at rest on its feet, for at most the
+// 15000 ms ceiling of every move; then within 6 of the node it is placed on it, farther it replans.
+TEST_F(AITurnCommandsTest, AJumpsCheckWaitsForTheCreatureToSettleThenPlacesItOnItsNodeOrReplans)
+{
+    Graph({{-40.0f, kAIMove_JumpLeft, 0}});
+    const Codes kReplanned = {kAICommand_Wait_GrubIdle, kAICommand_Think_FindBestShot, kAICommand_Shot_TakeShot};
+    const struct
+    {
+        const char* pszName;
+        float x;
+        bool bOnItsFeet;
+        uint32_t uUpdates;
+        Codes left;
+        float fEndX;
+    } cases[] = {
+        {"at rest by its node", -35.0f, true, 1, {}, -40.0f},
+        {"at rest short of its node", -20.0f, true, 1, kReplanned, -20.0f},
+        {"held in the air by its node", -35.0f, false, 455, {}, -40.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Processor().StartTurn();
+        Stack().Clear();
+        Processor().SetInTurn(true);
+        Current().ChangeState(c.bOnItsFeet ? kGrubState_Stable : kGrubState_Jumping);
+        Current().SetFlag(kGF_Touching, c.bOnItsFeet);
+        Current().GetAvatar().SetPosition({c.x, 0.0f});
+        PushAll({1, kAICommand_Move_CheckResult});
+        uint32_t uUpdates = 0;
+        while (uUpdates < 1000 && Stack().Peek(0) == kAICommand_Move_CheckResult) {
+            Act();
+            ++uUpdates;
+        }
+        EXPECT_EQ(uUpdates, c.uUpdates);
+        EXPECT_EQ(Commands(), c.left);
+        EXPECT_FLOAT_EQ(Current().GetAvatar().GetPosition().x, c.fEndX);
+    }
+}
+
 // The rope planner takes every route without a search; its move starts the rope it chose.
 TEST_F(AITurnCommandsTest, TheRopeMoveStartsTheRopeItsPlannerChoseAndEnds)
 {

@@ -278,8 +278,8 @@ TEST_F(FlowTest, EveryPageStartsWithTheFontInEffect)
     }
 }
 
-// A digest of a layout: found, cost and states, each page's atoms, font and items, and where every
-// word and item was placed.
+// A digest of a layout: found and cost, each page's atoms, font and items, and where every word and
+// item was placed (not the states the search made on its way).
 uint64_t LayoutDigest(const FlowBook& Book, const FlowView& View, const FlowLayout::Result& Found)
 {
     uint64_t Hash = 0xcbf29ce484222325u;
@@ -288,7 +288,6 @@ uint64_t LayoutDigest(const FlowBook& Book, const FlowView& View, const FlowLayo
     };
     Mix(Found.bFound);
     Mix(std::bit_cast<uint32_t>(Found.Cost));
-    Mix(Found.States);
     for (const Gui::FlowPage& Page : View.Pages) {
         Mix(static_cast<uint32_t>(Page.First));
         Mix(static_cast<uint32_t>(Page.End));
@@ -312,78 +311,88 @@ struct FlowSize
 const FlowSize kDigestSizes[] = {{600.0f, 400.0f}, {300.0f, 200.0f}, {200.0f, 600.0f}, {120.0f, 60.0f}};
 
 // The layouts of the shipped table's texts, and of seeded ordinary texts up to the table's
-// 4,095 bytes, are the ones the search has always made, states and all (the digests were taken
-// from the search as it stood when it kept its states in a fixed table and an ordered set; a change
-// of the shipped texts alone takes the shipped digests again from the search unchanged). A few
-// ordinary texts have a word too wide for the smallest flow and keep failing.
+// 4,095 bytes, are the ones the search has always made, in at most the states it made for them
+// (the digests and counts were taken from the search as it stood before it left out the states
+// that cannot beat a layout it knows, when it still made every state of a cost below the layout's;
+// a change of the shipped texts alone takes the shipped digests again from the search unchanged).
+// A few ordinary texts have a word too wide for the smallest flow and keep failing.
 TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
 {
     const std::vector<std::string> Shipped = ShippedFlowTexts(QEL_CONTENT_DIR);
     ASSERT_GT(Shipped.size(), 500u);
-    const uint64_t kShipped[] = {0xb7644bb346da5665u, 0x01d2d3c738a20f7bu, 0x4fe527df742b838bu, 0x47eebb3a92388cf8u};
+    const struct
+    {
+        uint64_t Digest;
+        uint64_t MostStates;
+    } kShipped[] = {{0xc02b5ab655dec5a1u, 34139}, {0xba64fd7da53cd90eu, 34566}, {0xc4094b7e543391f0u, 36506},
+                    {0x127c664eb6a36097u, 53321}};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
+        uint64_t States = 0;
         for (const std::string& Text : Shipped) {
             FlowBook Book;
             FlowView View;
             const FlowLayout::Result Found = Lay(Book, Text.c_str(), kDigestSizes[s].Width, kDigestSizes[s].Height, View);
             Hash = Hash * 31 + LayoutDigest(Book, View, Found);
+            States += Found.States;
         }
-        EXPECT_EQ(Hash, kShipped[s]) << s;
+        EXPECT_EQ(Hash, kShipped[s].Digest) << s;
+        EXPECT_LE(States, kShipped[s].MostStates) << s;
     }
     const struct
     {
         uint32_t Seed;
         uint64_t Digest;
+        uint32_t MostStates;
     } kOrdinary[] = {
-        {1, 0x9e8712e9a75326f9u},
-        {2, 0xcd70b86685b3b8bau},
-        {3, 0xedf3f6b012e01b1du},
-        {4, 0x3993e40097d4dadcu},
-        {5, 0x99e1c6fe3fbcc1ddu},
-        {6, 0x3de6a36d844a2d4fu},
-        {7, 0xaa6bee21e6b9e3d9u},
-        {8, 0x3aee289f070fe1beu},
-        {9, 0xfe960d4bf384ed03u},
-        {10, 0xbb911deda0252daau},
-        {11, 0x335ee7f9abec98acu},
-        {12, 0x1e4a8940fe4c7094u},
-        {13, 0x251fbc3b3eebd4cau},
-        {14, 0x7a648bfedc1fb04bu},
-        {15, 0xaf5cd036c2082772u},
-        {16, 0x91691023d5084eceu},
-        {17, 0x3472b40177cdd271u},
-        {18, 0xe190b0c7f7df2038u},
-        {19, 0x9946d093f7c67adau},
-        {20, 0x3d831481693a5dbu},
-        {21, 0xdf60942399d1bb36u},
-        {22, 0x94034e5256c65c99u},
-        {23, 0x7db7f66a5e2cab64u},
-        {24, 0x79f39190594de292u},
-        {25, 0x10907e83edac7564u},
-        {26, 0x11d088a9337c0e55u},
-        {27, 0xc9dbf4324cfe7d4au},
-        {28, 0xa0621fd053795bc0u},
-        {29, 0x4394f12eb4a9acdcu},
-        {30, 0x953be51600038eeu},
-        {31, 0xe302db0c1e281303u},
-        {32, 0x6e597bdb01fba6bu},
-        {33, 0xa2044e395132fa69u},
-        {34, 0x34b9908ba1ee2d96u},
-        {35, 0x9549764c0dd5f34au},
-        {36, 0xb9d3127933f03746u},
-        {37, 0xcb80c5d1afb65555u},
-        {38, 0x2b92eb5fe6c7d42u},
-        {39, 0xccf6f24636a6a551u},
-        {40, 0x6316499f36a0bbdu},
-        {41, 0x38b9ab81aa62604u},
-        {42, 0x16a3154831fb46cdu},
-        {43, 0x476b77e9babc906fu},
-        {44, 0x7220a3d387079c0u},
-        {45, 0x2b7d86bd5827751bu},
-        {46, 0x486cf001dc19a2afu},
-        {47, 0x26894c17b4713c54u},
-        {48, 0x1d6857aed7e0b8dbu},
+        {1, 0xefb7043b897844fu, 7047},
+        {2, 0x6e894e86c2bd0166u, 67621},
+        {3, 0x67506be3bd5905aau, 14555},
+        {4, 0x9e13d9a82f63e7a6u, 111896},
+        {5, 0x69a65600537f456du, 14962},
+        {6, 0xfab95b9905fbcde9u, 66892},
+        {7, 0xa60e86f3b2449d5du, 13803},
+        {8, 0xee24ea41ded31d8fu, 78398},
+        {9, 0x98d08fedd65815dcu, 10431},
+        {10, 0xe04418f4deb215e1u, 42854},
+        {11, 0x57c4dc072202e825u, 1061},
+        {12, 0x3d78d43d02595e3fu, 22607},
+        {13, 0x7f0b28262d6e0172u, 18142},
+        {14, 0xd9c23e04c6de3ebeu, 59878},
+        {15, 0x24ddcdb5ce380a03u, 10192},
+        {16, 0x3a8eb902a482cb47u, 81713},
+        {17, 0xec4bc649c27abfa2u, 9512},
+        {18, 0x3c6378673381bd8fu, 42360},
+        {19, 0xd68982b2ac1d7aebu, 9807},
+        {20, 0x61abbf1e84da28d3u, 95317},
+        {21, 0x11f01903dd2c5f12u, 9507},
+        {22, 0xef33295e2cf655c8u, 64488},
+        {23, 0x7e1bfde94c9522efu, 12206},
+        {24, 0x89705010e3c631f6u, 69384},
+        {25, 0xfbbf520f7d8b60e5u, 6442},
+        {26, 0x5a125b4688413880u, 55417},
+        {27, 0xa6b0077e20186ce5u, 4609},
+        {28, 0xfa6bdea8e67f77b9u, 55015},
+        {29, 0x5585f1db8c82ea23u, 15784},
+        {30, 0x1d753a43e41687dbu, 44410},
+        {31, 0x7f36c1d7b776eaa4u, 11969},
+        {32, 0xea053da50cf91431u, 35520},
+        {33, 0xb8d13009f7e19d44u, 6907},
+        {34, 0x4aca312c62788f2u, 32589},
+        {35, 0x1d9de4202e18e7aeu, 13811},
+        {36, 0x236f6a9aea81b1u, 92812},
+        {37, 0x910c44233b6282bdu, 7268},
+        {38, 0xf37bc5dcd2462d22u, 43797},
+        {39, 0x3f5f436e0aedb06fu, 12804},
+        {40, 0x350da000f8f12e2fu, 133308},
+        {41, 0xf9d5e78278fdcf17u, 5576},
+        {42, 0xd325f40930d4090cu, 35234},
+        {43, 0x77d0f916365e22e5u, 6027},
+        {44, 0xd915547768937207u, 82221},
+        {45, 0xe1a3eba845edee12u, 6221},
+        {46, 0x3d9c98034dba96f3u, 50137},
+        {47, 0x4e7bed6911b04923u, 13290},
+        {48, 0xd408c49b36935df7u, 35068},
     };
     for (const auto& Case : kOrdinary) {
         const std::string Text = OrdinaryFlowText(Case.Seed, 64 + (Case.Seed * 997) % 4000);
@@ -392,6 +401,7 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
         FlowView View;
         const FlowLayout::Result Found = Lay(Book, Text.c_str(), Size.Width, Size.Height, View);
         EXPECT_EQ(LayoutDigest(Book, View, Found), Case.Digest) << Case.Seed;
+        EXPECT_LE(Found.States, Case.MostStates) << Case.Seed;
     }
 }
 
@@ -418,6 +428,46 @@ TEST_F(FlowTest, ASearchOverItsBudgetFails)
     EXPECT_EQ(Found.States, 20u);
     EXPECT_TRUE(View.Pages.empty());
     EXPECT_TRUE(m_asserts.Saw("States < kMaxStates"));
+}
+
+// A flow one line high puts each line on a page of its own, so the search's queue holds few states
+// at a time. The layout is the cheapest there is (21 steps, three page breaks of 20,000 and the
+// leftovers 11, 16 and 11 squared), even where a costlier finish was queued before the cheapest
+// came: taken first because nothing else was waiting, it once won by 500.
+TEST_F(FlowTest, TheCheapestLayoutWinsWhenFewStatesWait)
+{
+    FlowBook Book;
+    FlowView View;
+    const FlowLayout::Result Found = Lay(Book, "ccc ccc a a ffffff ccc eeeee ffffff bb", 56.0f, 10.0f, View);
+    ASSERT_TRUE(Found.bFound);
+    EXPECT_EQ(Found.Cost, 60519.0f);
+    std::vector<std::string> Pages;
+    for (const Gui::FlowPage& Page : View.Pages) {
+        std::string Words;
+        const int32_t End = Page.End < 0 ? static_cast<int32_t>(Book.GetAtoms().size()) : Page.End;
+        for (int32_t i = Page.First; i < End; ++i) {
+            const FlowAtom& Atom = Book.GetAtoms()[i];
+            if (Atom.Type == Gui::kAtom_Word) Words += (Words.empty() ? "" : " ") + Book.GetText().substr(Atom.Begin, Atom.End - Atom.Begin);
+        }
+        Pages.push_back(Words);
+    }
+    EXPECT_EQ(Pages, (std::vector<std::string>{"ccc ccc a", "a ffffff", "ccc eeeee", "ffffff bb"}));
+}
+
+// The longest table texts of one- and of two-letter words once ran the search out of its budget
+// (every partial layout cheaper than the best was made); leaving out those that cannot beat a
+// layout known from the start, they take a few hundredths of it.
+TEST_F(FlowTest, TheLongestTextsOfShortWordsLayOutWellWithinTheBudget)
+{
+    for (uint32_t Letters : {1u, 2u}) {
+        FlowBook Book;
+        FlowView View;
+        const FlowLayout::Result Found = Lay(Book, ShortWordFlowText(Letters).c_str(), 600.0f, 400.0f, View);
+        EXPECT_TRUE(Found.bFound) << Letters;
+        EXPECT_LT(Found.States, FlowLayout::kMaxStates / 20) << Letters;
+        EXPECT_EQ(View.Pages.size(), 1u) << Letters;
+    }
+    EXPECT_FALSE(m_asserts.Saw("States < kMaxStates"));
 }
 
 TEST_F(FlowTest, TurnsPagesAndKeepsThePageOnABadIndex)

@@ -52,7 +52,7 @@ protected:
                       "FontChat18Green", "FontChat18Pink", "FontChat18Brown"};
         ASSERT_NO_FATAL_FAILURE(StartShipped());
         InputSystem::Initialise();
-        for (int32_t c = 0; c < kFeChannelCount; ++c)
+        for (uint32_t c = 0; c < kFeChannelCount; ++c)
             InputSystem::RegisterChannel(FeGetNavigationChannelName(static_cast<FeNavigationChannel>(c)));
         FeBindNavigationActions();
         asserts.Clear();

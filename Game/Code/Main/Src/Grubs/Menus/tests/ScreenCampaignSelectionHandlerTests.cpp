@@ -211,9 +211,9 @@ TEST_F(ScreenCampaignSelectionTest, AMapWithoutItsMissionNodesHidesThemAndTheRou
     EXPECT_EQ(screen.GetStepsFound(), 0u);
 }
 
-// Nodes and route dots take their places from the drawn map's nodes; a drawn map without a
-// mission's node hides it; with no renderer at all the nodes keep the screen's own places and no
-// route is laid out.
+// Nodes and route dots take their places from the drawn map's nodes ("Mission<n>", the creature
+// ops' "GrubOp<n>", which have no route); a drawn map without a mission's node hides it; with no
+// renderer at all the nodes keep the screen's own places and no route is laid out.
 TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWhereItHasNone)
 {
     const auto At = [](float x, float y) {
@@ -226,15 +226,20 @@ TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWh
     const struct
     {
         const char* pszCase;
+        const char* pszScreen;
         bool bRenderer;
         std::map<std::string, XMatrix43f> nodes;
         std::vector<std::string> shown, hidden;
         uint32_t uSteps;
     } cases[] = {
-        {"no renderer", false, {}, {"Node01", "Node02"}, {"Node25", "Step_001", "Step_004"}, 0},
-        {"a map without its nodes", true, {}, {}, {"Node01", "Node02", "Node25", "Step_001", "Step_004"}, 0},
+        {"no renderer", "ScreenLocalPlayCampaign", false, {}, {"Node01", "Node02"}, {"Node25", "Step_001", "Step_004"}, 0},
+        {"a map without its nodes", "ScreenLocalPlayCampaign", true, {}, {}, {"Node01", "Node02", "Node25", "Step_001", "Step_004"}, 0},
+        // The creature ops' one mission on its own node; no route, whatever locators the map has.
+        {"the creature ops' map", "ScreenLocalPlayGrubOps", true,
+         {{"GrubOp1", At(300.0f, 200.0f)}, {"GrubOp2", At(310.0f, 190.0f)}, {"Locator2_1", At(303.0f, 197.0f)}},
+         {"Node01"}, {"Node02", "Step_001"}, 0},
         // Two dots lead into the second mission, one into the fourth, which the list lacks.
-        {"a map with its nodes", true,
+        {"a map with its nodes", "ScreenLocalPlayCampaign", true,
          {{"Mission1", At(300.0f, 200.0f)}, {"Mission2", At(310.0f, 190.0f)}, {"Mission4", At(330.0f, 170.0f)},
           {"Locator2_1", At(303.0f, 197.0f)}, {"Locator2_2", At(307.0f, 193.0f)}, {"Locator4_1", At(325.0f, 175.0f)}},
          {"Node01", "Node02", "Locator2_1", "Locator2_2"}, {"Node03", "Node04", "Node25", "Locator4_1", "Step_004"}, 3},
@@ -248,7 +253,7 @@ TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWh
             else popupPrepare(name, instance);
         };
         if (!c.bRenderer) Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
-        ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+        ScreenCampaignSelectionHandler& screen = Open(c.pszScreen);
         const Gui::Ref<Gui::MeshItemImpl> map(screen.GetScreen().FindPath("Map"));
         map->Draw(0, Gui::ChildLayout::Identity());
         // As the map's intro ends: the layout, the whole path shown, then the missions' states.
@@ -265,13 +270,19 @@ TEST_F(ScreenCampaignSelectionTest, NodesTakeTheirPlacesFromTheDrawnMapAndHideWh
             return placement.TransformPoint(screen.GetScreen().GetChildLayout(screen.GetScreen().FindPath(pszItem)));
         };
         for (const char* pszItem : {"Node01", "Locator2_2"}) {
-            const auto node = c.nodes.find(pszItem == std::string("Node01") ? "Mission1" : pszItem);
+            const bool bOps = std::string(c.pszScreen) == "ScreenLocalPlayGrubOps";
+            const auto node = c.nodes.find(pszItem == std::string("Node01") ? (bOps ? "GrubOp1" : "Mission1") : pszItem);
             if (node == c.nodes.end()) continue;
             EXPECT_NEAR(Drawn(pszItem).x, node->second.m[3][0], 1e-3f) << pszItem;
             EXPECT_NEAR(Drawn(pszItem).y, node->second.m[3][1], 1e-3f) << pszItem;
         }
+        if (c.uSteps > 0) {
+            EXPECT_EQ(screen.GetScreen().FindPath("Node01.BoxButton")->GetWidth(), 20.0f) << "a mission's dot";
+            EXPECT_EQ(screen.GetScreen().FindPath("Locator2_1")->GetWidth(), 10.0f) << "a route dot";
+        }
         if (!c.bRenderer) {
             EXPECT_EQ(screen.GetScreen().GetChildLayout(screen.GetScreen().FindPath("Node02")).x, 0.0f) << "the screen's own place";
+            EXPECT_EQ(Dot(25), "MissionSkull") << "the last node is the skull";
         }
         FeGoBack(0.0f, static_cast<uint32_t>(nGuiUser));
         Settle();

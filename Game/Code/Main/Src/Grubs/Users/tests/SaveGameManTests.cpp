@@ -1,11 +1,14 @@
 #include "SaveGameManTestSupport.h"
 
+#include "Grubs/Sound/SoundResourceMan.h"
+#include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/SaveData.h"
 #include "Grubs/Users/SaveGameHelper.h"
 
 #include "QelPlatform/DataPage.h"
 #include "QelPlatform/Matron.h"
 
+#include "Grubs/tests/SoundTestSupport.h"
 #include "XBase/QelAssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +147,31 @@ TEST_F(SaveGameManTest, ASaveSurvivesIntoTheNextRun)
     EXPECT_FLOAT_EQ(Music(again), 0.25f);
     EXPECT_EQ(Record(again).LoadFailed, 0);
     EXPECT_FALSE(SaveData::IsMainDataDirty(again)) << "what was read counts as saved";
+}
+
+// A loaded save is applied: its volumes reach the sounds' categories and its mouse sensitivity the
+// translator, each over what was set before the load.
+TEST_F(SaveGameManTest, ALoadedSaveSetsTheSoundVolumesAndTheMouseSensitivity)
+{
+    GrubsTest::SoundTestScope sound({});
+    const QelPtr<RawInputTranslator> translator = new RawInputTranslator();
+    const QelPlatform::Gamer gamer = Register(0x11, "Ash");
+    manager->LoadGamer(gamer, true);
+    ASSERT_TRUE(Settle());
+    SaveGameHelper::SetMusicVolume(gamer, 0.25f);
+    SaveGameHelper::SetMouseSensitivity(gamer, 2.5f);
+    manager->SyncGamerList();
+    ASSERT_TRUE(Settle());
+
+    manager = nullptr;
+    manager = new SaveGameMan;
+    sound.Resources().SetVolumes(1.0f, 1.0f, 1.0f, 1.0f);
+    translator->SetMouseSensitivity(1.0f);
+    const QelPlatform::Gamer again = Register(0x11, "Ash");
+    manager->LoadGamer(again, false);
+    ASSERT_TRUE(Settle());
+    EXPECT_FLOAT_EQ(sound.Resources().GetMusicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(translator->GetMouseSensitivity(), 2.5f);
 }
 
 TEST_F(SaveGameManTest, WritesGoOneGamerAtATimeAndAFailedWriteStopsOnlyThatGamer)

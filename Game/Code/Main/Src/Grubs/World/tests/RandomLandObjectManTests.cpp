@@ -93,6 +93,7 @@ protected:
     void TearDown() override
     {
         RandomLandObjectMan::SetLandData(nullptr);
+        RandomLandObjectMan::SetSkipSpawn(false);
         objects = nullptr;
         man = nullptr;
         SchemeValueMapping::Shutdown();
@@ -210,6 +211,26 @@ TEST_F(RandomLandObjectTest, TheMatchSpecificationGetsTheListsWithinTheirCapacit
     const std::vector<GrubsTest::Report> reports = TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].first, "Count <= size");
+}
+
+// A stored match started again: the round keeps the objects its specification holds (decided
+// by its landscape screen from another stream) rather than drawing its own, for that one round.
+TEST_F(RandomLandObjectTest, UnderTheSkipSpawnFlagOneRoundKeepsTheSpecificationsObjects)
+{
+    land.uMines = LandData::kQuantity_Lots;
+    MatchSpec::SetNumMinePositions(2);
+    MatchSpec::SetMinePosition(0, {400.0f, 80.0f});
+    MatchSpec::SetMinePosition(1, {900.0f, 90.0f});
+    RandomLandObjectMan::SetSkipSpawn(true);
+    objects->FinaliseObjects();
+    ASSERT_EQ(MatchSpec::GetNumMinePositions(), 2u);
+    EXPECT_EQ(MatchSpec::GetMinePosition(1).x, 900.0f);
+    EXPECT_TRUE(objects->GetObjects().empty()) << "nothing drawn";
+    EXPECT_FALSE(RandomLandObjectMan::IsSkipSpawn());
+
+    objects->FinaliseObjects();
+    EXPECT_EQ(MatchSpec::GetNumMinePositions(), 6u) << "the next round decides its own";
+    EXPECT_TRUE(TakeReports().empty());
 }
 
 TEST_F(RandomLandObjectTest, OneSeedOverOneLandscapeDecidesTheSameRecordsBitForBit)
