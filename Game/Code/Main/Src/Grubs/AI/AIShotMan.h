@@ -329,6 +329,9 @@ private:
     bool TestLightningStrike(uint32_t uEquip);
     // The marshy's grenade at each target: its blast there, one physics step, the score.
     bool TestMarshy(uint32_t uEquip);
+    // The monolith on each target: every creature within the blast's reach (and the block's
+    // width) across takes its shock; scored without a flight or a blast.
+    bool TestMonolith(uint32_t uEquip);
     // The drill from each plain node, down as far as it bores, to the ground below above the
     // water; scored as a place to be.
     bool TestDrill(uint32_t uEquip);
