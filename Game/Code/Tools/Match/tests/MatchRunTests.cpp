@@ -723,9 +723,10 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(lines[9].find("RustBuckets4 -"), std::string::npos) << lines[9];
     EXPECT_NE(lines[9].find("| deaths RustBuckets4 |"), std::string::npos) << lines[9];
     EXPECT_FALSE(blasts[9].empty()) << "the mine goes off";
-    // The skunk's gas poisons the creatures it reaches: 5 each at the turn's end.
-    EXPECT_NE(lines[10].find("| Skunk | hits RustBuckets2 -5 MudLarks2 -5 |"), std::string::npos) << lines[10];
-    EXPECT_NE(lines[11].find("| RustBuckets 2 Anvil | PodBomb aim 50 power "), std::string::npos) << lines[11];
+    // The skunk's spray (14 and 30) and its gas's poison (5 each at the turn's end), both in its
+    // own turn: the turn's end waits for what is in flight.
+    EXPECT_NE(lines[10].find("| Skunk | hits RustBuckets2 -19 MudLarks2 -35 |"), std::string::npos) << lines[10];
+    EXPECT_NE(lines[11].find("| RustBuckets 2 Anvil | PodBomb aim 55 power "), std::string::npos) << lines[11];
     EXPECT_GE(blasts[11].size(), 5u) << "the pod and its bomblets";
     // The napalm's four fire bombs and the water strike's loads, which spill without a blast.
     EXPECT_NE(lines[12].find("| MudLarks 3 Marsh | NapalmStrike | hits "), std::string::npos) << lines[12];
