@@ -4,14 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 bool ReadContentFile(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
+    // In one read of the file's size: a stage reads every file it writes and compares, a quarter
+    // of a gigabyte for the shipped tree, and a character at a time that was a tenth of a stage.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) return false;
+    bytes.resize(static_cast<size_t>(size));
+    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
 }
 
 bool WriteContentOutput(const std::string& folder, const std::string& name, const std::string& bytes,

@@ -1,21 +1,14 @@
 #include "Content/ContentStager.h"
 
+#include "Content/ContentSourceFile.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
 namespace {
-
-bool ReadBytes(const std::filesystem::path& file, std::string& bytes)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // A folder of its own under the system's temporary folder, removed with its holder.
 class ScratchFolder
@@ -105,7 +98,7 @@ void ContentStager::WriteState()
 void ContentStager::CopyDataFile(const StagedFile& file)
 {
     std::string bytes;
-    if (!ReadBytes(m_tree.GetRoot() / file.source, bytes)) {
+    if (!ReadContentFile((m_tree.GetRoot() / file.source).string(), bytes)) {
         AddProblem(m_tree.SourcePath(file.source), "cannot be read");
         return;
     }
@@ -141,7 +134,7 @@ void ContentStager::Publish(const ProducerRun& run, const std::filesystem::path&
 {
     for (const std::string& staged : run.staged) {
         std::string bytes;
-        if (!ReadBytes(scratch / std::filesystem::path(staged).filename(), bytes)) {
+        if (!ReadContentFile((scratch / std::filesystem::path(staged).filename()).string(), bytes)) {
             AddProblem(m_tree.SourcePath(run.source), "did not produce " + staged);
             continue;
         }
@@ -170,7 +163,7 @@ bool ContentStager::WriteIfChanged(const std::string& staged, const std::string&
 {
     const std::filesystem::path target = m_run / staged;
     std::string current;
-    if (ReadBytes(target, current) && current == bytes) return true;
+    if (ReadContentFile(target.string(), current) && current == bytes) return true;
 
     // A whole new file or none: a reader never meets half of one.
     std::error_code error;

@@ -1,6 +1,7 @@
 #include "Content/MissionContent.h"
 
 #include "Content/ContentSourceFile.h"
+#include "Grubs/Cameras/DirectorService.h"
 
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/TaskMan.h"
@@ -217,6 +218,17 @@ void CheckStoredMission(const CampaignInfo& mission)
     MatchSpec::Swap(previous);
 }
 
+// The director of the mission's match loads its scenes from the path the record names, held to
+// the director's text.
+void CheckSceneLibrary(const CampaignInfo& mission)
+{
+    const std::string path = mission.MappedSceneLibraryPath ? mission.MappedSceneLibraryPath : "";
+    if (path.empty()) Report(mission.MissionName, "names no scene library");
+    else if (path.size() > DirectorService::kMaxLibraryPath)
+        Report(mission.MissionName, "the scene library path '" + path + "' is longer than " +
+                                        std::to_string(DirectorService::kMaxLibraryPath) + " characters");
+}
+
 }  // namespace
 
 std::vector<std::string> ListMissionOutputs(const std::string& source)
@@ -298,8 +310,10 @@ void CheckCampaigns(const char* pszName)
                     Report(pszName, "mission " + std::to_string(m) + " of group " + std::to_string(g) + " does not read");
                     continue;
                 }
-                if (mission.Type && (std::strcmp(mission.Type, "BarrageCampaign") == 0 || std::strcmp(mission.Type, "GrubOps") == 0))
+                if (mission.Type && (std::strcmp(mission.Type, "BarrageCampaign") == 0 || std::strcmp(mission.Type, "GrubOps") == 0)) {
                     CheckStoredMission(mission);
+                    CheckSceneLibrary(mission);
+                }
             }
         }
     }

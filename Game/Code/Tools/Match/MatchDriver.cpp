@@ -69,6 +69,7 @@ void MatchDriver::Print(const std::string& text) const
 void MatchDriver::BeforePass()
 {
     if (m_stage == Stage::Menus) StepMenus();
+    if (m_stage == Stage::Match && m_between) StepBetweenRounds();
     if (m_stage == Stage::Match && m_turn && m_turn->player) {
         const MatchTurnPlayer::Result result = m_turn->player->Step(m_reader, m_keys);
         if (result == MatchTurnPlayer::Result::Misfit) Fail(kMatchExit_ScriptMisfit, m_turn->player->GetMisfit());
@@ -203,6 +204,47 @@ void MatchDriver::StepMenus()
     m_stage = Stage::Match;
     m_requested = std::chrono::steady_clock::now();
     std::fputs("salvo_match: the match is requested\n", stderr);
+}
+
+void MatchDriver::StartBetweenRounds(bool bPlaying)
+{
+    if (!m_script.menus || m_turn || m_between || bPlaying || !m_bRoundVerdict || m_matchWinner) return;
+    if (m_uNextTurn >= m_script.turns.size() || m_uBetweenStarted > m_uNextTurn) return;
+    m_uBetweenStarted = m_uNextTurn + 1;
+    const std::vector<MatchStatement>& statements = m_script.turns[m_uNextTurn].menusBefore;
+    if (statements.empty()) return;
+    m_between = std::make_unique<MatchMenuPlayer>(statements, kMenuMinWait);
+    m_nextRoundWait.reset();
+}
+
+void MatchDriver::StepBetweenRounds()
+{
+    const MatchMenuPlayer::Result result = m_between->Step(m_frontEnd, m_keys);
+    m_between->TakeMetExpect();
+    if (result == MatchMenuPlayer::Result::Misfit) {
+        Fail(kMatchExit_ScriptMisfit, m_between->GetMisfit());
+        return;
+    }
+    if (result != MatchMenuPlayer::Result::Finished) return;
+    m_between.reset();
+    m_nextRoundWait = std::chrono::steady_clock::now();
+}
+
+void MatchDriver::WatchNextRound()
+{
+    if (m_turn || m_between || !m_bRoundVerdict || m_matchWinner || m_uNextTurn >= m_script.turns.size()) {
+        if (m_turn) m_nextRoundWait.reset();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_nextRoundWait) m_nextRoundWait = now;
+    if (now - *m_nextRoundWait <= StartLimit(kMatchStartLimit)) return;
+    // A menus walk's next round may wait for the player (its landscape screen): the script says
+    // what the player does between the rounds, before the next turn.
+    const std::string top = m_script.menus ? " (the screen on top is " + m_frontEnd.GetTopName() + ")" : std::string();
+    Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(m_uNextTurn + 1) + " (line " +
+                                      std::to_string(m_script.turns[m_uNextTurn].line) + "): its round was not in play within " +
+                                      std::to_string(StartLimit(kMatchStartLimit).count()) + " s of the last round's verdict" + top);
 }
 
 // The frame of an 'expect' met, and the game's quitting: a success once every statement ran.
@@ -341,6 +383,9 @@ void MatchDriver::AfterMatchPass()
     if (m_stage != Stage::Match) return;
 
     WatchVerdicts();
+    StartBetweenRounds(bPlaying);
+    WatchNextRound();
+    if (m_stage != Stage::Match) return;
     // Walked from the menus, the match ends on its results screen, which waits for the player.
     const bool bOver = m_reader.IsIdleInFrontEnd() || (m_script.menus && m_matchWinner && !m_turn);
     if (m_uRounds > 0 && !bPlaying && bOver) FinishMatch();
@@ -356,6 +401,11 @@ void MatchDriver::BeginTurn(const std::vector<MatchGrubState>& grubs)
     const uint32_t uNumber = m_uNextTurn + 1;
     if (m_uNextTurn == m_script.turns.size()) {
         Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(uNumber) + ": the match outlasted the script");
+        return;
+    }
+    if (!m_script.turns[m_uNextTurn].menusBefore.empty() && (m_between || m_uBetweenStarted <= m_uNextTurn)) {
+        Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(uNumber) + ": its round came into play before the statements before it ran (line " +
+                                          std::to_string(m_script.turns[m_uNextTurn].menusBefore.front().line) + ")");
         return;
     }
     const MatchTurn& scripted = m_script.turns[m_uNextTurn++];

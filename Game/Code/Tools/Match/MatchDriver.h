@@ -119,6 +119,13 @@ private:
     void AfterBoot();
     void StartMenus(const std::vector<MatchStatement>& statements);
     void StepMenus();
+    // A menus script's statements between two rounds: started once the last round has its
+    // verdict and no round plays, stepped before each pass.
+    void StartBetweenRounds(bool bPlaying);
+    void StepBetweenRounds();
+    // The next round must come into play within the start's bound of the last one's verdict
+    // (of the statements between them, when there are some).
+    void WatchNextRound();
     void AfterMenusPass();
     void StartMatch();
     bool StartPlay();
@@ -202,4 +209,9 @@ private:
     std::string m_pendingVerdict;
     bool m_bRoundOpen = false;
     std::optional<int32_t> m_matchWinner;
+    // Between rounds: the statements before the next turn being walked, the turns whose
+    // statements were started (index + 1), and when the wait for the next round began.
+    std::unique_ptr<MatchMenuPlayer> m_between;
+    uint32_t m_uBetweenStarted = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_nextRoundWait;
 };

@@ -106,6 +106,7 @@ bool TakeWalksTurns(MatchScript& script, std::string& error)
     script.intro = false;
     script.menusBefore.clear();
     script.menusAfter.clear();
+    for (MatchTurn& turn : script.turns) turn.menusBefore.clear();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Match/MatchStoredSpec.h"
 
+#include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Match/MatchChoices.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -37,10 +38,11 @@ bool MatchRequest::Build(const MatchScript& script, std::string& error)
 bool MatchRequest::StartStored(const std::string& path, std::string& error)
 {
     if (!MatchStoredSpec::Read(path, error)) return false;
-    // A match stored in play starts again from its first round, and without the landscape screen:
-    // the land the screen chose is in the specification, as in a script's own match.
+    // A match stored in play starts again from its first round. A round made on the landscape
+    // screen keeps its flag, but the tool shows no screen: the round plays the land the screen
+    // shows for what the specification holds, which is the land chosen there.
     MatchSpec::RestartRounds();
-    for (uint32_t r = 0; r < MatchSpec::GetNumRounds(); ++r) MatchSpec::SetRoundFlag3(r, false);
+    BaseRoundLogic::SetShowsGeneratorScreen(false);
     // Its first round's objects are in it too, decided where it was stored: the round keeps them.
     RandomLandObjectMan::SetSkipSpawn(true);
     return true;

@@ -97,10 +97,14 @@ struct MatchTurn
     uint32_t grub = 1;  // 1 to the script's creatures per team
     uint32_t line = 0;  // not compared, as for statements
     std::vector<MatchStatement> statements;
+    // A menus script's front-end statements between the last round's verdict and this turn (the
+    // next round's landscape screen): played before its round comes into play.
+    std::vector<MatchStatement> menusBefore;
 
     bool operator==(const MatchTurn& other) const
     {
-        return team == other.team && grub == other.grub && statements == other.statements;
+        return team == other.team && grub == other.grub && statements == other.statements &&
+               menusBefore == other.menusBefore;
     }
 };
 

@@ -203,8 +203,12 @@ private:
         } else if (word == "turn") {
             if (m_bPaused) Refuse("'turn' while the match is paused: 'resume' first");
             if (m_bClosed) Refuse("'turn' after 'close'");
-            if (m_bMenusResumed) Refuse("'turn' after the menus have resumed");
+            // Front-end statements between turns play between their rounds: the next turn's.
+            std::vector<MatchStatement> between;
+            if (m_bMenusResumed) between.swap(m_script.menusAfter);
+            m_bMenusResumed = false;
             Turn(words);
+            m_script.turns.back().menusBefore = std::move(between);
         } else if (m_bPaused) {
             PausedStatement(words);
         } else if (word == "expect" || word == "choose" || word == "type" || word == "close") {

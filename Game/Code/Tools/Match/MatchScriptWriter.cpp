@@ -68,6 +68,7 @@ std::string MatchScriptWriter::Write(const MatchScript& script)
     if (script.cratesPerTurn) text += "crates-per-turn " + std::to_string(*script.cratesPerTurn) + "\n";
     for (const MatchStatement& statement : script.menusBefore) text += Statement(statement) + "\n";
     for (const MatchTurn& turn : script.turns) {
+        for (const MatchStatement& statement : turn.menusBefore) text += Statement(statement) + "\n";
         text += "turn " + turn.team + " " + std::to_string(turn.grub) + "\n";
         for (const MatchStatement& statement : turn.statements) text += "  " + Statement(statement) + "\n";
     }

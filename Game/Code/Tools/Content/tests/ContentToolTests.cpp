@@ -5,11 +5,15 @@
 // the landscape generator ten times, most of a lint's time, and no other check reads them. Tests
 // and each case of a table start from the tree as one stage left it, made once for all the test
 // program's processes, so that a stage makes again only what the test touches, not every physics
-// shape and sound.
+// shape and sound; the run folder they start from links the shared stage's files rather than
+// copying them (a quarter of a gigabyte, most of it the forts' bundles). A test whose subject is a
+// bundle of its own starts from an empty tree instead: the bundle strings it writes are an input of
+// every bundle, and beside the shipped tree they would make every shipped bundle again.
 
 #include "ContentEngineTest.h"
 
 #include "Content/ContentLinter.h"
+#include "Content/ContentSourceFile.h"
 #include "Content/ContentStager.h"
 
 #include "media/XPfxEmitter.h"
@@ -37,6 +41,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,22 +54,6 @@ struct ToolRun
     int status = -1;
     std::string output;
 };
-
-// The callbacks the shipped bundles name ("Startup", "core"): a test's own bundle strings keep them, or
-// the shipped bundles beside the test's fail the stage.
-constexpr const char* kShippedCallbacks = "Name = \"CustomDrawCreate\"; Name = \"CustomDrawInstance\"; "
-                                          "Name = \"CreateRootNode\"; Name = \"CreateFadeGeometry\"; "
-                                          "Name = \"CreateSmokeGeometry\"; Name = \"CreateBlurGeometry\"; "
-                                          "Name = \"CreateBlitGeometry\"; Name = \"CreatePostProcessGeometry\"; "
-                                          "Name = \"CreateLandscapeGeometry\"; Name = \"CreateAdvectGeometry\"; "
-                                          "Name = \"CreateSoftenVelocityGeometry\"; "
-                                          "Name = \"CreateRenderPressureGeometry\"; "
-                                          "Name = \"CreateSoftenPressureGeometry\"; "
-                                          "Name = \"CreateRenderVelocityGeometry\"; "
-                                          "Name = \"CreateWaterGeometry\"; Name = \"CreateWaterBlurVGeometry\"; "
-                                          "Name = \"CreateAntiAliasGeometry\"; "
-                                          "Name = \"CreateWaterBlurHGeometry\"; "
-                                          "Name = \"GrappleRopeCreate\"; Name = \"PhysicsLinkCreate\";";
 
 // What a PNG shows: the box of the pixels that differ from the corner's colour, and how many
 // colours there are.
@@ -101,10 +90,34 @@ PreviewFrame LookAtPng(const std::string& bytes)
     return frame;
 }
 
+// Beside the shared stage, on its file system, so that a test's run folder can link its files.
 fs::path MakeTemporaryFolder(const char* pszPrefix)
 {
-    std::string pattern = (fs::path(testing::TempDir()) / (std::string(pszPrefix) + "XXXXXX")).string();
+    const fs::path scratch = fs::path(SALVO_SHIPPED_STAGE_DIR).parent_path() / "ContentTool_scratch";
+    fs::create_directories(scratch);
+    std::string pattern = (scratch / (std::string(pszPrefix) + "XXXXXX")).string();
     return ::mkdtemp(pattern.data()) ? fs::absolute(pattern) : fs::path();
+}
+
+// A file's identity and stamp: which file it is, its size and its modification time.
+struct FileIdentity
+{
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return inode == other.inode && size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+FileIdentity IdentityOf(const fs::path& path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_ino, info.st_size, info.st_mtim};
 }
 
 // A folder copied whole with every file's modification time, which the stage's record compares.
@@ -159,6 +172,9 @@ public:
     // The run folder the stage of the tree left, or an empty path when the stage failed.
     const fs::path& StagedRun() const { return m_run; }
 
+    // Whether the lint of the stage found nothing: its record of passes is a clean lint's.
+    bool LintsClean() const { return ReadFile(m_folder / "lint-status.txt") == "0"; }
+
 private:
     ShippedTree() : m_folder(SALVO_SHIPPED_STAGE_DIR), m_content(m_folder / "content"), m_run(m_folder / "run")
     {
@@ -176,7 +192,10 @@ private:
             const bool bStaged = RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status == 0;
             // The lint's record of its passes comes with the run folder: a test's lint checks again
             // only the takes that the test changes.
-            if (bStaged) RunTool({"lint", m_content.string(), m_run.string()}, m_folder / "lint.txt");
+            if (bStaged) {
+                const int nLint = RunTool({"lint", m_content.string(), m_run.string()}, m_folder / "lint.txt").status;
+                std::ofstream(m_folder / "lint-status.txt", std::ios::binary) << nLint;
+            }
             if (bStaged) std::ofstream(made, std::ios::binary) << listing;
         }
         if (ReadFile(made) != listing) m_run.clear();
@@ -211,6 +230,14 @@ private:
     fs::path m_run;
 };
 
+// The one test that makes the shared stage: CTest runs it before the tests that start from it
+// (tests/ContentToolTestFixture.cmake), so that they do not each hold a slot waiting while it is made.
+TEST(ContentToolShippedStage, TheShippedTreeIsStagedForTheTests)
+{
+    EXPECT_FALSE(ShippedTree::Get().StagedRun().empty()) << "the shipped tree does not stage";
+    EXPECT_TRUE(ShippedTree::Get().LintsClean()) << "the shipped tree without the masks does not lint clean";
+}
+
 class ContentToolTest : public ::testing::Test
 {
 protected:
@@ -222,7 +249,18 @@ protected:
         run = folder / "run";
         CopyKeepingTimes(ShippedTree::Get().Content(), content);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override
+    {
+        // The shared stage's files are the test's too until the tool replaces them: they must be
+        // written through a new file, never in place.
+        for (const auto& [shared, identity] : linked) {
+            const FileIdentity now = IdentityOf(shared);
+            if (now.inode == identity.inode && !(now == identity))
+                ADD_FAILURE() << shared << ": a file of the shared stage was written in place";
+        }
+        linked.clear();
+        fs::remove_all(folder);
+    }
 
     // The shipped tree whole, masks and all.
     void CopyTheMasks() const
@@ -230,15 +268,26 @@ protected:
         fs::copy(fs::path(SALVO_CONTENT_DIR) / kMasks, content / kMasks, fs::copy_options::recursive);
     }
 
-    // The run folder as a stage of the test's tree leaves it, before the test changes the tree.
-    void StartStaged() const
+    // The run folder as a stage of the test's tree leaves it, before the test changes the tree:
+    // links to the shared stage's files (the tool writes a file through a new one and renames it
+    // into place, which leaves the shared file as it was), copies where the file system has none.
+    void StartStaged()
     {
         const fs::path& staged = ShippedTree::Get().StagedRun();
         ASSERT_FALSE(staged.empty()) << "the shipped tree does not stage";
-        CopyKeepingTimes(staged, run);
-        // The stage's record names the inputs its producers read by their paths: the test's copies.
         const fs::path state = run / ContentStager::kStateFile;
-        std::string record = Read(state);
+        for (const auto& entry : fs::recursive_directory_iterator(staged)) {
+            const fs::path to = run / fs::relative(entry.path(), staged);
+            if (entry.is_directory()) fs::create_directories(to);
+            if (!entry.is_regular_file() || to == state) continue;
+            std::error_code error;
+            fs::create_hard_link(entry.path(), to, error);
+            if (!error) linked[entry.path()] = IdentityOf(entry.path());
+            if (error) fs::copy_file(entry.path(), to);
+            if (error) fs::last_write_time(to, entry.last_write_time());
+        }
+        // The stage's record names the inputs its producers read by their paths: the test's copies.
+        std::string record = Read(staged / ContentStager::kStateFile);
         const std::string from = ShippedTree::Get().Content().string(), to = content.string();
         for (size_t n = record.find(from); n != std::string::npos; n = record.find(from, n + to.size()))
             record.replace(n, from.size(), to);
@@ -256,10 +305,11 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
 
+    // The whole file, or nothing when it cannot be read.
     std::string Read(const fs::path& path) const
     {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::string bytes;
+        return ReadContentFile(path.string(), bytes) ? bytes : std::string();
     }
 
     // Replaces the first occurrence of a text in a source; the test fails when there is none.
@@ -281,12 +331,13 @@ protected:
         return times;
     }
 
-    // Moves every file of the run folder an hour into the past, so that a rewrite shows.
+    // Moves every file the test's stages wrote an hour into the past, so that a rewrite shows. The
+    // files still linked to the shared stage keep its times, older than any the test's stages give.
     void AgeRunFolder() const
     {
         const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
         for (const auto& entry : fs::recursive_directory_iterator(run))
-            if (entry.is_regular_file()) fs::last_write_time(entry.path(), past);
+            if (entry.is_regular_file() && entry.hard_link_count() == 1) fs::last_write_time(entry.path(), past);
     }
 
     // The examples of content/README.md below a folder: each indented block whose first line
@@ -348,6 +399,7 @@ protected:
     fs::path folder;
     fs::path content;
     fs::path run;
+    std::map<fs::path, FileIdentity> linked;  // the shared stage's files the run folder links
 };
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
@@ -575,11 +627,27 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
     }
 }
 
+// A tree of one bundle: its source, what it reads and the bundle strings, staged from nothing.
+// The bundle strings are an input of every bundle: beside the shipped tree, a test's own would make
+// every shipped bundle again (most of a stage of the tree), and the shipped bundles' callbacks would
+// have to stay in them.
+class ContentToolBundleTest : public ContentToolTest
+{
+protected:
+    void SetUp() override
+    {
+        folder = MakeTemporaryFolder("contentbundle");
+        ASSERT_FALSE(folder.empty());
+        content = folder / "content";
+        run = folder / "run";
+        fs::create_directories(content);
+    }
+};
+
 // Mesh and custom resources: the mesh's graph set is an XML object archive beside the bundle
 // source, the custom resource's names are indices of the bundle strings' lists.
-TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
+TEST_F(ContentToolBundleTest, MeshAndCustomResourcesStageAndPassTheLint)
 {
-    StartStaged();
     Write("bundles/Lamp.xml",
           "<?xml version='1.0' ?>\n<qelArchive><qelObjects>\n"
           "<XGraphSet id='id-0'><Type>1</Type><Type>{856168EF-D8F9-436E-8F6B-0B91F926A9A4}</Type>"
@@ -593,8 +661,8 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
           "Resource { Name = \"Glow\"; Kind = \"Custom\"; Flags = 1; InitCallback = \"MakeGlow\"; CustomData = \"7\"; }\n"
           "}\n");
     Write("bundles/BundleStrings.txt",
-          "BundleStrings { BundleNames { Name = \"Lamps\"; } SceneNames { } CallbackFunctions { Name = \"MakeGlow\"; " +
-              std::string(kShippedCallbacks) + " }\nCustomData { Name = \"7\"; } }\n");
+          "BundleStrings { BundleNames { Name = \"Lamps\"; } SceneNames { } CallbackFunctions { Name = \"MakeGlow\"; }\n"
+          "CustomData { Name = \"7\"; } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Lamps.bdl"));
@@ -603,9 +671,8 @@ TEST_F(ContentToolTest, MeshAndCustomResourcesStageAndPassTheLint)
 }
 
 // Bitmaps and sprite sets carry their sheet in text form.
-TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
+TEST_F(ContentToolBundleTest, BitmapAndSpriteSetResourcesStage)
 {
-    StartStaged();
     Write("bundles/Icons.bdl.txt",
           "Icons {\n"
           "Resource { Name = \"Arrows\"; Kind = \"Bitmap\"; Flags = 19; FramesAcross = 2; NumFrames = 2;\n"
@@ -614,8 +681,7 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
           "Image { Width = 1; Height = 2; Row = \"FFFFFFFF\"; Row = \"00000000\"; } }\n"
           "}\n");
     Write("bundles/BundleStrings.txt",
-          "BundleStrings { BundleNames { Name = \"Icons\"; } SceneNames { } CallbackFunctions { " + std::string(kShippedCallbacks) +
-              " } CustomData { } }\n");
+          "BundleStrings { BundleNames { Name = \"Icons\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Icons.bdl"));
@@ -624,9 +690,8 @@ TEST_F(ContentToolTest, BitmapAndSpriteSetResourcesStage)
 // A text resource's font is drawn in a glyph source beside the bundle source, which is never
 // staged; the lint lays out a sample text in it. A fault of the glyph source fails the stage,
 // naming the glyph source.
-TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
+TEST_F(ContentToolBundleTest, TextResourcesStageFromTheirGlyphSource)
 {
-    StartStaged();
     const std::string glyphs = "Tiny { CellWidth = 3; CellHeight = 4; Ascent = 3; Descent = 1;\n"
                                "Glyph { Code = 63; Advance = 3; Row = \"##.\"; Row = \"..#\"; Row = \".#.\"; Row = \"...\"; }\n"
                                "Glyph { Code = 72; Advance = 4; Bearing = 1; Row = \"#.#\"; Row = \"###\"; Row = \"#.#\"; "
@@ -638,8 +703,7 @@ TEST_F(ContentToolTest, TextResourcesStageFromTheirGlyphSource)
           "Labels { Resource { Name = \"Label\"; Kind = \"Text\"; Font = \"Tiny.glyphs.txt\"; Flags = 512;\n"
           "ShadowX = 0.2; ShadowY = -0.2; Foreground = \"FFFF8000\"; Background = \"80000000\"; } }\n");
     Write("bundles/BundleStrings.txt",
-          "BundleStrings { BundleNames { Name = \"Labels\"; } SceneNames { } CallbackFunctions { " + std::string(kShippedCallbacks) +
-              " } CustomData { } }\n");
+          "BundleStrings { BundleNames { Name = \"Labels\"; } SceneNames { } CallbackFunctions { } CustomData { } }\n");
     const ToolRun stage = Run("stage");
     ASSERT_EQ(stage.status, 0) << stage.output;
     EXPECT_TRUE(fs::exists(run / "DataPC/Bundles/Labels.bdl"));
@@ -1377,17 +1441,19 @@ TEST_F(ContentToolTest, TheReadmeSoundExamplesStageAndLintByteForByte)
 
 // The lint keeps a take's pass while the take, its recipe and the tool are as they were, never the
 // description's: a take damaged after a clean lint (its recipe unchanged, so the stage leaves it)
-// fails the next lint.
+// fails the next lint. The clean lint is the shared stage's.
 TEST_F(ContentToolTest, ALintTakesATakesPassOnlyWhileTheTakeIsAsItWas)
 {
+    ASSERT_TRUE(ShippedTree::Get().LintsClean());
     StartStaged();
-    ASSERT_EQ(Run("lint").status, 0);
     const std::string record = Read(run / ContentLinter::kPassesFile);
     EXPECT_NE(record.find("Audio/PC/Sfx/Explosion1.ogg "), std::string::npos) << record;
     EXPECT_NE(record.find("Audio/PC/Speech/Chirpy/"), std::string::npos) << record;
     EXPECT_EQ(record.find("Fracas.fev"), std::string::npos) << "the description reads every file: it runs every time";
 
-    std::ofstream(run / "Audio/PC/Sfx/Explosion1.ogg", std::ios::binary | std::ios::trunc) << "OggS not a stream";
+    // A new file in its place: the old one is the shared stage's too.
+    fs::remove(run / "Audio/PC/Sfx/Explosion1.ogg");
+    std::ofstream(run / "Audio/PC/Sfx/Explosion1.ogg", std::ios::binary) << "OggS not a stream";
     const ToolRun lint = Run("lint");
     EXPECT_EQ(lint.status, 1) << lint.output;
     EXPECT_NE(lint.output.find("Explosion1.ogg' does not decode"), std::string::npos) << lint.output;

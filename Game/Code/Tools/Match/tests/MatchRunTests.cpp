@@ -1019,17 +1019,28 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
     EXPECT_EQ(TurnLines(checked), TurnLines(plain));
     EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
 
-    // The walk's match started again from its stored specification keeps what the landscape
-    // screen decided (its objects among it): stored again, the specification differs only in
-    // the one byte that says the round shows the screen.
+    // The walk's match started again from its stored specification, with no screen shown, is the
+    // same match: what the landscape screen decided (the land, its objects) is in the
+    // specification, stored again byte for byte, and the turns end on the walk's hashes (the
+    // time the player spent on the screen is not the match's).
     const MatchRun fromSpec = folder.Run({"--spec", stored, "--write-spec", again, script});
     ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
-    const std::string walkBytes = MatchRunTest::ReadRunFile(stored);
-    const std::string againBytes = MatchRunTest::ReadRunFile(again);
-    ASSERT_EQ(againBytes.size(), walkBytes.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < walkBytes.size(); ++i) differing += walkBytes[i] != againBytes[i] ? 1 : 0;
-    EXPECT_EQ(differing, 1u);
+    EXPECT_EQ(MatchRunTest::ReadRunFile(again), MatchRunTest::ReadRunFile(stored));
+    EXPECT_EQ(TurnLines(fromSpec), TurnLines(plain));
+}
+
+// A walk whose scheme has several rounds plays each of them: between two rounds the player leaves
+// the round's results and accepts the next round's landscape, as the script's statements between
+// the turns say, and the match's verdict leads back to the menus.
+TEST(MatchRun, AWalkPlaysEveryRoundOfItsSchemeThroughTheScreensBetweenThem)
+{
+    const RunFolder folder;
+    const MatchRun walk = folder.Run({c_fixtures + "menusrounds.match"});
+    ASSERT_EQ(walk.status, 0) << LastReport(walk);
+    EXPECT_EQ(TurnLines(walk).size(), 5u) << walk.out;
+    for (const char* pszLine : {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n",
+                                "match: winner Player\n"})
+        EXPECT_NE(walk.out.find(pszLine), std::string::npos) << pszLine << walk.out;
 }
 
 // Two walks on one data home: the first writes the player's save, the second reads it; a save cut

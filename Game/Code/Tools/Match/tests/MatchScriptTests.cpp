@@ -167,8 +167,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedScript{"StatementAfterClose", c_menus + "close\nexpect ScreenMain\n", 4, "'expect' after 'close'"},
         RefusedScript{"TurnAfterClose", c_menus + "teams Me Friend\ngrubs 2\nclose\nturn Me 1\n", 6, "'turn' after 'close'"},
         RefusedScript{"TurnStatementInTheMenus", c_menus + "jump\n", 3, "'jump' outside a turn"},
-        RefusedScript{"TurnAfterTheMenusResumed", c_menusMatch + "expect ScreenVersusDeathMatch\nturn Friend 1\n", 9,
-                      "'turn' after the menus have resumed"},
         RefusedScript{"TurnStatementAfterTheMenusResumed", c_menusMatch + "choose Back\n  fire\n", 9, "'fire' in the menus"},
         // A turn walks the match's pause menu between 'pause' and 'resume', in a walk from the menus.
         RefusedScript{"PauseOutsideMenus", c_turn + "  pause\n", 6, "'pause' outside a menus script"},
@@ -289,6 +287,8 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                              "  resume\n"
                              "  press return\n"
                              "  wait 5\n"
+                             "expect ScreenMissionResults\n"
+                             "choose Continue\n"
                              "turn Friend 1\n"
                              "  think\n"
                              "expect ScreenMissionResults Gui.Common.Continue\n"
@@ -326,13 +326,19 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                         {A::Resume, S::Left, 0},
                         {A::Press, S::Left, press(MatchPress::Return)},
                         {A::Wait, S::Left, 5}}},
-                      {"Friend", 1, 0, {{A::Think, S::Left, 0}}}};
+                      // The statements between two turns walk the screens between their rounds.
+                      {"Friend",
+                       1,
+                       0,
+                       {{A::Think, S::Left, 0}},
+                       {{A::Expect, S::Left, 0, 0, 0, "ScreenMissionResults"}, {A::Choose, S::Left, 0, 0, 0, "Continue"}}}};
     expected.menusAfter = {{A::Expect, S::Left, 0, 0, 0, "ScreenMissionResults", "Gui.Common.Continue"},
                            {A::Press, S::Left, press(MatchPress::Next)},
                            {A::Wait, S::Left, 1},
                            {A::Close, S::Left, 0}};
     EXPECT_EQ(script, expected);
-    EXPECT_EQ(script.menusAfter[1].line, 25u);
+    EXPECT_EQ(script.turns[1].menusBefore[1].line, 23u);
+    EXPECT_EQ(script.menusAfter[1].line, 27u);
 
     MatchScript reread;
     ASSERT_TRUE(MatchScriptReader::Read(MatchScriptWriter::Write(script), reread, error)) << error.reason;

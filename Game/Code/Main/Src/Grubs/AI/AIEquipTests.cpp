@@ -84,18 +84,6 @@ bool IsGrubInGame(const Grub* pGrub)
     return pGrub && pGrub->GetTeam() >= 0 && pGrub->IsInPlay() && pGrub->GetHealth() > 0;
 }
 
-Grub* TestGrub()
-{
-    const GrubMan* pGrubs = GrubMan::GetInstance();
-    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
-}
-
-AINodeMan* TestNodes()
-{
-    AIMan* pAI = AIMan::GetInstance();
-    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
-}
-
 const QelScript::Datum* GadgetOf(const QelScript::Datum* pTree)
 {
     return pTree ? pTree->GetChild("Gadget") : nullptr;
@@ -125,6 +113,24 @@ void ReadFirstWedge(const QelScript::Datum* pGadget, float& fMin, float& fMax)
 }
 
 }  // namespace
+
+Grub* AIShotMan::TestGrub()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+}
+
+AINodeMan* AIShotMan::TestNodes()
+{
+    AIMan* pAI = AIMan::GetInstance();
+    return pAI ? &pAI->GetProcessor().GetNodeMan() : nullptr;
+}
+
+void AIShotMan::ReadAimWedge(uint32_t uEquip, float& fMin, float& fMax)
+{
+    const QelPtr<const QelScript::Datum> pTree = EquipData::Get(static_cast<int32_t>(uEquip));
+    ReadFirstWedge(GadgetOf(pTree), fMin, fMax);
+}
 
 // ---- Random draws -------------------------------------------------------------------------------
 
@@ -196,6 +202,11 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_PneumaticDrill: return TestDrill(uEquip);
         case kEquip_LightningStrike: return TestLightningStrike(uEquip);
         case kEquip_Marshy: return TestMarshy(uEquip);
+        case kEquip_Shotgun:
+        case kEquip_Uzi: return TestDirectFire(uEquip);
+        case kEquip_RisingPunch:
+        case kEquip_BaseballBat:
+        case kEquip_Prod: return TestMelee(uEquip);
         default: return true;
     }
 }

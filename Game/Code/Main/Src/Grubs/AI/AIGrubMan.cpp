@@ -157,8 +157,7 @@ void AIGrubMan::StepTestGrub()
 
 void AIGrubMan::StepMoveTest()
 {
-    m_uTestClock += kStep;
-    StepTestGrub();
+    StepGadgetTest();
     if (AISimulationManager* pSimulation = AISimulationManager::GetInstance()) pSimulation->UpdateDynamicPhysEnts(kStep);
 }
 
@@ -201,6 +200,19 @@ void AIGrubMan::BeginMoveTest(const XVector2f& vStart, uint32_t eMove)
     }
     StepMoveTest();
     StepMoveTest();
+}
+
+void AIGrubMan::BeginGadgetTest()
+{
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    m_pTestGrub = pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
+    m_uTestClock = 0;
+}
+
+void AIGrubMan::StepGadgetTest()
+{
+    m_uTestClock += kStep;
+    StepTestGrub();
 }
 
 bool AIGrubMan::StepFallTest(XVector2f& vPosition)

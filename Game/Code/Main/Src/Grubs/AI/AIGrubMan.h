@@ -123,6 +123,11 @@ public:
     bool StepFallTest(XVector2f& vPosition);
     // The same for another creature (the one a simulated blast threw).
     bool StepFallTest(Grub& grub, XVector2f& vPosition);
+    // A test of the current creature's gadget: the creature is the test creature, the test
+    // clock 0.
+    void BeginGadgetTest();
+    // One simulated step of it: test clock + 33, the physics' step, the creature's update.
+    void StepGadgetTest();
     Grub* GetTestGrub() const { return m_pTestGrub; }
     const XVector2f& GetTestStart() const { return m_vTestStart; }
 

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class AINodeMan;
 class Grub;
 class PhysicalEntity;
 struct PayloadParams;
@@ -218,6 +219,13 @@ public:
 
     // The aimed tests try this many random aims before they give up.
     static constexpr uint32_t kAimAttempts = 51;
+    // A driven gadget that has not responded to Fire within this many steps, or not finished
+    // within the second bound once it did, is given up.
+    static constexpr uint32_t kGadgetResponseSteps = 201;
+    static constexpr uint32_t kGadgetFinishSteps = 2001;
+    // The direct-fire aim (degrees from up, the sign by the quarter) along the line from the
+    // source to the target.
+    static float DirectAim(const XVector2f& vSource, const XVector2f& vTarget);
     // The tests of one equipment begin: the counters cleared, the start (the turn clock) noted,
     // the first candidate made. True when the equipment has none. An id outside the equipment
     // table, or one without its data, is reported (once for each id) and has none.
@@ -350,6 +358,34 @@ private:
     // A candidate from the node with the facing (and the target creature, when there is one),
     // scored at once where it stands and filed.
     void ScorePlaced(uint32_t uEquip, int32_t nNode, uint32_t uFacing, int32_t nTarget);
+    // The current creature and the turn processor's movement graph, null without them.
+    static Grub* TestGrub();
+    static AINodeMan* TestNodes();
+    // The first aim wedge of the equipment's gadget as aims from up, (0, 180) without one.
+    static void ReadAimWedge(uint32_t uEquip, float& fMin, float& fMax);
+
+    // The gadget-driven tests (AIEquipTestsGadgetDrive.cpp).
+    // The shotgun and the uzi from each node at each target the line of fire reaches, the gadget
+    // fired; a gadget that does not respond drops its candidate.
+    bool TestDirectFire(uint32_t uEquip);
+    // The rising punch, the bat and the prod from each node beside an enemy standing clear of it,
+    // either facing, the gadget swung; a gadget that does not respond or finish ends the tests.
+    bool TestMelee(uint32_t uEquip);
+    // The next (node, target) of the direct fire; a second shot that has found nothing starts
+    // again as a first shot. False past the last node.
+    bool NextDirectFirePair(int32_t& nNode, uint32_t& uTarget);
+    // The candidate's launch into the record; the creature at its source with its facing holds
+    // the equipment's gadget (kept by the step's snapshot) at the candidate's aim, the watcher
+    // attached. False without the gadget or the creature.
+    bool BeginGadgetDrive();
+    // Fire pressed through the computer's device each step (move-test steps or plain ones) until
+    // the gadget responds; false after kGadgetResponseSteps.
+    bool DriveUntilResponded(bool bMoveTestSteps);
+    // Fire released, steps until the gadget finishes; false after kGadgetFinishSteps.
+    bool DriveUntilFinished();
+    void PressDriveFire(float fValue);
+    // The gadget's listener put back; with bReleaseAll every action of the device released.
+    void EndGadgetDrive(bool bReleaseAll);
 
     uint32_t m_uCurrentTestEquip = kEquip_Nothing;
     uint32_t m_uSecondShotMode = 0;
@@ -381,6 +417,9 @@ private:
     bool m_bWatcherResponded = false;
     bool m_bWatcherFinished = false;
     bool m_bWatcherThird = false;
+    // The driven gadget's listener before the drive attached the watcher; set while attached.
+    GadgetWatcher* m_pDriveListener = nullptr;
+    bool m_bDriveAttached = false;
 
     static inline AIShotMan* c_pTheInstance = nullptr;
     static inline uint32_t c_uNextShotId = 0;

@@ -121,13 +121,14 @@ public:
 
     // For BeginSimulation: the capacity goes back to its first size (a larger buffer stays).
     void ResetCapacity() { m_uCapacity = kInitialCapacity; }
+    // The object has an entry in the snapshot of this step.
+    bool IsRegistered(const TaskObject* pObject) const;
 
 private:
     // The three crate bots join the snapshot and the simulation and are updated by hand
     // (collection, interaction, destruction); a bot the round lacks is left out.
     void AddCrateBots();
     void AddTestEquipGadgets(GadgetMan& gadgets);
-    bool IsRegistered(const TaskObject* pObject) const;
 
     SnapshotEntry m_Entries[kMaxSnapshottedItems] = {};
     std::vector<uint8_t> m_Snapshot;

@@ -16,6 +16,7 @@
 #include "QelScript/Value.h"
 #include "XBase/QelAssert.h"
 
+#include <array>
 #include <cstring>
 
 GRUBS_IMPLEMENT_TASK_CLASS(DirectorService, TaskObject, XEntityClass, &CLSID_DirectorService);
@@ -63,7 +64,36 @@ void DirectorService::Start()
     m_Actor.m_uType = ActorState::kType_Director;
     m_live.m_nShakeRequest = m_live.m_nLockRequest = m_live.m_nZoomRequest = kInvalidCameraRequestId;
     m_live.m_uPlayCounter = 0;
-    LoadLibrary(kLibraryPath);
+    LoadLibrary(GetLibraryPath());
+}
+
+namespace {
+
+// The library path is a module text of fixed size, kept from one match to the next.
+std::array<char, DirectorService::kMaxLibraryPath + 1>& LibraryPath()
+{
+    static std::array<char, DirectorService::kMaxLibraryPath + 1> path = [] {
+        std::array<char, DirectorService::kMaxLibraryPath + 1> text{};
+        std::strncpy(text.data(), DirectorService::kLibraryPath, DirectorService::kMaxLibraryPath);
+        return text;
+    }();
+    return path;
+}
+
+}  // namespace
+
+bool DirectorService::SetLibraryPath(const char* pszPath)
+{
+    if (!pszPath || std::strlen(pszPath) > kMaxLibraryPath) return false;
+    std::array<char, kMaxLibraryPath + 1>& path = LibraryPath();
+    path.fill('\0');
+    std::memcpy(path.data(), pszPath, std::strlen(pszPath));
+    return true;
+}
+
+const char* DirectorService::GetLibraryPath()
+{
+    return LibraryPath().data();
 }
 
 HRESULT DirectorService::LoadLibrary(const char* pszPath)

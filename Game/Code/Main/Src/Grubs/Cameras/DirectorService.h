@@ -85,6 +85,8 @@ class DirectorService : public QelLiveLevel<TaskObject, DirectorLive, 5268>, pub
     static constexpr uint32_t kUpdateMs = 33;
     static constexpr uint32_t kMaxNameLength = 63;
     static inline const char* const kLibraryPath = "scripts:/Efmv/SceneLibrary.txt";
+    // The library's path holds at most this many characters.
+    static constexpr size_t kMaxLibraryPath = 31;
 
     // A second director reports "c_pTheInstance == NULL" and leaves the instance to the first.
     DirectorService();
@@ -92,7 +94,7 @@ class DirectorService : public QelLiveLevel<TaskObject, DirectorLive, 5268>, pub
 
     static DirectorService* GetInstance() { return c_pTheInstance; }
 
-    // Type 7, no requests, counter 0, every slot free; the library loaded from kLibraryPath.
+    // Type 7, no requests, counter 0, every slot free; the library loaded from the library path.
     void Start() override;
     // Runs every playing slot; answers 33.
     uint32_t LogicalUpdate(uint32_t uGameClock) override;
@@ -102,6 +104,10 @@ class DirectorService : public QelLiveLevel<TaskObject, DirectorLive, 5268>, pub
     HRESULT LoadLibrary(const char* pszPath);
     // The same from a tree already read (tests and the lint).
     HRESULT LoadLibrary(const QelPtr<QelScript::Datum>& pLibrary);
+    // The path the next director's start loads its library from (kLibraryPath until a campaign
+    // mission names its own). A longer path than kMaxLibraryPath is refused and changes nothing.
+    static bool SetLibraryPath(const char* pszPath);
+    static const char* GetLibraryPath();
     const SceneLibrary& GetLibrary() const { return m_Library; }
 
     // ---- Requests (casting: DirectorCasting.cpp) ------------------------------------------

@@ -38,6 +38,9 @@ class BaseFlowLogic : public QelLiveLevel<BaseEntity, BaseFlowLogicLive, 12>
     virtual void Prepare(BaseFlowEnder* pEnder);
     // Expects kSignal_Init (reported otherwise, and done all the same): signals kSignal_Play.
     virtual void Play();
+    // Whether the flow is loading what it plays, which may take any number of passes: nothing
+    // simulated advances meanwhile. A plain flow never loads.
+    virtual bool IsLoading() const { return false; }
 
     // A dead logic stays dead: nothing changes, not even the time. Otherwise the signal, its time
     // (the game clock) and a fresh update count.

@@ -54,6 +54,7 @@ void BaseMatchLogic::Start()
 uint32_t BaseMatchLogic::LogicalUpdate(uint32_t)
 {
     CountSignalUpdate();
+    HoldMatchTimeWhileLoading();
     if (!IsFlowSignal(GetSignal())) {
         LeaveAtOnce();
         return 33;
@@ -106,6 +107,17 @@ void BaseMatchLogic::AbortMatch()
 }
 
 // ---- Round start ----------------------------------------------------------------------------------
+
+void BaseMatchLogic::HoldMatchTimeWhileLoading()
+{
+    // The match's time is the time it is played: it stands while a round loads (the statistics
+    // update after this object, their parent), as long as the player may take on the landscape
+    // screen or a program takes to build the land.
+    BaseMatchStats* pStats = BaseMatchStats::GetInstance();
+    if (!pStats) return;
+    if (m_FlowLogic && m_FlowLogic->IsLoading()) pStats->Disable();
+    else pStats->Enable();
+}
 
 void BaseMatchLogic::StartRound()
 {

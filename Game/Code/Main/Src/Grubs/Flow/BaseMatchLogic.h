@@ -73,6 +73,8 @@ class BaseMatchLogic : public QelLiveLevel<BaseFlowLogic, BaseMatchLogicLive, 4>
     int32_t GetTeamGuest(uint32_t uTeam) const { return uTeam < 4 ? m_TeamGuests[uTeam] : 100; }
 
 private:
+    // The statistics skip their updates while the round loads.
+    void HoldMatchTimeWhileLoading();
     void StartRound();
     void WatchRound();
     void WaitForPlaying();

@@ -26,6 +26,7 @@
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Hud/HudClassIds.h"
 #include "Grubs/Landscape/LandGen.h"
+#include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadWatcherCache.h"
@@ -217,15 +218,21 @@ uint32_t BaseRoundLogic::LogicalUpdate(uint32_t uGameClock)
         QelAssertFailed(__FILE__, __LINE__, "m_Ld.UpdateSub <= kUpdateSub_None");
         m_live.m_UpdateSub = kUpdateSub_None;
     }
+    // Loading may take any number of passes: nothing simulated may advance meanwhile, nor while
+    // a fade of the loading runs (the generator screen's round builds its land over one).
+    if (IsLoading())
+        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->SetTime(0);
     if (m_live.m_UpdateSub != kUpdateSub_None) {
         RunUpdateSub();
         return TaskMan::kLogicalStepMs;
     }
-    // Loading may take any number of passes: nothing simulated may advance meanwhile.
-    if (m_live.m_Update >= kUpdate_WaitPrepare && m_live.m_Update <= kUpdate_Pause9)
-        if (TaskMan* pTasks = TaskMan::GetInstance()) pTasks->SetTime(0);
     RunState();
     return TaskMan::kLogicalStepMs;
+}
+
+bool BaseRoundLogic::IsLoading() const
+{
+    return m_live.m_Update >= kUpdate_WaitPrepare && m_live.m_Update <= kUpdate_Pause9;
 }
 
 void BaseRoundLogic::RunUpdateSub()
@@ -349,17 +356,19 @@ void BaseRoundLogic::Update_OpenGenerator()
     // The player chooses on the screen: the flow's lock is let go until the screen has gone (the
     // screen change takes and gives back its own).
     GameFlowLinks::ReleaseUiLock();
-    if (!ScreenRandomLandscapeHandler::Open()) {
+    const bool bShown = s_bShowsGeneratorScreen && ScreenRandomLandscapeHandler::Open();
+    if (!bShown) {
         GameFlowLinks::TakeUiLock();
-        // Without the front end (the match tool, tests) the screen cannot be shown; rather than
-        // play on no landscape, the landscape is made as a round without the screen makes it.
-        if (!g_bRoundGeneratorScreenReported) {
+        // Without the front end (tests) the screen cannot be shown, and the match tool replaying
+        // a stored match shows none. The round's specification holds what the screen chose, so
+        // the round plays the land the screen shows for it, made as the screen makes it.
+        if (s_bShowsGeneratorScreen && !g_bRoundGeneratorScreenReported) {
             g_bRoundGeneratorScreenReported = true;
-            QelAssertFailed(__FILE__, __LINE__,
-                            "BaseRoundLogic : the landscape generator screen cannot be opened; the landscape is made without it");
+            LogGameInfo("BaseRoundLogic : the landscape generator screen cannot be opened; its landscape is made without it\n");
         }
         m_bNoGeneratorScreen = true;
         CreateManager(CLSID_RandomLandObjectMan);
+        MakeScreenLandscapeWithoutScreen();
         SetUpdate(kUpdate_MakeLand, kUpdateSub_HideBegin);
         return;
     }
@@ -373,9 +382,20 @@ void BaseRoundLogic::Update_WaitGeneratorScreen()
 {
     // The preview shows once the generator has built it.
     if (g_pLodLand) g_pLodLand->SetVisible(!LandGen::IsGenerating(false));
-    if (ScreenRandomLandscapeHandler::IsUp()) return;
-    LogGameInfo(" ************  Screen gone  \n");
+    if (m_bNoGeneratorScreen) {
+        // The screen's stand-in: its land is built, and handed to the match as the screen's
+        // close hands it.
+        if (LandGen::IsGenerating(false)) return;
+        LandGen::KeepPreviewForMatch();
+    } else {
+        if (ScreenRandomLandscapeHandler::IsUp()) return;
+        LogGameInfo(" ************  Screen gone  \n");
+    }
     if (RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->FinaliseObjects();
+    if (m_bNoGeneratorScreen) {
+        SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
+        return;
+    }
     if (ScreenRandomLandscapeHandler::IsCancelled()) {
         // The player backed out: the round is given up and the front end comes back.
         ScoreKeeper::SetMatchOver();
@@ -391,19 +411,26 @@ void BaseRoundLogic::MakeLandscapeWithoutScreen()
     LandGen::Generate(nullptr, true);
 }
 
+void BaseRoundLogic::MakeScreenLandscapeWithoutScreen()
+{
+    // What the screen does as it opens: its land data from the round's specification, generated
+    // as its preview.
+    g_PreviewLandData.SetFromMatchSpec();
+    LandGen::Generate(&g_PreviewLandData, true);
+}
+
 void BaseRoundLogic::Update_MakeLand()
 {
-    if (MatchSpec::GetCurrentRoundRoundFlag3() && !m_bNoGeneratorScreen) {
+    if (MatchSpec::GetCurrentRoundRoundFlag3()) {
         Update_WaitGeneratorScreen();
         return;
     }
     UpdateLoadingScreen();
     MakeLandscapeWithoutScreen();
     UpdateLoadingScreen();
-    // The generator screen's round hid the loading screen for it and fades it back in; any other
-    // round keeps the one the game flow put up (it is shown once, and hidden once when play nears).
-    if (MatchSpec::GetCurrentRoundRoundFlag3()) SetUpdate(kUpdate_LoadTheme, kUpdateSub_ShowBegin);
-    else SetUpdate(kUpdate_LoadTheme);
+    // A round without the generator screen keeps the loading screen the game flow put up (it is
+    // shown once, and hidden once when play nears).
+    SetUpdate(kUpdate_LoadTheme);
 }
 
 void BaseRoundLogic::UpdateLoadingScreen()
@@ -439,7 +466,7 @@ void BaseRoundLogic::Update_WaitLand5()
     UpdateLoadingScreen();
     if (LandGen::IsGenerating(true)) return;
     LogGameInfo(" ****   Update_WaitLand5   SetLandVisibility   true \n");
-    if (!MatchSpec::GetCurrentRoundRoundFlag3() || m_bNoGeneratorScreen)
+    if (!MatchSpec::GetCurrentRoundRoundFlag3())
         if (RandomLandObjectMan* pObjects = RandomLandObjectMan::GetInstance()) pObjects->FinaliseObjects();
     ShowLandscape();
     if (g_pLodLand) g_pLodLand->UpdateWholeTexture();

@@ -134,6 +134,12 @@ class BaseRoundLogic : public QelLiveLevel<BaseFlowLogic, BaseRoundLogicLive, 28
     // read it; the front end clears it when it starts a mission). False at program start.
     static bool GetRoundVictory() { return s_bRoundVictory; }
     static void SetRoundVictory(bool bVictory) { s_bRoundVictory = bVictory; }
+    // States 0 to 9: the round is being set up and holds the game's clock.
+    bool IsLoading() const override;
+    // Whether a round made on the generator screen shows it (the default). A program that shows
+    // no screen (the match tool replaying a stored match) has such a round play the land the
+    // screen would show for the round's specification, as where the screen cannot be opened.
+    static void SetShowsGeneratorScreen(bool bShows) { s_bShowsGeneratorScreen = bShows; }
 
 private:
     // A state change; reported ("m_Ld.UpdateSub == kUpdateSub_None") while a fade runs.
@@ -167,6 +173,9 @@ private:
     void RegisterPhysicsDescriptors();
     void ApplyEquipPanelStyle();
     void MakeLandscapeWithoutScreen();
+    // A round made on the generator screen where the screen cannot be shown: the landscape the
+    // screen shows for the round's specification (g_PreviewLandData), started.
+    void MakeScreenLandscapeWithoutScreen();
     // The 3-D landscape shown, when there is a landscape.
     static void ShowLandscape();
 
@@ -226,8 +235,9 @@ private:
     std::vector<const TaskObject*> m_RootChildrenBefore;
     uint8_t m_bSpeechBanksLoaded = 0;
     uint8_t m_bThemeLoaded = 0;
-    bool m_bNoGeneratorScreen = false;  // set-up only: the screen could not be opened
+    bool m_bNoGeneratorScreen = false;  // set-up only: the screen could not be opened, its land is made here
     bool m_bCheckpointRestoreQueued = false;  // state 27 only: a retry from the checkpoint is queued
 
     static inline bool s_bRoundVictory = false;
+    static inline bool s_bShowsGeneratorScreen = true;
 };

@@ -392,19 +392,81 @@ struct FlowSuccessors
     }
 };
 
-// The widest line the flow can have: corners narrow a line, unless a hostile item record gives one
-// a negative width. No finite number when a corner's width is none.
-float GuiFlowWidestLine(const Gui::FlowBook& Book, float Width)
+// The widest lines the flow can have, anywhere on a page and at its top: corners narrow the lines
+// that reach into them, unless a hostile item record gives one a negative width, counted here as
+// widening every line. A line holds at least one height of the page, and the corners that narrow
+// a line there narrow it, so the widest line is the widest at any one height. No finite numbers
+// when a corner's width is none.
+struct FlowLineWidths
 {
-    float Widest = Width;
-    for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
-        const Gui::Ref<Gui::BaseItemImpl>& Corner = Book.GetCorner(static_cast<Gui::FlowCorner>(c));
-        if (Corner.IsEmpty()) continue;
-        const float w = Corner->GetWidth();
-        if (!std::isfinite(w)) return std::numeric_limits<float>::quiet_NaN();
-        if (w < 0.0f) Widest -= w;
+    float Widest = 0.0f;
+    float Top = 0.0f;
+};
+
+class FlowCornerWidths
+{
+public:
+    FlowCornerWidths(const Gui::FlowBook& Book, float Width, float Height) : m_Book(Book), m_Width(Width), m_Height(Height) {}
+
+    FlowLineWidths Lines() const
+    {
+        FlowLineWidths Out;
+        float Widening = 0.0f;
+        for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
+            const Gui::Ref<Gui::BaseItemImpl>& Corner = Book(c);
+            if (Corner.IsEmpty()) continue;
+            const float w = Corner->GetWidth();
+            if (!std::isfinite(w)) return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+            if (w < 0.0f) Widening -= w;
+        }
+        Out.Top = At(m_Height) + Widening;
+        Out.Widest = Out.Top;
+        if (!std::isfinite(m_Height)) return Out;
+        // Which corners reach a height changes only at their edges: between them one height stands
+        // for all.
+        std::vector<float> Edges = {0.0f, m_Height};
+        for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
+            if (Book(c).IsEmpty()) continue;
+            const float h = Book(c)->GetHeight();
+            for (float v : {h, m_Height - h})
+                if (v > 0.0f && v < m_Height) Edges.push_back(v);
+        }
+        std::sort(Edges.begin(), Edges.end());
+        for (size_t i = 0; i < Edges.size(); ++i) {
+            Out.Widest = std::max(Out.Widest, At(Edges[i]) + Widening);
+            if (i + 1 < Edges.size()) Out.Widest = std::max(Out.Widest, At(Edges[i] + (Edges[i + 1] - Edges[i]) * 0.5f) + Widening);
+        }
+        return Out;
     }
-    return Widest;
+
+private:
+    const Gui::Ref<Gui::BaseItemImpl>& Book(int32_t c) const { return m_Book.GetCorner(static_cast<Gui::FlowCorner>(c)); }
+    // The width at height v less the corners of a positive width that reach it (as the available
+    // width takes them from a line reaching v).
+    float At(float v) const
+    {
+        float Width = m_Width;
+        for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
+            if (Book(c).IsEmpty()) continue;
+            const float w = Book(c)->GetWidth();
+            const float h = Book(c)->GetHeight();
+            const bool bTop = c == Gui::kCorner_TopLeft || c == Gui::kCorner_TopRight;
+            const bool bReaches = bTop ? v > m_Height - h : v < h;
+            if (bReaches && w > 0.0f) Width -= w;
+        }
+        return Width;
+    }
+
+    const Gui::FlowBook& m_Book;
+    float m_Width;
+    float m_Height;
+};
+
+FlowFinishBound GuiFlowBound(const Gui::FlowBook& Book, float Width, float Height)
+{
+    const FlowLineWidths Lines = FlowCornerWidths(Book, Width, Height).Lines();
+    // Where corners leave no width, no word with a width fits.
+    return FlowFinishBound(Book.GetAtoms(), std::max(Lines.Widest, 0.0f), Height, std::max(Lines.Top, 0.0f));
 }
 
 // Walks a page's atoms in order, telling the paragraphs that count no spacing.
@@ -429,7 +491,7 @@ public:
 
     FlowWork(FlowBook& Book, float Width, float Height, uint32_t MaxStates)
         : m_Book(Book), m_Atoms(Book.GetAtoms()), m_Width(Width), m_Height(Height), m_MaxStates(std::min(MaxStates, kMostStates)),
-          m_Bound(Book.GetAtoms(), GuiFlowWidestLine(Book, Width), Height)
+          m_Bound(GuiFlowBound(Book, Width, Height))
     {
         m_Slots.assign(kFirstSlots, 0);
     }
@@ -461,11 +523,13 @@ private:
     void Successors(const FlowState& s, int32_t Index, FlowSuccessors& Out) const;
     void Expand(int32_t Index);
     // The cost of one complete layout, made before the search by going on with a line while the
-    // next run of words fits it and to a new page when the paragraph's tallest word would not fit
-    // below; infinite when it ends before the text does. The search leaves out what cannot beat
-    // it, which keeps its own layout wherever that costs no more.
-    double Dive(const FlowState& Start) const;
-    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next) const;
+    // next run of words fits it, across and down, and to a new page when the tallest word to come
+    // would not fit below; infinite when it ends before the text does. The search leaves out what
+    // cannot beat it, which keeps its own layout wherever that costs no more. The tallest word to
+    // come is the paragraph's (a paragraph keeps to a page where it can) or the next run's (long
+    // paragraphs with one tall word fill their pages); the cheaper complete layout counts.
+    double Dive(const FlowState& Start, bool bParagraphTallest) const;
+    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest) const;
     void SetCeiling(double Ceiling);
     // A state no finish can take to a complete layout at most the ceiling's cost.
     bool Beyond(const FlowState& s) const;
@@ -699,43 +763,48 @@ void FlowWork::Expand(int32_t Index)
     for (int32_t i = 0; i < Next.Count; ++i) Add(Next.States[i]);
 }
 
-double FlowWork::Dive(const FlowState& Start) const
+double FlowWork::Dive(const FlowState& Start, bool bParagraphTallest) const
 {
     FlowState s = Start;
     FlowSuccessors Next;
     while (s.Atom >= 0) {
         Successors(s, -1, Next);
         if (Next.Count == 0) return std::numeric_limits<double>::infinity();
-        s = Next.States[DiveMove(s, Next)];
+        s = Next.States[DiveMove(s, Next, bParagraphTallest)];
     }
     return s.Cost;
 }
 
-int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next) const
+int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest) const
 {
     const int32_t After = m_Book.Next(s.Atom);
+    const float Tallest = bParagraphTallest ? m_Bound.TallestToParagraphEnd(After) : m_Bound.RunHeight(After);
     for (int32_t i = 0; i < Next.Count; ++i) {
-        if (Next.Moves[i] == kFlowMove_On && Next.States[i].Hmax + m_Bound.RunWidth(After) <= Available(s.Vmin, s.Vmax))
+        const FlowState& t = Next.States[i];
+        if (Next.Moves[i] == kFlowMove_On && t.Hmax + m_Bound.RunWidth(After) <= Available(s.Vmin, s.Vmax) &&
+            s.Vmax - m_Bound.RunHeight(After) >= 0.0f)
             return i;
-        if (Next.Moves[i] == kFlowMove_Line && Next.States[i].Vmin >= m_Bound.TallestToParagraphEnd(After)) return i;
+        if (Next.Moves[i] == kFlowMove_Line && t.Vmin >= Tallest) return i;
     }
     return Next.Count - 1;
 }
 
-// Below 2^22 a sum rounds by at most a quarter, so a step adds at least a half and a break at least
-// 9,999; below 2^32 by at most 256, and a break of five additions still adds 8,000. Beyond, only a
-// finish that fits no line is left out.
+// A float sum at most the ceiling rounds by at most half a unit in its last place, e: a step (one
+// addition of 1) adds at least 1 - e, a break at a space (two additions beyond its step's) at least
+// 9,999 - 2e, and a page break at a paragraph, which adds no step's 1, at least both together.
+// Beyond 2^32 only a finish that fits no line is left out.
 void FlowWork::SetCeiling(double Ceiling)
 {
     m_Ceiling = Ceiling;
-    if (Ceiling < 4194304.0) {
-        m_StepLeast = 0.5;
-        m_BreakLeast = 9999.0;
-    } else if (Ceiling < 4294967296.0) {
-        m_BreakLeast = 8000.0;
-    } else {
+    if (!(Ceiling < 4294967296.0)) {
         m_Ceiling = std::numeric_limits<double>::infinity();
+        return;
     }
+    int Exponent = 0;
+    std::frexp(Ceiling, &Exponent);  // the ceiling is below 2^Exponent
+    const double Rounding = std::ldexp(1.0, Exponent - 25);
+    m_StepLeast = std::max(0.0, 1.0 - Rounding);
+    m_BreakLeast = 9999.0 - 2.0 * Rounding;
 }
 
 bool FlowWork::Beyond(const FlowState& s) const
@@ -744,7 +813,11 @@ bool FlowWork::Beyond(const FlowState& s) const
     if (Breaks == FlowFinishBound::kNoFinish) return true;
     if (!(m_Ceiling < std::numeric_limits<double>::infinity()) || s.Atom < 0) return false;
     const double Steps = double(int32_t(m_Atoms.size()) - s.Atom);
-    return double(s.Cost) + m_StepLeast * Steps + m_BreakLeast * double(Breaks) > m_Ceiling;
+    const double Least = double(s.Cost) + m_StepLeast * Steps + m_BreakLeast * double(Breaks);
+    if (Least > m_Ceiling) return true;
+    // A page break adds at least a break's cost beyond the line break at a space it takes the place
+    // of, and more than that at a paragraph.
+    return Least + m_BreakLeast * double(m_Bound.PageBreaks(s.Atom, s.Hmax, s.Vmax)) > m_Ceiling;
 }
 
 int32_t FlowWork::Run(const FlowState& Start)
@@ -765,7 +838,7 @@ FlowLayout::Result FlowWork::Search(std::vector<FlowState>& Chain)
     FlowState Start;
     Start.LineStart = Start.Atom = m_Book.Next(0);
     Start.Vmin = Start.Vmax = m_Height;
-    SetCeiling(Dive(Start));
+    SetCeiling(std::min(Dive(Start, true), Dive(Start, false)));
     int32_t Final = Run(Start);
     // Nothing at most the dive's cost: the cheapest layout the search reaches costs more (a state
     // it merged had another line top than the dive's), so it searches again without the ceiling.

@@ -1,5 +1,6 @@
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 
+#include "Grubs/Cameras/DirectorService.h"
 #include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeEvents.h"
@@ -47,7 +48,7 @@ constexpr const char* kBriefings[] = {"ScreenLocalPlayCampaignBriefing", "Screen
 constexpr const char* kNodeMeshFormats[] = {"Mission%u", "GrubOp%u"};
 // Both mounted paths are held to the buffers the stored levels were made for.
 constexpr size_t kMaxLevelPath = 255;
-constexpr size_t kMaxSceneLibraryPath = 31;
+constexpr size_t kMaxSceneLibraryPath = DirectorService::kMaxLibraryPath;
 
 std::string Format(const char* pszFormat, uint32_t a, uint32_t b = 0)
 {
@@ -480,6 +481,8 @@ bool ScreenCampaignSelectionHandler::StartMission()
         QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
         return false;
     }
+    // The mission's own scenes, for the director the match starts (the path was measured above).
+    DirectorService::SetLibraryPath(mission.MappedSceneLibraryPath.CStr());
     QELASSERT(UserMatchParameters::GetNumTeams() == 1);
     const uint32_t uOwner = UserMan::GuiUserToPeepIndex(static_cast<int32_t>(m_GuiUser));
     if (mission.bTeamSetByScript && uOwner < kMaxPeeps) MatchSpecBuilder::ApplyPlayerTeamToMissionByClass(uOwner);

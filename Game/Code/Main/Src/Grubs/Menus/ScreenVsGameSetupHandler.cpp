@@ -170,14 +170,22 @@ FeBaseScreenHandler* ScreenVsGameSetupHandler::Create(const Gui::Ref<Gui::GridIt
 
 bool ScreenVsGameSetupHandler::EnsureCurrentScheme()
 {
-    if (Ump::GetScheme().IsValid()) return true;
     const uint32_t uGameType = Ump::GetGameType() == kRoundType_Vuzoz ? kRoundType_Vuzoz : kRoundType_Deathmatch;
-    Scheme scheme = SaveGameHelper::ReadLastScheme(uGameType, UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer());
-    if (!scheme.IsValid()) scheme = SchemeMan::CloneScheme(uGameType, 0);
-    if (!scheme.IsValid()) return false;
-    Ump::SetGameType(uGameType);
-    Ump::SetScheme(scheme);
-    return true;
+    // Mended: a fort match's set-up with a scheme of other rounds (or the other way round) would
+    // build rounds without forts on the fort set-up: such a scheme counts as none.
+    const Scheme& current = Ump::GetScheme();
+    if (current.IsValid() && (current.GetGameType() == kRoundType_Vuzoz) == (uGameType == kRoundType_Vuzoz)) return true;
+    const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
+    for (const uint32_t uType : {uGameType, static_cast<uint32_t>(kRoundType_Deathmatch)}) {
+        Scheme scheme = SaveGameHelper::ReadLastScheme(uType, gamer);
+        if (!scheme.IsValid() || static_cast<uint32_t>(scheme.GetGameType()) != uType) scheme = SchemeMan::CloneScheme(uType, 0);
+        if (!scheme.IsValid()) continue;
+        Ump::SetGameType(uType);
+        Ump::SetScheme(scheme);
+        return true;
+    }
+    Ump::SetScheme(Scheme());
+    return false;
 }
 
 void ScreenVsGameSetupHandler::Initialise()
@@ -688,6 +696,7 @@ void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
     const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
     UserTeamData team(*Ump::GetTeam(static_cast<uint8_t>(nSlot)));
     const uint32_t uCount = ResourceGroupMan::GetFortCount();
+    if (uCount == 0) return;
     uint32_t uStart = uCount;
     for (uint32_t i = 0; i < uCount; ++i) {
         FortInfo info;
@@ -697,8 +706,11 @@ void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
             break;
         }
     }
-    if (uStart == uCount) return;
-    for (uint32_t k = 1; k < uCount; ++k) {
+    // Mended: a team without a known fort (a profile made before it chose one) starts the walk
+    // before the first fort rather than staying without one.
+    const uint32_t uSteps = uStart == uCount ? uCount : uCount - 1;
+    if (uStart == uCount) uStart = uCount - 1;
+    for (uint32_t k = 1; k <= uSteps; ++k) {
         FortInfo info;
         if (XFAILED(ResourceGroupMan::ReadFort((uStart + k) % uCount, info))) continue;
         const bool bUnlocked = !info.ProgressRequired || !*info.ProgressRequired ||

@@ -29,6 +29,13 @@ bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, co
     if (uEntry >= m_uEntries) return false;
     Entry& entry = m_pEntries[uEntry];
     if (!SameMotion(entry.subject, subject) || !SameMotion(entry.partner, partner)) return false;
+    return KeepMiss(uEntry);
+}
+
+bool PairTestMemo::KeepMiss(uint32_t uEntry)
+{
+    if (uEntry >= m_uEntries) return false;
+    Entry& entry = m_pEntries[uEntry];
     entry.uEpoch = m_uEpoch;
     // The bodies are as the entry found them, whatever touched them meanwhile.
     entry.uRun = m_uRun;

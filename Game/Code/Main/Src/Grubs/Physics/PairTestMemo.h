@@ -71,6 +71,8 @@ public:
     // After a test that missed and reported nothing: the entry becomes a known miss when both
     // bodies are as the test found them (answers whether they were).
     bool ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // The same for a test known to have written neither body: no bytes are compared.
+    bool KeepMiss(uint32_t uEntry);
     // The entry's bodies after a test that was run: a slot whose motion bytes are no longer the
     // ones the entry was made with is touched.
     void TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);

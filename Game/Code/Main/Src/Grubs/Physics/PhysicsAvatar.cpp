@@ -26,15 +26,6 @@ void PhysicsAvatar::ResetInUse(AvatarBody& body)
     body.Reset();
 }
 
-void PhysicsAvatar::SetAngle(float fAngle)
-{
-    if (fAngle == m_fNewAngle) return;
-    // The run time's cosine and sine, rounded to float: every peer computes the same rotation.
-    m_vRot.x = static_cast<float>(std::cos(static_cast<double>(fAngle)));
-    m_vRot.y = static_cast<float>(std::sin(static_cast<double>(fAngle)));
-    m_fNewAngle = fAngle;
-}
-
 void PhysicsAvatar::SetRadius(float fRadius)
 {
     m_fRadius = fRadius;
@@ -174,35 +165,9 @@ bool PhysicsAvatar::HasLinks() const
     return false;
 }
 
-void PhysicsAvatar::Predict()
-{
-    m_vNewPos = {m_vPos.x + m_vVel.x, m_vPos.y + m_vVel.y};
-    SetAngle(m_fAngle + m_fSpin);
-}
-
-void PhysicsAvatar::ResetPrediction()
-{
-    m_vNewPos = m_vPos;
-    SetAngle(m_fAngle);
-}
-
 void PhysicsAvatar::RefreshMassCopies(const AvatarBody& body)
 {
     m_fMass = body.m_fMass;
     m_fWorkI = body.m_fWorkI;
     QELASSERT((m_fWorkI == -1) || (m_eShape != kAS_Box ));
-}
-
-void PhysicsAvatar::AddVelocity(const XVector2f& v)
-{
-    m_vVel.x += v.x;
-    m_vVel.y += v.y;
-    QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
-}
-
-void PhysicsAvatar::SubVelocity(const XVector2f& v)
-{
-    m_vVel.x -= v.x;
-    m_vVel.y -= v.y;
-    QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
 }

@@ -9,8 +9,11 @@
 #include "Grubs/Physics/AvatarBody.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
+#include "XBase/QelAssert.h"
+#include "XBase/StandardWrappers.h"
 #include "XMath/XVector2.h"
 
+#include <cmath>
 #include <cstdint>
 
 class AvatarDescriptor;
@@ -78,8 +81,16 @@ struct PhysicsAvatar
     bool IsInUse() const { return (m_uFlags & kAF_InUse) != 0; }
     uint32_t GetFlags() const { return m_uFlags; }
 
-    // The predicted angle; the rotation is computed only when it changes.
-    void SetAngle(float fAngle);
+    // The predicted angle; the rotation is computed only when it changes. Inline: the contact
+    // rounds set angles that mostly did not change.
+    void SetAngle(float fAngle)
+    {
+        if (fAngle == m_fNewAngle) return;
+        // The run time's cosine and sine, rounded to float: every peer computes the same rotation.
+        m_vRot.x = static_cast<float>(std::cos(static_cast<double>(fAngle)));
+        m_vRot.y = static_cast<float>(std::sin(static_cast<double>(fAngle)));
+        m_fNewAngle = fAngle;
+    }
     void SetRadius(float fRadius);
     void SetExtents(float fHalfX, float fHalfY);
     void SetVelocity(const XVector2f& vVel);
@@ -109,9 +120,17 @@ struct PhysicsAvatar
     // ---- The step's operations.
 
     // The predicted pose: position plus velocity, angle plus spin.
-    void Predict();
+    void Predict()
+    {
+        m_vNewPos = {m_vPos.x + m_vVel.x, m_vPos.y + m_vVel.y};
+        SetAngle(m_fAngle + m_fSpin);
+    }
     // The predicted pose back to the current one.
-    void ResetPrediction();
+    void ResetPrediction()
+    {
+        m_vNewPos = m_vPos;
+        SetAngle(m_fAngle);
+    }
     // The mass and inertia copies from the body ("(m_fWorkI == -1) || (m_eShape != kAS_Box )"
     // reports a box that rotates).
     void RefreshMassCopies(const AvatarBody& body);
@@ -121,8 +140,18 @@ struct PhysicsAvatar
     float GetInverseMass() const { return m_fMass > 0.0f ? 1.0f / m_fMass : 0.0f; }
     float GetInverseInertia() const { return m_fWorkI > 0.0f ? 1.0f / m_fWorkI : 0.0f; }
     // Adds (subtracts) to the velocity; a result that is not finite is reported and kept.
-    void AddVelocity(const XVector2f& v);
-    void SubVelocity(const XVector2f& v);
+    void AddVelocity(const XVector2f& v)
+    {
+        m_vVel.x += v.x;
+        m_vVel.y += v.y;
+        QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
+    }
+    void SubVelocity(const XVector2f& v)
+    {
+        m_vVel.x -= v.x;
+        m_vVel.y -= v.y;
+        QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
+    }
 
     // A link index into the first free entry ("!\"Too many links added to avatar!\"" when all ten
     // are used); removal moves the last used entry into the gap.

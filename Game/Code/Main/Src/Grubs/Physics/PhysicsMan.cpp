@@ -217,29 +217,6 @@ uint32_t PhysicsMan::GetKey(uint32_t uSlot) const
     return uSlot < AVATARS_MAX ? m_Pd.m_uValidationKeys[uSlot] : 0;
 }
 
-void PhysicsMan::ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB)
-{
-    fInverseA = 1.0f;
-    fInverseB = 1.0f;
-    if (fA > 0.0f) fInverseA = 1.0f / fA;
-    if (fB > 0.0f) fInverseB = 1.0f / fB;
-    if (fA < 0.0f) fInverseA = 0.0f;
-    if (fB < 0.0f) fInverseB = 0.0f;
-    // A zero value keeps its own inverse but makes its partner immovable for the pair.
-    if (fA == 0.0f) fInverseB = 0.0f;
-    if (fB == 0.0f) fInverseA = 0.0f;
-}
-
-void PhysicsMan::InverseMasses(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB)
-{
-    ComputeInversePair(a.m_fMass, b.m_fMass, fInverseA, fInverseB);
-}
-
-void PhysicsMan::InverseInertias(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB)
-{
-    ComputeInversePair(a.m_fWorkI, b.m_fWorkI, fInverseA, fInverseB);
-}
-
 PhysicsAvatar* PhysicsMan::SkipAvatar(uint32_t uSlot)
 {
     PhysicsAvatar* pAvatar = GetAvatar(uSlot);

@@ -168,8 +168,14 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The pair of inverses of the collision response, from the avatars' mass (or inertia)
     // copies: 1 / value for a positive value, 0 for a negative one, and a zero value leaves its
     // own inverse at 1 but makes the partner's 0.
-    static void InverseMasses(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB);
-    static void InverseInertias(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB);
+    static void InverseMasses(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB)
+    {
+        ComputeInversePair(a.m_fMass, b.m_fMass, fInverseA, fInverseB);
+    }
+    static void InverseInertias(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB)
+    {
+        ComputeInversePair(a.m_fWorkI, b.m_fWorkI, fInverseA, fInverseB);
+    }
     // The skip mark on or off; answer the avatar (null for a slot beyond the pool).
     PhysicsAvatar* SkipAvatar(uint32_t uSlot);
     PhysicsAvatar* UnskipAvatar(uint32_t uSlot);
@@ -296,8 +302,14 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // smaller inner size of the two shapes, then halvings down to one world unit, then the
     // test's hook. Pairs with a compiled shape or the landscape sweep on past a contact whose
     // normal does not face the motion. Both avatars' predicted poses are restored. Answers
-    // whether any test reported contact.
-    bool SweepPair(PairTestFn test);
+    // whether any test reported contact; bPlaced, whether it wrote the poses at all (a sweep of
+    // one step tests the predicted poses as they stand and writes none).
+    bool SweepPair(PairTestFn test, bool& bPlaced);
+    bool SweepPair(PairTestFn test)
+    {
+        bool bPlaced = false;
+        return SweepPair(test, bPlaced);
+    }
 
     // The next penetration record for the current pair (point and normal, the rest by
     // MakePenetration); null, reported, when the buffer is full.
@@ -569,7 +581,18 @@ private:
     void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
     // Room for one more check; a full buffer is reported.
     bool HasCheckRoom() const;
-    static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB);
+    static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB)
+    {
+        fInverseA = 1.0f;
+        fInverseB = 1.0f;
+        if (fA > 0.0f) fInverseA = 1.0f / fA;
+        if (fB > 0.0f) fInverseB = 1.0f / fB;
+        if (fA < 0.0f) fInverseA = 0.0f;
+        if (fB < 0.0f) fInverseB = 0.0f;
+        // A zero value keeps its own inverse but makes its partner immovable for the pair.
+        if (fA == 0.0f) fInverseB = 0.0f;
+        if (fB == 0.0f) fInverseA = 0.0f;
+    }
     void CallPreStepHooks();
     // Every registered entity's pre-step hook, in registration order.
     void CallEveryPreStepHook();
@@ -614,8 +637,9 @@ private:
         kSweep_QuietMiss,
         kSweep_Tested,
     };
-    // The check's sweep, left out when the memo knows it misses; a miss is remembered.
-    SweepOutcome SweepCheck(const CollisionCheck& check);
+    // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
+    // failure count before the check is the caller's (the count only rises).
+    SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);

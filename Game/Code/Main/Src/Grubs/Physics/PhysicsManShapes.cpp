@@ -28,8 +28,9 @@ void PhysicsMan::PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTarge
     }
 }
 
-bool PhysicsMan::SweepPair(PairTestFn test)
+bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
 {
+    bPlaced = false;
     PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     PhysicsAvatar* pPartner = m_Pair.m_pA[1];
     if (!test || !pSubject || !pPartner) return false;
@@ -50,7 +51,6 @@ bool PhysicsMan::SweepPair(PairTestFn test)
 
     bool bContact = false;
     // A sweep of one step without bisection tests the predicted poses as they stand.
-    bool bPlaced = false;
     float fPrevious = 0.0f;
     for (int32_t i = 1; i <= n; ++i) {
         // A single step tests the predicted state itself.

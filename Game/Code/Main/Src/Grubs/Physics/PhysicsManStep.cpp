@@ -411,7 +411,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         const MotionStamp before = m_pPairMemo->Now();
         const uint64_t uHandlerCallsBefore = m_uHandlerCalls;
         const uint64_t uFailuresBefore = QelAssertFailureCount();
-        const SweepOutcome eOutcome = SweepCheck(check);
+        const SweepOutcome eOutcome = SweepCheck(check, uFailuresBefore);
         // The contact responses do nothing without records: a miss that changed nothing leaves
         // every body as it was.
         const bool bContactResponse = m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim;
@@ -438,7 +438,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
     return m_pPairResponse ? m_pPairResponse(*this, a, check) : false;
 }
 
-PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check)
+PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore)
 {
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
@@ -451,13 +451,14 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check)
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
     }
-    const uint64_t uFailuresBefore = QelAssertFailureCount();
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
-    const uint64_t uFailures = QelAssertFailureCount();
-    const bool bContact = SweepPair(test);
-    if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailures &&
-        m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) && uFailures == uFailuresBefore)
+    bool bPlaced = false;
+    const bool bContact = SweepPair(test, bPlaced);
+    // The physics' own selectors and tests write no body: a sweep that placed no pose left both
+    // as the entry found them.
+    if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
+        (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) : m_pPairMemo->KeepMiss(check.uMemo)))
         return kSweep_QuietMiss;
     // What the sweep left changed is touched; a selector of someone else's may have changed any
     // body, so the rest of the rounds compare bytes.

@@ -15,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -252,6 +255,42 @@ TEST_F(DirectorServiceTest, NoSceneStartsWhileTheComputerSimulates)
     EXPECT_EQ(director->PlayScene("StartTurn", g_NullTrackable), 0);
     EXPECT_EQ(director->PlayScene("NoSuchCategory", g_NullTrackable), -1);
     EXPECT_EQ(director->GetPlayCounter(), 2u);
+}
+
+// The library path is the standard one until a mission names its own; a path that does not fit
+// its text is refused whole, and the director's start loads whatever path is set.
+TEST_F(DirectorServiceTest, TheStartLoadsTheLibraryPathSetAndALongerPathIsRefused)
+{
+    EXPECT_STREQ(DirectorService::GetLibraryPath(), "scripts:/Efmv/SceneLibrary.txt");
+    const std::string fits(DirectorService::kMaxLibraryPath, 'a');
+    const std::string tooLong = fits + "b";
+    const struct
+    {
+        const char* pszPath;
+        bool bTaken;
+        const char* pszAfter;
+    } cases[] = {{fits.c_str(), true, fits.c_str()}, {tooLong.c_str(), false, fits.c_str()}, {nullptr, false, fits.c_str()}, {"", true, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(DirectorService::SetLibraryPath(c.pszPath), c.bTaken) << (c.pszPath ? c.pszPath : "null");
+        EXPECT_STREQ(DirectorService::GetLibraryPath(), c.pszAfter);
+    }
+
+    const std::string file = "DirectorLibrary-" + std::to_string(::getpid()) + ".txt";
+    const char* const pszFile = file.c_str();
+    std::FILE* pFile = std::fopen(pszFile, "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fwrite(kServiceLibrary.data(), 1, kServiceLibrary.size(), pFile);
+    std::fclose(pFile);
+    ASSERT_TRUE(DirectorService::SetLibraryPath(pszFile));
+    QelAssertCapture capture;
+    director->LoadLibrary(QelPtr<QelScript::Datum>());
+    director->Start();
+    EXPECT_EQ(director->GetLibrary().GetSceneCount(), 3u) << "the file the path names";
+    ASSERT_TRUE(DirectorService::SetLibraryPath("nowhere:/Library.txt"));
+    director->Start();
+    EXPECT_FALSE(director->GetLibrary().IsLoaded());
+    std::remove(pszFile);
+    EXPECT_TRUE(DirectorService::SetLibraryPath(DirectorService::kLibraryPath));
 }
 
 }  // namespace

@@ -31,18 +31,25 @@ using GrubsTest::BuildConsistentSpec;
 inline constexpr const char* kEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowEnder))";
 inline constexpr const char* kLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))";
 
-// Signals Init the update after Prepare and Playing the update after Play; once its ender has a
-// verdict it leaves, then dies, one step an update.
+// Signals Init the update after Prepare (or, loading, s_uLoadingPasses updates after it) and
+// Playing the update after Play; once its ender has a verdict it leaves, then dies, one step an
+// update.
 class TestRoundLogic : public BaseFlowLogic
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
+
+    static inline uint32_t s_uLoadingPasses = 0;
+
+    bool IsLoading() const override { return s_uLoadingPasses > 0 && IsSignalled(kSignal_Prepare); }
 
     uint32_t LogicalUpdate(uint32_t) override
     {
         CountSignalUpdate();
         const bool bVerdict = GetEnder() && !GetEnder()->IsSignalled(kSignal_None);
         switch (GetSignal()) {
-            case kSignal_Prepare: SetSignal(kSignal_Init); break;
+            case kSignal_Prepare:
+                if (GetSignalUpdates() > s_uLoadingPasses) SetSignal(kSignal_Init);
+                break;
             case kSignal_Play: SetSignal(kSignal_Playing); break;
             case kSignal_Playing:
                 if (bVerdict) SetSignal(kSignal_Leave);

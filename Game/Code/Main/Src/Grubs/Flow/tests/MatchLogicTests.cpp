@@ -204,6 +204,26 @@ TEST_F(MatchLogicTest, ARoundPairIsMadeOpenedAndLockedAndTheMatchReportsItsRound
     EXPECT_TRUE(TakeConditions().empty());
 }
 
+// The match's time is the time it is played: it stands while a round loads, however long that
+// takes (a player on the landscape screen), and runs 33 a pass otherwise.
+TEST_F(MatchLogicTest, TheMatchTimeStandsWhileARoundLoads)
+{
+    TestRoundLogic::s_uLoadingPasses = 50;
+    StartMatch();
+    ASSERT_TRUE(RunUntil([&] { return logic->GetRoundLogic() && logic->GetRoundLogic()->IsLoading(); }));
+    const BaseMatchStats* pStats = BaseMatchStats::GetInstance();
+    ASSERT_TRUE(pStats);
+    Update();
+    const uint32_t uBefore = pStats->GetElapsedMatchTime();
+    uint32_t uLoadingPasses = 1;
+    for (; logic->GetRoundLogic()->IsLoading() && uLoadingPasses < 100; ++uLoadingPasses) Update();
+    EXPECT_EQ(uLoadingPasses, 50u);
+    EXPECT_EQ(pStats->GetElapsedMatchTime(), uBefore);
+    for (int i = 0; i < 5; ++i) Update();
+    EXPECT_EQ(pStats->GetElapsedMatchTime(), uBefore + 5 * 33);
+    TestRoundLogic::s_uLoadingPasses = 0;
+}
+
 TEST_F(MatchLogicTest, ARedoneRoundIsPlayedAgainAndATieEndsTheMatchWithoutAWinner)
 {
     StartMatch();

@@ -24,6 +24,8 @@
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Landscape/LandGenData.h"
+#include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Landscape/RandomLandscape.h"
 #include "Grubs/Landscape/SmokeEffect.h"
 #include "Grubs/Online/Platform.h"
@@ -322,13 +324,60 @@ TEST_F(RoundLogicTest, HoldsTheClocksWhileLoadingAndFadesOverNinetyPasses)
     MakeRound();
     RunTo(BaseRoundLogic::kUpdate_LoadTheme);
     EXPECT_EQ(round->GetUpdateSub(), BaseRoundLogic::kUpdateSub_ShowBegin);
-    // Three fade steps of 30 passes each, then the theme loads.
-    EXPECT_EQ(RunTo(BaseRoundLogic::kUpdate_WaitLand5), 91u);
-    EXPECT_EQ(taskMan->GetGameClock(), 0u);
+    // Three fade steps of 30 passes each, then the theme loads; the clock stands throughout (the
+    // generator screen's land is built over such a fade).
+    uint32_t uPasses = 0;
+    uint32_t uLatestClock = 0;
+    while (round->GetUpdate() != BaseRoundLogic::kUpdate_WaitLand5 && uPasses < 200) {
+        Run(1);
+        ++uPasses;
+        uLatestClock = std::max(uLatestClock, taskMan->GetGameClock());
+    }
+    EXPECT_EQ(uPasses, 91u);
+    EXPECT_EQ(uLatestClock, 0u);
     RunTo(BaseRoundLogic::kUpdate_WaitInit1);
     EXPECT_EQ(taskMan->GetGameClock(), 0u);
     Run(2);
     EXPECT_GT(taskMan->GetGameClock(), 0u) << "the world runs from the set-up on";
+}
+
+// Where no screen can be shown (or the program shows none), a round made on the generator screen
+// plays the land the screen shows for its specification: the screen's land data, filled from the
+// round (its stored mask variant among it, which the match's own land data would draw again),
+// then handed to the match as the screen's close hands it. No screen, no report for it.
+TEST_F(RoundLogicTest, ARoundMadeOnTheGeneratorScreenPlaysTheScreensLandWithoutTheScreen)
+{
+    for (const bool bShows : {false, true}) {
+        SCOPED_TRACE(bShows);
+        TakeLog();
+        BaseRoundLogic::SetShowsGeneratorScreen(bShows);
+        MatchSpec::SetRoundFlag3(0, true);
+        MatchSpec::SetLandSeed(0, 4321);
+        MatchSpec::SetLandKind(0, 2);
+        MatchSpec::SetLandMask(0, 3);
+        g_PreviewLandData.SetFromMatchSpec();
+        g_PreviewLandData.m_Seed = 1;
+        g_PreviewLandData.m_MaskVariant = 0;
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_MakeLand);
+        EXPECT_EQ(g_PreviewLandData.m_Seed, 4321u);
+        EXPECT_EQ(g_PreviewLandData.m_LandType, 2u);
+        EXPECT_EQ(g_PreviewLandData.m_MaskVariant, 3u);
+        RunTo(BaseRoundLogic::kUpdate_LoadTheme);
+        EXPECT_EQ(g_LandData, &g_LandGenData) << "the match's own land data from the hand-over on";
+        EXPECT_EQ(MatchSpec::GetLandSeed(), 4321u);
+        EXPECT_EQ(MatchSpec::GetLandMask(), 3u);
+        if (!bShows)
+            EXPECT_EQ(TakeLog().find("generator screen cannot be opened"), std::string::npos) << "none was to be shown";
+        taskMan->SetLocked(false);
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+    }
+    BaseRoundLogic::SetShowsGeneratorScreen(true);
+    MatchSpec::SetRoundFlag3(0, false);
+    g_LandData = nullptr;
 }
 
 uint32_t g_uRoundFadeNow = 0;

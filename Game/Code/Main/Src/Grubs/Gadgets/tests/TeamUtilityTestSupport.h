@@ -14,6 +14,7 @@
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/TeamLogic.h"
+#include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/HelperSupport.h"
 #include "Grubs/Gadgets/TweakCache.h"
 #include "Grubs/Users/InputSystem.h"

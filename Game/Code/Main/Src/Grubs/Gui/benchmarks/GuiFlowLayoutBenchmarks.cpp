@@ -1,7 +1,8 @@
 // The flow layout as help pages run it: a 400-word text of three paragraphs with a top-left
 // corner item, set on a 600 x 400 flow in a fixed-width test font (0.5 per byte at size 10); the
 // counters give the time per SetText and the states the search made. The worst a table can
-// give: its longest text (4,095 bytes) of one-letter and of two-letter words on the same flow. Then the frame cost of 100
+// give: its longest text (4,095 bytes) of one-letter and of two-letter words on the same flow, and
+// on a small flow of many pages. Then the frame cost of 100
 // shown text items whose instances already exist: the time per frame and the most heap
 // allocations of a measured frame (none are expected).
 
@@ -84,13 +85,14 @@ void BM_GuiFlowLayout(benchmark::State& state)
 }
 BENCHMARK(BM_GuiFlowLayout)->Unit(benchmark::kMicrosecond);
 
-void BM_GuiFlowLayoutWorst(benchmark::State& state)
+// The longest table text of words of state.range(0) letters on a flow of the size given.
+void GuiBenchFlowShortWords(benchmark::State& state, float Width, float Height)
 {
     const GuiBenchRenderScope Scope;
     Gui::Text Worst;
     Worst.FromString(GuiTest::ShortWordFlowText(static_cast<uint32_t>(state.range(0))).c_str());
     Gui::Ref<Gui::FlowItemImpl> Flow(new Gui::FlowItemImpl);
-    Flow->SetSize(600.0f, 400.0f);
+    Flow->SetSize(Width, Height);
     for (auto _ : state) {
         Flow->SetText(Worst);
         benchmark::DoNotOptimize(Flow->GetPageCount());
@@ -100,7 +102,19 @@ void BM_GuiFlowLayoutWorst(benchmark::State& state)
     state.counters["search_states"] = Flow->GetLastStateCount();
     state.counters["pages"] = Flow->GetPageCount();
 }
+
+void BM_GuiFlowLayoutWorst(benchmark::State& state)
+{
+    GuiBenchFlowShortWords(state, 600.0f, 400.0f);
+}
 BENCHMARK(BM_GuiFlowLayoutWorst)->Arg(1)->Arg(2)->ArgNames({"letters"})->Unit(benchmark::kMillisecond);
+
+// The same texts on a flow of six lines a page, as small panels show them: about thirty pages.
+void BM_GuiFlowLayoutWorstPaged(benchmark::State& state)
+{
+    GuiBenchFlowShortWords(state, 120.0f, 60.0f);
+}
+BENCHMARK(BM_GuiFlowLayoutWorstPaged)->Arg(1)->Arg(2)->ArgNames({"letters"})->Unit(benchmark::kMillisecond);
 
 void BM_GuiTextItemDraw(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -100,6 +101,19 @@ void GuiFlowFuzzWriteSeeds()
     QelFuzzWriteSeed("fonts", Repeat("{font Big}a {font StdFont}b "));
     QelFuzzWriteSeed("items", Repeat("{item Button} a "));
     QelFuzzWriteSeed("controls", Repeat("a\t\x01b\x1f"));
+    // Shapes the finish bound once could not tell from ordinary texts: a word after a page tag too
+    // wide for the top line beside a corner (the whole budget on the widest flow), corners that
+    // together narrow every line, one tall item ending a long paragraph, and two-letter words
+    // with a few bytes changed, which once ran past the timeout.
+    const std::string Letters = Repeat("a ").substr(0, 3800);
+    QelFuzzWriteSeed("pagetop", "{icon tl Badge}" + Letters + "{Page}" + std::string(111, 'a'));
+    QelFuzzWriteSeed("narrowed", "{icon tl Badge}{icon bl Badge}" + Letters + std::string(15, 'a'));
+    QelFuzzWriteSeed("tallend", Letters + "{item Badge}");
+    std::string Changed = Repeat("ab ");
+    const std::pair<size_t, char> kChanges[] = {{483, 'i'}, {805, '`'}, {2417, '\xd6'}, {2418, '\x9e'}, {2419, '\x9d'},
+                                                {2420, '\xdf'}, {2421, '\x9e'}, {2422, '\x9d'}, {2423, '\xdf'}, {2424, '\x9e'}};
+    for (const auto& [At, Byte] : kChanges) Changed[At] = Byte;
+    QelFuzzWriteSeed("pairsbytes", Changed);
 }
 
 }  // namespace

@@ -65,6 +65,76 @@ TEST_F(FlowFinishBoundTest, CountsTheBreaksOfLinesFilledAsFarAsTheyGo)
     }
 }
 
+// Lines of the test font are 10 high, so a flow 30 high takes three a page. Page breaks of page
+// tags cost next to nothing and are not counted; the lines of each stretch between them are.
+TEST_F(FlowFinishBoundTest, CountsThePageBreaksOfPagesFilledWithTheLeastLines)
+{
+    const struct
+    {
+        const char* pszText;
+        float Width;
+        float Height;
+        int32_t Atom;
+        float Used;
+        float Top;
+        int32_t Pages;
+    } kCases[] = {
+        {"aa bb cc dd", 24.0f, 30.0f, 1, 0.0f, 30.0f, 1},      // four lines, three a page
+        {"aa bb cc dd", 24.0f, 40.0f, 1, 0.0f, 40.0f, 0},      // four lines fit
+        {"aa bb cc dd", 25.0f, 10.0f, 1, 0.0f, 10.0f, 1},      // aa bb / cc dd, a line a page
+        {"aa bb cc dd", 24.0f, 30.0f, 4, 0.0f, 10.0f, 1},      // one line left here, three below
+        {"aa bb cc dd", 24.0f, 30.0f, 5, 10.0f, 20.0f, 1},     // aa's line and three more from 20
+        {"aa bb cc dd", 24.0f, 30.0f, 9, 10.0f, 10.0f, 1},     // cc's line ends the page, dd needs one
+        {"aa bb{Page}cc dd", 24.0f, 10.0f, 1, 0.0f, 10.0f, 2}, // bb and dd need pages, cc has its tag's
+        {"aa{Para}bb", 100.0f, 10.0f, 1, 0.0f, 10.0f, 1},      // a paragraph starts a line
+        {"{item Button} {item Button}", 20.0f, 10.0f, 1, 0.0f, 10.0f, 1},  // items count as words
+        {"aa bb", 24.0f, 10.0f, -1, 0.0f, 10.0f, 0},           // the end
+    };
+    for (const auto& Case : kCases) {
+        const FlowBook Book = Measured(Case.pszText);
+        const FlowFinishBound Bound(Book.GetAtoms(), Case.Width, Case.Height);
+        EXPECT_EQ(Bound.PageBreaks(Case.Atom, Case.Used, Case.Top), Case.Pages) << Case.pszText << " " << Case.Width << " " << Case.Atom;
+    }
+}
+
+// Words of no height, or of a height that is no number, could share a page without end.
+TEST_F(FlowFinishBoundTest, HeightsThatBoundNoLineCountNoPages)
+{
+    FlowBook Book = Measured("aa bb cc dd");
+    EXPECT_EQ(FlowFinishBound(Book.GetAtoms(), 24.0f, 30.0f).PageBreaks(1, 0.0f, 30.0f), 1);
+    for (float Height : {0.0f, 1.0e-9f, std::numeric_limits<float>::quiet_NaN()}) {
+        Book.GetAtoms()[6].Height = Height;
+        EXPECT_EQ(FlowFinishBound(Book.GetAtoms(), 24.0f, 30.0f).PageBreaks(1, 0.0f, 30.0f), 0) << Height;
+    }
+}
+
+// The text's first words and those after a page tag start a page, on its top line: corners there
+// can leave too little room for them.
+TEST_F(FlowFinishBoundTest, ARunTooWideForThePageTopEndsEveryFinishBeforeIt)
+{
+    constexpr int32_t kNone = FlowFinishBound::kNoFinish;
+    const struct
+    {
+        const char* pszText;
+        float TopWidth;
+        int32_t Atom;
+        float Used;
+        int32_t Breaks;
+    } kCases[] = {
+        {"aa bb{Page}cccccc dd", 25.0f, 1, 0.0f, kNone},   // cccccc (30) starts a page
+        {"aa bb{Page}cccccc dd", 25.0f, 8, 0.0f, kNone},
+        {"aa bb{Page}cccccc dd", 25.0f, 9, 30.0f, 0},      // once placed, what follows is free
+        {"aa bb{Page}cccccc dd", 30.0f, 1, 0.0f, 0},
+        {"cccccc dd", 25.0f, 1, 0.0f, kNone},              // the text's first words
+        {"aa cccccc dd", 25.0f, 1, 0.0f, 0},               // cccccc can go below
+    };
+    for (const auto& Case : kCases) {
+        const FlowBook Book = Measured(Case.pszText);
+        const FlowFinishBound Bound(Book.GetAtoms(), 100.0f, 100.0f, Case.TopWidth);
+        EXPECT_EQ(Bound.Breaks(Case.Atom, Case.Used), Case.Breaks) << Case.pszText << " " << Case.TopWidth << " " << Case.Atom;
+    }
+}
+
 TEST_F(FlowFinishBoundTest, SizesThatAreNoNumbersBoundNothing)
 {
     FlowBook Book = Measured("aa bb cc dd");

@@ -456,18 +456,59 @@ TEST_F(FlowTest, TheCheapestLayoutWinsWhenFewStatesWait)
 
 // The longest table texts of one- and of two-letter words once ran the search out of its budget
 // (every partial layout cheaper than the best was made); leaving out those that cannot beat a
-// layout known from the start, they take a few hundredths of it.
+// layout known from the start, they take a few hundredths of it. On a flow of six lines a page
+// the page breaks count too (they took 279,000 states when only line breaks did), and one tall
+// item at the end of the one paragraph no longer sends the known layout to a new page at every
+// third line (271,000 states).
 TEST_F(FlowTest, TheLongestTextsOfShortWordsLayOutWellWithinTheBudget)
 {
-    for (uint32_t Letters : {1u, 2u}) {
+    const struct
+    {
+        std::string Text;
+        float Width;
+        float Height;
+        uint32_t MostStates;
+        size_t Pages;
+    } kCases[] = {
+        {ShortWordFlowText(1), 600.0f, 400.0f, FlowLayout::kMaxStates / 20, 1},
+        {ShortWordFlowText(2), 600.0f, 400.0f, FlowLayout::kMaxStates / 20, 1},
+        {ShortWordFlowText(1), 120.0f, 60.0f, FlowLayout::kMaxStates / 10, 29},
+        {ShortWordFlowText(1).substr(0, 3800) + "{item Badge}", 120.0f, 60.0f, FlowLayout::kMaxStates / 10, 27},
+    };
+    for (const auto& Case : kCases) {
         FlowBook Book;
         FlowView View;
-        const FlowLayout::Result Found = Lay(Book, ShortWordFlowText(Letters).c_str(), 600.0f, 400.0f, View);
-        EXPECT_TRUE(Found.bFound) << Letters;
-        EXPECT_LT(Found.States, FlowLayout::kMaxStates / 20) << Letters;
-        EXPECT_EQ(View.Pages.size(), 1u) << Letters;
+        const FlowLayout::Result Found = Lay(Book, Case.Text.c_str(), Case.Width, Case.Height, View);
+        EXPECT_TRUE(Found.bFound) << Case.Text.size() << " " << Case.Width;
+        EXPECT_LT(Found.States, Case.MostStates) << Case.Text.size() << " " << Case.Width;
+        EXPECT_EQ(View.Pages.size(), Case.Pages) << Case.Text.size() << " " << Case.Width;
     }
     EXPECT_FALSE(m_asserts.Saw("States < kMaxStates"));
+}
+
+// A word no line can take ends the search before it makes a state: corners that together reach
+// every height of the page leave no line wider than 50, and one at the top leaves the top line,
+// where a page tag's first word goes, 50 wide. Where a line can take the word it is laid out.
+TEST_F(FlowTest, AWordNoLineCanTakeEndsTheSearchAtOnce)
+{
+    const struct
+    {
+        const char* pszText;
+        float Height;
+        bool bFound;
+    } kCases[] = {
+        {"{icon tl Badge}{icon bl Badge}aa bb cc dd aaaaaaaaaaaa", 60.0f, false},
+        {"{icon tl Badge}{icon bl Badge}aa bb cc dd aaaaaaaaaaaa", 100.0f, true},
+        {"{icon tl Badge}aa bb{Page}aaaaaaaaaaaa", 400.0f, false},
+        {"{icon tl Badge}aa bb cc dd ee aaaaaaaaaaaa", 400.0f, true},
+    };
+    for (const auto& Case : kCases) {
+        FlowBook Book;
+        FlowView View;
+        const FlowLayout::Result Found = Lay(Book, Case.pszText, 100.0f, Case.Height, View);
+        EXPECT_EQ(Found.bFound, Case.bFound) << Case.pszText << " " << Case.Height;
+        if (!Case.bFound) EXPECT_EQ(Found.States, 0u) << Case.pszText << " " << Case.Height;
+    }
 }
 
 TEST_F(FlowTest, TurnsPagesAndKeepsThePageOnABadIndex)

@@ -3,24 +3,36 @@
 
 #include "Grubs/FrontEnd/tests/FeDialogTestSupport.h"
 
+#include "Grubs/Cameras/DirectorService.h"
+#include "Grubs/Flow/ScoreKeeper.h"
 #include "Grubs/FrontEnd/FeButtonItemImpl.h"
 #include "Grubs/FrontEnd/FeSmoothStep.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Match/MatchSpec.h"
+#include "Grubs/Match/UserMatchParameters.h"
 #include "Grubs/Menus/ScreenCampaignSelectionHandler.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/tests/MatchSpecTestSupport.h"
 #include "Grubs/tests/SaveTestSupport.h"
 
+#include "XBase/StreamWriter.h"
+#include "XBase/XFileSystemStorage.h"
 #include "XBase/XMemStorage.h"
+#include "XBase/XMultiStorage.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace FeTest {
 namespace {
@@ -29,7 +41,7 @@ namespace {
 const char* const kCampaigns = R"(Campaigns {
     Barrage {
         Type = Campaign;
-        CampaignData { MappedPath = "level:/Barrage"; MappedScriptPath = "scripts:/Barrage"; MappedSceneLibraryPath = Lib;
+        CampaignData { MappedPath = "missions:/Barrage"; MappedScriptPath = "missions:/Scripts"; MappedSceneLibraryPath = "missions:/Scenes.txt";
                        TeamSetByScript = false; Type = BarrageCampaign; Category = Barrage; }
         CampaignGuiData { GuiControl = G; OverrideCamera = false; CameraAngle = 0; CameraPosition { x = 0; y = 0; z = 0; }
                           Button = B; SetTitle = T; PhotoName = P; }
@@ -92,6 +104,26 @@ void AddMap(Gui::DataFileWriter& writer, const char* pszName)
     }
     record.U32(0).U32(0);
     WriteScreenFields(record, ScreenFields{});
+}
+
+// A stored mission as the content tool writes it: the player's team and a computer team (of the
+// colour given), open, naming its leaderboard.
+std::string StoredMission(uint8_t uComputerColour)
+{
+    GrubsTest::BuildConsistentSpec(2, 2, 1);
+    MatchSpec::SetAIName(1, "AI.Easy");
+    MatchSpec::SetColourIndex(1, uComputerColour);
+    MatchSpec::SetLeaderboardName("CampaignMission1");
+    g_State = kState_Match_Open;
+    const QelPtr<XMemoryStream> pStream = XMemoryStream::Create();
+    StreamWriter writer;
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    const bool bWritten = XSUCCEEDED(writer.Attach(pStream, false)) && XSUCCEEDED(MatchSpec::WriteBinary(writer)) &&
+                          XSUCCEEDED(pStream->GetMapping(&mapping)) && XSUCCEEDED(pStream->Stat(&stats));
+    MatchSpec::Kill();
+    EXPECT_TRUE(bWritten);
+    return bWritten ? std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize) : std::string();
 }
 
 class ScreenCampaignSelectionTest : public FePopupTest
@@ -356,13 +388,17 @@ TEST_F(ScreenCampaignSelectionTest, TheReturnAfterTheLastMissionOpensTheCampaign
         ASSERT_EQ(groups->LoadScriptLibrary(pStream, pszName), S_OK);
     }
     ProgressTracking::ReloadGamer(gamer);
+    GrubsTest::TestSaveManager saveMan;
     ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
     screen.OnReturnFromMission();
     EXPECT_FALSE(screen.GetHelpDialog().GetScreen()) << "the campaign goes on";
+    EXPECT_FALSE(saveMan.IsBusy()) << "and nothing is saved";
     Complete("BarrageCampaign25");
     screen.OnReturnFromMission();
     ASSERT_TRUE(screen.GetHelpDialog().GetScreen());
     EXPECT_EQ(ShownText(screen.GetHelpDialog().GetScreen(), "Title"), "<T1>");
+    EXPECT_TRUE(saveMan.IsBusy()) << "the gamers' saves are written";
+    saveMan.Settle();
 }
 
 TEST_F(ScreenCampaignSelectionTest, AStartNeedsAChosenMissionWhoseIdNamesOneFolder)
@@ -385,6 +421,94 @@ TEST_F(ScreenCampaignSelectionTest, AStartNeedsAChosenMissionWhoseIdNamesOneFold
     screen.GetScreen()->HandleEvent(&pressed);
     EXPECT_EQ(screen.GetSelectedMission(), -1);
     EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_FrontEnd));
+}
+
+// The chosen mission starts from its stored specification: its folders mounted, the player's team
+// put in, the specification locked, the players and the computer given their teams and the match
+// asked for; the return gives the computer's user back. A level that does not read or breaks the
+// rules starts nothing and leaves the specification as it was.
+TEST_F(ScreenCampaignSelectionTest, AChosenMissionStartsFromItsStoredSpecificationAndAFaultyOneStartsNothing)
+{
+    namespace fs = std::filesystem;
+    // Mounted folders must lie inside the run folder: the test's own, by the process.
+    const std::string folderName = "CampaignStartTest-" + std::to_string(::getpid());
+    const fs::path root = fs::current_path() / folderName;
+    fs::remove_all(root);
+    fs::create_directories(root / "Barrage" / "First");
+    fs::create_directories(root / "Scripts");
+    const auto writeLevel = [&](const std::string& bytes) {
+        std::ofstream(root / "Barrage" / "First" / "First", std::ios::binary) << bytes;
+    };
+    const std::string storedMission = StoredMission(1);
+    const QelPtr<IXStorage> previous = GetDefaultFileSystemStorage();
+    const QelPtr<IXStorage> host(new XFileSystemStorage);
+    const QelPtr<XMultiStorage> search(new XMultiStorage);
+    search->AddStorage(host);
+    search->SetPrimaryStorage(host);
+    search->MountDrive("missions", (folderName + "/").c_str(), nullptr);
+    SetDefaultStorage(search);
+
+    UserTeamData team;
+    team.SetName("Mine");
+    for (const char* pszName : {"Ann", "Bea"}) {
+        UserGrubEntry grub;
+        grub.Name = pszName;
+        grub.SetClass("Soldier");
+        team.AddGrub(grub);
+    }
+    UserMatchParameters::ClearSlots();
+    UserMatchParameters::AddPersonTeam(Sibling(gamer, 0), team);
+    const uint32_t uOwner = UserMan::GuiUserToPeepIndex(nGuiUser);
+    ScreenCampaignSelectionHandler& screen = Open("ScreenLocalPlayCampaign");
+    const auto choose = [&] {
+        Gui::UserEventImpl pressed(kGuiEvent_Activated, screen.GetScreen()->FindById(H("Node01")), nGuiUser);
+        screen.GetScreen()->HandleEvent(&pressed);
+        asserts.Clear();
+        ASSERT_EQ(screen.GetSelectedMission(), 0);
+    };
+
+    // Faulty levels: cut short, and whole but with a team colour there is none of.
+    for (const std::string& level : {storedMission.substr(0, storedMission.size() / 2), StoredMission(200)}) {
+        writeLevel(level);
+        choose();
+        EXPECT_FALSE(screen.StartMission()) << level.size();
+        EXPECT_EQ(g_State, kState_Dead) << "the specification before comes back";
+        EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_FrontEnd));
+        EXPECT_EQ(UserMan::MapUserToTeam(uOwner), -1) << "no team set";
+        EXPECT_TRUE(asserts.Saw("XSUCCEEDED(Result)"));
+        asserts.Clear();
+    }
+
+    writeLevel(storedMission);
+    choose();
+    ASSERT_TRUE(screen.StartMission());
+    XString folder;
+    ASSERT_EQ(search->ResolvePath("level:/First", &folder, nullptr), S_OK);
+    EXPECT_EQ(std::string(folder.CStr()), folderName + "/Barrage/First/First");
+    EXPECT_EQ(search->ResolvePath("mission_scripts:/x", &folder, nullptr), S_OK);
+    EXPECT_STREQ(DirectorService::GetLibraryPath(), "missions:/Scenes.txt");
+    EXPECT_EQ(g_State, kState_Match_Lock);
+    EXPECT_STREQ(MatchSpec::GetName(0).CStr(), "Mine") << "the player's team";
+    EXPECT_STREQ(MatchSpec::GetGrubName(0, 1).CStr(), "Bea");
+    EXPECT_EQ(g_MatchKind, kMatchKind_CampaignLeaderboard) << "the mission names its board";
+    EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_InMatch));
+    EXPECT_EQ(UserMan::MapUserToTeam(uOwner), 0);
+    const uint32_t uComputer = UserMan::TeamToPeepIndex(1);
+    ASSERT_LT(uComputer, kMaxPeeps) << "the computer's team has a user of its own";
+    EXPECT_TRUE(UserMan::IsPeepActive(uComputer));
+    EXPECT_FALSE(asserts.Saw("XSUCCEEDED(Result)"));
+
+    // Back in the front end the observer gives the computer's user back, once.
+    GameState::Get()->Update();
+    EXPECT_TRUE(UserMan::IsPeepActive(uComputer)) << "not while the match is on";
+    GameState::Get()->Set(GameState::kGameState_FrontEnd);
+    GameState::Get()->Update();
+    EXPECT_FALSE(UserMan::IsPeepActive(uComputer));
+    EXPECT_EQ(GameState::Get()->GetObserverCount(), 0u);
+    MatchSpec::Kill();
+    DirectorService::SetLibraryPath(DirectorService::kLibraryPath);
+    SetDefaultStorage(previous);
+    fs::remove_all(root);
 }
 
 }  // namespace

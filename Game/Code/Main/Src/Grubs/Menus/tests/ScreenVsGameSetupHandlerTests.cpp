@@ -12,6 +12,7 @@
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeMan.h"
 #include "Grubs/Match/SchemeValueMapping.h"
@@ -21,6 +22,7 @@
 #include "Grubs/Menus/ScreenVsGameSetupHandler.h"
 #include "Grubs/Online/PresenceHelper.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/ProgressTracking.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/Users/UserMan.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
@@ -88,8 +90,8 @@ void AddLobby(Gui::DataFileWriter& writer)
     record.Float(1024.0f).Float(576.0f).U32(Gui::Hash::kSeed);
     const std::vector<const char*> bases = {"TextVersusHeader", "GrubBacker1", "GrubBacker2", "GrubBacker3", "GrubBacker4",
                                             "TextBacker1",      "TextBacker2", "AutoSave1",   "AutoSave2",   "AutoSave3",
-                                            "AutoSave4",        "Fort0",       "Fort1"};
-    record.U32(static_cast<uint32_t>(1 + std::size(kSettingButtons) + 4 + 4 + 3 + 1 + bases.size()));
+                                            "AutoSave4"};
+    record.U32(static_cast<uint32_t>(1 + std::size(kSettingButtons) + 4 + 4 + 3 + 1 + bases.size() + 2));
     WriteButton(record, FeButtonItemImpl::g_TypeId, "GameSettings");
     for (const char* pszButton : kSettingButtons) WriteButton(record, FeMultiStateButton::g_TypeId, pszButton, {"TextValue"});
     for (const char* pszSlot : {"PlayerSlot01", "PlayerSlot02", "PlayerSlot03", "PlayerSlot04"})
@@ -104,6 +106,13 @@ void AddLobby(Gui::DataFileWriter& writer)
     for (const char* pszButton : {"Start", "FortButton0", "FortButton1"}) WriteButton(record, FeButtonItemImpl::g_TypeId, pszButton);
     WriteTextItem(record, "TextHeader");
     for (const char* pszItem : bases) WriteBaseItem(record, pszItem);
+    for (const char* pszFort : {"Fort0", "Fort1"}) {
+        record.U32(Gui::MeshItemImpl::g_TypeId).U32(Gui::Hash::kSeed);
+        WriteItemBase(record, pszFort, 0x1);
+        record.Float(1.0f).Float(1.0f);
+        WriteLength(record, "");
+        WriteLength(record, "");
+    }
     record.U32(0).U32(0);
     WriteScreenFields(record, ScreenFields{});
 }
@@ -693,6 +702,87 @@ TEST_F(ScreenVsGameSetupTest, AGuestsLookAndTheFortsHoldTheEntriesKeysNotTheirSh
     EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Tower");
     pScreen->CycleFort(0);
     EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Keep");
+}
+
+// A fort match opened while a deathmatch scheme is current takes a fort scheme, or, with none to
+// be had, becomes a deathmatch; the forts' sides follow the alliances, and a team without a known
+// fort steps onto the first unlocked one while a locked one is never taken.
+TEST_F(ScreenVsGameSetupTest, AFortMatchOpensOnAFortSchemeAndItsFortsFollowTheSidesAndTheLocks)
+{
+    const std::string forts =
+        "Groups { Header { Version = 1; }"
+        " Keep { Type = Fort; Fort { Name = Keep.Name; Desc = D; GameName = FortKeep; FrontendResource = FEFort_Keep; MappedPath = M; } }"
+        " Mill { Type = Fort; Fort { Name = Mill.Name; Desc = D; GameName = FortMill; FrontendResource = FEFort_Mill; MappedPath = M;"
+        " ProgressRequired = MillEarned; } }"
+        " Tower { Type = Fort; Fort { Name = Tower.Name; Desc = D; GameName = FortTower; FrontendResource = FEFort_Tower; MappedPath = M; } }"
+        " }";
+    const auto File = [&](const char* pszFile, const char* pszName, const char* pszType) {
+        scripts.Write(std::string("Scripts/Schemes/") + pszFile,
+                      std::string("Scheme { Name = \"") + pszName + "\"; GameType = " + pszType +
+                          "; Hidden = 0; Default = 0; TurnTime = 45; RoundTime = 10; RoundsToWin = 2; TeleportIn = off; }");
+    };
+    File("Beginner.txt", "Scheme.Deathmatch.Beginner", "deathmatch");
+    File("Forts.txt", "Scheme.Forts.Beginner", "vuzoz");
+    QelPtr<ResourceGroupMan> groups;
+    const struct
+    {
+        bool bFortScheme;
+        int32_t nSchemeType;
+        uint32_t uGameType;
+        const char* pszHeader;
+    } cases[] = {{false, kRoundType_Deathmatch, kRoundType_Deathmatch, "<Gui.DeathMatch.Header>"},
+                 {true, kRoundType_Vuzoz, kRoundType_Vuzoz, "<Gui.Vuzoz.Header>"}};
+    for (const auto& c : cases) {
+        FeGoToScreen(H("Bottom"), 0.0f, static_cast<uint32_t>(nGuiUser));
+        Settle();
+        std::string list = "SchemeList { Header { Version = 1; }\n"
+                           " DeathmatchBeginner { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/Beginner.txt\"; }\n";
+        if (c.bFortScheme) list += " FortsBeginner { Type = Scheme; SchemeFile = \"scripts:/Scripts/Schemes/Forts.txt\"; }\n";
+        scripts.Write("Scripts/Schemes/SchemeList.txt", list + "}\n");
+        SchemeMan::Shutdown();
+        groups = nullptr;
+        groups = new ResourceGroupMan();
+        std::string text = forts;
+        const QelPtr<XStaticStream> pStream = XStaticStream::Create(text.data(), static_cast<uint32_t>(text.size()));
+        ASSERT_EQ(groups->LoadScriptLibrary(pStream, "groups"), S_OK);
+        SchemeMan::LoadSchemeList();
+        SetScheme(" Name = \"Scheme.Deathmatch.Beginner\"; GameType = deathmatch; TurnTime = 45; RoundTime = 10; RoundsToWin = 2;");
+        Ump::SetGameType(kRoundType_Vuzoz);
+        Open();
+        EXPECT_EQ(pScreen->GetSchemeType(), c.nSchemeType) << c.bFortScheme;
+        EXPECT_EQ(Ump::GetGameType(), c.uGameType) << c.bFortScheme;
+        EXPECT_EQ(TextOf("TextHeader"), c.pszHeader);
+        EXPECT_EQ(IsShown("GrubMesh1"), !c.bFortScheme);
+    }
+
+    // The owner's team names no fort: the side shows none, and the fort button steps to the
+    // first fort; the locked one is passed over until it is earned.
+    EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "");
+    EXPECT_FALSE(IsShown("Fort0"));
+    const std::vector<const char*> steps = {"Keep", "Tower", "Keep"};
+    for (const char* pszFort : steps) {
+        ASSERT_TRUE(Activate("FortButton0"));
+        EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), pszFort);
+    }
+    EXPECT_TRUE(IsShown("Fort0"));
+    EXPECT_EQ(Gui::Ref<Gui::MeshItemImpl>(Screen().FindPath("Fort0")).GetMeshName().GetChars(), std::string("FEFort_Keep"));
+    ProgressTracking::ForceComplete(gamer, ProgressTracking::GetCriteriaIndex("MillEarned"));
+    ASSERT_TRUE(Activate("FortButton0"));
+    EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Mill");
+
+    // A second side shows only for a team of another alliance.
+    AddAI("Bots", 1);
+    for (const uint8_t uAlliance : {uint8_t{0}, uint8_t{1}}) {
+        UserTeamData bots(*Ump::GetTeam(1));
+        UserTeamNames look = bots.GetAppearance();
+        look.FortGID = "Tower";
+        bots.SetAppearance(look);
+        bots.SetColourIndex(uAlliance);
+        Ump::SetTeam(1, bots);
+        pScreen->RefreshVuzoz();
+        EXPECT_EQ(IsShown("Fort1"), uAlliance == 1) << int{uAlliance};
+        EXPECT_EQ(IsShown("FortButton1"), uAlliance == 1) << int{uAlliance};
+    }
 }
 
 TEST_F(ScreenVsGameSetupTest, AGuestNameKeepsItsNumberWhateverTheLengthOfTheWord)
