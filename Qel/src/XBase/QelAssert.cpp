@@ -39,7 +39,6 @@ QelBreakHook g_breakHook = DefaultBreak;
 // Guards against a check that fails while its own report is being formatted. Kept per thread so
 // that two threads failing checks at once both get their reports.
 thread_local bool t_reporting = false;
-thread_local uint64_t t_failures = 0;
 
 // "Qel/src/XBase/QelObject.cpp" -> "QelObject"
 const char* BareName(const char* path, char* out, size_t size)
@@ -56,9 +55,11 @@ const char* BareName(const char* path, char* out, size_t size)
 
 }  // namespace
 
+constinit thread_local uint64_t g_uQelAssertFailures = 0;
+
 void QelAssertFailed(const char* file, int line, const char* condition)
 {
-    ++t_failures;
+    ++g_uQelAssertFailures;
     if (t_reporting) {
         QelDebugBreak();
         return;
@@ -70,11 +71,6 @@ void QelAssertFailed(const char* file, int line, const char* condition)
     text.Format("ASSERT(%s) : Line=%d, File=%s", condition ? condition : "", line, name);
     g_sink(QelAssertReport{text.CStr(), condition, name, line});
     t_reporting = false;
-}
-
-uint64_t QelAssertFailureCount()
-{
-    return t_failures;
 }
 
 QelAssertSink QelSetAssertSink(QelAssertSink sink)

@@ -5,4 +5,9 @@
 
 #include <cstdint>
 
-uint64_t QelAssertFailureCount();
+// Read inline: the physics reads it around every pair test of its contact rounds.
+extern constinit thread_local uint64_t g_uQelAssertFailures;
+inline uint64_t QelAssertFailureCount()
+{
+    return g_uQelAssertFailures;
+}

@@ -793,6 +793,16 @@ std::set<std::string> ReadMeshNames(const char* pszBundle)
     return names;
 }
 
+void WithBundleHeld(const char* pszBundle, const std::function<void()>& checks)
+{
+    QelPtr<IXUnknown> pHeld;
+    XGraphicalResourceManager* pManager = ContentResourceManager(pHeld);
+    const bool bLoadedHere =
+        pManager && !pManager->FindLoadedBundle(pszBundle) && XSUCCEEDED(pManager->LoadBundleByName(pszBundle));
+    checks();
+    if (bLoadedHere) pManager->UnloadBundle(pszBundle);
+}
+
 void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit)
 {
     WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {

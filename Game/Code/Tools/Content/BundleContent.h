@@ -71,3 +71,10 @@ class IXMeshInstance;
 // is not loaded yet) and hands it to the visitor; a bundle that does not load or lacks the mesh
 // is reported.
 void VisitMeshInstance(const char* pszBundle, const char* pszResource, const std::function<void(IXMeshInstance*)>& visit);
+
+// Runs the checks with the bundle held loaded (loaded for them, and unloaded after, when it was not
+// loaded yet): a check that visits many of its meshes reads it once, not once a visit (the
+// accessories' and dances' checks visited each class's mesh once an entry, reading the match's
+// bundle a few hundred times, a third of a lint). A bundle that does not load is left to the
+// visits, which report it.
+void WithBundleHeld(const char* pszBundle, const std::function<void()>& checks);

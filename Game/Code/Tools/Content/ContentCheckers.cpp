@@ -1384,15 +1384,17 @@ void CheckGrubClasses(const char* pszName)
     helper.Set(&archive, &reader);
     const QelPtr<GrubStats> pStats = new GrubStats();
 
-    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
-        GrubClassInfo info;
-        ResourceGroupMan::ReadGrubClass(i, info);
-        if (const Datum* pGroup = ResourceGroupMan::GetGroup(kResourceType_GrubClass, i)) CheckGrubClassMeshes(*pGroup, info);
-        if (!bGrammar) continue;
-        archive.Enter();
-        if (info.ShortName) archive.AddWords(info.ShortName);
-        pStats->BindStoryKeywords(0, archive.Leave());
-    }
+    WithBundleHeld(kGrubMeshBundle, [&] {
+        for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_GrubClass); ++i) {
+            GrubClassInfo info;
+            ResourceGroupMan::ReadGrubClass(i, info);
+            if (const Datum* pGroup = ResourceGroupMan::GetGroup(kResourceType_GrubClass, i)) CheckGrubClassMeshes(*pGroup, info);
+            if (!bGrammar) continue;
+            archive.Enter();
+            if (info.ShortName) archive.AddWords(info.ShortName);
+            pStats->BindStoryKeywords(0, archive.Leave());
+        }
+    });
     helper.Set(pSavedArchive, pSavedReader);
 }
 
@@ -1461,25 +1463,27 @@ void CheckAttachments(const char* pszName)
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     const std::vector<UniformClass> classes = ReadUniformClasses(*pGroups, pszName);
     pGroups->LoadScriptLibrary("", pszName);
-    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
-    for (uint32_t i = 0; i < ResourceGroupMan::GetAttachmentCount(); ++i) {
-        GrubAttachmentInfo info;
-        if (XFAILED(ResourceGroupMan::ReadAttachment(i, "SD", info))) continue;
-        const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_GrubAttachment, i);
-        const std::string resource = info.Resource ? info.Resource : "";
-        CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + "SD");
-        CheckPreviewDepth(pszName, group, info.FEOffset);
-        const std::string locator = info.Locator ? info.Locator : "";
-        for (const UniformClass& grubClass : classes) {
-            CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + grubClass.shortName);
-            VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
-                NodeTransformElement element;
-                XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
-                if (!pRoot || XFAILED(NodeTransformElement::Find(locator.c_str(), element, pRoot)))
-                    ReportUniformOnMesh(pszName, group, grubClass.mesh, "locator", locator);
-            });
+    WithBundleHeld(kInGameBundle, [&] {
+        const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+        for (uint32_t i = 0; i < ResourceGroupMan::GetAttachmentCount(); ++i) {
+            GrubAttachmentInfo info;
+            if (XFAILED(ResourceGroupMan::ReadAttachment(i, "SD", info))) continue;
+            const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_GrubAttachment, i);
+            const std::string resource = info.Resource ? info.Resource : "";
+            CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + "SD");
+            CheckPreviewDepth(pszName, group, info.FEOffset);
+            const std::string locator = info.Locator ? info.Locator : "";
+            for (const UniformClass& grubClass : classes) {
+                CheckNamedMesh(meshes, kInGameBundle, pszName, group, resource + grubClass.shortName);
+                VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
+                    NodeTransformElement element;
+                    XContainer* pRoot = BaseMesh::GraphRootOf(pMesh);
+                    if (!pRoot || XFAILED(NodeTransformElement::Find(locator.c_str(), element, pRoot)))
+                        ReportUniformOnMesh(pszName, group, grubClass.mesh, "locator", locator);
+                });
+            }
         }
-    }
+    });
 }
 
 // Every victory dance reads as the game reads it, its emblem is a mesh of the match's bundle
@@ -1489,21 +1493,23 @@ void CheckVictoryDances(const char* pszName)
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     const std::vector<UniformClass> classes = ReadUniformClasses(*pGroups, pszName);
     pGroups->LoadScriptLibrary("", pszName);
-    const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
-    for (uint32_t i = 0; i < ResourceGroupMan::GetVictoryDanceCount(); ++i) {
-        VictoryDanceInfo info;
-        if (XFAILED(ResourceGroupMan::ReadVictoryDance(i, info))) continue;
-        const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_VictoryDance, i);
-        CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
-        CheckPreviewDepth(pszName, group, info.FEOffset);
-        const std::string clip = info.AnimName ? info.AnimName : "";
-        for (const UniformClass& grubClass : classes)
-            VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
-                int32_t nClip = -1;
-                if (XFAILED(pMesh->GetAnimIndex(clip.c_str(), &nClip)) || nClip < 0)
-                    ReportUniformOnMesh(pszName, group, grubClass.mesh, "clip", clip);
-            });
-    }
+    WithBundleHeld(kInGameBundle, [&] {
+        const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
+        for (uint32_t i = 0; i < ResourceGroupMan::GetVictoryDanceCount(); ++i) {
+            VictoryDanceInfo info;
+            if (XFAILED(ResourceGroupMan::ReadVictoryDance(i, info))) continue;
+            const Datum& group = *ResourceGroupMan::GetGroup(kResourceType_VictoryDance, i);
+            CheckNamedMesh(meshes, kInGameBundle, pszName, group, info.FrontendResource ? info.FrontendResource : "");
+            CheckPreviewDepth(pszName, group, info.FEOffset);
+            const std::string clip = info.AnimName ? info.AnimName : "";
+            for (const UniformClass& grubClass : classes)
+                VisitMeshInstance(kInGameBundle, grubClass.mesh.c_str(), [&](IXMeshInstance* pMesh) {
+                    int32_t nClip = -1;
+                    if (XFAILED(pMesh->GetAnimIndex(clip.c_str(), &nClip)) || nClip < 0)
+                        ReportUniformOnMesh(pszName, group, grubClass.mesh, "clip", clip);
+                });
+        }
+    });
 }
 
 // Every fort reads as the game reads it, its front-end model is a mesh of the match's bundle,

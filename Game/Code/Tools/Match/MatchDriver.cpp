@@ -232,19 +232,24 @@ void MatchDriver::StepBetweenRounds()
 
 void MatchDriver::WatchNextRound()
 {
-    if (m_turn || m_between || !m_bRoundVerdict || m_matchWinner || m_uNextTurn >= m_script.turns.size()) {
+    if (m_turn || m_between || !m_bRoundVerdict || m_matchWinner) {
         if (m_turn) m_nextRoundWait.reset();
         return;
     }
     const auto now = std::chrono::steady_clock::now();
     if (!m_nextRoundWait) m_nextRoundWait = now;
     if (now - *m_nextRoundWait <= StartLimit(kMatchStartLimit)) return;
-    // A menus walk's next round may wait for the player (its landscape screen): the script says
-    // what the player does between the rounds, before the next turn.
+    // A menus walk's next round (a drawn round's replay among them) waits for the player on its
+    // screens: the script says what the player does between the rounds, before the next turn.
     const std::string top = m_script.menus ? " (the screen on top is " + m_frontEnd.GetTopName() + ")" : std::string();
+    const std::string limit = std::to_string(StartLimit(kMatchStartLimit).count()) + " s of the last round's verdict" + top;
+    if (m_uNextTurn >= m_script.turns.size()) {
+        Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(m_uNextTurn + 1) +
+                                          ": the match outlasted the script, and no round was in play within " + limit);
+        return;
+    }
     Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(m_uNextTurn + 1) + " (line " +
-                                      std::to_string(m_script.turns[m_uNextTurn].line) + "): its round was not in play within " +
-                                      std::to_string(StartLimit(kMatchStartLimit).count()) + " s of the last round's verdict" + top);
+                                      std::to_string(m_script.turns[m_uNextTurn].line) + "): its round was not in play within " + limit);
 }
 
 // The frame of an 'expect' met, and the game's quitting: a success once every statement ran.

@@ -1029,18 +1029,30 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
     EXPECT_EQ(TurnLines(fromSpec), TurnLines(plain));
 }
 
-// A walk whose scheme has several rounds plays each of them: between two rounds the player leaves
-// the round's results and accepts the next round's landscape, as the script's statements between
-// the turns say, and the match's verdict leads back to the menus.
-TEST(MatchRun, AWalkPlaysEveryRoundOfItsSchemeThroughTheScreensBetweenThem)
+// A walk whose match has several rounds plays each of them, a drawn round's replay among them:
+// between two rounds the player leaves the round's results and accepts the next round's landscape,
+// as the script's statements between the turns say, and the match's verdict leads back to the
+// menus.
+TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
 {
+    const struct
+    {
+        const char* pszScript;
+        size_t turns;
+        std::vector<std::string> verdicts;
+    } walks[] = {
+        {"menusrounds.match", 5,
+         {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n", "match: winner Player\n"}},
+        {"menusdraw.match", 3, {"round 1: draw\n", "round 2: winner RustBuckets\n", "match: winner RustBuckets\n"}},
+    };
     const RunFolder folder;
-    const MatchRun walk = folder.Run({c_fixtures + "menusrounds.match"});
-    ASSERT_EQ(walk.status, 0) << LastReport(walk);
-    EXPECT_EQ(TurnLines(walk).size(), 5u) << walk.out;
-    for (const char* pszLine : {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n",
-                                "match: winner Player\n"})
-        EXPECT_NE(walk.out.find(pszLine), std::string::npos) << pszLine << walk.out;
+    for (const auto& w : walks) {
+        SCOPED_TRACE(w.pszScript);
+        const MatchRun walk = folder.Run({c_fixtures + w.pszScript});
+        ASSERT_EQ(walk.status, 0) << LastReport(walk);
+        EXPECT_EQ(TurnLines(walk).size(), w.turns) << walk.out;
+        for (const std::string& verdict : w.verdicts) EXPECT_NE(walk.out.find(verdict), std::string::npos) << verdict << walk.out;
+    }
 }
 
 // Two walks on one data home: the first writes the player's save, the second reads it; a save cut

@@ -75,6 +75,10 @@ public:
     // Reset, and the path stack emptied too.
     void ResetAll();
 
+    // The steps after which a caller gives a search up: four for each node of the table (a node
+    // is opened again only when a cheaper way to it turns up).
+    uint32_t MaxSearchSteps() const { return m_NodeCount * 4 + 1; }
+
     AIStack& GetPath() { return m_Path; }
     const AIStack& GetPath() const { return m_Path; }
     uint32_t GetNodeCount() const { return m_NodeCount; }

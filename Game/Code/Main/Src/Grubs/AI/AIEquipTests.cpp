@@ -199,6 +199,9 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_FlameOrb:
         case kEquip_Kamikaze: return TestPointBlank(uEquip);
         case kEquip_Monolith: return TestMonolith(uEquip);
+        case kEquip_GrappleRope:
+        case kEquip_JetPack:
+        case kEquip_Teleport: return TestRelocation(uEquip);
         case kEquip_PneumaticDrill: return TestDrill(uEquip);
         case kEquip_LightningStrike: return TestLightningStrike(uEquip);
         case kEquip_Marshy: return TestMarshy(uEquip);
@@ -594,30 +597,40 @@ bool AIShotMan::TestGirder(uint32_t uEquip)
     return false;
 }
 
-bool AIShotMan::TestHealthSplitter(uint32_t uEquip)
+const Grub* AIShotMan::NextEnemyBeside(const char* pszMissing, int32_t& nNode, uint32_t& uFacing)
 {
     const AINodeMan* pNodes = TestNodes();
     const Grub* pShooter = TestGrub();
     const GrubMan* pGrubs = GrubMan::GetInstance();
-    int32_t nNode = -1;
-    uint32_t uFacing = 0;
-    // Each node beside a creature, with either facing, until one faces an enemy far enough away.
     while (pNodes && pShooter && pGrubs && NextNodeAndFacing(kVicinity_Grub, nNode, uFacing)) {
         const int32_t nOther = pNodes->GetNode(nNode).nTouchedGrub;
         const Grub* pOther = nOther >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nOther)) : nullptr;
         if (!pOther) {
-            QelAssertFailed(__FILE__, __LINE__, "pOtherGrub");
+            QelAssertFailed(__FILE__, __LINE__, pszMissing);
             continue;
         }
         if (pOther->GetTeam() < 0 || pShooter->GetTeam() < 0 ||
             MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pOther->GetTeam())) ==
                 MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(pShooter->GetTeam())))
             continue;
-        const XVector2f node = pNodes->GetNodePosition(nNode);
-        const float dx = pOther->GetAvatar().GetPosition().x - node.x;
+        // Not in the shooter's own place: the bodies' bounding radii are wider than the node's
+        // creature probe reaches, so half of the two is the clearance.
+        const float dx = pOther->GetAvatar().GetPosition().x - pNodes->GetNodePosition(nNode).x;
         const float fReach = (pShooter->GetAvatar().GetRadius() + pOther->GetAvatar().GetRadius()) * 0.5f;
-        if (std::fabs(dx) <= fReach || (uFacing == 1) != (dx > 0.0f)) continue;
-        ScorePlaced(uEquip, nNode, uFacing, nOther);
+        if (std::fabs(dx) > fReach) return pOther;
+    }
+    return nullptr;
+}
+
+bool AIShotMan::TestHealthSplitter(uint32_t uEquip)
+{
+    int32_t nNode = -1;
+    uint32_t uFacing = 0;
+    // Each node beside an enemy, with either facing, until one faces it.
+    while (const Grub* pOther = NextEnemyBeside("pOtherGrub", nNode, uFacing)) {
+        const float dx = pOther->GetAvatar().GetPosition().x - TestNodes()->GetNodePosition(nNode).x;
+        if ((uFacing == 1) != (dx > 0.0f)) continue;
+        ScorePlaced(uEquip, nNode, uFacing, pOther->GetGrubIndex());
         return false;
     }
     return true;

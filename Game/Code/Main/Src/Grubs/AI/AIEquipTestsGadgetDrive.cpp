@@ -13,14 +13,11 @@
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AISimulationManager.h"
-#include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/Creatures/Grub.h"
-#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Match/EquipTable.h"
-#include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 
@@ -42,13 +39,6 @@ AIGrubMan* DriveDevice()
 {
     AIMan* pAI = AIMan::GetInstance();
     return pAI ? &pAI->GetProcessor().GetGrubMan() : nullptr;
-}
-
-bool IsEnemyOf(const Grub& shooter, const Grub& other)
-{
-    return shooter.GetTeam() >= 0 && other.GetTeam() >= 0 &&
-           MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(other.GetTeam())) !=
-               MatchSpec::GetAllianceOfTeam(static_cast<uint32_t>(shooter.GetTeam()));
 }
 
 // The shooter's own body is left out of the line of fire it stands in.
@@ -252,36 +242,20 @@ bool AIShotMan::TestDirectFire(uint32_t uEquip)
 
 bool AIShotMan::TestMelee(uint32_t uEquip)
 {
-    const AINodeMan* pNodes = TestNodes();
-    const Grub* pShooter = TestGrub();
-    const GrubMan* pGrubs = GrubMan::GetInstance();
     float fMin = 0.0f;
     float fMax = 0.0f;
     ReadAimWedge(uEquip, fMin, fMax);
     int32_t nNode = -1;
     uint32_t uFacing = 0;
-    // Each node beside a creature, with either facing, where an enemy stands clear of the node.
-    while (pNodes && pShooter && pGrubs && NextNodeAndFacing(kVicinity_Grub, nNode, uFacing)) {
-        const int32_t nOther = pNodes->GetNode(nNode).nTouchedGrub;
-        const Grub* pOther = nOther >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(nOther)) : nullptr;
-        if (!pOther) {
-            QelAssertFailed(__FILE__, __LINE__, "pGrub != 0");
-            continue;
-        }
-        if (!IsEnemyOf(*pShooter, *pOther)) continue;
-        const XVector2f node = pNodes->GetNodePosition(nNode);
-        const XVector2f at = pOther->GetAvatar().GetPosition();
-        // Not in the shooter's own place: the bodies' bounding radii are wider than the node's
-        // creature probe reaches, so half of the two is the clearance, as for the splitter.
-        const float fClear = (pShooter->GetAvatar().GetRadius() + pOther->GetAvatar().GetRadius()) * 0.5f;
-        if (std::fabs(at.x - node.x) <= fClear) continue;
+    // Each node beside an enemy, with either facing.
+    while (const Grub* pOther = NextEnemyBeside("pGrub != 0", nNode, uFacing)) {
         NewCandidate(uEquip);
         ShotRecord& shot = m_CurrentShot;
         shot.uNode = static_cast<uint32_t>(nNode);
         shot.uFacing = uFacing;
-        shot.vSource = node;
-        shot.nTargetGrub = nOther;
-        shot.vTarget = shot.vEndPosition = at;
+        shot.vSource = TestNodes()->GetNodePosition(nNode);
+        shot.nTargetGrub = pOther->GetGrubIndex();
+        shot.vTarget = shot.vEndPosition = pOther->GetAvatar().GetPosition();
         shot.fAimAngle = Uniform(fMin, fMax);
         shot.bFollowBlast = true;
         if (!BeginGadgetDrive() || !DriveUntilResponded(false) || !DriveUntilFinished()) {

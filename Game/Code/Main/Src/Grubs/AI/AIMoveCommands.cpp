@@ -26,8 +26,6 @@ constexpr float kStillDistanceSq = 0.00001f;
 // of its route within half a chunk's width of it.
 constexpr uint32_t kMaxFlightIdleUpdates = 10;
 constexpr float kWaypointReach = 8.0f;
-// The route search of a flight looks at no more nodes than this many times the grid's.
-constexpr uint32_t kFlightSearchRounds = 4;
 // The rope mover's order for the rope move.
 constexpr int kRopeOrder = 9;
 // A dig stops after more updates than these without getting closer to its target, or, once the
@@ -253,7 +251,7 @@ void AIProcessor::PlanFlight(const Grub& grub)
     }
     const XVector2f at = grub.GetAvatar().GetPosition();
     m_PathSearch.Start(at.x, at.y, pShot->vTarget.x, pShot->vTarget.y);
-    if (m_PathSearch.Search(m_PathSearch.GetNodeCount() * kFlightSearchRounds + 1)) m_PathSearch.BuildPath();
+    if (m_PathSearch.Search(m_PathSearch.MaxSearchSteps())) m_PathSearch.BuildPath();
 }
 
 void AIProcessor::MoveJetPack(Grub& grub)

@@ -30,18 +30,21 @@ struct ShotScript
     std::initializer_list<uint32_t> commands;
 };
 
-constexpr uint32_t kOneUpdate = kAICommand_Wait_OneUpdate;
-constexpr uint32_t kOneSecond = kAICommand_Wait_OneSecond;
+// Named apart from AIProcessor::kOneSecond (a duration): inside the processor's own functions a
+// plan's one-second wait would otherwise push that duration, a code of no category that nothing
+// runs, and the turn would stall until its time ran out.
+constexpr uint32_t kWaitOneUpdate = kAICommand_Wait_OneUpdate;
+constexpr uint32_t kWaitOneSecond = kAICommand_Wait_OneSecond;
 
 const ShotScript kShotScripts[] = {
     {{kEquip_Bazooka, kEquip_Grenade, kEquip_ClusterBomb, kEquip_PodBomb, kEquip_BellCharge, kEquip_PetrolBomb,
       kEquip_WaterBomb},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_SetFuseTime,
       kAICommand_Shot_FaceShotDirection, kAICommand_Shot_Aim, kAICommand_Shot_PowerUp, kAICommand_Wait_EquipDeployed,
-      kOneUpdate, kOneUpdate, kAICommand_Think_RetreatQuick}},
+      kWaitOneUpdate, kWaitOneUpdate, kAICommand_Think_RetreatQuick}},
     {{kEquip_HomingMissile, kEquip_Monolith},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_FaceShotDirection, kAICommand_Shot_SelectEquip, kAICommand_Shot_Target,
-      kOneSecond, kOneSecond, kAICommand_Wait_AttachGadgetWatcher, kAICommand_Pad_PressTargetSelect,
+      kWaitOneSecond, kWaitOneSecond, kAICommand_Wait_AttachGadgetWatcher, kAICommand_Pad_PressTargetSelect,
       kAICommand_Wait_GadgetResponded, kAICommand_Pad_ReleaseTargetSelect, kAICommand_Shot_Aim, kAICommand_Shot_PowerUp,
       kAICommand_Wait_EquipDeployed, kAICommand_Think_RetreatQuick}},
     {{kEquip_Uzi},
@@ -50,7 +53,7 @@ const ShotScript kShotScripts[] = {
       kAICommand_Pad_ReleaseFire, kAICommand_Shot_AdjustAim, kAICommand_Think_RetreatFull}},
     {{kEquip_RisingPunch, kEquip_FlameOrb, kEquip_BaseballBat, kEquip_Prod, kEquip_HealthSplitter, kEquip_GraveDigger},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection, kAICommand_Shot_Aim,
-      kAICommand_Pad_PressFire, kOneUpdate, kAICommand_Pad_ReleaseFire, kAICommand_Wait_EquipDeployed,
+      kAICommand_Pad_PressFire, kWaitOneUpdate, kAICommand_Pad_ReleaseFire, kAICommand_Wait_EquipDeployed,
       kAICommand_Wait_GrubIdle, kAICommand_Think_RetreatFull}},
     {{kEquip_BlowTorch},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection, kAICommand_Shot_Aim,
@@ -68,21 +71,21 @@ const ShotScript kShotScripts[] = {
       kAICommand_Pad_PressFire, kAICommand_Pad_ReleaseFire}},
     {{kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_SetAirRaidDirection, kAICommand_Shot_Target,
-      kOneSecond, kOneSecond, kAICommand_Pad_PressTargetSelect, kOneUpdate, kOneUpdate, kOneUpdate,
+      kWaitOneSecond, kWaitOneSecond, kAICommand_Pad_PressTargetSelect, kWaitOneUpdate, kWaitOneUpdate, kWaitOneUpdate,
       kAICommand_Pad_ReleaseTargetSelect, kAICommand_Wait_EquipDeployed, kAICommand_Think_RetreatQuick}},
     {{kEquip_Armageddon, kEquip_PassTurn},
-     {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kOneSecond, kAICommand_Pad_PressFire, kOneUpdate, kOneUpdate,
-      kOneUpdate, kAICommand_Pad_ReleaseFire}},
+     {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kWaitOneSecond, kAICommand_Pad_PressFire, kWaitOneUpdate, kWaitOneUpdate,
+      kWaitOneUpdate, kAICommand_Pad_ReleaseFire}},
     {{kEquip_ChargingBison, kEquip_SentryGun, kEquip_Wanderer},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection, kAICommand_Pad_PressFire,
       kAICommand_Pad_ReleaseFire, kAICommand_Wait_EquipDeployed, kAICommand_Think_RetreatFull}},
     {{kEquip_BunkerBuster, kEquip_LightningStrike},
-     {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_Target, kOneSecond, kOneSecond,
-      kAICommand_Pad_PressTargetSelect, kOneUpdate, kOneUpdate, kOneUpdate, kAICommand_Pad_ReleaseTargetSelect,
+     {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_Target, kWaitOneSecond, kWaitOneSecond,
+      kAICommand_Pad_PressTargetSelect, kWaitOneUpdate, kWaitOneUpdate, kWaitOneUpdate, kAICommand_Pad_ReleaseTargetSelect,
       kAICommand_Wait_EquipDeployed, kAICommand_Think_RetreatQuick}},
     {{kEquip_Mine, kEquip_Dynamite},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection, kAICommand_Think_Dynamite,
-      kAICommand_Pad_PressFire, kOneUpdate, kOneUpdate, kOneUpdate, kAICommand_Pad_ReleaseFire,
+      kAICommand_Pad_PressFire, kWaitOneUpdate, kWaitOneUpdate, kWaitOneUpdate, kAICommand_Pad_ReleaseFire,
       kAICommand_Wait_EquipDeployed, kAICommand_Think_ScoreDynamiteWalk, kAICommand_Move_RetreatWalk}},
     {{kEquip_Electromagnet},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection,
@@ -92,14 +95,14 @@ const ShotScript kShotScripts[] = {
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_Target, kAICommand_Pad_PressFire,
       kAICommand_Pad_ReleaseFire}},
     {{kEquip_Teleport},
-     {kAICommand_Shot_SelectEquip, kAICommand_Shot_Target, kOneSecond, kOneSecond, kAICommand_Wait_AttachGadgetWatcher,
+     {kAICommand_Shot_SelectEquip, kAICommand_Shot_Target, kWaitOneSecond, kWaitOneSecond, kAICommand_Wait_AttachGadgetWatcher,
       kAICommand_Pad_PressTargetSelect, kAICommand_Wait_GadgetResponded, kAICommand_Pad_ReleaseTargetSelect}},
     {{kEquip_PneumaticDrill},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Pad_PressFire, kAICommand_Pad_ReleaseFire}},
     {{kEquip_Marshy},
-     {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Pad_PressFire, kOneUpdate,
+     {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Pad_PressFire, kWaitOneUpdate,
       kAICommand_Pad_ReleaseFire, kAICommand_Wait_AttachGadgetWatcher, kAICommand_Wait_GadgetResponded,
-      kAICommand_Shot_Target, kOneSecond, kOneSecond, kAICommand_Pad_PressTargetSelect, kAICommand_Wait_GadgetResponded,
+      kAICommand_Shot_Target, kWaitOneSecond, kWaitOneSecond, kAICommand_Pad_PressTargetSelect, kAICommand_Wait_GadgetResponded,
       kAICommand_Pad_ReleaseTargetSelect, kAICommand_Wait_EquipDeployed, kAICommand_Think_RetreatQuick}},
     {{kEquip_PlugHole},
      {kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection,
@@ -166,14 +169,14 @@ void AIProcessor::PlanShot(bool bSecondShot)
         case kEquip_Shotgun:
             if (!bSecondShot) {
                 PushInOrder({kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection,
-                             kAICommand_Shot_Aim, kOneSecond, kAICommand_Pad_PressFire, kOneUpdate, kAICommand_Pad_ReleaseFire,
-                             kAICommand_Wait_EquipDeployed, kOneSecond, kAICommand_Wait_GrubIdle, kAICommand_Wait_InTurn,
+                             kAICommand_Shot_Aim, kWaitOneSecond, kAICommand_Pad_PressFire, kWaitOneUpdate, kAICommand_Pad_ReleaseFire,
+                             kAICommand_Wait_EquipDeployed, kWaitOneSecond, kAICommand_Wait_GrubIdle, kAICommand_Wait_InTurn,
                              kAICommand_Shot_TakeSecondShot});
                 m_fThinkBudget = 0.0f;
             } else {
                 m_TurnPhase = 1;
                 PushInOrder({kAICommand_Think_FindNextShot, kAICommand_Move_ShotWalk, kAICommand_Shot_FaceShotDirection,
-                             kAICommand_Shot_Aim, kOneSecond, kAICommand_Pad_PressFire, kOneUpdate, kAICommand_Pad_ReleaseFire,
+                             kAICommand_Shot_Aim, kWaitOneSecond, kAICommand_Pad_PressFire, kWaitOneUpdate, kAICommand_Pad_ReleaseFire,
                              kAICommand_Wait_EquipDeployed, kAICommand_Think_RetreatFull});
             }
             return;
@@ -192,16 +195,16 @@ void AIProcessor::PlanShot(bool bSecondShot)
             m_bGrubSwitched = 1;
             if (const Grub* pGrub = CurrentGrub()) m_NodeMan.MarkGrubMemory(pGrub->GetGrubIndex());
             m_bCrateWalkFailed = 0;
-            PushInOrder({kAICommand_Shot_SelectEquip, kAICommand_Wait_AttachGadgetWatcher, kOneSecond,
-                         kAICommand_Shot_GrubSelectTarget, kOneSecond, kAICommand_Pad_PressGrubSelectSelect,
-                         kAICommand_Wait_GadgetResponded, kAICommand_Pad_ReleaseGrubSelectSelect, kOneSecond,
+            PushInOrder({kAICommand_Shot_SelectEquip, kAICommand_Wait_AttachGadgetWatcher, kWaitOneSecond,
+                         kAICommand_Shot_GrubSelectTarget, kWaitOneSecond, kAICommand_Pad_PressGrubSelectSelect,
+                         kAICommand_Wait_GadgetResponded, kAICommand_Pad_ReleaseGrubSelectSelect, kWaitOneSecond,
                          kAICommand_Think_AssessSituation, kAICommand_Think_CrateSearch, kAICommand_Think_FindBestShot,
                          kAICommand_Pad_CancelHotseat, kAICommand_Shot_TakeShot});
             return;
         case kEquip_GrubCharm:
             PushInOrder({kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection,
                          kAICommand_Shot_SetElectromagnetMode, kAICommand_Pad_PressFire, kAICommand_Pad_ReleaseFire,
-                         kAICommand_Wait_EquipDeployed, kOneSecond, kAICommand_Wait_GrubIdle, kAICommand_Wait_InTurn,
+                         kAICommand_Wait_EquipDeployed, kWaitOneSecond, kAICommand_Wait_GrubIdle, kAICommand_Wait_InTurn,
                          kAICommand_Think_Start, kAICommand_Think_Reset, kAICommand_Move_ShotWalk,
                          kAICommand_Think_ForbidUtilities, kAICommand_Think_PickEquip, kAICommand_Think_TestGrubSelect,
                          kAICommand_Think_TestPassTurn, kAICommand_Think_ChooseShot, kAICommand_Shot_TakeShot});

@@ -323,6 +323,10 @@ private:
     bool TestHealthSplitter(uint32_t uEquip);
     // At each node by a gravestone, facing either way.
     bool TestGraveDigger(uint32_t uEquip);
+    // The next node beside a creature (and its next facing) where an enemy stands clear of the
+    // node, and that enemy; null past the last node. A node without its creature is reported
+    // with the text.
+    const Grub* NextEnemyBeside(const char* pszMissing, int32_t& nNode, uint32_t& uFacing);
     // The strikes, scored where they come down without a flight: a candidate from the creature's
     // place (node 0) at the creature and its place, ending there, its simulation record cleared.
     void NewStrikeCandidate(uint32_t uEquip, int32_t nGrub, const XVector2f& at);
@@ -351,6 +355,20 @@ private:
     // the creature would be under water) tossed from every node with both facings where the item
     // fits: the magnet and the charm flown, the plug hole scored as a place to be.
     bool TestTossedUtility(uint32_t uEquip);
+    // The rope, the jet pack and the teleport (AIEquipTestsRelocation.cpp), on their budgets: each
+    // call the next destination from where the creature stands, the crates the team may take
+    // first, then random places to stand. The teleport is scored where it lands when the spot is
+    // free; the rope and the jet pack go to their planners in UpdateTest.
+    bool TestRelocation(uint32_t uEquip);
+    // The inner counter's crate (weapon, utility, health, coin; at most 16 each, 10 above it),
+    // past the crates a random place to stand; false when there is none.
+    bool NextRelocationDestination(const Grub& grub, XVector2f& dest);
+    // A random place to stand at least 25 above the water and more than 80 from the creature, in
+    // up to 4 tries of the landscape's resting places, drawn from the influence map's generator.
+    bool StartNextRelocationTest(const Grub& grub, XVector2f& dest);
+    // The rope's and the jet pack's candidate: scored, then handed to its planner only when the
+    // score beats the lowest good one, and filed when the planner finds and builds its route.
+    void RunPlannerTest(uint32_t uEquip);
     // The next node with the flag (kEveryNode: any node), and its next facing (0, then 1); false
     // past the last node.
     static constexpr uint32_t kEveryNode = 0;

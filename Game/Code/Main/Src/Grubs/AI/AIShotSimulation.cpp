@@ -44,12 +44,6 @@ constexpr float kPodSpacing = 40.0f;
 constexpr float kBombletRise = 40.0f;
 constexpr float kBombletGroundDepth = 10000.0f;
 
-Grub* SimCurrentGrub()
-{
-    const GrubMan* pGrubs = GrubMan::GetInstance();
-    return pGrubs ? pGrubs->GetCurrentGrub() : nullptr;
-}
-
 bool IsTossKind(uint32_t uEquip)
 {
     switch (EquipTable::GetGadgetKind(static_cast<int32_t>(uEquip))) {
@@ -75,7 +69,7 @@ uint32_t AIShotMan::EnterShotStory(const char* pszWords)
         if (const BaseRoundStats* pRound = BaseRoundStats::GetInstance()) nBase = pRound->GetRoundStory();
     if (pArchive->Enter(nBase < 0 ? StoryArchive::kNone : static_cast<uint32_t>(nBase)) == StoryArchive::kNone)
         return StoryArchive::kNone;
-    if (Grub* pGrub = SimCurrentGrub()) pGrub->DescribeAsSource(context);
+    if (Grub* pGrub = AIShotMan::TestGrub()) pGrub->DescribeAsSource(context);
     pArchive->AddWords(pszWords);
     return pArchive->Leave();
 }
@@ -135,7 +129,7 @@ void AIShotMan::StartSimulation()
     m_bLaunched = false;
     SimulateWeapon(m_SimData);
 
-    Grub* pGrub = SimCurrentGrub();
+    Grub* pGrub = AIShotMan::TestGrub();
     AIMan* pAI = AIMan::GetInstance();
     if (!pGrub) return;
     XVector2f at = shot.vSource;
@@ -151,7 +145,7 @@ void AIShotMan::StartSimulation()
 bool AIShotMan::SimulateWeapon(AISimData& sim)
 {
     if (AIMan* pAI = AIMan::GetInstance()) pAI->GetProcessor().GetSimulation().UpdateDynamicPhysEnts(kSimStep);
-    Grub* pGrub = SimCurrentGrub();
+    Grub* pGrub = AIShotMan::TestGrub();
     if (pGrub) pGrub->GetAvatar().SetPosition(sim.m_vStartPosition);
     UISettings* pSettings = UISettings::GetInstance();
     const float fSavedAim = pSettings ? pSettings->GetAimAngle() : 0.0f;
@@ -228,7 +222,7 @@ bool AIShotMan::PrepareLaunch(AISimData& sim, const Grub* pGrub, PayloadParams& 
 bool AIShotMan::CheckPlacement()
 {
     CopyLaunch(m_SimData);
-    Grub* pGrub = SimCurrentGrub();
+    Grub* pGrub = AIShotMan::TestGrub();
     if (pGrub) pGrub->GetAvatar().SetPosition(m_SimData.m_vStartPosition);
     PayloadParams params;
     const bool bPrepared = PrepareLaunch(m_SimData, pGrub, params);
@@ -365,6 +359,8 @@ bool AIShotMan::UpdateTest(uint32_t uEquip)
         case kEquip_GraveDigger:
             // Their tests score their candidates themselves.
             break;
+        case kEquip_GrappleRope:
+        case kEquip_JetPack: RunPlannerTest(uEquip); break;
         default:
             RunSimulation();
             if (uEquip == kEquip_ClusterBomb || uEquip == kEquip_PodBomb) SimulateBomblets(uEquip);

@@ -26,6 +26,7 @@
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryHelper.h"
 #include "XBase/QelAssert.h"
+#include "XBase/QelmoImpl.h"
 
 #include <algorithm>
 #include <cmath>

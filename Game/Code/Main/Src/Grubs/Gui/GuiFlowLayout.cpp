@@ -392,66 +392,69 @@ struct FlowSuccessors
     }
 };
 
-// The widest lines the flow can have, anywhere on a page and at its top: corners narrow the lines
-// that reach into them, unless a hostile item record gives one a negative width, counted here as
-// widening every line. A line holds at least one height of the page, and the corners that narrow
-// a line there narrow it, so the widest line is the widest at any one height. No finite numbers
-// when a corner's width is none.
+// The widest lines the flow can have: corners narrow the lines that reach into them, unless a
+// hostile item record gives one a negative width, counted here as widening every line. A line
+// holding something h tall reaches from its top down by h at least, and the corners that reach
+// that stretch narrow it, so the widest such line is the widest over the tops it can have. No
+// finite numbers when a corner's width is none.
 struct FlowLineWidths
 {
     float Widest = 0.0f;
-    float Top = 0.0f;
+    float Top = 0.0f;  // of a line at the top of a page
 };
 
 class FlowCornerWidths
 {
 public:
-    FlowCornerWidths(const Gui::FlowBook& Book, float Width, float Height) : m_Book(Book), m_Width(Width), m_Height(Height) {}
-
-    FlowLineWidths Lines() const
+    FlowCornerWidths(const Gui::FlowBook& Book, float Width, float Height) : m_Book(Book), m_Width(Width), m_Height(Height)
     {
-        FlowLineWidths Out;
-        float Widening = 0.0f;
         for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
-            const Gui::Ref<Gui::BaseItemImpl>& Corner = Book(c);
-            if (Corner.IsEmpty()) continue;
-            const float w = Corner->GetWidth();
-            if (!std::isfinite(w)) return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
-            if (w < 0.0f) Widening -= w;
+            if (Corner(c).IsEmpty()) continue;
+            m_bAny = true;
+            const float w = Corner(c)->GetWidth();
+            if (!std::isfinite(w)) m_Widening = std::numeric_limits<float>::quiet_NaN();
+            if (w < 0.0f) m_Widening -= w;
         }
-        Out.Top = At(m_Height) + Widening;
-        Out.Widest = Out.Top;
-        if (!std::isfinite(m_Height)) return Out;
-        // Which corners reach a height changes only at their edges: between them one height stands
-        // for all.
-        std::vector<float> Edges = {0.0f, m_Height};
+    }
+
+    bool Any() const { return m_bAny; }
+    FlowLineWidths Lines() const { return {WidestFor(0.0f), At(m_Height, 0.0f) + m_Widening}; }
+
+    // The widest line that holds a word or item h tall.
+    float WidestFor(float h) const
+    {
+        float Widest = At(m_Height, h);
+        if (!std::isfinite(m_Height) || !std::isfinite(h)) return Widest + m_Widening;
+        // Which corners reach a line changes only where its top passes their edges: between them
+        // one top stands for all.
+        float Tops[2 + Gui::kCorner_Count] = {h, m_Height};
+        size_t n = 2;
         for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
-            if (Book(c).IsEmpty()) continue;
-            const float h = Book(c)->GetHeight();
-            for (float v : {h, m_Height - h})
-                if (v > 0.0f && v < m_Height) Edges.push_back(v);
+            if (Corner(c).IsEmpty()) continue;
+            const float v = IsTop(c) ? m_Height - Corner(c)->GetHeight() : Corner(c)->GetHeight() + h;
+            if (v > h && v < m_Height) Tops[n++] = v;
         }
-        std::sort(Edges.begin(), Edges.end());
-        for (size_t i = 0; i < Edges.size(); ++i) {
-            Out.Widest = std::max(Out.Widest, At(Edges[i]) + Widening);
-            if (i + 1 < Edges.size()) Out.Widest = std::max(Out.Widest, At(Edges[i] + (Edges[i + 1] - Edges[i]) * 0.5f) + Widening);
+        std::sort(Tops, Tops + n);
+        for (size_t i = 0; i < n; ++i) {
+            Widest = std::max(Widest, At(Tops[i], h));
+            if (i + 1 < n) Widest = std::max(Widest, At(Tops[i] + (Tops[i + 1] - Tops[i]) * 0.5f, h));
         }
-        return Out;
+        return Widest + m_Widening;
     }
 
 private:
-    const Gui::Ref<Gui::BaseItemImpl>& Book(int32_t c) const { return m_Book.GetCorner(static_cast<Gui::FlowCorner>(c)); }
-    // The width at height v less the corners of a positive width that reach it (as the available
-    // width takes them from a line reaching v).
-    float At(float v) const
+    const Gui::Ref<Gui::BaseItemImpl>& Corner(int32_t c) const { return m_Book.GetCorner(static_cast<Gui::FlowCorner>(c)); }
+    static bool IsTop(int32_t c) { return c == Gui::kCorner_TopLeft || c == Gui::kCorner_TopRight; }
+    // The width of a line with its top at v, reaching down by h, less the corners of a positive
+    // width that reach it (as the available width takes them).
+    float At(float v, float h) const
     {
         float Width = m_Width;
         for (int32_t c = 0; c < Gui::kCorner_Count; ++c) {
-            if (Book(c).IsEmpty()) continue;
-            const float w = Book(c)->GetWidth();
-            const float h = Book(c)->GetHeight();
-            const bool bTop = c == Gui::kCorner_TopLeft || c == Gui::kCorner_TopRight;
-            const bool bReaches = bTop ? v > m_Height - h : v < h;
+            if (Corner(c).IsEmpty()) continue;
+            const float w = Corner(c)->GetWidth();
+            const float ch = Corner(c)->GetHeight();
+            const bool bReaches = IsTop(c) ? v > m_Height - ch : v - h < ch;
             if (bReaches && w > 0.0f) Width -= w;
         }
         return Width;
@@ -460,6 +463,8 @@ private:
     const Gui::FlowBook& m_Book;
     float m_Width;
     float m_Height;
+    bool m_bAny = false;
+    float m_Widening = 0.0f;
 };
 
 FlowFinishBound GuiFlowBound(const Gui::FlowBook& Book, float Width, float Height)
@@ -528,11 +533,15 @@ private:
     // cannot beat it, which keeps its own layout wherever that costs no more. The tallest word to
     // come is the paragraph's (a paragraph keeps to a page where it can) or the next run's (long
     // paragraphs with one tall word fill their pages); the cheaper complete layout counts.
-    double Dive(const FlowState& Start, bool bParagraphTallest) const;
-    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest) const;
+    // *pRunDiffers (when given) is set where the next run's height would have made another move.
+    double Dive(const FlowState& Start, bool bParagraphTallest, bool* pRunDiffers = nullptr) const;
+    int32_t DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest, bool* pRunDiffers) const;
     void SetCeiling(double Ceiling);
     // A state no finish can take to a complete layout at most the ceiling's cost.
     bool Beyond(const FlowState& s) const;
+    // False when a run of words and items with no space between fits no line the corners leave at
+    // its height: then there is no layout at all.
+    bool EveryRunFits() const;
     // Searches from Start: the index of the complete layout it takes, -1 when there is none.
     int32_t Run(const FlowState& Start);
     // The queue: the cheapest state first, newer before older among equal costs. A binary heap
@@ -763,28 +772,31 @@ void FlowWork::Expand(int32_t Index)
     for (int32_t i = 0; i < Next.Count; ++i) Add(Next.States[i]);
 }
 
-double FlowWork::Dive(const FlowState& Start, bool bParagraphTallest) const
+double FlowWork::Dive(const FlowState& Start, bool bParagraphTallest, bool* pRunDiffers) const
 {
     FlowState s = Start;
     FlowSuccessors Next;
     while (s.Atom >= 0) {
         Successors(s, -1, Next);
         if (Next.Count == 0) return std::numeric_limits<double>::infinity();
-        s = Next.States[DiveMove(s, Next, bParagraphTallest)];
+        s = Next.States[DiveMove(s, Next, bParagraphTallest, pRunDiffers)];
     }
     return s.Cost;
 }
 
-int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest) const
+int32_t FlowWork::DiveMove(const FlowState& s, const FlowSuccessors& Next, bool bParagraphTallest, bool* pRunDiffers) const
 {
     const int32_t After = m_Book.Next(s.Atom);
-    const float Tallest = bParagraphTallest ? m_Bound.TallestToParagraphEnd(After) : m_Bound.RunHeight(After);
+    const float RunHeight = m_Bound.RunHeight(After);
+    const float Tallest = bParagraphTallest ? m_Bound.TallestToParagraphEnd(After) : RunHeight;
     for (int32_t i = 0; i < Next.Count; ++i) {
         const FlowState& t = Next.States[i];
         if (Next.Moves[i] == kFlowMove_On && t.Hmax + m_Bound.RunWidth(After) <= Available(s.Vmin, s.Vmax) &&
-            s.Vmax - m_Bound.RunHeight(After) >= 0.0f)
+            s.Vmax - RunHeight >= 0.0f)
             return i;
-        if (Next.Moves[i] == kFlowMove_Line && t.Vmin >= Tallest) return i;
+        if (Next.Moves[i] != kFlowMove_Line) continue;
+        if (t.Vmin >= Tallest) return i;
+        if (pRunDiffers && t.Vmin >= RunHeight) *pRunDiffers = true;
     }
     return Next.Count - 1;
 }
@@ -832,13 +844,50 @@ int32_t FlowWork::Run(const FlowState& Start)
     return -1;
 }
 
+bool FlowWork::EveryRunFits() const
+{
+    const FlowCornerWidths Corners(m_Book, m_Width, m_Height);
+    if (!Corners.Any()) return true;  // the finish bound tells the runs wider than the flow
+    double Width = 0.0;
+    float Tallest = 0.0f;
+    float WidestHeight = 0.0f;  // runs mostly share their height: the widest line is kept for it
+    double Widest = Corners.WidestFor(0.0f);
+    // The line's width is a float sum, which can come out a little short of the exact one.
+    const double Slack = std::fabs(double(m_Width)) / 128.0 + 1.0 / 1024.0;
+    const auto Fits = [&] {
+        if (!(Width > 0.0)) return true;
+        if (!(Tallest == WidestHeight)) {
+            WidestHeight = Tallest;
+            Widest = Corners.WidestFor(Tallest);
+        }
+        return !(Width > Widest + Slack);
+    };
+    for (const FlowAtom& Atom : m_Atoms) {
+        if (Atom.Type == kAtom_Word || Atom.Type == kAtom_Item) {
+            if (!std::isfinite(Atom.Width) || Atom.Width < 0.0f) return true;
+            Width += Atom.Width;
+            Tallest = std::max(Tallest, Atom.Height);
+        } else if (Atom.Type == kAtom_Space || Atom.Type == kAtom_Para || Atom.Type == kAtom_Page) {
+            if (!Fits()) return false;
+            Width = 0.0;
+            Tallest = 0.0f;
+        }
+    }
+    return Fits();
+}
+
 FlowLayout::Result FlowWork::Search(std::vector<FlowState>& Chain)
 {
     FlowLayout::Result Result;
+    if (!EveryRunFits()) return Result;
     FlowState Start;
     Start.LineStart = Start.Atom = m_Book.Next(0);
     Start.Vmin = Start.Vmax = m_Height;
-    SetCeiling(std::min(Dive(Start, true), Dive(Start, false)));
+    // The run's dive takes the paragraph's moves wherever the paragraph's takes a new line.
+    bool bRunDiffers = false;
+    const double ByParagraph = Dive(Start, true, &bRunDiffers);
+    const bool bFailed = !(ByParagraph < std::numeric_limits<double>::infinity());
+    SetCeiling(bRunDiffers || bFailed ? std::min(ByParagraph, Dive(Start, false)) : ByParagraph);
     int32_t Final = Run(Start);
     // Nothing at most the dive's cost: the cheapest layout the search reaches costs more (a state
     // it merged had another line top than the dive's), so it searches again without the ceiling.

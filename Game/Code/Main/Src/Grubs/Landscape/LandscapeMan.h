@@ -122,9 +122,10 @@ class LandscapeMan : public Service
     // above the water, clear of land in its body box, and (in the first 500 tries) touching
     // nothing through the explorer with the mask, in no water, and with `clearance` free around
     // it. Columns 0 and 0 mean the whole width less 16 units each side. False, out untouched,
-    // when no try succeeds.
+    // when no try succeeds. The draws are the logical generator's unless another source of
+    // numbers in [0, 1) is given (the computer player's, whose draws no other peer sees apart).
     bool FindRestingPlace(uint16_t& uAvatar, uint32_t uMask, XVector2f& out, int32_t nMinColumn, int32_t nMaxColumn,
-                          uint32_t uMaxTries, float fClearance);
+                          uint32_t uMaxTries, float fClearance, float (*pfnRandomUnit)() = nullptr);
     // A random place for a crate to drop: (x, ground, ground + 7.2); (-1, -1, -1) after 32 tries.
     XVector3f& FindDropPosition(XVector3f& out, uint16_t& uAvatar);
     // The pixel height at which an object lands in the pixel column, flat ground (normal y above

@@ -53,8 +53,9 @@ bool LandscapeMan::ExplorerFindsContact(uint16_t uAvatar, uint32_t uMask)
 }
 
 bool LandscapeMan::FindRestingPlace(uint16_t& uAvatar, uint32_t uMask, XVector2f& out, int32_t nMinColumn,
-                                    int32_t nMaxColumn, uint32_t uMaxTries, float fClearance)
+                                    int32_t nMaxColumn, uint32_t uMaxTries, float fClearance, float (*pfnRandomUnit)())
 {
+    float (*const pfnRandom)() = pfnRandomUnit ? pfnRandomUnit : &PlacementRandomFloat;
     const BaseLandscape& land = m_Landscape;
     const float fWorldWidth = land.GetWorldWidth();
     const float fWorldHeight = land.GetWorldHeight();
@@ -74,8 +75,8 @@ bool LandscapeMan::FindRestingPlace(uint16_t& uAvatar, uint32_t uMask, XVector2f
     XVector2f result = {-1.0f, -1.0f};
     bool bFound = false;
     for (uint32_t uTries = 0;;) {
-        const float x = PlacementRandomFloat() * fRangeWidth + fRangeStart;
-        const float y = PlacementRandomFloat() * fWorldHeight;
+        const float x = pfnRandom() * fRangeWidth + fRangeStart;
+        const float y = pfnRandom() * fWorldHeight;
 
         // Inside the solid outside's upper half a point in land looks down for free space; a
         // point in the air looks down for ground; any other point in land looks up for air.

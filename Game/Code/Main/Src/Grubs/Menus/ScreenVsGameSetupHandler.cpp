@@ -14,6 +14,7 @@
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiItemRefs.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiRenderAccess.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -31,6 +32,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <string_view>
@@ -97,6 +99,20 @@ void SetSchemeValue(Scheme& scheme, uint32_t uButton, uint32_t uValue)
 }
 
 constexpr const char* kSettingKeys[] = {"RoundsToWin", "RoundTime", "TurnTime", "TeleportIn"};
+
+// A fort's model spans its item: the box around the mesh scales to one unit each way (the item's
+// size then sets the model's). A model the renderer does not make keeps the scale it has.
+void FitFortModel(Gui::MeshItemImpl& fort, const char* pszMesh)
+{
+    QelPtr<IXMeshInstance> pMesh;
+    if (Gui::RenderAccess::CreateInstance(pszMesh, IID_IXMeshInstance, pMesh) != Gui::RenderResult::kMade || !pMesh) return;
+    XBoundBox box = XBoundBox::kEmpty;
+    if (XFAILED(pMesh->GetLocalBounds(box))) return;
+    const float fWidth = box.maximum.x - box.minimum.x;
+    const float fHeight = box.maximum.y - box.minimum.y;
+    if (!std::isfinite(fWidth) || !std::isfinite(fHeight) || !(fWidth > 0.0f) || !(fHeight > 0.0f)) return;
+    fort.SetModelScale(1.0f / fWidth, 1.0f / fHeight);
+}
 
 // The entry of the button's table showing the scheme's value, or the table's size when the word
 // the scheme stores is none of the table's (its value then reads as zero).
@@ -664,15 +680,18 @@ void ScreenVsGameSetupHandler::ShowFort(uint32_t uSide, const char* pszFortItem,
         if (item) item->SetFlags(Gui::kBaseFlag_Active | Gui::kBaseFlag_Focusable, 0);
     FortInfo info;
     const char* pszFort = Ump::GetTeam(static_cast<uint8_t>(nSlot))->GetAppearance().FortGID.CStr();
+    // Reported by RefreshVuzoz: no fort the player may take.
     if (XFAILED(ResourceGroupMan::ReadFortByName(pszFort, info))) {
-        QelAssertFailed(__FILE__, __LINE__, "false && \"fort GID not found\"");
         ShowItem(fort, false);
         ShowItem(button, false);
         return;
     }
     ShowItem(fort, true);
     if (uSide == 1) ShowItem(button, true);
-    if (fort && info.FrontendResource) fort->SetMeshName(VsSetup::TextOf(info.FrontendResource));
+    if (fort && info.FrontendResource) {
+        FitFortModel(*fort.Get(), info.FrontendResource);
+        fort->SetMeshName(VsSetup::TextOf(info.FrontendResource));
+    }
 }
 
 void ScreenVsGameSetupHandler::RefreshVuzoz()
@@ -684,6 +703,17 @@ void ScreenVsGameSetupHandler::RefreshVuzoz()
         for (const char* pszItem : {"Fort0", "Fort1", "FortButton0", "FortButton1"}) ShowItem(m_Screen.FindPath(pszItem), false);
         return;
     }
+    // Mended: a side whose team names no known fort (a profile made before it chose one) would
+    // play a fort round without a fort, and its hidden fort button could never give it one: it
+    // takes the first fort its player has unlocked.
+    for (uint32_t uSide = 0; uSide < 2; ++uSide) {
+        const int32_t nSlot = FortSideSlot(uSide);
+        FortInfo info;
+        if (nSlot < 0 || XSUCCEEDED(ResourceGroupMan::ReadFortByName(Ump::GetTeam(static_cast<uint8_t>(nSlot))->GetAppearance().FortGID.CStr(), info)))
+            continue;
+        QelAssertFailed(__FILE__, __LINE__, "false && \"fort GID not found\"");
+        StepFort(static_cast<uint8_t>(nSlot));
+    }
     ShowFort(0, "Fort0", "FortButton0");
     ShowFort(1, "Fort1", "FortButton1");
     BuildNavigation(true);
@@ -692,11 +722,15 @@ void ScreenVsGameSetupHandler::RefreshVuzoz()
 void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
 {
     const int32_t nSlot = FortSideSlot(uSide);
-    if (nSlot < 0) return;
+    if (nSlot >= 0 && StepFort(static_cast<uint8_t>(nSlot))) RefreshVuzoz();
+}
+
+bool ScreenVsGameSetupHandler::StepFort(uint8_t uSlot)
+{
     const QelPlatform::Gamer gamer = UserMan::GuiUserToSibling(static_cast<int32_t>(m_GuiUser)).GetGamer();
-    UserTeamData team(*Ump::GetTeam(static_cast<uint8_t>(nSlot)));
+    UserTeamData team(*Ump::GetTeam(uSlot));
     const uint32_t uCount = ResourceGroupMan::GetFortCount();
-    if (uCount == 0) return;
+    if (uCount == 0) return false;
     uint32_t uStart = uCount;
     for (uint32_t i = 0; i < uCount; ++i) {
         FortInfo info;
@@ -706,8 +740,7 @@ void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
             break;
         }
     }
-    // Mended: a team without a known fort (a profile made before it chose one) starts the walk
-    // before the first fort rather than staying without one.
+    // A fort the table does not hold starts the walk before the first fort.
     const uint32_t uSteps = uStart == uCount ? uCount : uCount - 1;
     if (uStart == uCount) uStart = uCount - 1;
     for (uint32_t k = 1; k <= uSteps; ++k) {
@@ -719,10 +752,10 @@ void ScreenVsGameSetupHandler::CycleFort(uint32_t uSide)
         UserTeamNames names = team.GetAppearance();
         names.FortGID = info.GroupName ? info.GroupName : "";
         team.SetAppearance(names);
-        Ump::SetTeam(static_cast<uint8_t>(nSlot), team);
-        RefreshVuzoz();
-        return;
+        Ump::SetTeam(uSlot, team);
+        return true;
     }
+    return false;
 }
 
 // ---- Navigation -------------------------------------------------------------------------------------

@@ -177,6 +177,9 @@ private:
     // The fort of side 0 (slot 0) or side 1 (the first slot of another alliance); -1 for none.
     int32_t FortSideSlot(uint32_t uSide) const;
     void ShowFort(uint32_t uSide, const char* pszFortItem, const char* pszButtonItem);
+    // The slot's team takes the next fort of the table its player has unlocked (from the first when
+    // its own is none of the table's); false when there is no other.
+    bool StepFort(uint8_t uSlot);
 
     void InstallStep(Step pfnStep);
     void OnRemovePlayerAnswer();

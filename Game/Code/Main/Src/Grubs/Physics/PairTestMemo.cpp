@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-PairTestMemo::PairTestMemo(uint32_t uEntries) : m_uEntries(uEntries), m_pEntries(std::make_unique<Entry[]>(uEntries)) {}
+PairTestMemo::PairTestMemo(uint32_t uEntries)
+    : m_uEntries(uEntries), m_pEntries(std::make_unique<Entry[]>(uEntries)), m_pMotions(std::make_unique<Motions[]>(uEntries))
+{
+}
 
 void PairTestMemo::CopyMotion(Motion& motion, const PhysicsAvatar& avatar)
 {
@@ -20,15 +23,15 @@ void PairTestMemo::Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject
     entry.uPartner = uPartner;
     entry.uRun = m_uRun;
     entry.uStamp = m_uClock;
-    CopyMotion(entry.subject, subject);
-    CopyMotion(entry.partner, partner);
+    CopyMotion(m_pMotions[uEntry].subject, subject);
+    CopyMotion(m_pMotions[uEntry].partner, partner);
 }
 
 bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
     if (uEntry >= m_uEntries) return false;
-    Entry& entry = m_pEntries[uEntry];
-    if (!SameMotion(entry.subject, subject) || !SameMotion(entry.partner, partner)) return false;
+    const Motions& motions = m_pMotions[uEntry];
+    if (!SameMotion(motions.subject, subject) || !SameMotion(motions.partner, partner)) return false;
     return KeepMiss(uEntry);
 }
 
@@ -47,6 +50,7 @@ void PairTestMemo::TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, c
 {
     if (uEntry >= m_uEntries) return;
     const Entry& entry = m_pEntries[uEntry];
-    if (!SameMotion(entry.subject, subject)) Touch(entry.uSubject);
-    if (!SameMotion(entry.partner, partner)) Touch(entry.uPartner);
+    const Motions& motions = m_pMotions[uEntry];
+    if (!SameMotion(motions.subject, subject)) Touch(entry.uSubject);
+    if (!SameMotion(motions.partner, partner)) Touch(entry.uPartner);
 }

@@ -47,7 +47,11 @@ public:
             return false;
         if (IsUntouchedSince(uSubject, entry.uRun, entry.uStamp) && IsUntouchedSince(uPartner, entry.uRun, entry.uStamp))
             return true;
-        return SameMotion(entry.subject, subject) && SameMotion(entry.partner, partner);
+        // A body touched since, in the run that made the entry, almost always holds other bytes:
+        // the test is run again rather than compared (a miss run again changes nothing).
+        if (m_uRun != 0 && entry.uRun == m_uRun) return false;
+        const Motions& motions = m_pMotions[uEntry];
+        return SameMotion(motions.subject, subject) && SameMotion(motions.partner, partner);
     }
     // Touches are kept from now on until StopTouches, in a run of their own.
     void StartTouches() { m_uRun = ++m_uRuns; }
@@ -90,6 +94,8 @@ public:
 
 private:
     using Motion = uint32_t[kMotionWords];
+    // What every look-up reads, apart from the bytes it compares only now and then: four
+    // entries to a cache line.
     struct Entry
     {
         uint64_t uEpoch;
@@ -99,6 +105,9 @@ private:
         // The run and the clock the entry was made (or found a miss) at.
         uint64_t uRun;
         uint64_t uStamp;
+    };
+    struct Motions
+    {
         Motion subject;
         Motion partner;
     };
@@ -118,6 +127,7 @@ private:
     uint64_t m_uEpoch = 1;
     // Epoch 0: empty.
     std::unique_ptr<Entry[]> m_pEntries;
+    std::unique_ptr<Motions[]> m_pMotions;
     // The current run of touches (0 while none is kept), the runs so far, the clock and the tick
     // of each slot's last touch.
     uint64_t m_uRun = 0;

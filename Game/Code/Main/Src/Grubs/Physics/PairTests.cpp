@@ -269,19 +269,6 @@ bool ShapeShifter::SelectPairTest(PhysicsMan& man, PairTestFn& test)
     return entry.bSwap;
 }
 
-float GetInnerSize(const PairShape& shape)
-{
-    switch (shape.eKind) {
-    case kAS_Circle:
-    case kAS_Compiled:
-        return shape.fRadius * 0.5f;
-    case kAS_Box:
-        return std::min(shape.vHalfSize.x, shape.vHalfSize.y);
-    default:
-        return 1000.0f;
-    }
-}
-
 // ---- Record-writing tests ----------------------------------------------------------------------
 
 bool TestCircleCircle(PhysicsMan& man)

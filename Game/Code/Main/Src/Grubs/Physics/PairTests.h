@@ -17,6 +17,7 @@
 #include "Grubs/Physics/CollisionCheck.h"
 #include "Grubs/Physics/PairTestState.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class PhysicsMan;
@@ -46,7 +47,18 @@ public:
 
 // What the sweep steps by: half the radius of circles and compiled shapes, the smaller half
 // extent of boxes, 1000 for the rest.
-float GetInnerSize(const PairShape& shape);
+inline float GetInnerSize(const PairShape& shape)
+{
+    switch (shape.eKind) {
+    case kAS_Circle:
+    case kAS_Compiled:
+        return shape.fRadius * 0.5f;
+    case kAS_Box:
+        return std::min(shape.vHalfSize.x, shape.vHalfSize.y);
+    default:
+        return 1000.0f;
+    }
+}
 
 bool TestCircleCircle(PhysicsMan& man);
 bool TestCircleBox(PhysicsMan& man);

@@ -530,17 +530,6 @@ void PhysicsMan::SetCurrentPair(uint32_t uSubject, uint32_t uPartner)
     SetPartner(uPartner);
 }
 
-void PhysicsMan::CachePairShape(uint32_t uWhich)
-{
-    const PhysicsAvatar* pAvatar = m_Pair.m_pA[uWhich & 1];
-    PairShape& shape = m_Pair.m_Shapes[uWhich & 1];
-    if (!pAvatar) {
-        shape = PairShape();
-        return;
-    }
-    shape = {pAvatar->GetShapeKind(), pAvatar->m_nDescriptor, pAvatar->m_fRadius, pAvatar->m_vHalfSize};
-}
-
 uint32_t PhysicsMan::QueryLandscape(uint32_t uSlot, const LandscapeSpanRecord*& pRecords)
 {
     m_nLandscapeRecordCount = 0;

@@ -297,7 +297,12 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
         m_Pair.m_uA[1] = bValid ? static_cast<uint16_t>(uSlot) : kPAI_Invalid;
     }
     // Loads the subject's (0) or the partner's (1) shape into the pair state.
-    void CachePairShape(uint32_t uWhich);
+    void CachePairShape(uint32_t uWhich)
+    {
+        const PhysicsAvatar* pAvatar = m_Pair.m_pA[uWhich & 1];
+        PairShape& shape = m_Pair.m_Shapes[uWhich & 1];
+        shape = pAvatar ? PairShape{pAvatar->GetShapeKind(), pAvatar->m_nDescriptor, pAvatar->m_fRadius, pAvatar->m_vHalfSize} : PairShape();
+    }
     // Runs the current pair's test over the step's motion: sub-steps no longer than the
     // smaller inner size of the two shapes, then halvings down to one world unit, then the
     // test's hook. Pairs with a compiled shape or the landscape sweep on past a contact whose
@@ -651,6 +656,9 @@ private:
     // handler: once one has run the rounds walk every check through the filter again.
     void FindRoundCandidates();
     void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
+    // After a handler ran at the held check uHeld: the rest of the pass's walk over the avatar's
+    // checks, through the filter.
+    void CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld);
     // The landscape check among [uFirst, uLast) that the lower-level pass moves last; uLast for
     // none.
     uint32_t FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const;
@@ -779,6 +787,9 @@ private:
     uint64_t m_uHandlerCalls = 0;
     uint64_t m_uCandidateHandlerCalls = 0;
     bool m_bCandidatesValid = false;
+    // Whether any listed avatar had a link when the rounds started, and the handler calls then.
+    bool m_bRoundLinks = false;
+    uint64_t m_uRoundLinkHandlerCalls = 0;
     // Counts every check and link solve that may have changed a body: a contact round or
     // prediction pass that adds none found everything as it left it, so the ones after it would
     // repeat it exactly (every test a known miss or a contact that changes nothing) and are left

@@ -177,7 +177,10 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
 {
     const uint32_t uFirst = m_uLevelStart[nLevel];
     const uint32_t uEnd = m_uLevelStart[nLevel + 1];
-    for (uint32_t k = uFirst; k < uEnd; ++k) {
+    // Links change only through a handler or a selector of someone else's: without either since
+    // the rounds found none among the listed avatars, there is none to solve.
+    const bool bLinks = m_bRoundLinks || m_uHandlerCalls != m_uRoundLinkHandlerCalls || m_pPairMemo->Now().uRun == 0;
+    for (uint32_t k = uFirst; k < uEnd && bLinks; ++k) {
         const uint32_t i = m_uLevelOrder[k];
         const PhysicsAvatar& a = *m_pUpdateList[i];
         // An avatar without links has nothing to solve.
@@ -231,7 +234,7 @@ void PhysicsMan::FindRoundCandidates()
                         return;
                     }
                     m_uCandidatePartners[uNext] = uB;
-                    m_uCandidates[uNext++] = static_cast<uint16_t>(c);
+                    m_uCandidates[uNext++] = static_cast<uint16_t>(uHeld);
                 }
             }
             m_uCandidateEnd[i][uPass] = uNext;
@@ -259,38 +262,40 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
     const uint64_t uChangesBefore = m_uStepChanges;
     const uint64_t uQuietContactsBefore = m_uQuietContacts;
     SetSubject(uIdent);
-    const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
-    const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
-    const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
-    if (uExchanged != uLast) {
-        std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
-        std::swap(m_Checks[uExchanged], m_Checks[uLast]);
-    }
+    // The candidates are the checks themselves, in the order the pass meets them: the buffer is
+    // left as it is.
     for (uint32_t n = m_uCandidateFirst[uPosition][uPass]; n < m_uCandidateEnd[uPosition][uPass]; ++n) {
-        const uint32_t c = m_uCandidates[n];
-        RunCheck(a, c, true);
+        const uint32_t uHeld = m_uCandidates[n];
+        RunCheck(a, uHeld, true);
         SetSubject(uIdent);
         if (m_uHandlerCalls == m_uCandidateHandlerCalls) continue;
         // A handler ran and may have changed what the candidates were found from: the rest of this
         // avatar's checks, and everything after them, are walked as the filter finds them now.
         m_bCandidatesValid = false;
-        for (uint32_t d = c + 1; d <= uLast; ++d) {
-            const uint16_t uB = m_uCheckPartners[d];
-            if (uB >= AVATARS_MAX) continue;
-            if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
-            RunCheck(a, d, true);
-            SetSubject(uIdent);
-        }
+        CollideRestOfWalk(a, uIdent, uPass, uHeld);
         break;
-    }
-    if (uExchanged != uLast) {
-        std::swap(m_uCheckPartners[uExchanged], m_uCheckPartners[uLast]);
-        std::swap(m_Checks[uExchanged], m_Checks[uLast]);
     }
     // Every check was a known miss or one the memo now knows (a contact, even one that changed
     // nothing, is counted in the round's contacts: the walk must run).
     if (m_bCandidatesValid && m_uStepChanges == uChangesBefore && m_uQuietContacts == uQuietContactsBefore)
         m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
+}
+
+void PhysicsMan::CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld)
+{
+    // The lower-level pass meets the landscape last: walk position and check are exchanged there.
+    const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
+    const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
+    const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
+    const auto heldAt = [uExchanged, uLast](uint32_t c) { return c == uExchanged ? uLast : (c == uLast ? uExchanged : c); };
+    for (uint32_t d = heldAt(uHeld) + 1; d <= uLast; ++d) {
+        const uint32_t uCheck = heldAt(d);
+        const uint16_t uB = m_uCheckPartners[uCheck];
+        if (uB >= AVATARS_MAX) continue;
+        if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+        RunCheck(a, uCheck, true);
+        SetSubject(uIdent);
+    }
 }
 
 void PhysicsMan::ResolveContacts()
@@ -302,6 +307,9 @@ void PhysicsMan::ResolveContacts()
     const uint32_t uCount = GetUpdateListCount();
     OrderByLevel();
     FindRoundCandidates();
+    m_bRoundLinks = false;
+    for (uint32_t i = 0; i < uCount && !m_bRoundLinks; ++i) m_bRoundLinks = m_pUpdateList[i]->m_Links[0] >= 0;
+    m_uRoundLinkHandlerCalls = m_uHandlerCalls;
     m_pPairMemo->StartTouches();
     const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
@@ -460,10 +468,11 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
         (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) : m_pPairMemo->KeepMiss(check.uMemo)))
         return kSweep_QuietMiss;
-    // What the sweep left changed is touched; a selector of someone else's may have changed any
-    // body, so the rest of the rounds compare bytes.
+    // What the sweep left changed is touched (a sweep that placed no pose changed nothing); a
+    // selector of someone else's may have changed any body, so the rest of the rounds compare
+    // bytes.
     if (bKept) {
-        m_pPairMemo->TouchChanged(check.uMemo, *pSubject, *pPartner);
+        if (bPlaced) m_pPairMemo->TouchChanged(check.uMemo, *pSubject, *pPartner);
     } else if (IsPlainShapeShifter(check.pShapeShifter)) {
         m_pPairMemo->Touch(uSubject);
         m_pPairMemo->Touch(uPartner);

@@ -57,7 +57,7 @@ inline constexpr const char* kTestWeights =
     "ShotgunWeight = 100; UziWeight = 100; HomingMissileWeight = 0; BellChargeWeight = 100; GoatWeight = 100; } "
     "Darkside { BazookaWeight = 1; GrenadeWeight = 3; } }";
 inline constexpr const char* kTestTestsPerWeapon =
-    "CpuNumberOfTestsPerWeapon { Normal { BazookaTests = 6; GrenadeTests = 2.7; } }";
+    "CpuNumberOfTestsPerWeapon { Normal { BazookaTests = 6; GrenadeTests = 2.7; TeleportTests = 3; } }";
 
 class AIWorldTest : public GrubTest::GrubWorldTest
 {

@@ -619,6 +619,49 @@ TEST_F(AITurnCommandsTest, TheBazookasPlanWalksEquipsSetsTheFuseTurnsAimsCharges
     }
 }
 
+// The plans written out in the processor's own code wait their seconds with the wait command: a
+// plan that pushed the processor's one-second duration instead would hold a code of no category,
+// which nothing runs, and the turn would stall there until its time ran out.
+TEST_F(AITurnCommandsTest, ThePlansMadeInTheProcessorWaitWholeSecondsWithTheWaitCommand)
+{
+    const struct
+    {
+        uint32_t uEquip;
+        bool bSecondShot;
+        size_t uSeconds;  // the one-second waits of the plan
+    } cases[] = {
+        {kEquip_Shotgun, false, 2},
+        {kEquip_Shotgun, true, 1},
+        {kEquip_GrubSelect, false, 3},
+        {kEquip_GrubCharm, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(EquipTable::GetName(static_cast<int32_t>(c.uEquip))) + (c.bSecondShot ? " second" : ""));
+        Choose(c.uEquip);
+        Stack().Clear();
+        Stack().Push(c.bSecondShot ? kAICommand_Shot_TakeSecondShot : kAICommand_Shot_TakeShot);
+        Act();
+        const Codes plan = Commands();
+        for (const uint32_t uCode : plan) {
+            const uint32_t uCategory = AICommandCategory(uCode);
+            EXPECT_TRUE(uCategory >= kAICategory_Think && uCategory <= kAICategory_Shot) << std::hex << uCode;
+        }
+        EXPECT_EQ(static_cast<size_t>(std::count(plan.begin(), plan.end(), uint32_t{kAICommand_Wait_OneSecond})), c.uSeconds);
+    }
+
+    // The first shotgun shot, whole: a second to steady the aim, one after the shot, then the
+    // second shot once the creature is idle in its turn.
+    Choose(kEquip_Shotgun);
+    Stack().Clear();
+    Stack().Push(kAICommand_Shot_TakeShot);
+    Act();
+    EXPECT_EQ(Commands(), (Codes{kAICommand_Move_ShotWalk, kAICommand_Shot_SelectEquip, kAICommand_Shot_FaceShotDirection,
+                                 kAICommand_Shot_Aim, kAICommand_Wait_OneSecond, kAICommand_Pad_PressFire,
+                                 kAICommand_Wait_OneUpdate, kAICommand_Pad_ReleaseFire, kAICommand_Wait_EquipDeployed,
+                                 kAICommand_Wait_OneSecond, kAICommand_Wait_GrubIdle, kAICommand_Wait_InTurn,
+                                 kAICommand_Shot_TakeSecondShot}));
+}
+
 TEST_F(AITurnCommandsTest, FacingTheShotTurnsOnlyACreatureThatFacesAwayAndAimsFromUp)
 {
     for (const int32_t nFacing : {0, 1}) {

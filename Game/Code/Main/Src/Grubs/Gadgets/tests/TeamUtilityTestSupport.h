@@ -10,6 +10,7 @@
 #include "Grubs/Gadgets/tests/BlockTestSupport.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
+#include "Grubs/Creatures/GrubControlRecord.h"
 #include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"

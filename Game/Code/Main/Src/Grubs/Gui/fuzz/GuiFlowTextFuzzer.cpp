@@ -102,11 +102,13 @@ void GuiFlowFuzzWriteSeeds()
     QelFuzzWriteSeed("items", Repeat("{item Button} a "));
     QelFuzzWriteSeed("controls", Repeat("a\t\x01b\x1f"));
     // Shapes the finish bound once could not tell from ordinary texts: a word after a page tag too
-    // wide for the top line beside a corner (the whole budget on the widest flow), corners that
-    // together narrow every line, one tall item ending a long paragraph, and two-letter words
-    // with a few bytes changed, which once ran past the timeout.
+    // wide for the top line beside a corner (the whole budget on the widest flow), a tall item with
+    // a word too wide for every line beside a corner at its height and corners that together
+    // narrow every line (every state of the small flow), one tall item ending a long paragraph,
+    // and two-letter words with a few bytes changed, which once ran past the timeout.
     const std::string Letters = Repeat("a ").substr(0, 3800);
     QelFuzzWriteSeed("pagetop", "{icon tl Badge}" + Letters + "{Page}" + std::string(111, 'a'));
+    QelFuzzWriteSeed("tallrun", "{icon tl Badge}" + Letters + "{item Badge}aaaaa");
     QelFuzzWriteSeed("narrowed", "{icon tl Badge}{icon bl Badge}" + Letters + std::string(15, 'a'));
     QelFuzzWriteSeed("tallend", Letters + "{item Badge}");
     std::string Changed = Repeat("ab ");

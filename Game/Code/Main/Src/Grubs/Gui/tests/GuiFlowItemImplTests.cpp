@@ -324,8 +324,8 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
     {
         uint64_t Digest;
         uint64_t MostStates;
-    } kShipped[] = {{0xc02b5ab655dec5a1u, 34139}, {0xba64fd7da53cd90eu, 34566}, {0xc4094b7e543391f0u, 36506},
-                    {0x127c664eb6a36097u, 53321}};
+    } kShipped[] = {{0x7e958f4e5595579au, 34139}, {0x5b9b5e0a5f8e5fdbu, 34566}, {0x896fb7f42cf5bb19u, 36506},
+                    {0x716fa5f99ab3708bu, 53321}};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         uint64_t States = 0;
@@ -487,8 +487,9 @@ TEST_F(FlowTest, TheLongestTextsOfShortWordsLayOutWellWithinTheBudget)
 }
 
 // A word no line can take ends the search before it makes a state: corners that together reach
-// every height of the page leave no line wider than 50, and one at the top leaves the top line,
-// where a page tag's first word goes, 50 wide. Where a line can take the word it is laid out.
+// every height of the page leave no line wider than 50; one at the top leaves the top line, where a
+// page tag's first word goes, 50 wide, and on a flow 60 high every line tall enough for the badge
+// item (40) beside a letter. Where a line can take the word it is laid out.
 TEST_F(FlowTest, AWordNoLineCanTakeEndsTheSearchAtOnce)
 {
     const struct
@@ -501,6 +502,8 @@ TEST_F(FlowTest, AWordNoLineCanTakeEndsTheSearchAtOnce)
         {"{icon tl Badge}{icon bl Badge}aa bb cc dd aaaaaaaaaaaa", 100.0f, true},
         {"{icon tl Badge}aa bb{Page}aaaaaaaaaaaa", 400.0f, false},
         {"{icon tl Badge}aa bb cc dd ee aaaaaaaaaaaa", 400.0f, true},
+        {"{icon tl Badge}aa bb cc dd {item Badge}a", 60.0f, false},
+        {"{icon tl Badge}aa bb cc dd {item Badge}a", 100.0f, true},
     };
     for (const auto& Case : kCases) {
         FlowBook Book;

@@ -755,20 +755,19 @@ TEST_F(ScreenVsGameSetupTest, AFortMatchOpensOnAFortSchemeAndItsFortsFollowTheSi
         EXPECT_EQ(IsShown("GrubMesh1"), !c.bFortScheme);
     }
 
-    // The owner's team names no fort: the side shows none, and the fort button steps to the
-    // first fort; the locked one is passed over until it is earned.
-    EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "");
-    EXPECT_FALSE(IsShown("Fort0"));
-    const std::vector<const char*> steps = {"Keep", "Tower", "Keep"};
-    for (const char* pszFort : steps) {
+    // The owner's team named no fort: the fort match gave it the first one; the fort button steps
+    // on, passing the locked one until it is earned.
+    EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Keep");
+    EXPECT_TRUE(IsShown("Fort0"));
+    EXPECT_EQ(Gui::Ref<Gui::MeshItemImpl>(Screen().FindPath("Fort0")).GetMeshName().GetChars(), std::string("FEFort_Keep"));
+    for (const char* pszFort : {"Tower", "Keep"}) {
         ASSERT_TRUE(Activate("FortButton0"));
         EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), pszFort);
     }
-    EXPECT_TRUE(IsShown("Fort0"));
-    EXPECT_EQ(Gui::Ref<Gui::MeshItemImpl>(Screen().FindPath("Fort0")).GetMeshName().GetChars(), std::string("FEFort_Keep"));
     ProgressTracking::ForceComplete(gamer, ProgressTracking::GetCriteriaIndex("MillEarned"));
     ASSERT_TRUE(Activate("FortButton0"));
     EXPECT_STREQ(Ump::GetTeam(0)->GetAppearance().FortGID.CStr(), "Mill");
+    EXPECT_EQ(Gui::Ref<Gui::MeshItemImpl>(Screen().FindPath("Fort0")).GetMeshName().GetChars(), std::string("FEFort_Mill"));
 
     // A second side shows only for a team of another alliance.
     AddAI("Bots", 1);
