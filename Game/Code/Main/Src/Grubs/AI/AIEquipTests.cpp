@@ -205,6 +205,9 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_PneumaticDrill: return TestDrill(uEquip);
         case kEquip_LightningStrike: return TestLightningStrike(uEquip);
         case kEquip_Marshy: return TestMarshy(uEquip);
+        case kEquip_NapalmStrike:
+        case kEquip_AirStrike:
+        case kEquip_WaterStrike: return TestAirStrike(uEquip);
         case kEquip_Shotgun:
         case kEquip_Uzi: return TestDirectFire(uEquip);
         case kEquip_RisingPunch:

@@ -1,7 +1,7 @@
 // The gadget-driven equipment tests over the shot search's world with the game's own gadgets: the
 // shotgun and the uzi fired, the bat, the prod and the rising punch swung, each by the computer's
-// input device pressing Fire, and what they hit scored; a gadget that does not answer is given
-// up within its bound.
+// input device pressing Fire, the air strikes driven to their targets by its TargetSelect, and
+// what they hit scored; a gadget that does not answer is given up within its bound.
 
 #include "Grubs/AI/benchmarks/AIShotWorld.h"
 
@@ -11,12 +11,17 @@
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Payloads/NapalmStrikePayload.h"
+#include "Grubs/Payloads/StrikePayloads.h"
+#include "Grubs/Payloads/WaterPayloads.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Users/InputSystem.h"
@@ -28,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +338,217 @@ TEST_F(AIGadgetDriveTest, AMeleeGadgetThatDoesNotRespondOrFinishEndsItsEquipment
             EXPECT_LT(made.uClock, (AIShotMan::kGadgetFinishSteps + AIShotMan::kGadgetResponseSteps) * AIGrubMan::kStep);
         }
         EXPECT_TRUE(Search().HasNoShot());
+    }
+}
+
+// What the game's input routing does for the computer's TargetSelect: a change reaches the target
+// helper as a press or a release.
+class TargetHelperRoute final : public InputTarget
+{
+public:
+    void SetValue(uint32_t uChannel, float fValue) override
+    {
+        GadgetMan* pGadgets = GadgetMan::GetInstance();
+        TargetHelper* pTarget = pGadgets ? pGadgets->GetTargetHelper() : nullptr;
+        if (!pTarget || uChannel != InputSystem::FindChannel("TargetSelect") || fValue == m_fLast) return;
+        m_fLast = fValue;
+        pTarget->HandleInput(fValue != 0.0f ? kPress : kRelease, static_cast<int32_t>(uChannel), fValue);
+    }
+
+private:
+    static constexpr int32_t kPress = 15;
+    static constexpr int32_t kRelease = 14;
+    float m_fLast = 0.0f;
+};
+
+// The shooter (creature 0, the computer's) at x 40 and its teammate at 10; the enemies at 400 and
+// 700. The world's gadget manager has the strike gadget and its helpers, the computer's pools the
+// strikes' payloads.
+class AIAirStrikeTest : public ::testing::Test
+{
+protected:
+    struct SpecScope
+    {
+        SpecScope() { MatchSpec::Swap(*pOutside); }
+        ~SpecScope() { MatchSpec::Swap(*pOutside); }
+        std::unique_ptr<MatchSpecImage> pOutside = std::make_unique<MatchSpecImage>();
+    };
+
+    static inline QelClass* const kClasses[] = {&AimAngleHelper::c_class,  &TargetHelper::c_class,        &NullGadget::c_class,
+                                                &BombDropGadget::c_class,  &AirStrikePayload::c_class,    &NapalmStrikePayload::c_class,
+                                                &WaterStrikePayload::c_class};
+    static constexpr uint32_t kStrikes[] = {kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike};
+
+    void SetUp() override
+    {
+        peep = GrubsTest::LocalUsers::MakePeep(0, nullptr, 0, 0);
+        for (QelClass* pClass : kClasses) Qelmo::Get()->RegisterClass(pClass);
+        shots = std::make_unique<AIShotWorld>(2, 1040);
+        ASSERT_TRUE(shots->stories.bCompiled);
+        const float afX[] = {40.0f, 10.0f, 400.0f, 700.0f};
+        for (uint32_t n = 0; n < 4; ++n) {
+            shots->Stand(n, afX[n]);
+            shots->GrubAt(n).GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
+        }
+        shots->world.physics->Update();
+        for (const uint32_t uEquip : kStrikes) shots->world.teams->SetAmmo(0, uEquip, 255);
+        BaseGadget::ForgetInputChannels();
+        gadgets = new GadgetMan();
+        gadgets->Start();
+        shots->world.taskMan->AddChild(shots->root, gadgets);
+        Nodes().AddSingleNode(40.0f, shots->GrubAt(0).GetAvatar().GetPosition().y);
+        ASSERT_TRUE(Search().FindTargets(shots->GrubAt(0)));
+        asserts.Clear();
+    }
+    void TearDown() override
+    {
+        if (route) UserMan::RemoveTarget(route, peep);
+        route = nullptr;
+        gadgets->OnKill();
+        gadgets = nullptr;
+        BaseGadget::ForgetInputChannels();
+        shots.reset();
+        for (QelClass* pClass : kClasses) Qelmo::Get()->UnregisterClass(pClass);
+    }
+
+    AIShotMan& Search() { return shots->Shots(); }
+    AIGrubMan& Device() { return shots->Processor().GetGrubMan(); }
+    AINodeMan& Nodes() { return shots->Processor().GetNodeMan(); }
+
+    void RouteInput()
+    {
+        route = new TargetHelperRoute();
+        UserMan::AddTarget(route, peep);
+    }
+
+    float DamageTo(uint32_t uGrub)
+    {
+        const AISimData& sim = Search().GetSimData();
+        for (uint32_t n = 0; n < sim.m_uNumTouched; ++n)
+            if (Search().GetTouchedEntity(n) == &shots->GrubAt(uGrub)) return sim.m_afDamage[n];
+        return 0.0f;
+    }
+
+    std::vector<std::string> Checks() const
+    {
+        std::vector<std::string> conditions;
+        for (const QelAssertCapture::Entry& entry : asserts.Entries()) conditions.push_back(entry.condition);
+        return conditions;
+    }
+
+    // What one call of the equipment's test came to.
+    struct Candidate
+    {
+        bool bDone = false;
+        int32_t nTarget = -1;
+        uint32_t uDirection = 0;
+        float fDamage = 0.0f;
+        XVector2f end;
+        uint32_t uClock = 0;
+        bool bReleased = false;
+    };
+    Candidate Try(uint32_t uEquip, bool bBegin)
+    {
+        Candidate made;
+        shots->InThinkStep([&] {
+            made.bDone = bBegin ? Search().BeginTest(uEquip, 0) : Search().StartTest(uEquip);
+            const ShotRecord& shot = Search().GetCurrentShot();
+            made.nTarget = shot.nTargetGrub;
+            made.uDirection = shot.uExtraB;
+            made.end = shot.vEndPosition;
+            made.fDamage = made.nTarget >= 0 ? DamageTo(static_cast<uint32_t>(made.nTarget)) : 0.0f;
+            made.uClock = Device().GetTestClock();
+            made.bReleased = Device().GetActionValue(kAIAction_TargetSelect) == 0.0f;
+            if (!made.bDone) Search().UpdateTest(uEquip);
+        });
+        return made;
+    }
+
+    QelAssertCapture asserts;
+    SpecScope spec;
+    GrubsTest::LocalUsers users;
+    uint32_t peep = kInvalidPeep;
+    QelPtr<TargetHelperRoute> route;
+    std::unique_ptr<AIShotWorld> shots;
+    QelPtr<GadgetMan> gadgets;
+};
+
+// Each strike comes down on each enemy from either side, on the ground under it: the gadget is
+// driven there, its load flies until none of it is left, and the candidate ends by the target;
+// the napalm's fire and the air strike's bombs hurt it and are filed. The water strike tries only
+// the targets marked as worth drowning.
+TEST_F(AIAirStrikeTest, EachStrikeComesDownOnEachTargetFromBothSides)
+{
+    RouteInput();
+    using Tried = std::vector<std::pair<int32_t, uint32_t>>;
+    const Tried both = {{2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    const struct
+    {
+        uint32_t uEquip;
+        int32_t nMarked;  // the only target marked; -1 none
+        Tried tried;
+        bool bHurts;
+    } cases[] = {{kEquip_NapalmStrike, -1, both, true},
+                 {kEquip_AirStrike, -1, both, true},
+                 {kEquip_WaterStrike, -1, {}, false},
+                 {kEquip_WaterStrike, 1, {{3, 0}, {3, 1}}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(EquipTable::GetName(static_cast<int32_t>(c.uEquip))) + " marked " + std::to_string(c.nMarked));
+        Search().ResetShotTables();
+        if (c.nMarked >= 0) Search().MarkTarget(static_cast<uint32_t>(c.nMarked));
+        Tried tried;
+        for (bool bBegin = true; tried.size() <= both.size(); bBegin = false) {
+            const Candidate made = Try(c.uEquip, bBegin);
+            if (made.bDone) break;
+            tried.emplace_back(made.nTarget, made.uDirection);
+            const XVector2f target = shots->GrubAt(static_cast<uint32_t>(made.nTarget)).GetAvatar().GetPosition();
+            EXPECT_LT(std::fabs(made.end.x - target.x), 60.0f) << "it ends at " << made.end.x << " " << made.end.y;
+            EXPECT_EQ(made.fDamage > 0.0f, c.bHurts);
+            EXPECT_TRUE(made.bReleased);
+        }
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(Search().HasNoShot(), !c.bHurts);
+    }
+    for (const std::string& check : Checks()) EXPECT_EQ(check, "pBackgroundMan != 0");
+}
+
+// A strike whose target helper never hears TargetSelect (no route from the device to it) is not
+// dropped within 101 steps: the strike's tests end with every action released. A load that never
+// lands (bombs let go without speed or weight, never timing out) is flown for 2001 steps; then its candidate is
+// dropped, none of it stays in play, and the tests go on.
+TEST_F(AIAirStrikeTest, AStrikeThatIsNotDroppedOrDoesNotLandIsGivenUp)
+{
+    const struct
+    {
+        const char* what;
+        bool bRouted;
+        bool bDone;
+        uint32_t uClock;
+    } cases[] = {{"not dropped", false, true, (3 + AIShotMan::kStrikeDropSteps) * AIGrubMan::kStep},
+                 {"never lands", true, false, AIShotMan::kGadgetFinishSteps * AIGrubMan::kStep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bRouted) {
+            RouteInput();
+            // The loaded item's tweaks, read as the bombs drop: they hang where they are let go.
+            const QelPtr<const QelScript::Datum> pStrike = EquipData::Get(kEquip_AirStrike);
+            for (const auto& [pszPart, pszKey] : {std::pair{"Payload", "HardTimeOut"}, std::pair{"Payload", "GravityFactor"},
+                                                  std::pair{"Gadget", "InitialSpeed"}}) {
+                auto* pValue = const_cast<QelScript::Datum*>(pStrike->GetChild(pszPart)->GetChild(pszKey));
+                ASSERT_NE(pValue, nullptr) << pszPart << " " << pszKey;
+                pValue->SetValue("0");
+            }
+        }
+        Search().ResetShotTables();
+        const Candidate made = Try(kEquip_AirStrike, true);
+        EXPECT_EQ(made.bDone, c.bDone);
+        EXPECT_EQ(made.uClock, c.uClock);
+        EXPECT_TRUE(made.bReleased);
+        EXPECT_TRUE(Search().HasNoShot());
+        const AIPayloadMan* pPools = AIPayloadMan::GetInstance();
+        ASSERT_NE(pPools, nullptr);
+        for (uint32_t n = 0; n < pPools->GetPoolSize(kPayload_AirStrike); ++n)
+            EXPECT_FALSE(pPools->GetPoolEntry(kPayload_AirStrike, n)->IsInPlay()) << n;
     }
 }
 
