@@ -736,8 +736,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_TRUE(blasts[13].empty()) << blasts[13].front();
     // The albatross walks out from under its thrower, takes off and flies: its blast is far above
     // the hilltop (about 308).
-    // It hurts nobody: the skunk's poison still takes its 5 from RustBuckets2 at the turn's end.
-    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits RustBuckets2 -5 | deaths - |"), std::string::npos) << lines[16];
+    // It hurts nobody (the skunk's poison has left RustBuckets2 at the one health it never takes).
+    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits - | deaths - |"), std::string::npos) << lines[16];
     std::smatch high;
     ASSERT_EQ(blasts[16].size(), 1u);
     ASSERT_TRUE(std::regex_search(blasts[16][0], high, std::regex(R"(^explosion 1 at \S+ ([0-9.]+) )"))) << blasts[16][0];
