@@ -632,17 +632,28 @@ constexpr const char* kLeftFortTextures[] = {"Fort_D", "Fort_N"};
 constexpr const char* kRightFortTextures[] = {"Fort_R_D", "Fort_R_N"};
 constexpr const char* kLeftFortSide = "every fort's left side bundle";
 constexpr const char* kRightFortSide = "every fort's right side bundle";
+// The match's ripple and reflection maps: a round loads one land bundle, a theme's
+// ("<Theme>Landscape.bdl") or, in a fort round, the forts' general one, and each holds them.
+constexpr const char* kRoundWaterMaps[] = {"wave", "RefMap"};
+constexpr const char* kRoundLand = "every round's land bundle";
 
 bool IsOneOf(const char* pszName, std::span<const char* const> names)
 {
     return std::any_of(names.begin(), names.end(), [&](const char* pszOther) { return std::strcmp(pszName, pszOther) == 0; });
 }
 
-// The owner a resource name's bundle stands for: the bundle itself, or the side of a fort round
-// for a fort side's texture; null for a fort side's texture in a bundle of the other side.
+bool IsRoundLandBundle(std::string_view bundle)
+{
+    return bundle == "bundles:/FortGeneral.bdl" || bundle.ends_with("Landscape.bdl");
+}
+
+// The owner a resource name's bundle stands for: the bundle itself, the side of a fort round for
+// a fort side's texture, or every round's land for a water map in a land bundle; null for a fort
+// side's texture in a bundle of the other side.
 const char* OwnerOfName(const char* pszResource, const char* pszBundle)
 {
     const std::string_view bundle(pszBundle);
+    if (IsOneOf(pszResource, kRoundWaterMaps) && IsRoundLandBundle(bundle)) return kRoundLand;
     const bool bRightBundle = bundle.size() >= 6 && bundle.substr(bundle.size() - 6) == "_R.bdl";
     if (IsOneOf(pszResource, kLeftFortTextures)) return bRightBundle ? nullptr : kLeftFortSide;
     if (IsOneOf(pszResource, kRightFortTextures)) return bRightBundle ? kRightFortSide : nullptr;
@@ -854,7 +865,10 @@ void CheckFortBundles(const char* pszLeft, const char* pszRight)
                 XImage* pFortN = FortBitmapImage(manager, pszLeft, "Fort_N");
                 XImage* pRightD = FortBitmapImage(manager, pszRight, "Fort_R_D");
                 XImage* pRightN = FortBitmapImage(manager, pszRight, "Fort_R_N");
-                FortBitmapImage(manager, kFortGeneralBundle, "Fort_Mat");
+                // A fort round loads no theme's land bundle: the frame's final combination finds
+                // its water maps here.
+                for (const char* pszGeneral : {"Fort_Mat", "wave", "RefMap"})
+                    FortBitmapImage(manager, kFortGeneralBundle, pszGeneral);
                 // The round's own copy, which reports images of the wrong format or too small.
                 if (pFortD && pFortN && pRightD && pRightN)
                     Landscape3D::CopyFortHalves(pFortD, pFortN, pRightD, pRightN);

@@ -1017,6 +1017,9 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "'DanceSpin': the creature mesh 'Grub_Scout' in bundles:/In-Game.bdl has no clip 'VictorySpun'"},
         {"scripts/Scripts/Vuzoz.txt", "FrontendResource = \"FEFort_Mill\";", "FrontendResource = \"FEFort_Mil\";",
          "'Fort_Mill' names the mesh 'FEFort_Mil', which bundles:/In-Game.bdl does not hold"},
+        // A fort round loads no theme's land bundle: the forts' own holds the frame's water maps.
+        {"bundles/FortGeneral.bdl.txt", "Resource { Name = \"wave\";", "Resource { Name = \"Ripples\";",
+         "bundles:/FortGeneral.bdl holds no bitmap 'wave'", "scripts/Scripts/Vuzoz.txt"},
         {"scripts/Scripts/equip/Bazooka.txt", "ResourceMesh = \"3DBazooka\";", "ResourceMesh = \"3DBazoka\";",
          "'ResourceMesh' names the mesh '3DBazoka', which bundles:/Weapons.bdl does not hold"},
         // A host's chaining list names equipment, each with a gadget kind.

@@ -1032,7 +1032,9 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
 // A walk whose match has several rounds plays each of them, a drawn round's replay among them:
 // between two rounds the player leaves the round's results and accepts the next round's landscape,
 // as the script's statements between the turns say, and the match's verdict leads back to the
-// menus.
+// menus. Started again from its stored specification, with no screen shown, the match ends every
+// turn of every round on the walk's hashes: the time the player spends on the screens between
+// the rounds is not the match's.
 TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
 {
     const struct
@@ -1040,18 +1042,25 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         const char* pszScript;
         size_t turns;
         std::vector<std::string> verdicts;
+        bool bFromSpec;
     } walks[] = {
         {"menusrounds.match", 5,
-         {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n", "match: winner Player\n"}},
-        {"menusdraw.match", 3, {"round 1: draw\n", "round 2: winner RustBuckets\n", "match: winner RustBuckets\n"}},
+         {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n", "match: winner Player\n"},
+         true},
+        {"menusdraw.match", 3, {"round 1: draw\n", "round 2: winner RustBuckets\n", "match: winner RustBuckets\n"}, false},
     };
     const RunFolder folder;
     for (const auto& w : walks) {
         SCOPED_TRACE(w.pszScript);
-        const MatchRun walk = folder.Run({c_fixtures + w.pszScript});
+        const std::string stored = (folder.Path() / "walk.spec").string();
+        const MatchRun walk = folder.Run({"--write-spec", stored, c_fixtures + w.pszScript});
         ASSERT_EQ(walk.status, 0) << LastReport(walk);
         EXPECT_EQ(TurnLines(walk).size(), w.turns) << walk.out;
         for (const std::string& verdict : w.verdicts) EXPECT_NE(walk.out.find(verdict), std::string::npos) << verdict << walk.out;
+        if (!w.bFromSpec) continue;
+        const MatchRun fromSpec = folder.Run({"--spec", stored, c_fixtures + w.pszScript});
+        ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
+        EXPECT_EQ(TurnLines(fromSpec), TurnLines(walk));
     }
 }
 

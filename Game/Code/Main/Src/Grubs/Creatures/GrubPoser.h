@@ -123,7 +123,11 @@ struct GrubPoserLive
     uint8_t m_bClassPerkHeld;
     uint8_t m_Padding3[3];
     uint32_t m_uSplatDelay;
-    uint8_t m_Reserved[16];
+    // The gadget's four effects (draw and pre-fire, fire, hold, loop), -1 for none. In the run so
+    // that a restore brings back the poser's hold on the effects it restores: with the handles
+    // outside, the next gadget destroyed the effects of the replaced run and left the restored
+    // ones standing.
+    PropertyArray<int32_t, 4> m_GadgetEffects;
 };
 
 class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
@@ -284,7 +288,7 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     // The gadget's loop effect (its fourth) started on the avatar given, or stopped.
     void StartGadgetLoopEffect(const AvatarHandle& avatar);
     void StopGadgetLoopEffect();
-    int32_t GetGadgetEffect(uint32_t uSlot) const { return uSlot < 4 ? m_GadgetEffects[uSlot] : -1; }
+    int32_t GetGadgetEffect(uint32_t uSlot) const { return uSlot < 4 ? m_live.m_GadgetEffects[uSlot] : -1; }
     int32_t GetKnockOutEffect() const { return m_nKnockOutEffect; }
     int32_t GetShieldEffect() const { return m_nShieldEffect; }
 
@@ -413,9 +417,8 @@ private:
     QelPtr<IXMeshInstance> m_pDetonator;
     QelPtr<BaseMesh> m_pBubble;
     QelPtr<BaseMesh> m_pGravestone;
-    // The effects outside the run: the gadget's four, the knock-out stars and the shield; the
-    // creature's avatar as the last update gave it (a copy that owns nothing).
-    int32_t m_GadgetEffects[4] = {-1, -1, -1, -1};
+    // The effects outside the run: the knock-out stars and the shield; the creature's avatar as
+    // the last update gave it (a copy that owns nothing).
     int32_t m_nKnockOutEffect = -1;
     int32_t m_nShieldEffect = -1;
     std::vector<std::string> m_AddedLayers;  // the layers AddToRenderLayer put the mesh in
@@ -431,4 +434,5 @@ static_assert(offsetof(GrubPoserLive, m_nBodyState) == 148, "the body state foll
 static_assert(offsetof(GrubPoserLive, m_BodyCursor) == 152, "the body cursor follows the body state");
 static_assert(offsetof(GrubPoserLive, m_GadgetEffectLocators) == 192, "the effect locators follow the flags");
 static_assert(offsetof(GrubPoserLive, m_uOwnerId) == 244, "the owner follows the z offsets");
-static_assert(offsetof(GrubPoserLive, m_uSplatDelay) == 264, "the splat delay ends the poser's fields");
+static_assert(offsetof(GrubPoserLive, m_uSplatDelay) == 264, "the splat delay follows the class perk");
+static_assert(offsetof(GrubPoserLive, m_GadgetEffects) == 268, "the gadget's effects end the poser's fields");

@@ -63,14 +63,14 @@ void GrubPoser::SetGadgetEffects(const char* const (&names)[4], const char* cons
     EffectsMan* pEffects = PoserEffects();
     if (!pEffects) return;
     m_Avatar.Copy(avatar);
-    for (int32_t& nHandle : m_GadgetEffects) DestroyPoserEffect(*pEffects, nHandle);
+    for (uint32_t i = 0; i < 4; ++i) DestroyPoserEffect(*pEffects, m_live.m_GadgetEffects[i]);
     for (uint32_t i = 0; i < 4; ++i) {
-        m_GadgetEffects[i] = CreatePoserEffect(*pEffects, names[i]);
+        m_live.m_GadgetEffects[i] = CreatePoserEffect(*pEffects, names[i]);
         if (locators[i] && *locators[i]) {
             m_live.m_GadgetEffectLocators[i] = Dictionary::Intern(XString(locators[i]));
             m_live.m_GadgetEffectValues[i] = fValue;
-            if (m_pGadgetMesh && m_GadgetEffects[i] != -1)
-                pEffects->AttachEffectToNode(m_GadgetEffects[i], m_pGadgetMesh, locators[i], fValue);
+            if (m_pGadgetMesh && m_live.m_GadgetEffects[i] != -1)
+                pEffects->AttachEffectToNode(m_live.m_GadgetEffects[i], m_pGadgetMesh, locators[i], fValue);
         } else {
             m_live.m_GadgetEffectLocators[i] = -1;
         }
@@ -83,17 +83,17 @@ void GrubPoser::AttachGadgetEffects()
     EffectsMan* pEffects = PoserEffects();
     if (!pEffects || !m_pGadgetMesh) return;
     for (uint32_t i = 0; i < 4; ++i) {
-        if (m_GadgetEffects[i] == -1 || m_live.m_GadgetEffectLocators[i] < 0) continue;
+        if (m_live.m_GadgetEffects[i] == -1 || m_live.m_GadgetEffectLocators[i] < 0) continue;
         XString locator;
         Dictionary::GetString(m_live.m_GadgetEffectLocators[i], locator);
-        pEffects->AttachEffectToNode(m_GadgetEffects[i], m_pGadgetMesh, locator.CStr(), m_live.m_GadgetEffectValues[i]);
+        pEffects->AttachEffectToNode(m_live.m_GadgetEffects[i], m_pGadgetMesh, locator.CStr(), m_live.m_GadgetEffectValues[i]);
     }
 }
 
 void GrubPoser::ReanchorGadgetEffect(uint32_t uSlot, const AvatarHandle* pAvatar)
 {
     EffectsMan* pEffects = PoserEffects();
-    const int32_t nHandle = m_GadgetEffects[uSlot];
+    const int32_t nHandle = m_live.m_GadgetEffects[uSlot];
     if (!pEffects || nHandle == -1) return;
     pEffects->StartEffect(nHandle);
     if (m_live.m_GadgetEffectLocators[uSlot] < 0) pEffects->AttachEffect(nHandle, pAvatar ? *pAvatar : m_Avatar, false);
@@ -101,7 +101,7 @@ void GrubPoser::ReanchorGadgetEffect(uint32_t uSlot, const AvatarHandle* pAvatar
 
 void GrubPoser::StopGadgetEffect(uint32_t uSlot)
 {
-    if (EffectsMan* pEffects = PoserEffects()) StopPoserEffect(*pEffects, m_GadgetEffects[uSlot]);
+    if (EffectsMan* pEffects = PoserEffects()) StopPoserEffect(*pEffects, m_live.m_GadgetEffects[uSlot]);
 }
 
 void GrubPoser::StartGadgetLoopEffect(const AvatarHandle& avatar)

@@ -41,6 +41,9 @@ class BaseFlowLogic : public QelLiveLevel<BaseEntity, BaseFlowLogicLive, 12>
     // Whether the flow is loading what it plays, which may take any number of passes: nothing
     // simulated advances meanwhile. A plain flow never loads.
     virtual bool IsLoading() const { return false; }
+    // Whether the flow shows the results of what it played, which wait for the player for any
+    // number of passes. A plain flow shows none.
+    virtual bool IsShowingResults() const { return false; }
 
     // A dead logic stays dead: nothing changes, not even the time. Otherwise the signal, its time
     // (the game clock) and a fresh update count.

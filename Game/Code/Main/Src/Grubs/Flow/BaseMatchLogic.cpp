@@ -54,7 +54,7 @@ void BaseMatchLogic::Start()
 uint32_t BaseMatchLogic::LogicalUpdate(uint32_t)
 {
     CountSignalUpdate();
-    HoldMatchTimeWhileLoading();
+    HoldMatchTimeOutOfPlay();
     if (!IsFlowSignal(GetSignal())) {
         LeaveAtOnce();
         return 33;
@@ -108,14 +108,15 @@ void BaseMatchLogic::AbortMatch()
 
 // ---- Round start ----------------------------------------------------------------------------------
 
-void BaseMatchLogic::HoldMatchTimeWhileLoading()
+void BaseMatchLogic::HoldMatchTimeOutOfPlay()
 {
-    // The match's time is the time it is played: it stands while a round loads (the statistics
-    // update after this object, their parent), as long as the player may take on the landscape
-    // screen or a program takes to build the land.
+    // The match's time is the time it is played: it stands while a round loads and while it
+    // shows its results (the statistics update after this object, their parent), as long as the
+    // player may take on the landscape or the results screen, or a program takes to build the
+    // land.
     BaseMatchStats* pStats = BaseMatchStats::GetInstance();
     if (!pStats) return;
-    if (m_FlowLogic && m_FlowLogic->IsLoading()) pStats->Disable();
+    if (m_FlowLogic && (m_FlowLogic->IsLoading() || m_FlowLogic->IsShowingResults())) pStats->Disable();
     else pStats->Enable();
 }
 

@@ -73,8 +73,8 @@ class BaseMatchLogic : public QelLiveLevel<BaseFlowLogic, BaseMatchLogicLive, 4>
     int32_t GetTeamGuest(uint32_t uTeam) const { return uTeam < 4 ? m_TeamGuests[uTeam] : 100; }
 
 private:
-    // The statistics skip their updates while the round loads.
-    void HoldMatchTimeWhileLoading();
+    // The statistics skip their updates while the round loads or shows its results.
+    void HoldMatchTimeOutOfPlay();
     void StartRound();
     void WatchRound();
     void WaitForPlaying();

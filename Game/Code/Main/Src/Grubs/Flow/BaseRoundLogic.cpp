@@ -235,6 +235,11 @@ bool BaseRoundLogic::IsLoading() const
     return m_live.m_Update >= kUpdate_WaitPrepare && m_live.m_Update <= kUpdate_Pause9;
 }
 
+bool BaseRoundLogic::IsShowingResults() const
+{
+    return m_live.m_Update == kUpdate_StartEndScreen || m_live.m_Update == kUpdate_EndScreen;
+}
+
 void BaseRoundLogic::RunUpdateSub()
 {
     // Each step of a fade lasts its 30 passes; a restored timer never waits longer.

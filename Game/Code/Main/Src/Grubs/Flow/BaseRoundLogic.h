@@ -136,6 +136,8 @@ class BaseRoundLogic : public QelLiveLevel<BaseFlowLogic, BaseRoundLogicLive, 28
     static void SetRoundVictory(bool bVictory) { s_bRoundVictory = bVictory; }
     // States 0 to 9: the round is being set up and holds the game's clock.
     bool IsLoading() const override;
+    // States 26 and 27: the round-end screen.
+    bool IsShowingResults() const override;
     // Whether a round made on the generator screen shows it (the default). A program that shows
     // no screen (the match tool replaying a stored match) has such a round play the land the
     // screen would show for the round's specification, as where the screen cannot be opened.

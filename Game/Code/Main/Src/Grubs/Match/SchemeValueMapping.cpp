@@ -11,10 +11,11 @@ namespace {
 std::unique_ptr<ValueMapBase> g_Mappings[kSchemeValueCount];
 bool g_bInitialised = false;
 
-// Entries: icon, label, word, value.
+// Entries: icon, label, word, value. The number icons read no label: a game type's is the round
+// type's name, which a button that cannot show the icons shows in their place.
 constexpr ValueMapEntry<eRoundType> kGameTypeEntries[] = {
-    {18, "", "deathmatch", kRoundType_Deathmatch},
-    {17, "", "vuzoz", kRoundType_Vuzoz},
+    {18, "Gui.GameMode.DeathMatch", "deathmatch", kRoundType_Deathmatch},
+    {17, "Gui.GameMode.Vuzoz", "vuzoz", kRoundType_Vuzoz},
 };
 constexpr ValueMapEntry<uint8_t> kMineFuseEntries[] = {
     {118, "", "instant", 0}, {119, "", "1", 1}, {120, "", "2", 2}, {121, "", "3", 3}, {122, "", "random", 255},

@@ -116,6 +116,12 @@ uint32_t SoundMan::LogicalUpdate(uint32_t uNow)
         m_live.m_QueueHead = m_live.m_QueueTail = 0;
         m_live.m_CurrentEntry = -1;
         m_live.m_NextSpeechTime = 0;
+        // Every round starts its game clock at 0 again: times of the last round's clock would
+        // silence the creatures and the repeat lists of the next one for as long as the last
+        // round's end lasted (its results screen waits for the player).
+        m_live.m_RepeatTimeA.Fill(0);
+        m_live.m_RepeatTimeB.Fill(0);
+        m_live.m_GrubSpeechTime.Fill(0);
     }
     if (uNow >= m_live.m_NextSpeechTime) {
         m_live.m_CurrentEntry = -1;

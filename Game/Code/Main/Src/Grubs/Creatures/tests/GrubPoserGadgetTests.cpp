@@ -348,6 +348,44 @@ TEST_F(GrubPoserGadgetTest, TheGadgetsFourEffectsFollowItsPhases)
     EXPECT_EQ(fx.Made("DrawFX"), 2);
 }
 
+// A restore (a replay's, a peer's) brings the gadget's effects back with the poser's hold on them:
+// the next gadget's effects then replace the restored ones, as they replaced them in the run that
+// was saved, and no effect of the restored world is left standing.
+TEST_F(GrubPoserGadgetTest, ARestoreBringsBackTheGadgetEffectsThePoserHeld)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"FlameFX", "SmokeFX"});
+    EffectsMan& effects = fx.Effects();
+    GrubPoser& p = MakePoser();
+    const char* const flight[4] = {"", "", "SmokeFX", "FlameFX"};
+    const char* const none[4] = {"", "", "", ""};
+    p.SetGadgetEffects(flight, none, 0.0f, "", AvatarHandle());
+    p.StartGadgetLoopEffect(AvatarHandle());
+    p.StopGadgetLoopEffect();
+    ASSERT_EQ(effects.GetLive().m_ParticleEffectCount, 2);
+
+    // The world as a snapshot holds it: the poser, the manager and its effects.
+    std::vector<TaskObject*> objects = {&p, &effects};
+    for (int32_t i = 0; i < 48; ++i) objects.push_back(effects.GetParticleEffect(i));
+    std::vector<std::vector<uint8_t>> saved;
+    for (const TaskObject* pObject : objects) saved.push_back(Block(*pObject));
+
+    // The turn goes on: the next creature's gadget has no effects.
+    p.SetGadgetEffects(none, none, 0.0f, "", AvatarHandle());
+    ASSERT_EQ(effects.GetLive().m_ParticleEffectCount, 0);
+
+    for (size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i]->RestoreLiveData(saved[i].data()), saved[i].size()) << i;
+    for (TaskObject* pObject : objects) pObject->OnPostRestore();
+    EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 2);
+    EXPECT_NE(p.GetGadgetEffect(3), -1);
+
+    // The playback of the turn does what the turn did.
+    p.SetGadgetEffects(none, none, 0.0f, "", AvatarHandle());
+    EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 0);
+    for (uint32_t uSlot = 0; uSlot < 4; ++uSlot) EXPECT_EQ(p.GetGadgetEffect(uSlot), -1) << uSlot;
+    EXPECT_TRUE(asserts.Entries().empty());
+}
+
 // The class-perk effect by class: a scout's and a scientist's from the game options, a
 // soldier's as the gadget names it; a scout's lasts "ClassPerkEffectTime", a soldier's until
 // it is stopped.

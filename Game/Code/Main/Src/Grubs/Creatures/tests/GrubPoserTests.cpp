@@ -110,7 +110,8 @@ TEST_F(GrubPoserTest, TheRunsHaveTheirSizesAndStartValuesAndASaveComesBack)
     // The poser's run first, then the core's.
     EXPECT_EQ(std::memcmp(&saved[offsetof(GrubPoserLive, m_nBodyState)], &live.m_nBodyState, 4), 0);
     EXPECT_EQ(std::memcmp(&saved[284 + offsetof(GrubPoserCoreLive, m_uPoseFrame)], &poser->GetCoreLive().m_uPoseFrame, 4), 0);
-    for (size_t i = 268; i < 284; ++i) EXPECT_EQ(saved[i], 0) << i;
+    // The gadget's four effect handles end the poser's run: none yet.
+    for (size_t i = 268; i < 284; ++i) EXPECT_EQ(saved[i], 0xFF) << i;
 
     poser->SetBodyState(kBodyState_Die);
     for (int i = 0; i < 4; ++i) Update(*poser);

@@ -32,15 +32,18 @@ inline constexpr const char* kEnderKind = "m_FlowEnder->GetClass()->IsKindOf(XRU
 inline constexpr const char* kLogicKind = "m_FlowLogic->GetClass()->IsKindOf(XRUNTIME_CLASS(BaseFlowLogic))";
 
 // Signals Init the update after Prepare (or, loading, s_uLoadingPasses updates after it) and
-// Playing the update after Play; once its ender has a verdict it leaves, then dies, one step an
-// update.
+// Playing the update after Play; once its ender has a verdict it leaves, then (showing its
+// results for s_uResultsPasses updates) dies.
 class TestRoundLogic : public BaseFlowLogic
 {
     QEL_DECLARE_TASK_CLASS(XEntityClass)
 
     static inline uint32_t s_uLoadingPasses = 0;
 
+    static inline uint32_t s_uResultsPasses = 0;
+
     bool IsLoading() const override { return s_uLoadingPasses > 0 && IsSignalled(kSignal_Prepare); }
+    bool IsShowingResults() const override { return s_uResultsPasses > 0 && IsSignalled(kSignal_Leave); }
 
     uint32_t LogicalUpdate(uint32_t) override
     {
@@ -54,7 +57,9 @@ class TestRoundLogic : public BaseFlowLogic
             case kSignal_Playing:
                 if (bVerdict) SetSignal(kSignal_Leave);
                 break;
-            case kSignal_Leave: SetSignal(kSignal_Dead); break;
+            case kSignal_Leave:
+                if (GetSignalUpdates() >= s_uResultsPasses) SetSignal(kSignal_Dead);
+                break;
             default: break;
         }
         return 33;

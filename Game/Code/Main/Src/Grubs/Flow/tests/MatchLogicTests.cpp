@@ -204,24 +204,35 @@ TEST_F(MatchLogicTest, ARoundPairIsMadeOpenedAndLockedAndTheMatchReportsItsRound
     EXPECT_TRUE(TakeConditions().empty());
 }
 
-// The match's time is the time it is played: it stands while a round loads, however long that
-// takes (a player on the landscape screen), and runs 33 a pass otherwise.
-TEST_F(MatchLogicTest, TheMatchTimeStandsWhileARoundLoads)
+// The match's time is the time it is played: it stands while a round loads and while it shows
+// its results, however long either takes (a player on the landscape or the results screen), and
+// runs 33 a pass otherwise.
+TEST_F(MatchLogicTest, TheMatchTimeStandsWhileARoundLoadsOrShowsItsResults)
 {
     TestRoundLogic::s_uLoadingPasses = 50;
+    TestRoundLogic::s_uResultsPasses = 40;
     StartMatch();
-    ASSERT_TRUE(RunUntil([&] { return logic->GetRoundLogic() && logic->GetRoundLogic()->IsLoading(); }));
-    const BaseMatchStats* pStats = BaseMatchStats::GetInstance();
-    ASSERT_TRUE(pStats);
-    Update();
-    const uint32_t uBefore = pStats->GetElapsedMatchTime();
-    uint32_t uLoadingPasses = 1;
-    for (; logic->GetRoundLogic()->IsLoading() && uLoadingPasses < 100; ++uLoadingPasses) Update();
-    EXPECT_EQ(uLoadingPasses, 50u);
-    EXPECT_EQ(pStats->GetElapsedMatchTime(), uBefore);
+    const auto counted = [&](bool (BaseFlowLogic::*pPhase)() const, uint32_t& uPasses) {
+        const auto inPhase = [&] { return logic->GetRoundLogic() && (logic->GetRoundLogic()->*pPhase)(); };
+        EXPECT_TRUE(RunUntil(inPhase));
+        const uint32_t uBefore = BaseMatchStats::GetInstance()->GetElapsedMatchTime();
+        for (uPasses = 0; inPhase() && uPasses < 100; ++uPasses) Update();
+        return BaseMatchStats::GetInstance()->GetElapsedMatchTime() - uBefore;
+    };
+    uint32_t uLoading = 0;
+    EXPECT_EQ(counted(&BaseFlowLogic::IsLoading, uLoading), 0u);
+    EXPECT_EQ(uLoading, 50u);
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_Playing));
+    const uint32_t uPlaying = BaseMatchStats::GetInstance()->GetElapsedMatchTime();
     for (int i = 0; i < 5; ++i) Update();
-    EXPECT_EQ(pStats->GetElapsedMatchTime(), uBefore + 5 * 33);
+    EXPECT_EQ(BaseMatchStats::GetInstance()->GetElapsedMatchTime(), uPlaying + 5 * 33);
+
+    logic->GetRoundEnder()->Signal(kSignal_Done);
+    uint32_t uResults = 0;
+    EXPECT_EQ(counted(&BaseFlowLogic::IsShowingResults, uResults), 0u);
+    EXPECT_EQ(uResults, 40u);
     TestRoundLogic::s_uLoadingPasses = 0;
+    TestRoundLogic::s_uResultsPasses = 0;
 }
 
 TEST_F(MatchLogicTest, ARedoneRoundIsPlayedAgainAndATieEndsTheMatchWithoutAWinner)

@@ -5,6 +5,7 @@
 
 #include "Grubs/FrontEnd/FeMultiStateButton.h"
 #include "Grubs/Game/ValueMap.h"
+#include "Grubs/Match/SchemeValueMapping.h"
 #include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
 
@@ -94,7 +95,7 @@ protected:
     {
         StartWithDialogs({});
         Gui::TextTableWriter texts;
-        for (const char* pszKey : {"Gui.A", "Gui.B", "Gui.C", "Gui.Common.On"})
+        for (const char* pszKey : {"Gui.A", "Gui.B", "Gui.C", "Gui.Common.On", "Gui.GameMode.Vuzoz"})
             texts.Add(pszKey, (std::string("<") + pszKey + ">").c_str());
         texts.Add("Gui.Units", "%s%n at #Value#");
         const std::string table = texts.Write();
@@ -195,12 +196,19 @@ TEST_F(FeMultiStateButtonTest, ActivationStepsThroughTheTableAndTheFirstChildTha
 }
 
 // A number icon the button's mesh cannot show reads in words in the value text, through the
-// table's units, a word the text table knows as "Gui.Common.<Word>" by its text; without a value
-// text the missing icons are reported.
+// table's units, the entry's label (the scheme's game type: its round type's name), a word the
+// text table knows as "Gui.Common.<Word>" by its text; without a value text the missing icons are
+// reported.
 TEST_F(FeMultiStateButtonTest, AButtonWithoutNumberIconsShowsTheValueInWords)
 {
     const ValueMap<int32_t> minutes(kIconNumbers, "Gui.Units");
     const ValueMap<int32_t> onOff(kIconSwitch);
+    const struct SchemeTables
+    {
+        SchemeTables() { SchemeValueMapping::Initialise(); }
+        ~SchemeTables() { SchemeValueMapping::Shutdown(); }
+    } schemeTables;
+    const ValueMapBase& gameTypes = SchemeValueMapping::GetMapping<kSchemeValue_GameType>();
     const struct
     {
         const char* pszName;
@@ -213,6 +221,8 @@ TEST_F(FeMultiStateButtonTest, AButtonWithoutNumberIconsShowsTheValueInWords)
         {"through the units", {"TextValue"}, &minutes, 1, "%s%n at 10", {}},
         {"a known word by its text", {"TextValue"}, &onOff, 0, "<Gui.Common.On>", {}},
         {"a word the table lacks", {"TextValue"}, &onOff, 1, "off", {}},
+        {"the game type by its label", {"TextValue"}, &gameTypes, 1, "<Gui.GameMode.Vuzoz>", {}},
+        {"a label the table lacks", {"TextValue"}, &gameTypes, 0, "Gui.GameMode.DeathMatch", {}},
         {"nowhere to show it", {}, &minutes, 0, "-" /* no value text */, {"pButtonShader"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) AddPanel("Plain" + std::to_string(i), cases[i].children, "FE_PlainButton");

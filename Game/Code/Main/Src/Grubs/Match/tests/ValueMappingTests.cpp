@@ -96,7 +96,7 @@ TEST_F(ValueMappingTest, SchemeTables)
 {
     const std::string densities = "none=0(255); few=1(255); some=2(255); lots=3(255)";
     const std::vector<std::string> expected = {
-        "deathmatch=0(18); vuzoz=1(17)",
+        "deathmatch=0(18)\"Gui.GameMode.DeathMatch\"; vuzoz=1(17)\"Gui.GameMode.Vuzoz\"",
         "instant=0(118); 1=1(119); 2=2(120); 3=3(121); random=255(122)",
         "off=0(0)\"Gui.Common.Off\"; on=1(0)\"Gui.Common.On\"",
         "1=1(46); 2=2(47); 3=3(48); 4=4(49); 5=5(50); infinite=255(45)",

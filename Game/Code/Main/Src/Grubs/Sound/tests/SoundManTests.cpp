@@ -166,7 +166,7 @@ TEST_F(SoundManTest, ACreatureQueuesOneLineAtATimeAndAFullRingDropsTheNewOne)
     EXPECT_EQ(Sounds().GetLive().m_Queue[0].m_Name[0], 0) << "nothing of the long name went in";
 }
 
-TEST_F(SoundManTest, TheQueueSpeaksALineEveryGapAndEmptiesOutsideAMatch)
+TEST_F(SoundManTest, TheQueueSpeaksALineEveryGapAndOutsideAMatchEmptiesAndForgetsItsTimes)
 {
     Sounds().QueueSpeech(1, "Classic", "Hello");
     Sounds().QueueSpeech(2, "Classic", "Bye");
@@ -185,12 +185,27 @@ TEST_F(SoundManTest, TheQueueSpeaksALineEveryGapAndEmptiesOutsideAMatch)
     EXPECT_EQ(sound->Count("Speech/Classic/Bye"), 1u);
 
     Sounds().QueueSpeech(3, "Classic", "Hello");
+    Sounds().PlaySound("Fracas/Weapons/Explosion", {0.0f, 0.0f, 0.0f});
+    ASSERT_GT(Sounds().GetLive().m_GrubSpeechTime[2], 2000u);
+    ASSERT_GT(Sounds().GetLive().m_RepeatTimeA[0], 2000u);
     tracker = nullptr;
     Sounds().LogicalUpdate(taskMan->GetGameClock());
     const SoundManLive& live = Sounds().GetLive();
     EXPECT_EQ(live.m_QueueHead, live.m_QueueTail);
     EXPECT_EQ(live.m_CurrentEntry, -1);
     EXPECT_EQ(live.m_NextSpeechTime, 0u) << "outside a match the queue is emptied";
+
+    // The next round's clock starts again: the creature that spoke last and the explosion are
+    // heard at once, however late in the last round they were.
+    tracker = GrubTracker::Create();
+    taskMan->SetTime(1000);
+    sound->TakeOneShots();
+    const uint32_t uHellos = sound->Count("Speech/Classic/Hello");
+    Sounds().QueueSpeech(2, "Classic", "Hello");
+    RunTo(1033);
+    Sounds().PlaySound("Fracas/Weapons/Explosion", {0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(sound->Count("Speech/Classic/Hello"), uHellos + 1);
+    EXPECT_EQ(sound->TakeOneShots(), std::vector<std::string>{"once Fracas/Weapons/Explosion at 0 0"});
 }
 
 TEST_F(SoundManTest, ALineEndingLikeARecentOneIsNotSpokenWithinFiveSeconds)
