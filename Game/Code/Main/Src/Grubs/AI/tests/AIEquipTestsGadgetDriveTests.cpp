@@ -42,15 +42,24 @@ namespace {
 
 using AIShotBench::AIShotWorld;
 
-// What the game's input routing does for the computer's creature's Fire: a change reaches the
-// held gadget as a press or a release, the latches of the one before gone.
+// What the game's input routing does for the computer's creature's Fire and TargetSelect: a
+// change of Fire reaches the held gadget as a press or a release, the latches of the one before
+// gone; a change of TargetSelect reaches the target helper.
 class HeldGadgetRoute final : public InputTarget
 {
 public:
     void SetValue(uint32_t uChannel, float fValue) override
     {
         GadgetMan* pGadgets = GadgetMan::GetInstance();
-        BaseGadget* pGadget = pGadgets ? pGadgets->GetCurrentGadget() : nullptr;
+        if (!pGadgets) return;
+        if (uChannel == InputSystem::FindChannel("TargetSelect")) {
+            TargetHelper* pTarget = pGadgets->GetTargetHelper();
+            if (!pTarget || fValue == m_fLastSelect) return;
+            m_fLastSelect = fValue;
+            pTarget->HandleInput(fValue != 0.0f ? kPress : kRelease, static_cast<int32_t>(uChannel), fValue);
+            return;
+        }
+        BaseGadget* pGadget = pGadgets->GetCurrentGadget();
         if (!pGadget || uChannel != InputSystem::FindChannel("Fire")) return;
         if (fValue == m_fLast) return;
         m_fLast = fValue;
@@ -63,11 +72,12 @@ private:
     static constexpr int32_t kPress = 15;
     static constexpr int32_t kRelease = 14;
     float m_fLast = 0.0f;
+    float m_fLastSelect = 0.0f;
 };
 
 // The shooter (creature 0, the computer's) at x 40 and its teammate at 10; the enemies at 140
 // (in the shotgun's reach) and 600 (beyond it). The world's gadget manager has the five weapons'
-// gadgets.
+// gadgets and the strikes' (with the target helper), the computer's pools the strikes' payloads.
 class AIGadgetDriveTest : public ::testing::Test
 {
 protected:
@@ -78,9 +88,10 @@ protected:
         std::unique_ptr<MatchSpecImage> pOutside = std::make_unique<MatchSpecImage>();
     };
 
-    static inline QelClass* const kGadgetClasses[] = {&AimAngleHelper::c_class,      &NullGadget::c_class, &ShotgunGadget::c_class,
-                                                      &AutomaticFireGadget::c_class, &BaseballBatGadget::c_class, &ProdGadget::c_class,
-                                                      &RisingPunchGadget::c_class};
+    static inline QelClass* const kGadgetClasses[] = {
+        &AimAngleHelper::c_class,   &TargetHelper::c_class,      &NullGadget::c_class,        &ShotgunGadget::c_class,
+        &AutomaticFireGadget::c_class, &BaseballBatGadget::c_class, &ProdGadget::c_class,      &RisingPunchGadget::c_class,
+        &BombDropGadget::c_class,   &AirStrikePayload::c_class,  &NapalmStrikePayload::c_class, &WaterStrikePayload::c_class};
 
     void SetUp() override
     {
@@ -100,7 +111,8 @@ protected:
         shots->drive.search->MountDrive("common", SALVO_RUN_DIR "/commondata", nullptr);
         shots->world.stats->Setup();
         // Plenty of each: none is scarce to the shot's score.
-        for (const uint32_t uEquip : {kEquip_Shotgun, kEquip_Uzi, kEquip_BaseballBat, kEquip_Prod, kEquip_RisingPunch})
+        for (const uint32_t uEquip : {kEquip_Shotgun, kEquip_Uzi, kEquip_BaseballBat, kEquip_Prod, kEquip_RisingPunch,
+                                      kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike})
             shots->world.teams->SetAmmo(0, uEquip, 255);
         // The gadgets' table from channel to input is built anew from this world's channels.
         BaseGadget::ForgetInputChannels();
@@ -161,7 +173,9 @@ protected:
     struct Candidate
     {
         int32_t nTarget = -1;
+        uint32_t uDirection = 0;  // a strike's
         float fDamage = 0.0f;
+        XVector2f end;
         uint32_t uClock = 0;
         bool bReleased = false;
         bool bDone = false;
@@ -171,10 +185,13 @@ protected:
         Candidate made;
         shots->InThinkStep([&] {
             made.bDone = bBegin ? Search().BeginTest(uEquip, 0) : Search().StartTest(uEquip);
-            made.nTarget = Search().GetCurrentShot().nTargetGrub;
+            const ShotRecord& shot = Search().GetCurrentShot();
+            made.nTarget = shot.nTargetGrub;
+            made.uDirection = shot.uExtraB;
+            made.end = shot.vEndPosition;
             made.fDamage = made.nTarget >= 0 ? DamageTo(static_cast<uint32_t>(made.nTarget)) : 0.0f;
             made.uClock = Device().GetTestClock();
-            made.bReleased = Device().GetActionValue(kAIAction_Fire) == 0.0f;
+            made.bReleased = Device().GetActionValue(kAIAction_Fire) == 0.0f && Device().GetActionValue(kAIAction_TargetSelect) == 0.0f;
             if (!made.bDone) Search().UpdateTest(uEquip);
         });
         return made;
@@ -341,145 +358,14 @@ TEST_F(AIGadgetDriveTest, AMeleeGadgetThatDoesNotRespondOrFinishEndsItsEquipment
     }
 }
 
-// What the game's input routing does for the computer's TargetSelect: a change reaches the target
-// helper as a press or a release.
-class TargetHelperRoute final : public InputTarget
-{
-public:
-    void SetValue(uint32_t uChannel, float fValue) override
-    {
-        GadgetMan* pGadgets = GadgetMan::GetInstance();
-        TargetHelper* pTarget = pGadgets ? pGadgets->GetTargetHelper() : nullptr;
-        if (!pTarget || uChannel != InputSystem::FindChannel("TargetSelect") || fValue == m_fLast) return;
-        m_fLast = fValue;
-        pTarget->HandleInput(fValue != 0.0f ? kPress : kRelease, static_cast<int32_t>(uChannel), fValue);
-    }
-
-private:
-    static constexpr int32_t kPress = 15;
-    static constexpr int32_t kRelease = 14;
-    float m_fLast = 0.0f;
-};
-
-// The shooter (creature 0, the computer's) at x 40 and its teammate at 10; the enemies at 400 and
-// 700. The world's gadget manager has the strike gadget and its helpers, the computer's pools the
-// strikes' payloads.
-class AIAirStrikeTest : public ::testing::Test
-{
-protected:
-    struct SpecScope
-    {
-        SpecScope() { MatchSpec::Swap(*pOutside); }
-        ~SpecScope() { MatchSpec::Swap(*pOutside); }
-        std::unique_ptr<MatchSpecImage> pOutside = std::make_unique<MatchSpecImage>();
-    };
-
-    static inline QelClass* const kClasses[] = {&AimAngleHelper::c_class,  &TargetHelper::c_class,        &NullGadget::c_class,
-                                                &BombDropGadget::c_class,  &AirStrikePayload::c_class,    &NapalmStrikePayload::c_class,
-                                                &WaterStrikePayload::c_class};
-    static constexpr uint32_t kStrikes[] = {kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike};
-
-    void SetUp() override
-    {
-        peep = GrubsTest::LocalUsers::MakePeep(0, nullptr, 0, 0);
-        for (QelClass* pClass : kClasses) Qelmo::Get()->RegisterClass(pClass);
-        shots = std::make_unique<AIShotWorld>(2, 1040);
-        ASSERT_TRUE(shots->stories.bCompiled);
-        const float afX[] = {40.0f, 10.0f, 400.0f, 700.0f};
-        for (uint32_t n = 0; n < 4; ++n) {
-            shots->Stand(n, afX[n]);
-            shots->GrubAt(n).GetAvatar().SetResponse(g_uAIVicinityExplorer, static_cast<uint32_t>(StaticToken::Get("Grub")));
-        }
-        shots->world.physics->Update();
-        for (const uint32_t uEquip : kStrikes) shots->world.teams->SetAmmo(0, uEquip, 255);
-        BaseGadget::ForgetInputChannels();
-        gadgets = new GadgetMan();
-        gadgets->Start();
-        shots->world.taskMan->AddChild(shots->root, gadgets);
-        Nodes().AddSingleNode(40.0f, shots->GrubAt(0).GetAvatar().GetPosition().y);
-        ASSERT_TRUE(Search().FindTargets(shots->GrubAt(0)));
-        asserts.Clear();
-    }
-    void TearDown() override
-    {
-        if (route) UserMan::RemoveTarget(route, peep);
-        route = nullptr;
-        gadgets->OnKill();
-        gadgets = nullptr;
-        BaseGadget::ForgetInputChannels();
-        shots.reset();
-        for (QelClass* pClass : kClasses) Qelmo::Get()->UnregisterClass(pClass);
-    }
-
-    AIShotMan& Search() { return shots->Shots(); }
-    AIGrubMan& Device() { return shots->Processor().GetGrubMan(); }
-    AINodeMan& Nodes() { return shots->Processor().GetNodeMan(); }
-
-    void RouteInput()
-    {
-        route = new TargetHelperRoute();
-        UserMan::AddTarget(route, peep);
-    }
-
-    float DamageTo(uint32_t uGrub)
-    {
-        const AISimData& sim = Search().GetSimData();
-        for (uint32_t n = 0; n < sim.m_uNumTouched; ++n)
-            if (Search().GetTouchedEntity(n) == &shots->GrubAt(uGrub)) return sim.m_afDamage[n];
-        return 0.0f;
-    }
-
-    std::vector<std::string> Checks() const
-    {
-        std::vector<std::string> conditions;
-        for (const QelAssertCapture::Entry& entry : asserts.Entries()) conditions.push_back(entry.condition);
-        return conditions;
-    }
-
-    // What one call of the equipment's test came to.
-    struct Candidate
-    {
-        bool bDone = false;
-        int32_t nTarget = -1;
-        uint32_t uDirection = 0;
-        float fDamage = 0.0f;
-        XVector2f end;
-        uint32_t uClock = 0;
-        bool bReleased = false;
-    };
-    Candidate Try(uint32_t uEquip, bool bBegin)
-    {
-        Candidate made;
-        shots->InThinkStep([&] {
-            made.bDone = bBegin ? Search().BeginTest(uEquip, 0) : Search().StartTest(uEquip);
-            const ShotRecord& shot = Search().GetCurrentShot();
-            made.nTarget = shot.nTargetGrub;
-            made.uDirection = shot.uExtraB;
-            made.end = shot.vEndPosition;
-            made.fDamage = made.nTarget >= 0 ? DamageTo(static_cast<uint32_t>(made.nTarget)) : 0.0f;
-            made.uClock = Device().GetTestClock();
-            made.bReleased = Device().GetActionValue(kAIAction_TargetSelect) == 0.0f;
-            if (!made.bDone) Search().UpdateTest(uEquip);
-        });
-        return made;
-    }
-
-    QelAssertCapture asserts;
-    SpecScope spec;
-    GrubsTest::LocalUsers users;
-    uint32_t peep = kInvalidPeep;
-    QelPtr<TargetHelperRoute> route;
-    std::unique_ptr<AIShotWorld> shots;
-    QelPtr<GadgetMan> gadgets;
-};
-
 // Each strike comes down on each enemy from either side, on the ground under it: the gadget is
 // driven there, its load flies until none of it is left, and the candidate ends by the target;
 // the napalm's fire and the air strike's bombs hurt it and are filed. The water strike tries only
 // the targets marked as worth drowning.
-TEST_F(AIAirStrikeTest, EachStrikeComesDownOnEachTargetFromBothSides)
+TEST_F(AIGadgetDriveTest, EachStrikeComesDownOnEachTargetFromBothSides)
 {
     RouteInput();
+    Nodes().AddSingleNode(40.0f, shots->GrubAt(0).GetAvatar().GetPosition().y);
     using Tried = std::vector<std::pair<int32_t, uint32_t>>;
     const Tried both = {{2, 0}, {2, 1}, {3, 0}, {3, 1}};
     const struct
@@ -516,8 +402,9 @@ TEST_F(AIAirStrikeTest, EachStrikeComesDownOnEachTargetFromBothSides)
 // dropped within 101 steps: the strike's tests end with every action released. A load that never
 // lands (bombs let go without speed or weight, never timing out) is flown for 2001 steps; then its candidate is
 // dropped, none of it stays in play, and the tests go on.
-TEST_F(AIAirStrikeTest, AStrikeThatIsNotDroppedOrDoesNotLandIsGivenUp)
+TEST_F(AIGadgetDriveTest, AStrikeThatIsNotDroppedOrDoesNotLandIsGivenUp)
 {
+    Nodes().AddSingleNode(40.0f, shots->GrubAt(0).GetAvatar().GetPosition().y);
     const struct
     {
         const char* what;
