@@ -1032,9 +1032,11 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
 // A walk whose match has several rounds plays each of them, a drawn round's replay among them:
 // between two rounds the player leaves the round's results and accepts the next round's landscape,
 // as the script's statements between the turns say, and the match's verdict leads back to the
-// menus. Started again from its stored specification, with no screen shown, the match ends every
-// turn of every round on the walk's hashes: the time the player spends on the screens between
-// the rounds is not the match's.
+// menus. Every turn plays back from its replay to the hash it ended with. Started again from its
+// stored specification, with no screen shown, the match ends every turn of every round on the
+// walk's hashes: the time the player spends on the screens between the rounds is not the match's.
+// (The player's surrender in round 2 once never ended: a guest's creature resting on a
+// surrendering one fell for ever.)
 TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
 {
     const struct
@@ -1045,7 +1047,7 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         bool bFromSpec;
     } walks[] = {
         {"menusrounds.match", 5,
-         {"round 1: winner RustBuckets\n", "round 2: winner Player\n", "round 3: winner Player\n", "match: winner Player\n"},
+         {"round 1: winner Player\n", "round 2: winner RustBuckets\n", "round 3: winner Player\n", "match: winner Player\n"},
          true},
         {"menusdraw.match", 3, {"round 1: draw\n", "round 2: winner RustBuckets\n", "match: winner RustBuckets\n"}, false},
     };
@@ -1053,7 +1055,7 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
     for (const auto& w : walks) {
         SCOPED_TRACE(w.pszScript);
         const std::string stored = (folder.Path() / "walk.spec").string();
-        const MatchRun walk = folder.Run({"--write-spec", stored, c_fixtures + w.pszScript});
+        const MatchRun walk = folder.Run({"--check-replay", "--write-spec", stored, c_fixtures + w.pszScript});
         ASSERT_EQ(walk.status, 0) << LastReport(walk);
         EXPECT_EQ(TurnLines(walk).size(), w.turns) << walk.out;
         for (const std::string& verdict : w.verdicts) EXPECT_NE(walk.out.find(verdict), std::string::npos) << verdict << walk.out;

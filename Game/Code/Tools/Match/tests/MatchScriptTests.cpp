@@ -249,9 +249,10 @@ TEST(MatchScriptReader, ReadsEveryStatementAndItsBounds)
           {A::Aim, S::Left, 90}, {A::Power, S::Left, 600}, {A::Power, S::Left, 1000}, {A::Power, S::Left, 1},
           {A::Face, S::Left, 0}, {A::Jump, S::Left, 0}, {A::Fuse, S::Left, 5}, {A::Fire, S::Left, 0},
           {A::Target, S::Left, 0, 100000}, {A::Press, S::Left, 0}, {A::Press, S::Left, 1}, {A::Hold, S::Up, 300},
-          {A::Hold, S::Down, 1}, {A::Wait, S::Left, 3000}, {A::Wait, S::Left, 0}}},
-        {"MudLarks", 1, 0, {{A::Think, S::Left, 0}}},
-        {"MudLarks", 2, 0, {{A::Think, S::Left, 0}}},
+          {A::Hold, S::Down, 1}, {A::Wait, S::Left, 3000}, {A::Wait, S::Left, 0}},
+         {}},
+        {"MudLarks", 1, 0, {{A::Think, S::Left, 0}}, {}},
+        {"MudLarks", 2, 0, {{A::Think, S::Left, 0}}, {}},
     };
     EXPECT_EQ(script, expected);
     EXPECT_EQ(script.turns[0].line, 10u);
@@ -325,7 +326,8 @@ TEST(MatchScriptReader, ReadsAMenusScriptInItsThreeParts)
                         {A::Wait, S::Left, 2},
                         {A::Resume, S::Left, 0},
                         {A::Press, S::Left, press(MatchPress::Return)},
-                        {A::Wait, S::Left, 5}}},
+                        {A::Wait, S::Left, 5}},
+                       {}},
                       // The statements between two turns walk the screens between their rounds.
                       {"Friend",
                        1,

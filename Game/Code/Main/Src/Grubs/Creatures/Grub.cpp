@@ -49,6 +49,10 @@ constexpr uint32_t kGrubNoCrateBits = 0xF;
 // gravestone (7).
 constexpr uint32_t kGrubBodyBits = 0xFFF;
 constexpr uint32_t kGrubBodyPassBits = (1u << kGrub_Monolith) | (1u << kGrub_Gravestone);
+// What a surrendering body meets: the land and what is fixed in it.
+constexpr uint32_t kGrubSurrenderingBodyBits = (1u << kGrub_Obstacle) | (1u << kGrub_Landscape) |
+                                               (1u << kGrub_CavernBorderL) | (1u << kGrub_CavernBorderR) |
+                                               (1u << kGrub_CavernBorderT);
 constexpr float kGrubSmoothedNormalStep = 0.05f;
 constexpr float kGrubSmoothedNormalFactor = 2.0f;
 
@@ -217,8 +221,7 @@ void Grub::SetupBody()
     if (!body.IsValid()) return;
     body.SetPosition({384.0f, 300.0f});
     body.SetSensor(g_uGrubSensor);
-    body.SetCollideBits(kGrubBodyBits);
-    body.ClearMaskBits(kGrubBodyPassBits);
+    SetBodyCollision();
     body.SetRestThreshold(0.003f);
     UpdateSensorTags();
     body.SetMass(Stat(kGrubStat_Mass));
@@ -692,6 +695,19 @@ void Grub::UpdateSensorTags()
         return;
     }
     Postmaster::SetupAvatarSensors(kAllianceTags[uAlliance], body);
+}
+
+// The body collides with the creature sensor's responses but the monolith's and the gravestone's.
+// A surrendering body, which no sensor sees, meets the fixed world only: otherwise it would carry
+// and push creatures and objects that feel nothing of it (a creature resting on it never landed,
+// and the round never ended).
+void Grub::SetBodyCollision()
+{
+    AvatarHandle& body = GetAvatar();
+    if (!body.IsValid()) return;
+    body.ClearMaskBits(kGrubBodyBits);
+    body.SetCollideBits(IsInState(kGrubState_Surrendering) ? kGrubSurrenderingBodyBits
+                                                            : kGrubBodyBits & ~kGrubBodyPassBits);
 }
 
 // ---- Collision record --------------------------------------------------------------------------------

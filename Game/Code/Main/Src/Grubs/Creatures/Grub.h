@@ -507,6 +507,7 @@ private:
     void SetupSensor(AvatarHandle& sensor, float fRadius, uint32_t uSensor, const char* pszTags, uint32_t uBits);
     void CacheMoveTuning();
     void UpdateSensorTags();
+    void SetBodyCollision();
     void LeavePlay(bool bTouchAvatar);
     void SelectEquip(uint32_t uTime, bool bPlayerGone);
     void TakeEquipChoice();

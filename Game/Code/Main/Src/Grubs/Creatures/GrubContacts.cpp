@@ -34,9 +34,8 @@ constexpr float kGrubRestingSpeed = 0.3f;
 constexpr float kGrubBumpSpeed = 0.5f;
 constexpr float kGrubBumpNormalX = 0.5f;
 constexpr float kGrubAtRestSpeedSq = 1e-10f;
-// The creature sensor's twelve responses, and the monolith and gravestone that pass through.
+// The creature sensor's twelve responses.
 constexpr uint32_t kGrubContactBodyBits = 0xFFF;
-constexpr uint32_t kGrubContactPassBits = (1u << kGrub_Monolith) | (1u << kGrub_Gravestone);
 // The gadget's "no interest" becomes the creature's own gadget interest.
 constexpr int32_t kGrubGadgetInterestDefault = 8;
 constexpr int32_t kGrubGadgetInterest = 3;
@@ -317,8 +316,7 @@ void Grub::ApplyControlRecord(const GrubControlRecord& record)
         if (!record.m_bCollidable || IsIntangible()) {
             body.ClearMaskBits(kGrubContactBodyBits);
         } else {
-            body.SetCollideBits(kGrubContactBodyBits);
-            body.ClearMaskBits(kGrubContactPassBits);
+            SetBodyCollision();
         }
     }
 

@@ -457,10 +457,7 @@ void Grub::EnterDead()
 
 void Grub::ExitDead()
 {
-    AvatarHandle& body = GetAvatar();
-    if (!body.IsValid()) return;
-    body.SetCollideBits(0xFFF);
-    body.ClearMaskBits((1u << kGrub_Monolith) | (1u << kGrub_Gravestone));
+    SetBodyCollision();
 }
 
 void Grub::EnterKnockedOut()
@@ -481,6 +478,7 @@ void Grub::EnterSurrendering()
     if (m_pPoser && !IsSimulating()) m_pPoser->RemoveFromRenderLayer("PostProcess:WindEffects");
     if (GrubGroupMan* pGroup = GrubGroupMan::GetInstance()) pGroup->OnDeath(m_live.m_GrubIndex);
     UpdateSensorTags();
+    SetBodyCollision();
     AvatarHandle& body = GetAvatar();
     if (!body.IsValid()) return;
     body.AddImpulse({0.0f, kGrubSurrenderHop});
@@ -498,6 +496,7 @@ void Grub::UpdateSurrendering()
 void Grub::ExitSurrendering()
 {
     if (m_pPoser && !IsSimulating()) m_pPoser->AddToRenderLayer("PostProcess:WindEffects");
+    SetBodyCollision();
 }
 
 void Grub::EnterResurrection()

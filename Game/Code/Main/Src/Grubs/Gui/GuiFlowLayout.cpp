@@ -434,7 +434,10 @@ public:
             const float v = IsTop(c) ? m_Height - Corner(c)->GetHeight() : Corner(c)->GetHeight() + h;
             if (v > h && v < m_Height) Tops[n++] = v;
         }
-        std::sort(Tops, Tops + n);
+        // An insertion sort of at most six tops: std::sort on an array this short draws a false
+        // bounds warning from g++ (its first step sorts sixteen).
+        for (size_t i = 1; i < n; ++i)
+            for (size_t j = i; j > 0 && Tops[j] < Tops[j - 1]; --j) std::swap(Tops[j], Tops[j - 1]);
         for (size_t i = 0; i < n; ++i) {
             Widest = std::max(Widest, At(Tops[i], h));
             if (i + 1 < n) Widest = std::max(Widest, At(Tops[i] + (Tops[i + 1] - Tops[i]) * 0.5f, h));

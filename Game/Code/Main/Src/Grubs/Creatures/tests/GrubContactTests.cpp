@@ -389,6 +389,15 @@ TEST_F(GrubContactTest, TheCollidableAnswerSetsTheBodyMasks)
     grub.ApplyControlRecord(record);
     EXPECT_EQ(body.GetCollideMask() & 0xFFF, 0xFFFu & ~0x84u);
     EXPECT_EQ(body.GetIntersectMask() & 0xFFF, 0u);
+
+    // A surrendering body keeps to the land, the objects and the cavern borders, frame after
+    // frame, and meets everything again once it leaves the state.
+    grub.ChangeState(kGrubState_Surrendering);
+    grub.ApplyControlRecord(record);
+    EXPECT_EQ(body.GetCollideMask() & 0xFFF, 0xE12u);
+    EXPECT_EQ(body.GetIntersectMask() & 0xFFF, 0u);
+    grub.ChangeState(kGrubState_Stable);
+    EXPECT_EQ(body.GetCollideMask() & 0xFFF, 0xFFFu & ~0x84u);
 }
 
 TEST_F(GrubContactTest, TheKillAnswerLeavesADeadCreatureWithNothingPending)

@@ -8,11 +8,13 @@
 
 #include "Grubs/Creatures/GrubMan.h"
 #include "QelPlatform/PlatformEnums.h"
+#include "Grubs/Flow/BaseRoundEnder.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Payloads/PayloadClassIds.h"
 #include "Grubs/Payloads/PayloadMan.h"
 #include "Grubs/Users/LogicalGuiInput.h"
 #include "Grubs/Users/UserMan.h"
+#include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/GrubGroupMan.h"
 
 #include "XBase/QelmoImpl.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -422,6 +425,57 @@ TEST_F(GrubManTest, SuddenDeathLeavesNoHealthAndTheMarkerHealthAlone)
     }
     grubs.SuddenDeathHealth();
     for (uint32_t n = 0; n < 4; ++n) EXPECT_EQ(grubs.GetGrubByIndex(n)->GetHealth(), kAfter[n]) << n;
+}
+
+// A creature standing on one whose team gives up comes down onto the land: the surrendering body,
+// which no sensor sees, carries nothing. (The creature above once rested on it, Falling for good,
+// and the round waited on it for ever.)
+TEST_F(GrubManTest, ACreatureOnASurrenderingOneComesDownAndTheRoundIsDecided)
+{
+    const QelPtr<ActivityMan> activities = new ActivityMan();
+    activities->Start();
+    Teams({1, 1});
+    MatchSpec::SetNumAllianceTeams(0, 1);
+    MatchSpec::SetAllianceTeam(0, 0, 0);
+    for (int32_t n = 0; n < 2; ++n) {
+        SetStat(kGrubStat_StepUpHeight, n, 5.0f);
+        SetStat(kGrubStat_MaxWalkableSlope, n, 60.0f);
+        SetStat(kGrubStat_Friction, n, 1.0f);
+    }
+    MatchSpec::SetGravityFactor(0, -500.0f);
+    LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int y) { return 255 - y < 40; });
+    GrubMan& grubs = StartMan();
+    Grub& lower = *grubs.GetGrubByIndex(0);
+    Grub& upper = *grubs.GetGrubByIndex(1);
+    auto play = [&](uint32_t uFrames) {
+        for (uint32_t u = 0; u < uFrames; ++u) {
+            Tick();
+            const uint32_t uNow = taskMan->GetGameClock();
+            physics->LogicalUpdate(uNow);
+            grubs.Update(uNow);
+        }
+    };
+    grubs.ShowGrub(0, 1, 100.0f, 60.0f, false);
+    grubs.ShowGrub(1, 0, 100.0f, 100.0f, false);
+    for (int32_t t = 0; t < 2; ++t) teams->SetGrubHasTurn(t, 0, true);
+    play(120);
+    const float fLand = lower.GetAvatar().GetPosition().y;
+    ASSERT_TRUE(upper.IsInState(kGrubState_Stable));
+    ASSERT_GT(upper.GetAvatar().GetPosition().y - fLand, 15.0f) << "the upper creature stands on the lower one";
+    ASSERT_FALSE(activities->IsBusy());
+
+    teams->SurrenderTeam(0);
+    lower.Surrender();
+    play(120);
+    EXPECT_TRUE(lower.IsInState(kGrubState_Surrendering));
+    EXPECT_TRUE(upper.IsInState(kGrubState_Stable)) << GrubStateNames[std::countr_zero(upper.GetState())];
+    EXPECT_NEAR(upper.GetAvatar().GetPosition().y, fLand, 1.0f) << "on the land";
+    EXPECT_NEAR(lower.GetAvatar().GetPosition().y, fLand, 1.0f) << "the surrendering body still lies on the land";
+    EXPECT_FALSE(activities->IsBusy());
+    const QelPtr<BaseRoundEnder> ender = new BaseRoundEnder();
+    ender->LogicalUpdate(0);
+    EXPECT_EQ(ender->GetSignal(), kSignal_Done);
+    EXPECT_EQ(roundStats->GetWinningAlliance(), 1);
 }
 
 // A dying creature looks at nothing: its look targets are cleared with handles, the values the

@@ -367,8 +367,9 @@ TEST_F(RoundLogicTest, ARoundMadeOnTheGeneratorScreenPlaysTheScreensLandWithoutT
         EXPECT_EQ(g_LandData, &g_LandGenData) << "the match's own land data from the hand-over on";
         EXPECT_EQ(MatchSpec::GetLandSeed(), 4321u);
         EXPECT_EQ(MatchSpec::GetLandMask(), 3u);
-        if (!bShows)
+        if (!bShows) {
             EXPECT_EQ(TakeLog().find("generator screen cannot be opened"), std::string::npos) << "none was to be shown";
+        }
         taskMan->SetLocked(false);
         taskMan->KillChildren(root);
         round = nullptr;

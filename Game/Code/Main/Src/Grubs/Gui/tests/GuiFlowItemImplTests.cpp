@@ -510,7 +510,9 @@ TEST_F(FlowTest, AWordNoLineCanTakeEndsTheSearchAtOnce)
         FlowView View;
         const FlowLayout::Result Found = Lay(Book, Case.pszText, 100.0f, Case.Height, View);
         EXPECT_EQ(Found.bFound, Case.bFound) << Case.pszText << " " << Case.Height;
-        if (!Case.bFound) EXPECT_EQ(Found.States, 0u) << Case.pszText << " " << Case.Height;
+        if (!Case.bFound) {
+            EXPECT_EQ(Found.States, 0u) << Case.pszText << " " << Case.Height;
+        }
     }
 }
 
