@@ -213,6 +213,8 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_RisingPunch:
         case kEquip_BaseballBat:
         case kEquip_Prod: return TestMelee(uEquip);
+        case kEquip_GrubSelect: return TestGrubSelect(uEquip);
+        case kEquip_BlowTorch: return TestBlowTorch(uEquip);
         default: return true;
     }
 }

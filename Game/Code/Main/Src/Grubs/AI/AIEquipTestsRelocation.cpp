@@ -108,11 +108,15 @@ bool AIShotMan::TestRelocation(uint32_t uEquip)
 bool AIShotMan::NextRelocationDestination(const Grub& grub, XVector2f& dest)
 {
     const uint32_t uIndex = static_cast<uint32_t>(++m_nInnerCounter);
+    return FindCrateDestination(uIndex, grub.GetTeam(), dest) || StartNextRelocationTest(grub, dest);
+}
+
+bool AIShotMan::FindCrateDestination(uint32_t uIndex, int32_t nTeam, XVector2f& dest)
+{
     const PayloadMan* pPayloads = PayloadMan::GetInstance();
-    const int32_t nTeam = grub.GetTeam();
+    if (!pPayloads || nTeam < 0) return false;
     uint32_t uPassed = 0;
     for (const uint32_t uKind : kRelocationCrates) {
-        if (!pPayloads || nTeam < 0) break;
         XVector2f positions[PayloadMan::kMaxPositions];
         const uint32_t uCount = pPayloads->GetCratePositions(uKind, static_cast<uint32_t>(nTeam), positions);
         if (uIndex < uPassed + uCount) {
@@ -122,7 +126,7 @@ bool AIShotMan::NextRelocationDestination(const Grub& grub, XVector2f& dest)
         }
         uPassed += uCount;
     }
-    return StartNextRelocationTest(grub, dest);
+    return false;
 }
 
 bool AIShotMan::StartNextRelocationTest(const Grub& grub, XVector2f& dest)

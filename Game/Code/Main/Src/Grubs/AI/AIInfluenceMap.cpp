@@ -366,13 +366,15 @@ bool AIInfluenceMap::FindDarksideTarget(uint32_t direction, float x, float y, fl
                                         const QelScript::Datum* pEquipData) const
 {
     if (!m_pRoot || m_pRoot->GetNumDarksidePairs() == 0) return false;
+    // The first wedge by place: the equipment files name their wedges "Wedge", each alike.
     const QelScript::Datum* pGadget = pEquipData ? pEquipData->GetChild("Gadget") : nullptr;
+    const QelScript::Datum* pHelper = pGadget ? pGadget->GetChild("AimAngleHelper") : nullptr;
+    const QelScript::Datum* pWedges = pHelper ? pHelper->GetChild("Wedges") : nullptr;
+    const QelScript::Datum* pWedge = pWedges && pWedges->GetCount() > 0 ? pWedges->GetAt(0) : nullptr;
     float wedgeMin = 0.0f;
     float wedgeMax = 0.0f;
-    if (XFAILED(QelScript::ToNumber("AimAngleHelper.Wedges.Wedge0.Min", pGadget, wedgeMin)))
-        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
-    if (XFAILED(QelScript::ToNumber("AimAngleHelper.Wedges.Wedge0.Max", pGadget, wedgeMax)))
-        QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+    if (!pWedge || XFAILED(QelScript::ToNumber("Min", pWedge, wedgeMin))) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
+    if (!pWedge || XFAILED(QelScript::ToNumber("Max", pWedge, wedgeMax))) QelAssertFailed(__FILE__, __LINE__, "XSUCCEEDED(Result)");
     const float min2 = wedgeMin * wedgeMin;
     const float max2 = wedgeMax * wedgeMax;
     const float sign = direction == 0 ? -1.0f : direction == 1 ? 1.0f : 0.0f;

@@ -112,9 +112,9 @@ public:
     void BuildDarksidePairs();
 
     // The darkside pair to aim at from (x, y) facing direction (0 left, 1 right): the nearest
-    // within the equipment's first aim wedge ("Gadget" child, "AimAngleHelper.Wedges.Wedge0.Min"
-    // and ".Max", degrees from straight up), else the one nearest above the wedge; the first pair
-    // when none fits. False without pairs.
+    // within the equipment's first aim wedge (the "Gadget" child's first "AimAngleHelper.Wedges"
+    // entry, its "Min" and "Max", degrees from straight up), else the one nearest above the wedge;
+    // the first pair when none fits. False without pairs.
     bool FindDarksideTarget(uint32_t direction, float x, float y, float& outX, float& outY,
                             const QelScript::Datum* pEquipData) const;
 

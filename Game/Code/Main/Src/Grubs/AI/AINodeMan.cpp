@@ -141,6 +141,22 @@ bool AINodeMan::IsNearAnyNode(float x, float y) const
     return false;
 }
 
+int32_t AINodeMan::FindNearestNode(float x, float y) const
+{
+    int32_t nNearest = -1;
+    float fNearest = 0.0f;
+    for (int32_t n = 0; n < m_NumNodes; ++n) {
+        const float dx = x - m_Nodes[n].x;
+        const float dy = y - m_Nodes[n].y;
+        const float fDistance = dx * dx + dy * dy;
+        if (nNearest < 0 || fDistance < fNearest) {
+            nNearest = n;
+            fNearest = fDistance;
+        }
+    }
+    return nNearest;
+}
+
 bool AINodeMan::AreAllNodesUnderwater() const
 {
     for (int32_t n = 0; n < m_NumNodes; ++n)

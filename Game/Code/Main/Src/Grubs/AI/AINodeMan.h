@@ -112,6 +112,8 @@ public:
     // |x - node x| < 6 and |y - node y| < 6.
     bool IsInsideNode(int32_t nNode, float x, float y) const;
     bool IsNearAnyNode(float x, float y) const;
+    // The node nearest to the place (the first of equally near ones); -1 without nodes.
+    int32_t FindNearestNode(float x, float y) const;
     bool AreAllNodesUnderwater() const;
 
     // ---- The search (inside the world simulation's bracket).
@@ -147,6 +149,8 @@ public:
     // The nearest physical object that a segment straight up at x from one height to another
     // meets (the location explorer's "Object"); false without one.
     static bool FindObjectAbove(float x, float fFromY, float fToY, AvatarHandle& object);
+    // How far above its feet an object still lies on a creature (the escape looks up to here).
+    static constexpr float kObjectAboveReach = 40.0f;
 
     int32_t GetCurrentTestNode() const { return m_TestNode; }
     int32_t GetCurrentTestMove() const { return m_TestMove; }

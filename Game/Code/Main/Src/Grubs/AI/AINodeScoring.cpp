@@ -44,16 +44,10 @@ constexpr uint32_t kCoverSamples = 20;
 constexpr float kCoverHalfWidth = 19.0f;
 constexpr float kCoverHeight = 5.5f;
 constexpr float kCoverReach = 50.0f;
-// The creature statistics of its half width and its height.
-constexpr uint32_t kHalfWidthStat = 15;
-constexpr uint32_t kHeightStat = 16;
 // A place this much beyond the reach of the chosen shot's blast (and the creature's half width)
 // still counts as near it.
 constexpr float kExplosionMargin = 1.1f;
 
-// The escape's look for the object on the creature: from a unit above its head to this far above
-// its feet.
-constexpr float kObjectReach = 40.0f;
 // The location explorer's token of a physical object, as a mask bit.
 constexpr uint32_t kObjectMask = 1u << 15;
 
@@ -258,7 +252,7 @@ float AINodeMan::GetUnderwaterRisk(float x, float y) const
     if (fDepth > 0.0f) return std::min(fDepth * kDepthScale, 1.0f);
     const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
     if (!pMap) return 0.0f;
-    for (const uint32_t uLayer : {kPass_Water, kPass_Predict}) {
+    for (const uint32_t uLayer : {Influence::kPass_Water, Influence::kPass_Predict}) {
         const float fLayer = static_cast<float>(pMap->GetScore(y, x, uLayer)) * kLayerScale;
         if (fLayer > 0.0f) return fLayer;
     }
@@ -350,12 +344,12 @@ void AINodeMan::ScoreEscapeNodes()
     if (pGrub) {
         const XVector2f at = pGrub->GetAvatar().GetPosition();
         const GrubStats* pStats = GrubStats::GetInstance();
-        const float fHeight = pStats ? pStats->GetStat(pGrub->GetGrubIndex(), kHeightStat) : 0.0f;
+        const float fHeight = pStats ? pStats->GetStat(pGrub->GetGrubIndex(), kGrubStat_CollisionBoxHeight) : 0.0f;
         fObjectX = at.x;
         // A creature with a body lying on it keeps no record of which one: the same look straight
         // up finds it.
         AvatarHandle object;
-        if (FindObjectAbove(at.x, at.y + fHeight + 1.0f, at.y + kObjectReach, object)) {
+        if (FindObjectAbove(at.x, at.y + fHeight + 1.0f, at.y + kObjectAboveReach, object)) {
             fObjectX = object.GetPosition().x;
             fSize = object.GetRadius();
         }
@@ -448,7 +442,7 @@ void AINodeMan::MarkExplosionNodes()
     m_vExplosionPoint = pShot->vEndPosition;
     if (!(pShot->WeaponScoreDetails.fDamage > 0.0f)) return;
     const GrubStats* pStats = GrubStats::GetInstance();
-    const float fHalfWidth = pStats && pGrub ? pStats->GetStat(pGrub->GetGrubIndex(), kHalfWidthStat) : 0.0f;
+    const float fHalfWidth = pStats && pGrub ? pStats->GetStat(pGrub->GetGrubIndex(), kGrubStat_CollisionBoxWidth) : 0.0f;
     const float fNear = (fHalfWidth + m_fExplosionRange) * kExplosionMargin;
     for (int32_t n = 0; n < m_NumNodes; ++n) {
         const float dx = m_Nodes[n].x - m_vExplosionPoint.x;
@@ -465,8 +459,8 @@ void AINodeMan::AddDangerScores(AINode& node, const CpuNodeScore& w) const
     const Grub* pGrub = CurrentGrub();
     if (!pMap || !pGrub) return;
     const GrubStats* pStats = GrubStats::GetInstance();
-    const float fBelow = node.y - (pStats ? pStats->GetStat(pGrub->GetGrubIndex(), kHeightStat) : 0.0f);
-    const float g = static_cast<float>(pMap->GetScore(fBelow, node.x, kPass_StoreDanger)) * kLayerScale;
+    const float fBelow = node.y - (pStats ? pStats->GetStat(pGrub->GetGrubIndex(), kGrubStat_CollisionBoxHeight) : 0.0f);
+    const float g = static_cast<float>(pMap->GetScore(fBelow, node.x, Influence::kPass_StoreDanger)) * kLayerScale;
     if (g > 0.0f) {
         node.afTerms[kNodeScore_GrenadeTrapRisk] += g * w[kNodeScore_GrenadeTrapRisk];
         node.fTotalScore += g * w[kNodeScore_GrenadeTrapRisk];
@@ -551,7 +545,7 @@ void AINodeMan::ScoreUtility(ShotRecord& shot)
     }
 
     const AIInfluenceMap* pMap = AIInfluenceMap::GetInstance();
-    const float fDestLand = pMap ? static_cast<float>(pMap->GetScore(dest.y, dest.x, kPass_StoreBlurredLand)) : 0.0f;
+    const float fDestLand = pMap ? static_cast<float>(pMap->GetScore(dest.y, dest.x, Influence::kPass_StoreBlurredLand)) : 0.0f;
     const float uc = GetUnderwaterRisk(at.x, at.y);
     const float ud = GetUnderwaterRisk(dest.x, dest.y);
     switch (shot.EquipID) {

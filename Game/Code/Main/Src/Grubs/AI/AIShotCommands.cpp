@@ -7,9 +7,11 @@
 
 #include "Grubs/AI/AICommands.h"
 #include "Grubs/Creatures/Grub.h"
+#include "Grubs/Creatures/GrubMan.h"
 #include "Grubs/Flow/UISettings.h"
 #include "Grubs/Gadgets/FuseTimeHelper.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Match/EquipTable.h"
 
@@ -288,9 +290,19 @@ void AIProcessor::RunShotCommand(uint32_t uCode)
             m_Stack.Pop(1);
             if (TargetHelper* pTarget = pGadgets ? pGadgets->GetTargetHelper() : nullptr) pTarget->SetStrikeDirection(shot.uExtraB);
             break;
-        // The magnet's mode and the creature choice come with their tests.
-        case kAICommand_Shot_SetElectromagnetMode:
-        case kAICommand_Shot_GrubSelectTarget: m_Stack.Pop(1); break;
+        // The magnet's mode comes with its test.
+        case kAICommand_Shot_SetElectromagnetMode: m_Stack.Pop(1); break;
+        case kAICommand_Shot_GrubSelectTarget: {
+            // The selection helper's choice steps on to the shot's creature, for the press that
+            // follows to take.
+            m_Stack.Pop(1);
+            GrubSelectHelper* pHelper = pGadgets ? pGadgets->GetGrubSelectHelper() : nullptr;
+            const GrubMan* pGrubs = GrubMan::GetInstance();
+            const Grub* pChosen =
+                pGrubs && shot.nTargetGrub >= 0 ? pGrubs->GetGrubByIndex(static_cast<uint32_t>(shot.nTargetGrub)) : nullptr;
+            if (pHelper && pChosen) pHelper->CountStepsTo(pChosen->GetIndexInTeam());
+            break;
+        }
         default: break;
     }
 }

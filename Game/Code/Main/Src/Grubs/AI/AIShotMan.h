@@ -244,6 +244,10 @@ public:
     int32_t GetInnerCounter() const { return m_nInnerCounter; }
     uint32_t GetPassCounter() const { return m_uPassCounter; }
     uint32_t GetNodeCounter() const { return m_uNodeCounter; }
+    // The relocations' crate destination of the index for the team: the crates in play it may
+    // take, weapon, utility, health then coin crates (the payload manager's at most 16 of each),
+    // 10 above each; false past the last.
+    static bool FindCrateDestination(uint32_t uIndex, int32_t nTeam, XVector2f& dest);
 
     // ---- Scoring (AIShotScoring.cpp).
 
@@ -359,13 +363,33 @@ private:
     // the creature would be under water) tossed from every node with both facings where the item
     // fits: the magnet and the charm flown, the plug hole scored as a place to be.
     bool TestTossedUtility(uint32_t uEquip);
+    // The creature select (AIEquipTestsGrubSelect.cpp): each call the next creature of the
+    // shooter's team that the choice would take, scored as a place to be at its nearest node.
+    bool TestGrubSelect(uint32_t uEquip);
+    // The blowtorch (AIEquipTestsBlowTorch.cpp): each call the next node, facing left then right,
+    // a torch path through the land towards the darkside's deep land (under water everywhere: a
+    // drawn aim down and out), scored as a place to be.
+    bool TestBlowTorch(uint32_t uEquip);
+    // Whether the torch may start from the node in the direction (0 left, 1 right): no creature
+    // or danger there, not under water while other nodes are dry, not walled in that way unless
+    // deep in the land, and land where the torch meets it.
+    bool CanTorchFrom(const Grub& grub, int32_t nNode, uint32_t uDirection) const;
+    // Where the torch meets the land from a place: three quarters of the creature's size out in
+    // the direction and down.
+    static XVector2f TorchLandPoint(const Grub& grub, const XVector2f& at, uint32_t uDirection);
+    // The candidate of the node and direction, filed when its torch path is clear.
+    void TryTorch(uint32_t uEquip, int32_t nNode, uint32_t uDirection);
+    // A torch path from the land point towards the target, as far as the torch reaches (the whole
+    // way with no reach): inside the map at every step, with land to cut on the path or 45
+    // degrees to either side of it at half of its steps at least.
+    static bool IsTorchPathClear(const XVector2f& from, const XVector2f& to, float fReach);
     // The rope, the jet pack and the teleport (AIEquipTestsRelocation.cpp), on their budgets: each
     // call the next destination from where the creature stands, the crates the team may take
     // first, then random places to stand. The teleport is scored where it lands when the spot is
     // free; the rope and the jet pack go to their planners in UpdateTest.
     bool TestRelocation(uint32_t uEquip);
-    // The inner counter's crate (weapon, utility, health, coin; at most 16 each, 10 above it),
-    // past the crates a random place to stand; false when there is none.
+    // The inner counter's crate destination, past the crates a random place to stand; false when
+    // there is none.
     bool NextRelocationDestination(const Grub& grub, XVector2f& dest);
     // A random place to stand at least 25 above the water and more than 80 from the creature, in
     // up to 4 tries of the landscape's resting places, drawn from the influence map's generator.

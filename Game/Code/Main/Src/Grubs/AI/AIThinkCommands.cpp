@@ -40,14 +40,9 @@ constexpr float kAllowanceSeconds = 9.0f;
 constexpr float kAllowanceDivisor = 6.0f;
 // The equipment list is drawn again while no good shot is held this early in the turn.
 constexpr uint32_t kRedrawBefore = 7000;
-// The escape from under an object: its searches' limits (tests, nodes), and how far above the
-// creature an object lies over it.
+// The escape from under an object: its searches' limits (tests, nodes).
 constexpr int32_t kEscapeTests = 20;
 constexpr int32_t kEscapeNodes = 6;
-constexpr float kObjectReach = 40.0f;
-// The creature statistics of its half width and its height.
-constexpr uint32_t kHalfWidthStat = 15;
-constexpr uint32_t kHeightStat = 16;
 
 uint32_t TurnTeam()
 {
@@ -397,12 +392,12 @@ AvatarHandle AIProcessor::FindOverheadObject() const
     if (!pGrub || pGrub->HasFlag(kGF_BodyOnTop)) return {};
     const GrubStats* pStats = GrubStats::GetInstance();
     const uint32_t uIndex = static_cast<uint32_t>(pGrub->GetGrubIndex());
-    const float fHalfWidth = pStats ? pStats->GetStat(uIndex, kHalfWidthStat) : 0.0f;
-    const float fHeight = pStats ? pStats->GetStat(uIndex, kHeightStat) : 0.0f;
+    const float fHalfWidth = pStats ? pStats->GetStat(uIndex, kGrubStat_CollisionBoxWidth) : 0.0f;
+    const float fHeight = pStats ? pStats->GetStat(uIndex, kGrubStat_CollisionBoxHeight) : 0.0f;
     const XVector2f at = pGrub->GetAvatar().GetPosition();
     for (const float x : {at.x - fHalfWidth, at.x, at.x + fHalfWidth}) {
         AvatarHandle object;
-        if (AINodeMan::FindObjectAbove(x, at.y + fHeight + 1.0f, at.y + kObjectReach, object) && object.IsUpdated()) return object;
+        if (AINodeMan::FindObjectAbove(x, at.y + fHeight + 1.0f, at.y + AINodeMan::kObjectAboveReach, object) && object.IsUpdated()) return object;
     }
     return {};
 }
@@ -426,7 +421,7 @@ void AIProcessor::ThinkCheckUnderObject()
     const Grub* pGrub = CurrentGrub();
     AvatarHandle object;
     const XVector2f at = pGrub ? pGrub->GetAvatar().GetPosition() : XVector2f{0.0f, 0.0f};
-    if (pGrub && AINodeMan::FindObjectAbove(at.x, at.y, at.y + kObjectReach, object)) {
+    if (pGrub && AINodeMan::FindObjectAbove(at.x, at.y, at.y + AINodeMan::kObjectAboveReach, object)) {
         ++m_uEscapeAttempts;
         m_Stack.Push(kAICommand_Think_FindEscapeRoute);
         return;

@@ -77,9 +77,15 @@ bool GrubSelectHelper::IsBarred(int32_t nIndex) const
 
 bool GrubSelectHelper::IsSelectable(int32_t nIndex) const
 {
+    return CanSelect(m_live.m_uCurrentTeamIndex, nIndex);
+}
+
+bool GrubSelectHelper::CanSelect(uint32_t uTeam, int32_t nIndex)
+{
     const TeamLogic* pTeams = TeamLogic::GetInstance();
-    const int32_t nTeam = static_cast<int32_t>(m_live.m_uCurrentTeamIndex);
-    return pTeams && pTeams->IsGrubAlive(nTeam, nIndex) && pTeams->GetGrubHasTurn(nTeam, nIndex) && !IsBarred(nIndex);
+    const int32_t nTeam = static_cast<int32_t>(uTeam);
+    return pTeams && pTeams->IsGrubAlive(nTeam, nIndex) && pTeams->GetGrubHasTurn(nTeam, nIndex) &&
+           !pTeams->IsGrubKnockedOut(nTeam, nIndex);
 }
 
 void GrubSelectHelper::SelectCreature(uint32_t uTeam, int32_t nIndex)

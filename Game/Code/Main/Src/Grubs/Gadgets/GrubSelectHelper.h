@@ -88,6 +88,8 @@ class GrubSelectHelper : public QelLiveLevel<BaseEntity, GrubSelectHelperLive, 5
     // For the computer players: moves forward to the creature and answers the moves it took (0
     // when it is not selectable; the team size when it is never reached).
     uint32_t CountStepsTo(int32_t nTarget);
+    // Whether a choice of the team would take the creature: alive, with a turn, not knocked out.
+    static bool CanSelect(uint32_t uTeam, int32_t nIndex);
 
     void HandleInput(int32_t nKind, int32_t nChannel, float fValue);
     void ResetInput() { m_live.m_Input.Reset(); }

@@ -20,6 +20,7 @@
 #include "Grubs/World/EffectsMan.h"
 #include "Grubs/World/ExplosionMan.h"
 
+#include "QelScript/StoryArchive.h"
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
 #include "XBase/XString.h"

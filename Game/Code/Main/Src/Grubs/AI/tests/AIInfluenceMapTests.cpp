@@ -317,27 +317,34 @@ TEST_F(AIInfluenceMapTest, TheDarksideTargetIsTheNearestInTheFirstWedgeElseTheLo
     EXPECT_FALSE(map->FindDarksideTarget(1, 100.0f, 50.0f, x, y, nullptr)) << "no pairs";
 
     QelScript::Datum::AddPoolRef();
-    static constexpr char kItem[] = "Item { Gadget { AimAngleHelper { Wedges { Wedge0 { Min = 10; Max = 60; } } } } }";
-    QelPtr<QelScript::Datum> pFile = QelScript::Datum::Parse(kItem, sizeof kItem - 1, "item.txt");
-    const QelScript::Datum* pEquip = pFile;
-    ASSERT_NE(pEquip, nullptr);
-    AIInfluenceMapCell& root = *map->GetRoot();
-    // From (100, 50) facing right: angles from straight up.
-    root.AddDarksidePair({150.0f, 100.0f, 15, 10});   // 45 degrees, distance 70.7: in the wedge
-    root.AddDarksidePair({120.0f, 70.0f, 12, 7});     // 45 degrees, distance 28.3: nearer, in the wedge
-    root.AddDarksidePair({200.0f, 50.0f, 20, 5});     // 90 degrees: above the wedge
-    root.AddDarksidePair({60.0f, 90.0f, 6, 9});       // to the left
-    root.AddDarksidePair({101.0f, 200.0f, 10, 20});   // 0.4 degrees: below the wedge
-    EXPECT_TRUE(map->FindDarksideTarget(1, 100.0f, 50.0f, x, y, pEquip));
-    EXPECT_EQ(x, 120.0f);
-    EXPECT_EQ(y, 70.0f);
-    EXPECT_TRUE(map->FindDarksideTarget(0, 100.0f, 50.0f, x, y, pEquip));
-    EXPECT_EQ(x, 60.0f) << "facing left";
-    EXPECT_TRUE(map->FindDarksideTarget(1, 190.0f, 50.0f, x, y, pEquip));
-    EXPECT_EQ(x, 200.0f) << "only above the wedge";
-    EXPECT_TRUE(map->FindDarksideTarget(0, 50.0f, 50.0f, x, y, pEquip));
-    EXPECT_EQ(x, 150.0f) << "nothing to the left: the first pair";
-    pFile = nullptr;
+    // The wedge is the first entry, whatever its name: the equipment files call theirs "Wedge".
+    for (const std::string wedge : {"Wedge0", "Wedge"}) {
+        SCOPED_TRACE(wedge);
+        const std::string item = "Item { Gadget { AimAngleHelper { Wedges { " + wedge + " { Min = 10; Max = 60; } } } } }";
+        QelPtr<QelScript::Datum> pFile = QelScript::Datum::Parse(item.data(), static_cast<uint32_t>(item.size()), "item.txt");
+        const QelScript::Datum* pEquip = pFile;
+        ASSERT_NE(pEquip, nullptr);
+        QelAssertCapture capture;
+        AIInfluenceMapCell& root = *map->GetRoot();
+        root.ClearDarksidePairs();
+        // From (100, 50) facing right: angles from straight up.
+        root.AddDarksidePair({150.0f, 100.0f, 15, 10});   // 45 degrees, distance 70.7: in the wedge
+        root.AddDarksidePair({120.0f, 70.0f, 12, 7});     // 45 degrees, distance 28.3: nearer, in the wedge
+        root.AddDarksidePair({200.0f, 50.0f, 20, 5});     // 90 degrees: above the wedge
+        root.AddDarksidePair({60.0f, 90.0f, 6, 9});       // to the left
+        root.AddDarksidePair({101.0f, 200.0f, 10, 20});   // 0.4 degrees: below the wedge
+        EXPECT_TRUE(map->FindDarksideTarget(1, 100.0f, 50.0f, x, y, pEquip));
+        EXPECT_EQ(x, 120.0f);
+        EXPECT_EQ(y, 70.0f);
+        EXPECT_TRUE(map->FindDarksideTarget(0, 100.0f, 50.0f, x, y, pEquip));
+        EXPECT_EQ(x, 60.0f) << "facing left";
+        EXPECT_TRUE(map->FindDarksideTarget(1, 190.0f, 50.0f, x, y, pEquip));
+        EXPECT_EQ(x, 200.0f) << "only above the wedge";
+        EXPECT_TRUE(map->FindDarksideTarget(0, 50.0f, 50.0f, x, y, pEquip));
+        EXPECT_EQ(x, 150.0f) << "nothing to the left: the first pair";
+        EXPECT_EQ(capture.Count(), 0u) << "the wedge read";
+        pFile = nullptr;
+    }
     QelScript::Datum::ReleasePoolRef();
 }
 

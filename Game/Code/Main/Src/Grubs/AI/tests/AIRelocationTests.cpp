@@ -3,18 +3,14 @@
 // The landscape manager's world is 512 x 128 with its ground at y 28; the shooter stands at its
 // left end, its teammate beside it, the enemies at the far right.
 
-#include "Grubs/AI/AIShotMan.h"
-#include "Grubs/AI/tests/AITestSupport.h"
+#include "Grubs/AI/tests/AIGroundTestSupport.h"
 
 #include "Grubs/AI/AIAStarMan.h"
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/Flow/TeamLogic.h"
-#include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Payloads/EquipData.h"
-
-#include "Landscape/tests/LandscapeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +20,19 @@
 
 namespace {
 
-using AITest::AIWorldTest;
+using AITest::AIGroundTest;
 
 constexpr float kGround = 28.0f;
 const XVector2f kShooter = {20.0f, kGround + 2.5f};
 
 // The test file's budgets: the teleport 3 (four candidates), the rope and the jet pack none (one).
-class AIRelocationTest : public AIWorldTest
+class AIRelocationTest : public AIGroundTest
 {
 protected:
     void SetUp() override
     {
-        AIWorldTest::SetUp();
-        m_landscape.landscape.reset();
-        QelPtr<IXUnknown> pObject = LandscapeMan::c_class.CreateInstance();
-        land = static_cast<LandscapeMan*>(static_cast<IXSerializable*>(pObject.operator->()));
-        land->Start();
-        land->CreateLandscape(1024, 256);
-        LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 1024, 256, [](int, int row) { return row >= 200; });
-        turn->SetWaterLevel(-1000.0f);
-        const XVector2f at[] = {kShooter, {35.0f, kShooter.y}, {450.0f, kShooter.y}, {480.0f, kShooter.y}};
-        for (uint32_t g = 0; g < 4; ++g) {
-            grubMan->GetGrubByIndex(g)->SetInPlay(true, false);
-            grubMan->GetGrubByIndex(g)->GetAvatar().SetPosition(at[g]);
-        }
+        AIGroundTest::SetUp();
+        MakeGround({kShooter, {35.0f, kShooter.y}, {450.0f, kShooter.y}, {480.0f, kShooter.y}});
         map = new AIInfluenceMap();
         map->GetRandom().Seed(5);
         Drive().WriteEquipment("", [](int32_t id) -> std::string { return id == kEquip_Nothing ? "" : "Gadget { } "; });
@@ -61,19 +46,7 @@ protected:
     {
         map = nullptr;
         EquipData::Release();
-        land = nullptr;
-        AIWorldTest::TearDown();
-    }
-
-    AIShotMan& Shots() { return Processor().GetShotMan(); }
-
-    // The reports but that of the scores in this world: no round statistics.
-    std::vector<std::string> TakeChecks()
-    {
-        std::vector<std::string> checks = Checks();
-        asserts.Clear();
-        std::erase_if(checks, [](const std::string& c) { return c == "AINodeMan::ScoreUtility() - Team strength error!"; });
-        return checks;
+        AIGroundTest::TearDown();
     }
 
     // Each candidate the equipment's tests make, until they say there is none.
@@ -89,7 +62,6 @@ protected:
         return made;
     }
 
-    QelPtr<LandscapeMan> land;
     QelPtr<AIInfluenceMap> map;
 };
 

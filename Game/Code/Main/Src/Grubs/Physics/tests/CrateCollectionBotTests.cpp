@@ -11,6 +11,7 @@
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Gadgets/TweakCache.h"
+#include "Grubs/Gui/StaticToken.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Payloads/CrateKinds.h"
 #include "Grubs/Payloads/PayloadParams.h"
