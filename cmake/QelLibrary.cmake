@@ -14,15 +14,17 @@
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
 # NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_test_program), for a
-# program whose tests take minutes; CTest starts its tests first, beside the many short ones.
+# program whose tests take minutes; CTest runs each of them alone and starts them first, beside the
+# many short ones.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 # qel_test_program(<test program> [NO_SHUFFLED_RUN] [ENVIRONMENT <VAR=value>...] [LABELS <label>...]):
 # the GoogleTest program compiles in unity batches with the test options, and CTest runs each of its
-# tests in a process of its own (with the environment and labels) and the whole program once more in
-# one process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier one left
-# (or failing to put back what it changed) fails in CI, reproducibly. NO_SHUFFLED_RUN, for a program
-# whose tests take minutes, leaves that run out and starts its tests first, beside the many short
-# ones. With QEL_RUN_TESTS off the program is only built.
+# test suites in a process of its own (with the environment and labels) and the whole program once
+# more in one process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier
+# one left (or failing to put back what it changed) fails in CI, reproducibly. NO_SHUFFLED_RUN, for
+# a program whose tests take minutes, leaves that run out, runs each test in a process of its own so
+# that the long ones run side by side, and starts them first, beside the many short ones. With
+# QEL_RUN_TESTS off the program is only built.
 function(qel_test_program program)
   cmake_parse_arguments(ARG "NO_SHUFFLED_RUN" "" "ENVIRONMENT;LABELS" ${ARGN})
   qel_compile_in_batches(${program} ${QEL_TEST_BATCH_SIZE})
@@ -31,22 +33,8 @@ function(qel_test_program program)
     qel_check_only(${program})
     return()
   endif()
-  # A fresh build has no record of earlier runs' times: the long tests say so themselves.
-  set(cost COST 0)
-  if(ARG_NO_SHUFFLED_RUN)
-    set(cost COST 100)
-  endif()
-  set(labels "")
-  if(ARG_LABELS)
-    set(labels LABELS "${ARG_LABELS}")
-  endif()
-  # The environment stays one argument: a list of several settings would split into properties.
-  if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
-  else()
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${cost} ${labels})
-  endif()
   if(NOT ARG_NO_SHUFFLED_RUN)
+    qel_suite_tests(${program} "${ARG_ENVIRONMENT}" "${ARG_LABELS}")
     add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
     # The longest entry: started first, it runs beside the many short ones. It holds the time of all
     # its program's tests in one process (the game's, about 500 s under the sanitizers on a quiet
@@ -55,7 +43,49 @@ function(qel_test_program program)
     if(ARG_ENVIRONMENT)
       set_tests_properties(${program}_shuffled PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
+    return()
   endif()
+  # A fresh build has no record of earlier runs' times: the long tests say so themselves.
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  # The environment stays one argument: a list of several settings would split into properties.
+  if(ARG_ENVIRONMENT)
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES COST 100 ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES COST 100 ${labels})
+  endif()
+endfunction()
+
+# qel_suite_tests(<test program> <environment> <labels>): one CTest entry for each of the program's
+# test suites, <program>:<suite>, listed again after each link as GoogleTest's own discovery does.
+# A process of a sanitized test program takes about a third of a processor second to start and to
+# end, whatever it runs: longer than most tests, so a process for each test spent most of the tests'
+# time on that.
+function(qel_suite_tests program environment labels)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${program}")
+  add_custom_command(TARGET ${program} POST_BUILD
+                     BYPRODUCTS "${base}_suites.cmake"
+                     COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${program}>"
+                             -D "TEST_NAME_PREFIX=${program}" -D "TEST_TIMEOUT=60"
+                             -D "CTEST_FILE=${base}_suites.cmake" -P "${PROJECT_SOURCE_DIR}/cmake/QelSuiteTests.cmake"
+                     VERBATIM)
+  set(properties "COST 0")
+  if(labels)
+    string(APPEND properties " LABELS [==[${labels}]==]")
+  endif()
+  if(environment)
+    string(APPEND properties " ENVIRONMENT [==[${environment}]==]")
+  endif()
+  file(WRITE "${base}_include.cmake"
+       "if(EXISTS [==[${base}_suites.cmake]==])\n"
+       "  include([==[${base}_suites.cmake]==])\n"
+       "  set_tests_properties(\${${program}_SUITES} PROPERTIES ${properties})\n"
+       "else()\n"
+       "  add_test(${program}_NOT_BUILT ${program}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 function(qel_library name)

@@ -46,9 +46,29 @@ inline HRESULT Read(IXObjectInputStream* s, float* p, const char* n) { return s-
 inline HRESULT Read(IXObjectInputStream* s, double* p, const char* n) { return s->ReadFloat64(p, n); }
 inline HRESULT Read(IXObjectInputStream* s, XString* p, const char* n) { return s->ReadString(p, n); }
 
+// The archive's array operation for the scalars a binary archive stores back to back, as many
+// single values would lie; a null destination reads and drops them.
+inline HRESULT ReadRun(IXObjectInputStream* s, int8_t* p, uint32_t c, const char* n) { return s->ReadInt8Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, uint8_t* p, uint32_t c, const char* n) { return s->ReadUint8Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, int16_t* p, uint32_t c, const char* n) { return s->ReadInt16Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, uint16_t* p, uint32_t c, const char* n) { return s->ReadUint16Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, int32_t* p, uint32_t c, const char* n) { return s->ReadInt32Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, uint32_t* p, uint32_t c, const char* n) { return s->ReadUint32Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, int64_t* p, uint32_t c, const char* n) { return s->ReadInt64Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, uint64_t* p, uint32_t c, const char* n) { return s->ReadUint64Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, float* p, uint32_t c, const char* n) { return s->ReadFloat32Array(p, c, n); }
+inline HRESULT ReadRun(IXObjectInputStream* s, double* p, uint32_t c, const char* n) { return s->ReadFloat64Array(p, c, n); }
+
+// Booleans (any stored byte but 0 is true) and strings (indices of varying length) are read one
+// by one in every archive.
+template <class T>
+inline constexpr bool kReadsAsRun = std::is_arithmetic_v<T> && !std::is_same_v<T, bool>;
+
 }  // namespace PrimitiveIo
 
-// A kind whose values are one T each, written and read element by element.
+// A kind whose values are one T each, written element by element. A binary archive reads a run of
+// numbers in one call (its bytes are the same as element by element, and a mesh's index and
+// vertex arrays are most of a bundle's reads); a text archive reads each value on its own.
 template <class T>
 class ScalarTypeInfo : public PrimitiveTypeInfo
 {
@@ -69,6 +89,8 @@ public:
     {
         // Without storage the values are read and dropped (fields that are no longer kept).
         T* pElements = static_cast<T*>(pValue);
+        if constexpr (PrimitiveIo::kReadsAsRun<T>)
+            if (nCount > 1 && !pStream->IsTextArchive()) return PrimitiveIo::ReadRun(pStream, pElements, nCount, pszName);
         for (uint32_t i = 0; i < nCount; ++i) {
             T dropped{};
             const HRESULT hr = PrimitiveIo::Read(pStream, pElements ? pElements + i : &dropped, pszName);

@@ -7,10 +7,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 constexpr float kAudioSampleScale = 1.0f / 32768.0f;
+
+// The steps of dStep a cursor takes, at most uMost, while it is below dEnd and every sum stays
+// below the next power of two above it: there each sum rounds to a multiple of the same spacing,
+// so each step adds dStep rounded to that spacing, and the cursor after n steps is exactly
+// dCursor + n times that amount. None where a sum could round otherwise: at 0, or when dStep
+// lies halfway between two multiples (that tie rounds to even, by the cursor's last bit).
+uint32_t AudioCursorRun(double& dCursor, double dStep, double dEnd, uint32_t uMost)
+{
+    if (!(dCursor > 0.0) || !(dStep > 0.0)) return 0;
+    int nExponent = 0;
+    std::frexp(dCursor, &nExponent);
+    const double dTop = std::ldexp(1.0, nExponent);
+    const double dSpacing = std::ldexp(1.0, nExponent - std::numeric_limits<double>::digits);
+    const double dUnits = dStep / dSpacing;
+    const double dWhole = std::floor(dUnits);
+    const double dFraction = dUnits - dWhole;
+    if (dFraction == 0.5) return 0;
+    const double dAdd = (dFraction > 0.5 ? dWhole + 1.0 : dWhole) * dSpacing;
+    // n steps hold while the cursor after the last is below dTop and the one before it below
+    // dEnd; both only fail from some n on, and each sum below dTop is exact.
+    const auto holds = [&](uint32_t n) {
+        return n == 0 || (dCursor + double(n) * dAdd < dTop && dCursor + double(n - 1) * dAdd < dEnd);
+    };
+    uint32_t uLow = 0, uHigh = uMost;
+    while (uLow < uHigh) {
+        const uint32_t uMid = uHigh - (uHigh - uLow) / 2;
+        if (holds(uMid))
+            uLow = uMid;
+        else
+            uHigh = uMid - 1;
+    }
+    dCursor += double(uLow) * dAdd;
+    return uLow;
+}
+
+// Adds dStep to the cursor once a frame, at most uMost times, while it is below dEnd, and
+// answers the frames stepped: the same sums as one addition a frame, in runs where they allow.
+uint32_t AudioStepCursor(double& dCursor, double dStep, double dEnd, uint32_t uMost)
+{
+    uint32_t uStepped = 0;
+    while (uStepped < uMost && dCursor < dEnd) {
+        const uint32_t uRun = AudioCursorRun(dCursor, dStep, dEnd, uMost - uStepped);
+        if (uRun != 0) {
+            uStepped += uRun;
+            continue;
+        }
+        dCursor += dStep;
+        ++uStepped;
+    }
+    return uStepped;
+}
 
 }  // namespace
 
@@ -157,11 +209,7 @@ void XAudioEventInstance::Play(float* pOut, uint32_t uFrames, float fLeftGain, f
             // cursor: the same sums in the same order, without the rest of a frame's work.
             const uint32_t uMost = m_state == State::kFading ? std::min(uFrames - u, m_uFadeLeft) : uFrames - u;
             double dCursor = m_dCursor;
-            uint32_t uStepped = 0;
-            while (uStepped < uMost && dCursor < dEnd) {
-                dCursor += dStep;
-                ++uStepped;
-            }
+            const uint32_t uStepped = AudioStepCursor(dCursor, dStep, dEnd, uMost);
             if (uStepped > 0) {
                 m_dCursor = dCursor;
                 if (m_state == State::kFading) m_uFadeLeft -= uStepped;

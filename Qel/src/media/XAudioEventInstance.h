@@ -35,6 +35,8 @@ public:
     const XAudioEventDesc& GetEvent() const { return *m_pEvent; }
     uint32_t GetEventIndex() const { return m_uEvent; }
     State GetState() const { return m_state; }
+    // Where in its sound the instance plays, in the sound's frames.
+    double GetCursor() const { return m_dCursor; }
     bool IsPlaying() const { return m_state != State::kIdle; }
     // Freed by the event system once it has ended.
     bool IsOneShot() const { return m_bOneShot; }

@@ -885,18 +885,22 @@ void CheckPhysicsTemplates(const char* pszName)
     pGroups->LoadScriptLibrary("", pszName);
     const std::set<std::string> meshes = ReadMeshNames(kInGameBundle);
     const std::set<std::string> previews = ReadMeshNames(kCommonPreviewBundle);
-    for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_PhysicsObject); ++i) {
-        const Datum* pTemplate = ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, i);
-        if (!LoadsAsPhysicsTemplate(pTemplate))
-            QelScript::ReportFailure("ContentCheck::PhysicsTemplates : *** FAILURE ***\n\t...'%s' does not load with "
-                                     "its shape\n",
-                                     pTemplate ? pTemplate->GetName().CStr() : "");
-        if (!pTemplate) continue;
-        const std::string mesh = TemplateMeshName(*pTemplate);
-        if (mesh != "-1" && meshes.count(mesh) != 0) CheckGhostLook(kInGameBundle, pszName, *pTemplate, mesh);
-        if (mesh != "-1") CheckNamedMesh(meshes, kInGameBundle, pszName, *pTemplate, mesh);
-        CheckNamedMesh(previews, kCommonPreviewBundle, pszName, *pTemplate, std::string(pTemplate->GetName().CStr()) + "_Wood");
-    }
+    // Each template's ghost look is a visit of one of the bundle's meshes: held, it loads once.
+    WithBundleHeld(kInGameBundle, [&] {
+        for (uint32_t i = 0; i < ResourceGroupMan::GetGroupCount(kResourceType_PhysicsObject); ++i) {
+            const Datum* pTemplate = ResourceGroupMan::GetGroup(kResourceType_PhysicsObject, i);
+            if (!LoadsAsPhysicsTemplate(pTemplate))
+                QelScript::ReportFailure("ContentCheck::PhysicsTemplates : *** FAILURE ***\n\t...'%s' does not load "
+                                         "with its shape\n",
+                                         pTemplate ? pTemplate->GetName().CStr() : "");
+            if (!pTemplate) continue;
+            const std::string mesh = TemplateMeshName(*pTemplate);
+            if (mesh != "-1" && meshes.count(mesh) != 0) CheckGhostLook(kInGameBundle, pszName, *pTemplate, mesh);
+            if (mesh != "-1") CheckNamedMesh(meshes, kInGameBundle, pszName, *pTemplate, mesh);
+            CheckNamedMesh(previews, kCommonPreviewBundle, pszName, *pTemplate,
+                           std::string(pTemplate->GetName().CStr()) + "_Wood");
+        }
+    });
     for (const char* pszMesh : kAnchorMeshes)
         if (meshes.count(pszMesh) == 0)
             QelScript::ReportFailure("ContentCheck::Meshes : *** FAILURE ***\n\t...%s does not hold the anchor's mesh "
@@ -1615,14 +1619,19 @@ void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
     QelScript::ToString("Theme.PreviewBundle", pTheme, previewBundle);
     const std::set<std::string> meshes = uCount ? ReadMeshNames(bundle.CStr()) : std::set<std::string>();
     const std::set<std::string> previews = uCount ? ReadMeshNames(previewBundle.CStr()) : std::set<std::string>();
-    for (uint32_t i = 0; i < uCount; ++i) {
-        const Datum* pEntry = pObjects->GetAt(i);
-        const std::string mesh = TemplateMeshName(*pEntry);
-        if (mesh != "-1" && meshes.count(mesh) != 0) CheckGhostLook(bundle.CStr(), pszFile, *pEntry, mesh);
-        if (mesh != "-1") CheckNamedMesh(meshes, bundle.CStr(), pszFile, *pEntry, mesh);
-        CheckNamedMesh(previews, previewBundle.CStr(), pszFile, *pEntry,
-                       pTheme->GetName().CStr() + std::string("PhysObj") + std::to_string(i));
-    }
+    const auto checkMeshes = [&] {
+        for (uint32_t i = 0; i < uCount; ++i) {
+            const Datum* pEntry = pObjects->GetAt(i);
+            const std::string mesh = TemplateMeshName(*pEntry);
+            if (mesh != "-1" && meshes.count(mesh) != 0) CheckGhostLook(bundle.CStr(), pszFile, *pEntry, mesh);
+            if (mesh != "-1") CheckNamedMesh(meshes, bundle.CStr(), pszFile, *pEntry, mesh);
+            CheckNamedMesh(previews, previewBundle.CStr(), pszFile, *pEntry,
+                           pTheme->GetName().CStr() + std::string("PhysObj") + std::to_string(i));
+        }
+    };
+    // The ghost looks visit the theme bundle's meshes: held, it loads once.
+    if (uCount != 0)
+        WithBundleHeld(bundle.CStr(), checkMeshes);
     for (uint32_t i = 0; i < uCount; ++i) {
         const Datum* pEntry = pObjects->GetAt(i);
         const char* pszTemplate = pEntry->GetValue().IsEmpty() ? pEntry->GetName().CStr() : pEntry->GetValue().CStr();

@@ -365,8 +365,67 @@ TEST(PrimitiveTypes, ValuesComeBackFromTheArchive)
     EXPECT_EQ(InterfaceTypeInfo::c_type.ReadValue(&in, objects, "i", 2, 0), S_OK);
     EXPECT_EQ(objects[0], static_cast<IXUnknown*>(&persistent));
     EXPECT_EQ(objects[1], nullptr);
-    EXPECT_EQ(in.calls, (std::vector<std::string>{"ReadInt16 v 7", "ReadInt16 v -3", "ReadUint32 p 5",
-                                                  "ReadUint32 p 9", "ReadObject i object", "ReadObject i null"}));
+    EXPECT_EQ(in.calls, (std::vector<std::string>{"ReadInt16Array v 7,-3", "ReadUint32 p 5", "ReadUint32 p 9",
+                                                  "ReadObject i object", "ReadObject i null"}));
+}
+
+class TextInputStream : public ScriptedInputStream
+{
+public:
+    bool IsTextArchive() override { return true; }
+};
+
+// A binary archive stores a run of numbers as back-to-back single values: the run is read in one
+// call. A text archive reads each value on its own, and so does every archive a single value,
+// booleans (any stored byte but 0 is true) and strings (indices of varying length).
+TEST(PrimitiveTypes, BinaryArchivesReadARunOfNumbersInOneCall)
+{
+    struct Case
+    {
+        TypeInfo* pType;
+        uint32_t nCount;
+        bool bText;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {&Uint16TypeInfo::c_type, 3, false, {"ReadUint16Array v 1,2,3"}},
+        {&Float32TypeInfo::c_type, 2, false, {"ReadFloat32Array v 1,2"}},
+        {&Int64TypeInfo::c_type, 2, false, {"ReadInt64Array v 1,2"}},
+        {&EnumTypeInfo::c_type, 2, false, {"ReadUint32Array v 1,2"}},
+        {&Uint16TypeInfo::c_type, 1, false, {"ReadUint16 v 1"}},
+        {&Uint16TypeInfo::c_type, 3, true, {"ReadUint16 v 1", "ReadUint16 v 2", "ReadUint16 v 3"}},
+        {&BooleanTypeInfo::c_type, 2, false, {"ReadBool v 1", "ReadBool v 2"}},
+        {&StringTypeInfo::c_type, 2, false, {"ReadString v 1", "ReadString v 2"}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.pType->GetName()) + (c.bText ? " in text" : "") + " x" +
+                                 std::to_string(c.nCount);
+        const bool bStrings = c.pType == &StringTypeInfo::c_type;
+        for (bool bStored : {true, false}) {
+            ScriptedInputStream binary;
+            TextInputStream text;
+            ScriptedInputStream& in = c.bText ? text : binary;
+            in.values = {"1", "2", "3", "next"};
+            XString strings[3];
+            alignas(8) unsigned char numbers[24] = {};
+            void* pValues = !bStored ? nullptr : bStrings ? static_cast<void*>(strings) : numbers;
+            EXPECT_EQ(c.pType->ReadValue(&in, pValues, "v", c.nCount, 0), S_OK) << name;
+            EXPECT_EQ(in.calls, c.calls) << name << (bStored ? "" : ": without storage the values are still read");
+            EXPECT_EQ(in.values.size(), 4 - c.nCount) << name;
+            if (bStored && bStrings) {
+                EXPECT_STREQ(strings[1].CStr(), "2");
+            }
+        }
+    }
+
+    // The run's values land in order.
+    ScriptedInputStream in;
+    in.values = {"7", "65535", "0"};
+    uint16_t shorts[3] = {};
+    EXPECT_EQ(Uint16TypeInfo::c_type.ReadValue(&in, shorts, "v", 3, 0), S_OK);
+    EXPECT_EQ(shorts[0], 7);
+    EXPECT_EQ(shorts[1], 65535);
+    EXPECT_EQ(shorts[2], 0);
 }
 
 TEST(PrimitiveTypes, InterfaceReadsKeepEveryReferenceCounted)
@@ -408,12 +467,6 @@ const TypeAttribute kVector3Attributes[] = {{"Editor", "Slider"}, {"Min", "0"}, 
 const TypeDescription kVector3Info = {
     "Vector3f", MakeValueTypeFlags(TypeKind::kValueType, kTypeValueStructure), sizeof(Vector3), &kVector3Id, nullptr,
     4, 3, kVector3Attributes, kVector3Fields};
-
-class TextInputStream : public ScriptedInputStream
-{
-public:
-    bool IsTextArchive() override { return true; }
-};
 
 TEST(ValueTypeInfo, DescribesItsFieldsOnce)
 {

@@ -39,6 +39,19 @@ protected:
         return sink->Bytes();
     }
 
+    // The object's binary archive, or nothing when it cannot be written.
+    std::string WriteBinary() const
+    {
+        QelPtr<XMemoryStream> stream = XMemoryStream::Create();
+        QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
+        if (writer->SetStream(stream) != S_OK || writer->WriteObject(obj.get(), "root") != S_OK) return {};
+        XStreamMapping mapping{};
+        XStreamStats stats{};
+        stream->GetMapping(&mapping);
+        stream->Stat(&stats);
+        return std::string(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    }
+
     Held<TestDerived> obj;
 };
 
@@ -176,15 +189,8 @@ TEST_F(XFieldDescriptorTest, ArrayCountBeyondTheArchiveFailsItWithoutAllocating)
     uint32_t* p = static_cast<uint32_t*>(QelArray::Resize(&obj->m_pValues, 2, 4, 0));
     p[0] = 5;
     p[1] = 6;
-    QelPtr<XMemoryStream> stream = XMemoryStream::Create();
-    QelPtr<XBinaryObjectOut> writer = new XBinaryObjectOut;
-    ASSERT_EQ(writer->SetStream(stream), S_OK);
-    ASSERT_EQ(writer->WriteObject(obj.get(), "root"), S_OK);
-    XStreamMapping mapping{};
-    XStreamStats stats{};
-    stream->GetMapping(&mapping);
-    stream->Stat(&stats);
-    std::string bytes(reinterpret_cast<const char*>(mapping.pData), stats.nSize);
+    std::string bytes = WriteBinary();
+    ASSERT_FALSE(bytes.empty());
 
     // The count 2 becomes 0xFFFFFFFF. Spare bytes behind the object let the fields after it read
     // on: only the refused count can fail the archive.
@@ -210,6 +216,48 @@ TEST_F(XFieldDescriptorTest, ArrayCountBeyondTheArchiveFailsItWithoutAllocating)
     ASSERT_NE(pRead, nullptr);
     auto* pDerived = static_cast<TestDerived*>(static_cast<XContainer*>(pRead));
     EXPECT_EQ(pDerived->m_pValues, QelArrayManager::c_manager.GetInitialValue()) << "the field was left as it was";
+}
+
+// A binary archive holds a multi-valued field's numbers back to back, and they are read as one
+// run: they come back as written, and an archive cut anywhere inside them fails.
+TEST_F(XFieldDescriptorTest, AnArraysNumbersComeBackFromABinaryArchiveAndACutOneFails)
+{
+    uint32_t* p = static_cast<uint32_t*>(QelArray::Resize(&obj->m_pValues, 3, 4, 0));
+    p[0] = 5;
+    p[1] = 0x01020304;
+    p[2] = 0xFFFFFFFF;
+    const std::string bytes = WriteBinary();
+    ASSERT_FALSE(bytes.empty());
+    const size_t at = bytes.find(std::string("\x03\x05\0\0\0\x04\x03\x02\x01\xFF\xFF\xFF\xFF", 13));
+    ASSERT_NE(at, std::string::npos) << "the count, then the values as they lie in memory";
+
+    QelPtr<Qelmo> qelmo = Qelmo::Get();
+    for (QelClass* pClass : {&XContainer::c_class, &TestBase::c_class, &TestDerived::c_class}) qelmo->RegisterClass(pClass);
+    const auto read = [](const std::string& archive, QelPtr<IXSerializable>& root) {
+        QelPtr<XMemoryStream> source = XMemoryStream::Create();
+        EXPECT_EQ(source->SetData(archive.data(), static_cast<uint32_t>(archive.size())), S_OK);
+        QelPtr<XBinaryObjectIn> reader = new XBinaryObjectIn;
+        EXPECT_EQ(reader->SetStream(source), S_OK);
+        IXSerializable* pRead = nullptr;
+        const HRESULT hr = reader->ReadObject(&pRead, "root", 0);
+        root.Attach(pRead);
+        return hr;
+    };
+    QelPtr<IXSerializable> whole;
+    EXPECT_EQ(read(bytes, whole), S_OK);
+    ASSERT_NE(whole, nullptr);
+    const QelArray* pValues = static_cast<TestDerived*>(static_cast<XContainer*>(static_cast<IXSerializable*>(whole)))->m_pValues;
+    ASSERT_EQ(pValues->GetCount(), 3u);
+    const uint32_t* pRead = static_cast<const uint32_t*>(pValues->GetElements());
+    EXPECT_EQ(pRead[0], 5u);
+    EXPECT_EQ(pRead[1], 0x01020304u);
+    EXPECT_EQ(pRead[2], 0xFFFFFFFFu);
+
+    for (size_t n = at + 1; n < at + 13; ++n) {
+        QelPtr<IXSerializable> cut;
+        EXPECT_LT(read(bytes.substr(0, n), cut), 0) << "cut to " << n << " bytes";
+    }
+    for (QelClass* pClass : {&XContainer::c_class, &TestBase::c_class, &TestDerived::c_class}) qelmo->UnregisterClass(pClass);
 }
 
 TEST_F(XFieldDescriptorTest, OneByteElementsTravelAsOneBlock)

@@ -267,6 +267,9 @@ TEST(AudioEventInstanceTest, AdvancingUnheardKeepsEveryInstanceWhereMixingWouldH
         {"a sustain at half rate keyed off", 1, 24000, 900, 1.0f, false, false, 5, 0, Then::kKeyOff},
         {"a one-shot at twice the pitch", 2, 48000, 3000, 2.0f, false, false, -1, 0, Then::kNothing},
         {"a loop of a frame's three quarters", 1, 36000, 250, 1.0f, true, false, -1, 0, Then::kNothing},
+        // The cursor passes 2048 and 4096, where its sums' rounding changes.
+        {"a long pitched one-shot past powers of two", 1, 44100, 6000, 1.37f, false, false, -1, 0, Then::kNothing},
+        {"a low-rate loop that wraps every few frames", 1, 8000, 37, 0.93f, true, false, -1, 0, Then::kNothing},
     };
     constexpr uint32_t kChunk = 480;
     for (const Case& c : cases) {
@@ -295,6 +298,7 @@ TEST(AudioEventInstanceTest, AdvancingUnheardKeepsEveryInstanceWhereMixingWouldH
             mixed.Mix(out.data(), kChunk, 1.0f, 0.5f);
             advanced.Advance(kChunk);
             ASSERT_EQ(advanced.GetState(), mixed.GetState()) << "chunk " << uChunk;
+            ASSERT_EQ(advanced.GetCursor(), mixed.GetCursor()) << "chunk " << uChunk << ": to the last bit";
             if (uChunk == 2 && c.then == Then::kKeyOff) {
                 EXPECT_TRUE(mixed.KeyOff());
                 EXPECT_TRUE(advanced.KeyOff());

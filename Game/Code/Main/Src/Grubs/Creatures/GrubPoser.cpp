@@ -125,6 +125,8 @@ void GrubPoser::Start()
     live.m_GadgetGrubClips.Fill(-1);
     live.m_GadgetEffectLocators.Fill(-1);
     live.m_GadgetEffects.Fill(-1);
+    live.m_nKnockOutEffect = -1;
+    live.m_nShieldEffect = -1;
     live.m_fGrubZOffset = -3.0f;
     live.m_fZOffset = live.m_fGrubZOffset;
     live.m_bKnockDownIntro = 1;

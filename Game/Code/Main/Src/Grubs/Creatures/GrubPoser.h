@@ -104,7 +104,12 @@ struct GrubPoserLive
     uint32_t m_uBlastIndex;
     float m_fSpinAngle;
     uint8_t m_bKnockDownIntro;
-    uint8_t m_Padding1[3];
+    // The knock-out stars' and the shield's effects, -1 for none (effect handles are below 48). In
+    // the run, in two of the three bytes that were padding after the intro flag, for the reason the
+    // gadget's effects are: a restore must bring back the poser's hold on the effects it restores.
+    int8_t m_nKnockOutEffect;
+    int8_t m_nShieldEffect;
+    uint8_t m_Padding1;
     float m_SmoothedPosition[2];
     uint8_t m_bEquipSoundPlayed;
     uint8_t m_bRotationHeld;
@@ -289,8 +294,8 @@ class GrubPoser : public QelLiveLevel<GrubPoserCore, GrubPoserLive, 284>
     void StartGadgetLoopEffect(const AvatarHandle& avatar);
     void StopGadgetLoopEffect();
     int32_t GetGadgetEffect(uint32_t uSlot) const { return uSlot < 4 ? m_live.m_GadgetEffects[uSlot] : -1; }
-    int32_t GetKnockOutEffect() const { return m_nKnockOutEffect; }
-    int32_t GetShieldEffect() const { return m_nShieldEffect; }
+    int32_t GetKnockOutEffect() const { return m_live.m_nKnockOutEffect; }
+    int32_t GetShieldEffect() const { return m_live.m_nShieldEffect; }
 
     // ---- Around the body (GrubPoserAttachments.cpp).
 
@@ -417,12 +422,8 @@ private:
     QelPtr<IXMeshInstance> m_pDetonator;
     QelPtr<BaseMesh> m_pBubble;
     QelPtr<BaseMesh> m_pGravestone;
-    // The effects outside the run: the knock-out stars and the shield; the creature's avatar as
-    // the last update gave it (a copy that owns nothing).
-    int32_t m_nKnockOutEffect = -1;
-    int32_t m_nShieldEffect = -1;
     std::vector<std::string> m_AddedLayers;  // the layers AddToRenderLayer put the mesh in
-    AvatarHandle m_Avatar;
+    AvatarHandle m_Avatar;  // the creature's avatar as the last update gave it (a copy that owns nothing)
 
     // While a restore rebinds the tweaks, the creature's DrawAnim is not looked up again.
     static inline bool s_bRebinding = false;
@@ -432,6 +433,8 @@ static_assert(offsetof(GrubPoserLive, m_GadgetClips) == 52, "the gadget clip tab
 static_assert(offsetof(GrubPoserLive, m_bDeathFinished) == 131, "the done flags follow the mesh flags");
 static_assert(offsetof(GrubPoserLive, m_nBodyState) == 148, "the body state follows the bubble flags");
 static_assert(offsetof(GrubPoserLive, m_BodyCursor) == 152, "the body cursor follows the body state");
+static_assert(offsetof(GrubPoserLive, m_nKnockOutEffect) == 177, "the stars follow the knock-down intro flag");
+static_assert(offsetof(GrubPoserLive, m_SmoothedPosition) == 180, "the smoothed position follows the shield");
 static_assert(offsetof(GrubPoserLive, m_GadgetEffectLocators) == 192, "the effect locators follow the flags");
 static_assert(offsetof(GrubPoserLive, m_uOwnerId) == 244, "the owner follows the z offsets");
 static_assert(offsetof(GrubPoserLive, m_uSplatDelay) == 264, "the splat delay follows the class perk");

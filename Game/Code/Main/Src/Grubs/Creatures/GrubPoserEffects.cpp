@@ -40,6 +40,21 @@ void DestroyPoserEffect(EffectsMan& effects, int32_t& nHandle)
     nHandle = -1;
 }
 
+// The stars' and the shield's handles are bytes of the run: every persistent handle fits.
+static_assert(EffectsManLive::kMaxParticleEffects <= 128, "a persistent effect handle fits a byte");
+
+int8_t ByteHandle(int32_t nHandle)
+{
+    return static_cast<int8_t>(nHandle);
+}
+
+void DestroyPoserEffect(EffectsMan& effects, int8_t& nHandle)
+{
+    int32_t nWide = nHandle;
+    DestroyPoserEffect(effects, nWide);
+    nHandle = ByteHandle(nWide);
+}
+
 // A persistent effect of the name, -1 for an empty name.
 int32_t CreatePoserEffect(EffectsMan& effects, const char* pszName)
 {
@@ -181,32 +196,31 @@ void GrubPoser::SetShieldEffect(const AvatarHandle& avatar, bool bOn)
 {
     EffectsMan* pEffects = PoserEffects();
     if (!pEffects) return;
-    // The handle lives outside the run: after a restore the shield is found by its body again,
-    // so it is neither left behind nor made twice.
-    if (m_nShieldEffect == -1) m_nShieldEffect = pEffects->FindAttachedEffect(avatar, "ShieldLoopFX");
     if (!bOn) {
-        DestroyPoserEffect(*pEffects, m_nShieldEffect);
+        DestroyPoserEffect(*pEffects, m_live.m_nShieldEffect);
         return;
     }
     if (!avatar.IsValid()) return;
-    if (m_nShieldEffect == -1) m_nShieldEffect = pEffects->CreateParticleEffect("ShieldLoopFX");
-    if (m_nShieldEffect == -1) return;
-    pEffects->StartEffectAt(m_nShieldEffect, m_live.m_SmoothedPosition[0], m_live.m_SmoothedPosition[1]);
-    pEffects->AttachEffect(m_nShieldEffect, avatar, false);
+    if (m_live.m_nShieldEffect == -1) m_live.m_nShieldEffect = ByteHandle(pEffects->CreateParticleEffect("ShieldLoopFX"));
+    const int32_t nHandle = m_live.m_nShieldEffect;
+    if (nHandle == -1) return;
+    pEffects->StartEffectAt(nHandle, m_live.m_SmoothedPosition[0], m_live.m_SmoothedPosition[1]);
+    pEffects->AttachEffect(nHandle, avatar, false);
 }
 
 void GrubPoser::UpdateKnockOutEffect(const AvatarHandle& avatar)
 {
     EffectsMan* pEffects = PoserEffects();
-    if (!pEffects || m_nKnockOutEffect != -1) return;
-    m_nKnockOutEffect = pEffects->CreateParticleEffect("KnockOutLoopFX");
-    if (m_nKnockOutEffect == -1) return;
+    if (!pEffects || m_live.m_nKnockOutEffect != -1) return;
+    const int32_t nHandle = pEffects->CreateParticleEffect("KnockOutLoopFX");
+    m_live.m_nKnockOutEffect = ByteHandle(nHandle);
+    if (nHandle == -1) return;
     const XVector2f at = avatar.IsValid() ? avatar.GetPosition() : XVector2f{0.0f, 0.0f};
-    pEffects->StartEffectAt(m_nKnockOutEffect, at.x, at.y);
-    pEffects->AttachEffect(m_nKnockOutEffect, avatar, false);
+    pEffects->StartEffectAt(nHandle, at.x, at.y);
+    pEffects->AttachEffect(nHandle, avatar, false);
 }
 
 void GrubPoser::DestroyKnockOutEffect()
 {
-    if (EffectsMan* pEffects = PoserEffects()) DestroyPoserEffect(*pEffects, m_nKnockOutEffect);
+    if (EffectsMan* pEffects = PoserEffects()) DestroyPoserEffect(*pEffects, m_live.m_nKnockOutEffect);
 }

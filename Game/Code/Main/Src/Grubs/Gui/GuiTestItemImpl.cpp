@@ -183,7 +183,10 @@ bool TestItemImpl::RunAction(BaseItemImpl* Item, BaseEventImpl*)
 
 void TestItemImpl::GetSize(Vector2& Size)
 {
-    Load();
+    // A hidden item lets its instances go as it is drawn: made only to be measured, they were
+    // made and dropped again on every pump, the closed menu's three on every frame of a match.
+    // Shown, it is measured as it is drawn, in the same layout.
+    if (AreAnyFlags(kBaseFlag_Shown)) Load();
     float Width = GetWidth();
     if (!AreAnyFlags(kTestFlag_Bar)) {
         Width = (GuiTestWidth(m_pLabel) + GuiTestWidth(m_pValue)) * kTextSize + 20.0f;

@@ -49,7 +49,8 @@ public:
     // up, down, left, right); every other kind is consumed.
     bool HandleEvent(BaseEventImpl* Event) override;
     // (label + value width) x 15 + 20 by 19 (a bar keeps its width and centres itself on its
-    // parent's height); an open menu lays its entries out by ordinal.
+    // parent's height); an open menu lays its entries out by ordinal. A hidden item makes no
+    // instances to be measured: it measures 20, as headless.
     void GetSize(Vector2& Size) override;
     // The background ("white") and the label and value texts ("Font"), when absent. Headless
     // there are none and the texts measure 0.

@@ -491,20 +491,32 @@ void Landscape3D::SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
     if (x1 <= x0 || y1 <= y0) return;
     const size_t width = static_cast<size_t>(x1 - x0);
     std::vector<float> smoothed(width * static_cast<size_t>(y1 - y0));
+    // The front depths of the range and the ring around it, as ReadFrontDepth answers them: each
+    // pass reads every vertex seven times, and the ring does not change. A pass's written depth
+    // is kept as the vertex stores it, so the next pass reads what it would read from the vertex.
+    const int32_t gridWidth = x1 - x0 + 2;
+    std::vector<float> depths(static_cast<size_t>(gridWidth) * static_cast<size_t>(y1 - y0 + 2));
+    const auto at = [&](int32_t x, int32_t y) -> float& {
+        return depths[static_cast<size_t>(y - y0 + 1) * static_cast<size_t>(gridWidth) + static_cast<size_t>(x - x0 + 1)];
+    };
+    for (int32_t y = y0 - 1; y <= y1; ++y)
+        for (int32_t x = x0 - 1; x <= x1; ++x) at(x, y) = ReadFrontDepth(x, y);
     for (int pass = 0; pass < 5; ++pass) {
         for (int32_t y = y0; y < y1; ++y) {
             // The rows above and below meet this row's vertex at two columns of the staggered lattice.
             const int32_t left = (y & 1) == 0 ? 0 : -1;
             for (int32_t x = x0; x < x1; ++x) {
-                float sum = ReadFrontDepth(x - 1, y) + ReadFrontDepth(x + 1, y);
-                sum += ReadFrontDepth(x + left, y + 1) + ReadFrontDepth(x + left + 1, y + 1);
-                sum += ReadFrontDepth(x + left, y - 1) + ReadFrontDepth(x + left + 1, y - 1);
-                smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)] =
-                    (ReadFrontDepth(x, y) + sum / 6.0f) / 2.0f;
+                float sum = at(x - 1, y) + at(x + 1, y);
+                sum += at(x + left, y + 1) + at(x + left + 1, y + 1);
+                sum += at(x + left, y - 1) + at(x + left + 1, y - 1);
+                smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)] = (at(x, y) + sum / 6.0f) / 2.0f;
             }
         }
         for (int32_t y = y0; y < y1; ++y)
-            for (int32_t x = x0; x < x1; ++x)
-                WriteFrontDepth(x, y, smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)]);
+            for (int32_t x = x0; x < x1; ++x) {
+                const float depth = smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)];
+                WriteFrontDepth(x, y, depth);
+                at(x, y) = static_cast<float>(LandscapeFixed(depth)) / kVertexScale;
+            }
     }
 }

@@ -57,10 +57,38 @@ public:
     void StartTouches() { m_uRun = ++m_uRuns; }
     // Touches are no longer kept: no stamp of the run holds from now on.
     void StopTouches() { m_uRun = 0; }
-    // The slot's motion bytes changed (or may have).
+    // The slot's motion bytes changed (or may have); the slot joins the touched list.
     void Touch(uint32_t uSlot)
     {
+        if (uSlot >= AVATARS_MAX) return;
+        m_uTouchedAt[uSlot] = ++m_uClock;
+        if (m_bListed[uSlot]) return;
+        m_bListed[uSlot] = true;
+        m_uListed[m_uListedCount++] = static_cast<uint16_t>(uSlot);
+    }
+    // A touch by a writer that takes a stamp of its own right after it: the slot is not listed.
+    void TouchStamped(uint32_t uSlot)
+    {
         if (uSlot < AVATARS_MAX) m_uTouchedAt[uSlot] = ++m_uClock;
+    }
+    // The slot joins the touched list without a touch (it still has to be looked at).
+    void List(uint32_t uSlot)
+    {
+        if (uSlot >= AVATARS_MAX || m_bListed[uSlot]) return;
+        m_bListed[uSlot] = true;
+        m_uListed[m_uListedCount++] = static_cast<uint16_t>(uSlot);
+    }
+    // The slots touched (other than stamped) since the list was last taken, each once, in the
+    // order of their first touch; the list starts empty again. Answers the count.
+    uint32_t TakeTouched(uint16_t (&uSlots)[AVATARS_MAX])
+    {
+        const uint32_t uCount = m_uListedCount;
+        for (uint32_t i = 0; i < uCount; ++i) {
+            uSlots[i] = m_uListed[i];
+            m_bListed[m_uListed[i]] = false;
+        }
+        m_uListedCount = 0;
+        return uCount;
     }
     // A stamp of now.
     MotionStamp Now() const { return {m_uRun, m_uEpoch, m_uClock}; }
@@ -134,6 +162,10 @@ private:
     uint64_t m_uRuns = 0;
     uint64_t m_uClock = 0;
     uint64_t m_uTouchedAt[AVATARS_MAX] = {};
+    // The touched list: slots in the order of their first touch since it was last taken.
+    uint16_t m_uListed[AVATARS_MAX] = {};
+    uint32_t m_uListedCount = 0;
+    bool m_bListed[AVATARS_MAX] = {};
 };
 
 static_assert(PairTestMemo::kMotionWords == 15, "a body's motion in the memo is 15 words");

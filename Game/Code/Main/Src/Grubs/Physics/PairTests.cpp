@@ -1,5 +1,6 @@
 #include "Grubs/Physics/PairTests.h"
 
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
 
@@ -500,6 +501,34 @@ bool TestCompiledCircle(PhysicsMan& man)
 
 // ---- Pixel tests with hooks --------------------------------------------------------------------
 
+namespace {
+
+// The samples of a circle's pixel disc: per column, the middle row of each span it meets.
+// (The disc: kind, first and last column, centre row and pixel radius.)
+void PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape, const LandscapeScanMemo::Footprint& disc,
+                             PairTestState& pair)
+{
+    // Only columns inside the landscape hold spans, and the circle table ends the columns of the
+    // largest radii: the walk reads just the columns both allow.
+    const SpanArray& spans = landscape.GetSpanArray();
+    int32_t nHeights = 0;
+    const int32_t* pHalfHeights = man.GetCircleHalfHeights(static_cast<int32_t>(disc.nRowB), nHeights);
+    const int64_t nFirst = std::max<int64_t>(disc.nLeft, 0);
+    const int64_t nLast = std::min({disc.nRight, disc.nLeft + nHeights - 1, static_cast<int64_t>(spans.GetNumLines()) - 1});
+    for (int64_t nColumn = nFirst; nColumn <= nLast; ++nColumn) {
+        const int32_t h = pHalfHeights[nColumn - disc.nLeft];
+        if (h < 0) break;
+        const PixelRows rows = {disc.nRowA - h, disc.nRowA + h};
+        for (const SpanNode& node : spans.GetSpans(static_cast<uint32_t>(nColumn))) {
+            const PixelRows span = PairNodeRows(node);
+            if (!PixelRowsOverlap(span, rows)) continue;
+            pair.AddSample(nColumn, PairFloorHalf(std::max(span.nFirst, rows.nFirst) + std::min(span.nLast, rows.nLast)), 0);
+        }
+    }
+}
+
+}  // namespace
+
 bool TestCircleLandscape(PhysicsMan& man)
 {
     PairTestState& pair = man.GetPairState();
@@ -526,25 +555,16 @@ bool TestCircleLandscape(PhysicsMan& man)
         r = kMaxAvatarRadius - 1;
     }
 
-    const int64_t nLeft = pLandscape->WorldToPixelX(circle.m_vNewPos.x - fRadius);
-    const int64_t nRight = pLandscape->WorldToPixelX(circle.m_vNewPos.x + fRadius);
-    const int64_t nCentreRow = pLandscape->WorldToPixelY(circle.m_vNewPos.y);
-    // Only columns inside the landscape hold spans, and the circle table ends the columns of the
-    // largest radii: the walk reads just the columns both allow.
-    const SpanArray& spans = pLandscape->GetSpanArray();
-    int32_t nHeights = 0;
-    const int32_t* pHalfHeights = man.GetCircleHalfHeights(r, nHeights);
-    const int64_t nFirst = std::max<int64_t>(nLeft, 0);
-    const int64_t nLast = std::min({nRight, nLeft + nHeights - 1, static_cast<int64_t>(spans.GetNumLines()) - 1});
-    for (int64_t nColumn = nFirst; nColumn <= nLast; ++nColumn) {
-        const int32_t h = pHalfHeights[nColumn - nLeft];
-        if (h < 0) break;
-        const PixelRows disc = {nCentreRow - h, nCentreRow + h};
-        for (const SpanNode& node : spans.GetSpans(static_cast<uint32_t>(nColumn))) {
-            const PixelRows span = PairNodeRows(node);
-            if (!PixelRowsOverlap(span, disc)) continue;
-            pair.AddSample(nColumn, PairFloorHalf(std::max(span.nFirst, disc.nFirst) + std::min(span.nLast, disc.nLast)), 0);
-        }
+    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pLandscape->WorldToPixelX(circle.m_vNewPos.x - fRadius),
+                                               pLandscape->WorldToPixelX(circle.m_vNewPos.x + fRadius),
+                                               pLandscape->WorldToPixelY(circle.m_vNewPos.y), r};
+    // A resting circle scans the same disc round after round: the step keeps its last scan.
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
+    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint32_t uSlot = pair.m_uA[iCircle];
+    if (!scans.Recall(uEpoch, uSlot, disc, pair)) {
+        PairScanCircleLandscape(man, *pLandscape, disc, pair);
+        scans.Keep(uEpoch, uSlot, disc, pair);
     }
     if (pair.m_nSamplesWritten == 0) return false;
     pair.KeepSamples();
@@ -564,10 +584,18 @@ bool TestBoxLandscape(PhysicsMan& man)
     PairCheckUnrotatedBox(box);
     const PairBoxRect rect = PairBoxRectOf(*pLandscape, box, pair.m_Shapes[iBox].vHalfSize);
 
-    pair.StartSamples();
-    ForEachBoxLandscapeOverlap(*pLandscape, rect, [&](int64_t nColumn, int64_t nFirst, int64_t nLast) {
-        for (int64_t nRow = nFirst; nRow <= nLast; ++nRow) pair.AddSample(nColumn, nRow, nRow);
-    });
+    // A resting box scans the same rectangle round after round: the step keeps its last scan.
+    const LandscapeScanMemo::Footprint footprint = {kAS_Box, rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
+    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint32_t uSlot = pair.m_uA[iBox];
+    if (!scans.Recall(uEpoch, uSlot, footprint, pair)) {
+        pair.StartSamples();
+        ForEachBoxLandscapeOverlap(*pLandscape, rect, [&](int64_t nColumn, int64_t nFirst, int64_t nLast) {
+            for (int64_t nRow = nFirst; nRow <= nLast; ++nRow) pair.AddSample(nColumn, nRow, nRow);
+        });
+        scans.Keep(uEpoch, uSlot, footprint, pair);
+    }
     if (pair.m_nSamplesWritten == 0) return false;
     PairCacheVelocity(pair, box);
     pair.KeepSamples();

@@ -4,6 +4,7 @@
 
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -41,6 +42,7 @@ PhysicsMan::PhysicsMan()
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     m_pPairMemo = std::make_unique<PairTestMemo>(kCheckBufferSize);
+    m_pLandscapeScans = std::make_unique<LandscapeScanMemo>();
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 
     QELASSERT(c_pTheInstance == 0);

@@ -36,6 +36,7 @@
 #include <vector>
 
 class XCustomInstance;
+class LandscapeScanMemo;
 class PairTestMemo;
 class PhysicsStepReference;
 
@@ -283,6 +284,10 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 
     PairTestState& GetPairState() { return m_Pair; }
     const PairTestState& GetPairState() const { return m_Pair; }
+    // The circles' and boxes' landscape scans kept within the step (LandscapeScanMemo.h) and the
+    // epoch they hold for.
+    LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
+    uint64_t GetMemoEpoch() const;
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {
@@ -627,6 +632,13 @@ private:
     // The rounds' prediction of the listed position, left out when it would write what the avatar
     // holds; the memo hears when it changed the pose.
     void PredictInRound(uint32_t uPosition);
+    // The rounds' predictions of level L and above (level-order positions [m_uLevelStart[L],
+    // uOrderEnd)): only the positions touched since their stamps, and those whose stamps may be
+    // stale, are looked at.
+    void PredictRound(int32_t nLevel, uint32_t uOrderEnd);
+    // The level-order index of every listed slot for PredictRound; false when a slot is listed
+    // twice (every prediction is then looked at).
+    bool IndexLevelOrder();
     // Whether the listed position's last walk of the pass met only known misses and none of its
     // bodies has been touched since.
     bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
@@ -774,6 +786,7 @@ private:
 
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
     std::unique_ptr<PairTestMemo> m_pPairMemo;
+    std::unique_ptr<LandscapeScanMemo> m_pLandscapeScans;
     // The contact rounds' candidates (FindRoundCandidates) and the handler calls they hold for.
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
     // The partner's slot of each candidate.
@@ -782,6 +795,14 @@ private:
     // rounds last predicted it (stamps of a past run hold nothing).
     MotionStamp m_QuietWalks[AVATARS_MAX][2] = {};
     MotionStamp m_Predictions[AVATARS_MAX] = {};
+    // Of each slot, its index in the level order (kNotInLevelOrder for none); level-order
+    // positions below m_uStaleEnd may hold prediction stamps that no longer hold and are not in
+    // the memo's touched list; the epoch those stamps were taken in.
+    static constexpr uint16_t kNotInLevelOrder = 0xFFFF;
+    uint16_t m_uLevelIndexOf[AVATARS_MAX] = {};
+    bool m_bLevelIndexed = false;
+    uint32_t m_uStaleEnd = 0;
+    uint64_t m_uStaleEpoch = 0;
     uint32_t m_uCandidateFirst[AVATARS_MAX][2] = {};
     uint32_t m_uCandidateEnd[AVATARS_MAX][2] = {};
     uint64_t m_uHandlerCalls = 0;

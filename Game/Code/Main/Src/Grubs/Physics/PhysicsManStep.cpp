@@ -4,6 +4,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
@@ -42,6 +43,7 @@ void PhysicsMan::Step()
 {
     // Whatever changed since the last step (the landscape, shapes) starts a new epoch.
     m_pPairMemo->Forget();
+    m_pLandscapeScans->Open();
     m_Pair.m_nPendingHookCount = 0;
     ApplyWaterForces();
     CacheImpulses();
@@ -61,6 +63,12 @@ void PhysicsMan::Step()
     const uint32_t uCount = GetUpdateListCount();
     for (uint32_t i = 0; i < uCount; ++i) m_pUpdateList[i]->m_eShape &= ~kAS_SkipMark;
     m_bCanAppendInteractions = false;
+    m_pLandscapeScans->Close();
+}
+
+uint64_t PhysicsMan::GetMemoEpoch() const
+{
+    return m_pPairMemo->Now().uEpoch;
 }
 
 void PhysicsMan::ApplyWaterForces()
@@ -311,6 +319,7 @@ void PhysicsMan::ResolveContacts()
     for (uint32_t i = 0; i < uCount && !m_bRoundLinks; ++i) m_bRoundLinks = m_pUpdateList[i]->m_Links[0] >= 0;
     m_uRoundLinkHandlerCalls = m_uHandlerCalls;
     m_pPairMemo->StartTouches();
+    m_bLevelIndexed = IndexLevelOrder();
     const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {
@@ -319,7 +328,7 @@ void PhysicsMan::ResolveContacts()
                 m_nContactsProcessed = 0;
                 const uint64_t uChangesBefore = m_uStepChanges;
                 // Level L and above: the tail of the level order.
-                for (uint32_t k = m_uLevelStart[L]; k < uOrderEnd; ++k) PredictInRound(m_uLevelOrder[k]);
+                PredictRound(L, uOrderEnd);
                 m_nStepMode = kStepMode_SameLevel;
                 m_pPairFilter = bSim ? &FilterSameLevelSim : &FilterSameLevel;
                 ResolveLevelPass(L, false);
@@ -356,6 +365,53 @@ void PhysicsMan::ResolveContacts()
     }
 }
 
+bool PhysicsMan::IndexLevelOrder()
+{
+    std::fill(std::begin(m_uLevelIndexOf), std::end(m_uLevelIndexOf), kNotInLevelOrder);
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t k = 0; k < uCount; ++k) {
+        const uint16_t uIdent = m_uUpdateIdents[m_uLevelOrder[k]];
+        if (uIdent >= AVATARS_MAX || m_uLevelIndexOf[uIdent] != kNotInLevelOrder) return false;
+        m_uLevelIndexOf[uIdent] = static_cast<uint16_t>(k);
+    }
+    // No stamp of the rounds' run is taken yet, and the touches before it are of no use.
+    m_uStaleEnd = uCount;
+    uint16_t uTouched[AVATARS_MAX];
+    m_pPairMemo->TakeTouched(uTouched);
+    return true;
+}
+
+void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
+{
+    const uint32_t uFrom = m_uLevelStart[nLevel];
+    const MotionStamp now = m_pPairMemo->Now();
+    // Without the index, outside a run of touches (every stamp fails) or in a new epoch (every
+    // stamp of the last one fails), every position is looked at.
+    if (!m_bLevelIndexed || now.uRun == 0) {
+        for (uint32_t k = uFrom; k < uOrderEnd; ++k) PredictInRound(m_uLevelOrder[k]);
+        return;
+    }
+    if (now.uEpoch != m_uStaleEpoch) m_uStaleEnd = uOrderEnd;
+    m_uStaleEpoch = now.uEpoch;
+    // The order of the predictions does not matter: each reads and writes its own avatar only,
+    // and every stamp compared with their touches was taken before or after all of them.
+    uint16_t uTouched[AVATARS_MAX];
+    const uint32_t uTouchedCount = m_pPairMemo->TakeTouched(uTouched);
+    for (uint32_t k = uFrom; k < m_uStaleEnd; ++k) PredictInRound(m_uLevelOrder[k]);
+    for (uint32_t n = 0; n < uTouchedCount; ++n) {
+        const uint16_t uSlot = uTouched[n];
+        const uint16_t k = m_uLevelIndexOf[uSlot];
+        // A slot outside the list has no prediction; one of a lower level waits for its level.
+        if (k == kNotInLevelOrder) continue;
+        if (k < uFrom) {
+            m_pPairMemo->List(uSlot);
+        } else if (k >= m_uStaleEnd) {
+            PredictInRound(m_uLevelOrder[k]);
+        }
+    }
+    m_uStaleEnd = std::min(m_uStaleEnd, uFrom);
+}
+
 void PhysicsMan::PredictInRound(uint32_t uPosition)
 {
     // An avatar untouched since its last prediction holds what the prediction would write.
@@ -365,7 +421,8 @@ void PhysicsMan::PredictInRound(uint32_t uPosition)
     PhysicsAvatar& a = *m_pUpdateList[uPosition];
     const PosePart before(a);
     a.Predict();
-    if (!before.IsSame(a)) m_pPairMemo->Touch(uIdent);
+    // The stamp taken next holds the touch: the slot needs no place in the touched list.
+    if (!before.IsSame(a)) m_pPairMemo->TouchStamped(uIdent);
     stamp = m_pPairMemo->Now();
 }
 

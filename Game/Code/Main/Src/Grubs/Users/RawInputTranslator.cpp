@@ -181,6 +181,12 @@ uint32_t RawInputTranslator::LogicalUpdate(uint32_t)
     return kLogicalStepMs;
 }
 
+void RawInputTranslator::SourcesRead()
+{
+    if (m_pKeyboard) m_KeyTaps.Read(*m_pKeyboard);
+    if (m_pMouse) m_MouseTaps.Read(*m_pMouse);
+}
+
 uint32_t RawInputTranslator::GraphicalUpdate(uint32_t)
 {
     SetMouseValue(kMouse_Wheel, m_Wheel);
@@ -227,7 +233,7 @@ void RawInputTranslator::OnKey(const KeyboardMessage& msg)
 {
     uint32_t uIndex = 0;
     if (m_pKeyboard && XSUCCEEDED(m_pKeyboard->FindActionByCode(msg.GetKeyCode(), uIndex)))
-        m_pKeyboard->SetValue(uIndex, msg.IsPressed() ? 1.0f : 0.0f);
+        m_KeyTaps.Set(*m_pKeyboard, uIndex, msg.IsPressed());
 }
 
 void RawInputTranslator::OnStatus(InputSource* pSource, const StatusMessage& msg, int32_t nArgument)
@@ -263,8 +269,9 @@ void RawInputTranslator::OnMouse(const MouseEventMessage& msg)
     case MouseEventMessage::kButtonDown:
     case MouseEventMessage::kButtonUp: {
         static constexpr MouseAction kButtons[] = {kMouse_Left, kMouse_Middle, kMouse_Right};
-        if (msg.GetButton() < std::size(kButtons))
-            SetMouseValue(kButtons[msg.GetButton()], msg.GetEvent() == MouseEventMessage::kButtonDown ? 1.0f : 0.0f);
+        const int32_t nAction = msg.GetButton() < std::size(kButtons) ? m_aMouseAction[kButtons[msg.GetButton()]] : -1;
+        if (m_pMouse && nAction >= 0)
+            m_MouseTaps.Set(*m_pMouse, static_cast<uint32_t>(nAction), msg.GetEvent() == MouseEventMessage::kButtonDown);
         break;
     }
     case MouseEventMessage::kWheel: m_Wheel += msg.GetWheel(); break;

@@ -18,6 +18,7 @@
 
 #include "Grubs/Users/InputDevice.h"
 #include "Grubs/Users/InputSource.h"
+#include "Grubs/Users/TapLatch.h"
 
 #include "app/BaseTask.h"
 #include "app/Service.h"
@@ -82,6 +83,10 @@ class RawInputTranslator : public Service
     // subscribes to the input service, when there is one.
     HRESULT HandleMessage(Message* pMsg) override;
 
+    // The user manager has read the sources for its pass: keys and mouse buttons released since
+    // their press was last read go up now (see TapLatch).
+    void SourcesRead();
+
     // Saved with a gamer's options; 1.0 at construction.
     float GetMouseSensitivity() const { return m_MouseSensitivity; }
     void SetMouseSensitivity(float fSensitivity) { m_MouseSensitivity = fSensitivity; }
@@ -138,6 +143,8 @@ private:
 
     QelPtr<InputDevice> m_pPointerDevice;
     QelPtr<InputSource> m_pKeyboard;
+    TapLatch m_KeyTaps;
+    TapLatch m_MouseTaps;
     int32_t m_aMouseAction[kMouse_Count];
     QelPtr<InputSource> m_pMouse;
     QelPtr<InputSource> m_apPads[kPadCount];

@@ -10,6 +10,7 @@
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Users/DefaultBindings.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/SaveGameHelper.h"
 
 #include "QelPlatform/Gopher.h"
@@ -241,6 +242,12 @@ void UserMan::Update()
     ProcessPadBindings();
     RefreshPadBindings();
     for (uint32_t i = 0; i < kMaxPeeps; ++i) UpdatePeep(i);
+    HandDiscoveryValues();
+    if (RawInputTranslator* pTranslator = RawInputTranslator::GetInstance()) pTranslator->SourcesRead();
+}
+
+void UserMan::HandDiscoveryValues()
+{
     const InputBinder* pDiscovery = Get().g_DiscoveryBinder;
     if (!pDiscovery) return;
     const int32_t nUser = Gui::CoreImpl::GetInputUser();

@@ -100,6 +100,8 @@ public:
     // Marks the pointer channels analog in the GUI core; Initialise does it, and the game flow
     // again once it has started the core (which starts with every channel digital).
     static void MarkAnalogChannels();
+    // Hands every channel's value to the peeps' targets and the GUI, then tells the raw input
+    // translator that its sources were read (a tap released before this stays up until then).
     static void Update();
     static void UpdatePeep(uint32_t uPeepIndex);
 
@@ -268,6 +270,8 @@ public:
     static void UnblockGameActions() { UnblockGameInput(); }
 
 private:
+    // The discovery binder's values go to the GUI's input user.
+    static void HandDiscoveryValues();
     static bool IsTeamProfileSwitchOn(uint32_t uTeam, bool (*pfnRead)(const Sibling&));
     // Empties a valid slot: flags, GUI user, binders, targets, gamer (no longer involved), rival,
     // team and host, and every guest's host that names it.

@@ -136,7 +136,10 @@ TEST_F(AIBlowTorchTest, UnderWaterEverywhereTheTorchDrawsAWayOutInWholeStepsOfIt
 {
     AINodeMan& nodes = Processor().GetNodeMan();
     constexpr uint32_t kNodes = 8;
-    for (uint32_t n = 0; n < kNodes; ++n) nodes.AddNode(20.0f, kOnLand, static_cast<int32_t>(n) - 1, n == 0 ? -1 : kAIMove_WalkRight, 0, 0, 0, 1);
+    for (uint32_t n = 0; n < kNodes; ++n) {
+        const int32_t move = n == 0 ? -1 : static_cast<int32_t>(kAIMove_WalkRight);
+        nodes.AddNode(20.0f, kOnLand, static_cast<int32_t>(n) - 1, move, 0, 0, 0, 1);
+    }
     ASSERT_EQ(nodes.GetNumNodes(), static_cast<int32_t>(kNodes));
     ASSERT_TRUE(nodes.AreAllNodesUnderwater());
     const RandomGenerator before = map->GetRandom();

@@ -31,6 +31,19 @@ using GrubsTest::CallLog;
 using GrubsTest::LogCall;
 
 // A poser of creature 0 (class "Grub") with its mesh, and gadget meshes the tests name.
+// The post and physics a poser's bodies need, started; let go after the bodies at the test's end.
+struct PoserPhysicsScope
+{
+    PoserPhysicsScope()
+    {
+        postmaster->Start();
+        physics->Start();
+    }
+
+    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
+    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
+};
+
 class GrubPoserGadgetTest : public PoserTest
 {
 protected:
@@ -100,6 +113,29 @@ protected:
         std::vector<uint8_t> block = Block(*poser);
         std::memcpy(&block[offsetof(GrubPoserLive, m_nGadgetPhase)], &nPhase, 4);
         poser->RestoreLiveData(block.data());
+    }
+
+    // The poser, the manager and its effects in the tree's order, as a snapshot holds them.
+    std::vector<TaskObject*> EffectsWorld(EffectsMan& effects) const
+    {
+        std::vector<TaskObject*> tree = {poser, &effects};
+        for (int32_t i = 0; i < 48; ++i) tree.push_back(effects.GetParticleEffect(i));
+        return tree;
+    }
+
+    std::vector<std::vector<uint8_t>> SaveEffectsWorld(EffectsMan& effects) const
+    {
+        std::vector<std::vector<uint8_t>> blocks;
+        for (const TaskObject* pObject : EffectsWorld(effects)) blocks.push_back(Block(*pObject));
+        return blocks;
+    }
+
+    // Into the objects the tree has now, then each one's after-restore step.
+    void RestoreEffectsWorld(EffectsMan& effects, const std::vector<std::vector<uint8_t>>& blocks) const
+    {
+        const std::vector<TaskObject*> tree = EffectsWorld(effects);
+        for (size_t i = 0; i < tree.size(); ++i) ASSERT_EQ(tree[i]->RestoreLiveData(blocks[i].data()), blocks[i].size()) << i;
+        for (TaskObject* pObject : tree) pObject->OnPostRestore();
     }
 
     QelPtr<GrubPoser> poser;
@@ -364,18 +400,13 @@ TEST_F(GrubPoserGadgetTest, ARestoreBringsBackTheGadgetEffectsThePoserHeld)
     p.StopGadgetLoopEffect();
     ASSERT_EQ(effects.GetLive().m_ParticleEffectCount, 2);
 
-    // The world as a snapshot holds it: the poser, the manager and its effects.
-    std::vector<TaskObject*> objects = {&p, &effects};
-    for (int32_t i = 0; i < 48; ++i) objects.push_back(effects.GetParticleEffect(i));
-    std::vector<std::vector<uint8_t>> saved;
-    for (const TaskObject* pObject : objects) saved.push_back(Block(*pObject));
+    const std::vector<std::vector<uint8_t>> saved = SaveEffectsWorld(effects);
 
     // The turn goes on: the next creature's gadget has no effects.
     p.SetGadgetEffects(none, none, 0.0f, "", AvatarHandle());
     ASSERT_EQ(effects.GetLive().m_ParticleEffectCount, 0);
 
-    for (size_t i = 0; i < objects.size(); ++i) ASSERT_EQ(objects[i]->RestoreLiveData(saved[i].data()), saved[i].size()) << i;
-    for (TaskObject* pObject : objects) pObject->OnPostRestore();
+    RestoreEffectsWorld(effects, saved);
     EXPECT_EQ(effects.GetLive().m_ParticleEffectCount, 2);
     EXPECT_NE(p.GetGadgetEffect(3), -1);
 
@@ -436,10 +467,7 @@ TEST_F(GrubPoserGadgetTest, TheSlideShieldAndKnockOutEffectsComeAndGo)
     GrubsTest::UseSceneEngine();
     GrubsTest::EffectsScope fx({"GrubSlidesFX", "ShieldLoopFX", "KnockOutLoopFX"});
     EffectsMan& effects = fx.Effects();
-    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
-    postmaster->Start();
-    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
-    physics->Start();
+    PoserPhysicsScope world;
     AvatarHandle body;
     body.Create(kAS_Circle, -1);
     AvatarHandle gone;
@@ -479,8 +507,64 @@ TEST_F(GrubPoserGadgetTest, TheSlideShieldAndKnockOutEffectsComeAndGo)
     poser = nullptr;
     other.Destroy();
     body.Destroy();
-    physics = nullptr;
-    postmaster = nullptr;
+}
+
+// A restore brings back the poser's hold on the shield and the stars as the snapshot had it: a
+// replayed turn puts them up and takes them off again as the turn did, whichever way the turn
+// went after the snapshot.
+TEST_F(GrubPoserGadgetTest, ARestoreBringsBackTheShieldAndTheStarsThePoserHeld)
+{
+    GrubsTest::UseSceneEngine();
+    GrubsTest::EffectsScope fx({"ShieldLoopFX", "KnockOutLoopFX"});
+    EffectsMan& effects = fx.Effects();
+    PoserPhysicsScope world;
+    AvatarHandle body;
+    body.Create(kAS_Circle, -1);
+    GrubPoser& p = MakePoser();
+    const auto frames = [&](int nCount) {
+        for (int i = 0; i < nCount; ++i) {
+            Tick();
+            p.Update(body, {60.0f, 60.0f}, {0.0f, 1.0f}, 1, true);
+        }
+    };
+    // "RecoverBack" (0.3 s), then the dizzy loop shows the stars.
+    const auto knockOut = [&] {
+        p.SetBodyState(kBodyState_KnockedOut);
+        frames(14);
+    };
+    const auto shown = [&] { return effects.GetLive().m_ParticleEffectCount; };
+    frames(1);
+
+    // Each case: the snapshot's state, the turn's step after it, which the replay does again.
+    const struct
+    {
+        const char* pszCase;
+        std::function<void()> before;
+        std::function<void()> step;
+        std::function<int32_t()> handle;
+        int32_t nShown;  // effects after the replayed step
+    } kCases[] = {
+        {"shield up", [] {}, [&] { p.SetShieldEffect(body, true); }, [&] { return p.GetShieldEffect(); }, 1},
+        {"shield off", [&] { p.SetShieldEffect(body, true); }, [&] { p.SetShieldEffect(body, false); },
+         [&] { return p.GetShieldEffect(); }, 0},
+        {"stars come", [&] { p.SetBodyState(kBodyState_Idle); }, knockOut, [&] { return p.GetKnockOutEffect(); }, 1},
+        {"stars go", knockOut, [&] { p.SetBodyState(kBodyState_Idle); }, [&] { return p.GetKnockOutEffect(); }, 0},
+    };
+    for (const auto& c : kCases) {
+        c.before();
+        const int32_t nHeld = c.handle();
+        const auto saved = SaveEffectsWorld(effects);
+        c.step();
+        RestoreEffectsWorld(effects, saved);
+        EXPECT_EQ(c.handle(), nHeld) << c.pszCase;
+        c.step();
+        EXPECT_EQ(shown(), c.nShown) << c.pszCase;
+        EXPECT_EQ(c.handle() != -1, c.nShown == 1) << c.pszCase;
+    }
+    EXPECT_TRUE(asserts.Entries().empty());
+
+    poser = nullptr;
+    body.Destroy();
 }
 
 // The tail's probe over a floor at y 40: from either facing a free start sweeps down onto it.
@@ -489,10 +573,8 @@ TEST_F(GrubPoserGadgetTest, TheTailProbeSweepsDownOntoTheGround)
     LandscapeTest::LandscapeScope land;
     land.landscape->CreateLandscape(0, 256, 256, false, false, false);
     LandscapeTest::BuildPixels(land.landscape->GetSpanArray(), 256, 256, [](int, int row) { return row >= 176; });
-    QelPtr<Postmaster> postmaster = PhysicsTest::MakePostmaster();
-    postmaster->Start();
-    QelPtr<PhysicsMan> physics = PhysicsTest::MakePhysicsMan();
-    physics->Start();
+    PoserPhysicsScope world;
+    PhysicsMan* physics = world.physics;
     physics->RebuildOverlapSpans();
     GrubPoser& p = MakePoser();
     const uint32_t* pCandidates = nullptr;
@@ -509,8 +591,6 @@ TEST_F(GrubPoserGadgetTest, TheTailProbeSweepsDownOntoTheGround)
     }
     physics->EndNestedQuery(uCount);
     poser = nullptr;
-    physics = nullptr;
-    postmaster = nullptr;
 }
 
 }  // namespace

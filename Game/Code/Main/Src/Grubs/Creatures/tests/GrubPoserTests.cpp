@@ -112,6 +112,10 @@ TEST_F(GrubPoserTest, TheRunsHaveTheirSizesAndStartValuesAndASaveComesBack)
     EXPECT_EQ(std::memcmp(&saved[284 + offsetof(GrubPoserCoreLive, m_uPoseFrame)], &poser->GetCoreLive().m_uPoseFrame, 4), 0);
     // The gadget's four effect handles end the poser's run: none yet.
     for (size_t i = 268; i < 284; ++i) EXPECT_EQ(saved[i], 0xFF) << i;
+    // The stars' and the shield's handles follow the intro flag, then one byte of padding.
+    EXPECT_EQ(saved[177], 0xFF);
+    EXPECT_EQ(saved[178], 0xFF);
+    EXPECT_EQ(saved[179], 0);
 
     poser->SetBodyState(kBodyState_Die);
     for (int i = 0; i < 4; ++i) Update(*poser);

@@ -111,6 +111,33 @@ TEST_F(TestItemTest, OpeningSelectsTheFirstOrdinalAndLaysOutByOrdinal)
     EXPECT_EQ(m_asserts.Count(), 0u);
 }
 
+// Laid out and drawn on every pump, as the closed menu is through a match: hidden, it makes no
+// instances only to measure them (they were made and dropped again each pump); shown, it makes
+// its own once and keeps them.
+TEST_F(TestItemTest, AHiddenMenuMakesNoInstancesAsItIsLaidOutAndAShownOneKeepsItsOwn)
+{
+    Gui::TestItemImpl::AddEntry(menu.Get(), "One", MakeText("ab"), MakeText("c"), nullptr);
+    Gui::Vector2 size;
+    for (int pump = 0; pump < 3; ++pump) {
+        menu->GetSize(size);
+        DrawItem(menu.Get());
+    }
+    EXPECT_TRUE(grm->texts.empty());
+    EXPECT_TRUE(grm->sprites.empty());
+    EXPECT_EQ(size.x, 20.0f) << "measured as headless";
+
+    Gui::TestItemImpl::SetOpen(menu.Get(), kUser, true);
+    for (int pump = 0; pump < 3; ++pump) {
+        menu->GetSize(size);
+        DrawItem(menu.Get());
+    }
+    EXPECT_EQ(grm->texts.size(), 4u) << "the menu's and its entry's label and value";
+    EXPECT_EQ(grm->sprites.size(), 2u) << "and their backgrounds";
+    Entry("One")->GetSize(size);
+    EXPECT_EQ(size.x, (1.0f + 0.5f) * 15.0f + 20.0f);
+    EXPECT_EQ(m_asserts.Count(), 0u);
+}
+
 TEST_F(TestItemTest, HeadlessEntriesMeasureTwentyAndOrdinalsBeyondTheTableAreSkipped)
 {
     bHeadless = true;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -158,6 +159,41 @@ TEST_F(PhysicsStepTest, WaterPushesOnlyPastItsSpeedAndCapsTheDrag)
     man->ApplyWaterForces();
     EXPECT_EQ(water.GetLiveData().m_Push[0].x, 0.0f);
     man->SetUpdateMask(kAF_Update);
+}
+
+// A circle or box at rest tests the same pixels against the land round after round: what one
+// step found of the land never stands in for land changed since, between steps or in the next.
+TEST_F(PhysicsStepTest, ABodyAtRestMeetsTheLandAsItIsNow)
+{
+    for (const auto& [shape, test] : {std::pair{kAS_Circle, &TestCircleLandscape}, std::pair{kAS_Box, &TestBoxLandscape}}) {
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, GroundFrom(100));
+        AvatarHandle body = MakeMover(shape, {40.0f, 16.0f}, 2.0f);
+        for (int step = 0; step < 30; ++step) {
+            AddGravity({&body});
+            man->Update();
+        }
+        ASSERT_NEAR(body.GetPosition().y, 15.75f, 0.5f) << shape << ": on the ground (y 13.75)";
+
+        // Between steps, a pit opens under it, down to row 120 (y 3.75), over columns 60 .. 99
+        // (x 30 .. 50): the same pixels, reaching into the ground, meet it before and nothing after.
+        body.SetPosition({40.0f, 15.0f});
+        man->SetSubject(body.GetIdent());
+        man->SetPartner(0);
+        PairTestFn selected = nullptr;
+        ShapeShifter::SelectPairTest(*man, selected);
+        ASSERT_EQ(selected, test) << shape;
+        EXPECT_TRUE(test(*man)) << shape << ": on the ground";
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128,
+                                   [](int c, int r) { return r >= (c >= 60 && c < 100 ? 120 : 100); });
+        EXPECT_FALSE(test(*man)) << shape << ": over the pit";
+
+        for (int step = 0; step < 30; ++step) {
+            AddGravity({&body});
+            man->Update();
+        }
+        EXPECT_NEAR(body.GetPosition().y, 5.75f, 0.5f) << shape << ": on the pit's floor";
+        body.Release();
+    }
 }
 
 // ---- Contact graph and levels -------------------------------------------------------------------

@@ -134,6 +134,7 @@ protected:
     }
     void TearDown() override
     {
+        target = nullptr;
         Linker::Clear();
         UserMan::Shutdown();
         UserMan::SetCounterSource(nullptr);
@@ -152,27 +153,55 @@ protected:
         Frame();
     }
 
+    // A PC peep whose GUI user's focus is on the gadget node, where "Road" is linked, and a target
+    // recording "Fire" (channel 23).
+    void StartRoad()
+    {
+        const uint32_t uPeep = UserMan::CreatePcPeep();
+        ASSERT_NE(uPeep, kInvalidPeep);
+        nUser = UserMan::MapUserToGui(uPeep);
+        Linker::Register("Road", 0, &RoadHandler, 0);
+        Linker::Link("Road", LogicalGuiInput::kNode_Gadget, 0);
+        ASSERT_EQ(InputSystem::FindChannel("Fire"), 23u);
+        UserMan::Update();
+        Frame();  // the GUI user's focus comes to the gadget node
+        ASSERT_EQ(Gui::CoreImpl::GetFocusItem(nUser).Get(), Linker::GetNodeItem(LogicalGuiInput::kNode_Gadget).Get());
+        target = new GrubsTest::RecordingInputTarget(23);
+        UserMan::AddTarget(target, uPeep);
+    }
+
     QelPtr<RawInputTranslator> translator;
+    QelPtr<GrubsTest::RecordingInputTarget> target;
+    int32_t nUser = -1;
     uint32_t uTime = 0;
 };
 
 TEST_F(InputRoadGuiTest, SpaceReachesTheGadgetNodeAsFireForThePeepsGuiUser)
 {
-    const uint32_t uPeep = UserMan::CreatePcPeep();
-    ASSERT_NE(uPeep, kInvalidPeep);
-    const int32_t nUser = UserMan::MapUserToGui(uPeep);
-    Linker::Register("Road", 0, &RoadHandler, 0);
-    Linker::Link("Road", LogicalGuiInput::kNode_Gadget, 0);
-    ASSERT_EQ(InputSystem::FindChannel("Fire"), 23u);
-    UserMan::Update();
-    Frame();  // the GUI user's focus comes to the gadget node
-    ASSERT_EQ(Gui::CoreImpl::GetFocusItem(nUser).Get(), Linker::GetNodeItem(LogicalGuiInput::kNode_Gadget).Get());
-    const QelPtr<GrubsTest::RecordingInputTarget> target(new GrubsTest::RecordingInputTarget(23));
-    UserMan::AddTarget(target, uPeep);
+    ASSERT_NO_FATAL_FAILURE(StartRoad());
 
     Pass(true);
     EXPECT_EQ(RoadEvents(), (std::vector<RoadEvent>{{13, nUser, 23, 1.0f}}));
     Pass(false);
+    EXPECT_EQ(RoadEvents(), (std::vector<RoadEvent>{{13, nUser, 23, 1.0f}, {14, nUser, 23, 0.0f}, {16, nUser, 23, 0.0f}}));
+    EXPECT_EQ(target->values, (std::vector<std::pair<uint32_t, float>>{{23, 1.0f}, {23, 0.0f}}));
+}
+
+// At a low frame rate a short tap's press and release both arrive before the frame's passes run:
+// the first pass still sees Fire pressed and the next one released, as for a held key.
+TEST_F(InputRoadGuiTest, ATapInsideOneFrameStillReachesTheGadgetNode)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRoad());
+
+    for (const bool bDown : {true, false}) {
+        KeyboardMessage key(57, bDown);
+        translator->HandleMessage(&key);
+    }
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        translator->LogicalUpdate(uTime += 33);
+        UserMan::Update();
+        Frame();
+    }
     EXPECT_EQ(RoadEvents(), (std::vector<RoadEvent>{{13, nUser, 23, 1.0f}, {14, nUser, 23, 0.0f}, {16, nUser, 23, 0.0f}}));
     EXPECT_EQ(target->values, (std::vector<std::pair<uint32_t, float>>{{23, 1.0f}, {23, 0.0f}}));
 }

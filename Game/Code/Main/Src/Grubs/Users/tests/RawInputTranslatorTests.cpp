@@ -125,6 +125,7 @@ TEST_F(RawInputTranslatorTest, KeysAndPadControlsSetTheirActions)
     Send(KeyboardMessage(57, true));
     Send(KeyboardMessage(250, true));  // no key has this code
     EXPECT_EQ(Value("Keyboard", "Space"), 1.0f);
+    translator->SourcesRead();
     Send(KeyboardMessage(57, false));
     EXPECT_EQ(Value("Keyboard", "Space"), 0.0f);
 
@@ -152,6 +153,41 @@ TEST_F(RawInputTranslatorTest, KeysAndPadControlsSetTheirActions)
     for (uint32_t i = 0, n = 0; i < 8; ++i)
         for (const char* pszAction : {"A", "LeftX", "DpadUp"})
             EXPECT_EQ(Value(("GamePad" + std::to_string(i)).c_str(), pszAction), before[n++]);
+}
+
+// Every message of a frame arrives before the frame's passes read the sources: a tap whose press
+// and release share a frame must still read as pressed once, and no longer.
+TEST_F(RawInputTranslatorTest, ATapReleasedBeforeItWasReadStaysUpForOneRead)
+{
+    struct Case
+    {
+        const char* pszName;
+        std::vector<bool> events;  // true press, false release; then one read
+        float fBeforeRead;
+        float fAfterRead;
+    };
+    const Case kCases[] = {
+        {"tap", {true, false}, 1.0f, 0.0f},
+        {"two taps", {true, false, true, false}, 1.0f, 0.0f},
+        {"held", {true}, 1.0f, 1.0f},
+        {"tap then held", {true, false, true}, 1.0f, 1.0f},
+    };
+    for (const Case& c : kCases) {
+        for (const bool bPressed : c.events) {
+            Send(KeyboardMessage(28, bPressed));
+            Mouse(bPressed ? MouseEventMessage::kButtonDown : MouseEventMessage::kButtonUp, 0);
+        }
+        EXPECT_EQ(Value("Keyboard", "Return"), c.fBeforeRead) << c.pszName;
+        EXPECT_EQ(Value("Mouse", "MouseLeft"), c.fBeforeRead) << c.pszName;
+        translator->SourcesRead();
+        EXPECT_EQ(Value("Keyboard", "Return"), c.fAfterRead) << c.pszName;
+        EXPECT_EQ(Value("Mouse", "MouseLeft"), c.fAfterRead) << c.pszName;
+        translator->SourcesRead();
+        EXPECT_EQ(Value("Keyboard", "Return"), c.fAfterRead) << c.pszName << ": a second read changes nothing";
+        Send(KeyboardMessage(28, false));
+        Mouse(MouseEventMessage::kButtonUp, 0);
+        EXPECT_EQ(Value("Keyboard", "Return"), 0.0f) << c.pszName << ": a release after a read is at once";
+    }
 }
 
 TEST_F(RawInputTranslatorTest, TheHatPressesTheDpadDirectionsOfItsSector)
@@ -207,6 +243,7 @@ TEST_F(RawInputTranslatorTest, MouseButtonsSetTheirActionsAndOtherButtonsAreIgno
     for (uint32_t uButton = 0; uButton < 3; ++uButton) {
         Mouse(MouseEventMessage::kButtonDown, uButton);
         for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(Value("Mouse", kActions[i]), i == uButton ? 1.0f : 0.0f);
+        translator->SourcesRead();
         Mouse(MouseEventMessage::kButtonUp, uButton);
         EXPECT_EQ(Value("Mouse", kActions[uButton]), 0.0f);
     }

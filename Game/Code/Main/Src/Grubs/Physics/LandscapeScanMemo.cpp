@@ -1,0 +1,42 @@
+#include "Grubs/Physics/LandscapeScanMemo.h"
+
+namespace {
+
+// The samples the hooks read of n kept: [0], [n - 1] and [n / 2].
+void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])
+{
+    const uint32_t n = uWritten < kPenetrationSamplesMax ? uWritten : kPenetrationSamplesMax;
+    indices[0] = 0;
+    indices[1] = n - 1;
+    indices[2] = n / 2;
+}
+
+}  // namespace
+
+LandscapeScanMemo::LandscapeScanMemo() : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX)) {}
+
+bool LandscapeScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
+{
+    if (!m_bOpen || uSlot >= AVATARS_MAX) return false;
+    const Entry& entry = m_pEntries[uSlot];
+    if (entry.uEpoch != uEpoch || !(entry.footprint == footprint)) return false;
+    pair.m_nSamplesWritten = entry.uWritten;
+    if (entry.uWritten == 0) return true;
+    uint32_t indices[3];
+    ChosenSamples(entry.uWritten, indices);
+    for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = entry.samples[i];
+    return true;
+}
+
+void LandscapeScanMemo::Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair)
+{
+    if (!m_bOpen || uSlot >= AVATARS_MAX) return;
+    Entry& entry = m_pEntries[uSlot];
+    entry.uEpoch = uEpoch;
+    entry.footprint = footprint;
+    entry.uWritten = pair.m_nSamplesWritten;
+    if (entry.uWritten == 0) return;
+    uint32_t indices[3];
+    ChosenSamples(entry.uWritten, indices);
+    for (uint32_t i = 0; i < 3; ++i) entry.samples[i] = pair.m_Samples[indices[i]];
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The landscape scans of circles and boxes within the step. A circle's or a box's test against
+// the landscape walks every column of its pixel footprint for the spans it meets; what it finds
+// depends only on the footprint and the landscape. A resting body tests the same footprint round
+// after round, so each slot keeps its last scan: the count of samples and the three a hook reads
+// (the first, the last and the middle one kept).
+//
+// The landscape changes only outside the step or through a contact handler; the step's pair memo
+// starts a new epoch for both, and an entry holds only for the epoch it was made in, and only
+// while the step has the memo open.
+
+#include "Grubs/Physics/PairTestState.h"
+#include "Grubs/Physics/PhysicsDefs.h"
+
+#include <cstdint>
+#include <memory>
+
+class LandscapeScanMemo
+{
+public:
+    // A body's pixel footprint: its shape kind, first and last column, and two row numbers (a
+    // circle's centre row and pixel radius, a box's first and last rows).
+    struct Footprint
+    {
+        int32_t nKind;
+        int64_t nLeft;
+        int64_t nRight;
+        int64_t nRowA;
+        int64_t nRowB;
+
+        bool operator==(const Footprint&) const = default;
+    };
+
+    LandscapeScanMemo();
+
+    // Entries are made and recalled only from Open until Close (the step).
+    void Open() { m_bOpen = true; }
+    void Close() { m_bOpen = false; }
+
+    // Puts the slot's scan of the footprint kept in this epoch into the pair's samples (the count
+    // written and the samples the hooks read); false when there is none.
+    bool Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const;
+    // Keeps the pair's samples as the slot's scan of the footprint in this epoch.
+    void Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair);
+
+private:
+    struct Entry
+    {
+        // Epoch 0: never made (the pair memo's epochs start at 1).
+        uint64_t uEpoch = 0;
+        Footprint footprint = {};
+        uint32_t uWritten = 0;
+        // Samples [0], [n - 1] and [n / 2] of the n kept.
+        PenetrationSample samples[3] = {};
+    };
+
+    bool m_bOpen = false;
+    std::unique_ptr<Entry[]> m_pEntries;
+};

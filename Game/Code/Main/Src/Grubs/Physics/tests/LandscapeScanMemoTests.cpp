@@ -1,0 +1,85 @@
+#include "Grubs/Physics/LandscapeScanMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A pair state with `count` samples written, sample i at column i and row 1000 + i.
+std::unique_ptr<PairTestState> ScannedPair(uint32_t count)
+{
+    auto pair = std::make_unique<PairTestState>();
+    pair->StartSamples();
+    for (uint32_t i = 0; i < count; ++i) pair->AddSample(i, 1000 + i, 0);
+    return pair;
+}
+
+constexpr LandscapeScanMemo::Footprint kDisc = {kAS_Circle, 10, 20, 50, 5};
+
+}  // namespace
+
+// What a recalled scan gives the circle's hook: the count written, and the kept samples it reads
+// (the first, the last and the middle one), past the 256 kept as well.
+TEST(LandscapeScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
+{
+    LandscapeScanMemo memo;
+    memo.Open();
+    for (uint32_t count : {0u, 1u, 2u, 3u, 255u, 300u}) {
+        const std::unique_ptr<PairTestState> scanned = ScannedPair(count);
+        memo.Keep(7, 3, kDisc, *scanned);
+        auto recalled = std::make_unique<PairTestState>();
+        recalled->m_nSamplesWritten = 99;
+        ASSERT_TRUE(memo.Recall(7, 3, kDisc, *recalled)) << count;
+        EXPECT_EQ(recalled->m_nSamplesWritten, count);
+        if (count == 0) continue;
+        scanned->KeepSamples();
+        recalled->KeepSamples();
+        const uint32_t n = scanned->m_nSamplesKept;
+        ASSERT_EQ(recalled->m_nSamplesKept, n);
+        for (uint32_t i : {0u, n - 1, n / 2}) {
+            EXPECT_EQ(recalled->m_Samples[i].nColumn, scanned->m_Samples[i].nColumn) << count << " " << i;
+            EXPECT_EQ(recalled->m_Samples[i].nRow, scanned->m_Samples[i].nRow) << count << " " << i;
+        }
+    }
+}
+
+// A scan holds only for its slot, its footprint and its epoch, and only while the memo is open.
+TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
+{
+    struct Case
+    {
+        const char* what;
+        uint64_t epoch;
+        uint32_t slot;
+        LandscapeScanMemo::Footprint footprint;
+        bool open;
+        bool recalled;
+    } cases[] = {
+        {"the same", 7, 3, kDisc, true, true},
+        {"a later epoch", 8, 3, kDisc, true, false},
+        {"another slot", 7, 4, kDisc, true, false},
+        {"another kind", 7, 3, {kAS_Box, 10, 20, 50, 5}, true, false},
+        {"another first column", 7, 3, {kAS_Circle, 11, 20, 50, 5}, true, false},
+        {"another last column", 7, 3, {kAS_Circle, 10, 21, 50, 5}, true, false},
+        {"another first row number", 7, 3, {kAS_Circle, 10, 20, 51, 5}, true, false},
+        {"another second row number", 7, 3, {kAS_Circle, 10, 20, 50, 6}, true, false},
+        {"closed", 7, 3, kDisc, false, false},
+        {"a slot outside the pool", 7, AVATARS_MAX, kDisc, true, false},
+    };
+    for (const Case& c : cases) {
+        LandscapeScanMemo memo;
+        memo.Open();
+        memo.Keep(7, 3, kDisc, *ScannedPair(4));
+        memo.Keep(7, AVATARS_MAX, kDisc, *ScannedPair(4));
+        if (!c.open) memo.Close();
+        auto pair = std::make_unique<PairTestState>();
+        EXPECT_EQ(memo.Recall(c.epoch, c.slot, c.footprint, *pair), c.recalled) << c.what;
+    }
+    // Nothing is kept while closed.
+    LandscapeScanMemo memo;
+    memo.Keep(7, 3, kDisc, *ScannedPair(4));
+    memo.Open();
+    auto pair = std::make_unique<PairTestState>();
+    EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
+}
