@@ -345,8 +345,10 @@ TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
     EXPECT_GT(losses["RustBuckets"], losses["MudLarks"]);
 
     const std::string reports = ReportsOfTheMatch(checked);
-    // Nor does a payload of the computer's pools take the input key of one of the match's.
+    // Nor does a search fill the world simulation's snapshot table, nor a payload of the
+    // computer's pools take the input key of one of the match's.
     for (const char* pszReport : {"Avatar created or destroyed during the simulation", "File=StoryReader", "File=StoryArchive",
+                                  "too many objects snapshotted", "too much data to snapshot",
                                   "g_Links.Search(Key, 0) == Linker::kResult_KeyNotFound"})
         EXPECT_EQ(reports.find(pszReport), std::string::npos) << pszReport;
 }
