@@ -492,8 +492,9 @@ void Landscape3D::SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
     const size_t width = static_cast<size_t>(x1 - x0);
     std::vector<float> smoothed(width * static_cast<size_t>(y1 - y0));
     // The front depths of the range and the ring around it, as ReadFrontDepth answers them: each
-    // pass reads every vertex seven times, and the ring does not change. A pass's written depth
-    // is kept as the vertex stores it, so the next pass reads what it would read from the vertex.
+    // pass reads every vertex seven times, and the ring does not change. A pass's depth is kept as
+    // the vertex would store it, so the next pass reads what it would read from the vertex; only
+    // the last pass's depths reach the vertices, since nothing reads them between the passes.
     const int32_t gridWidth = x1 - x0 + 2;
     std::vector<float> depths(static_cast<size_t>(gridWidth) * static_cast<size_t>(y1 - y0 + 2));
     const auto at = [&](int32_t x, int32_t y) -> float& {
@@ -501,7 +502,8 @@ void Landscape3D::SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
     };
     for (int32_t y = y0 - 1; y <= y1; ++y)
         for (int32_t x = x0 - 1; x <= x1; ++x) at(x, y) = ReadFrontDepth(x, y);
-    for (int pass = 0; pass < 5; ++pass) {
+    constexpr int kPasses = 5;
+    for (int pass = 0; pass < kPasses; ++pass) {
         for (int32_t y = y0; y < y1; ++y) {
             // The rows above and below meet this row's vertex at two columns of the staggered lattice.
             const int32_t left = (y & 1) == 0 ? 0 : -1;
@@ -515,7 +517,7 @@ void Landscape3D::SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
         for (int32_t y = y0; y < y1; ++y)
             for (int32_t x = x0; x < x1; ++x) {
                 const float depth = smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)];
-                WriteFrontDepth(x, y, depth);
+                if (pass == kPasses - 1) WriteFrontDepth(x, y, depth);
                 at(x, y) = static_cast<float>(LandscapeFixed(depth)) / kVertexScale;
             }
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -120,6 +121,10 @@ void Landscape3D::UpdateTextureRegion(int32_t x0, int32_t y0, int32_t x1, int32_
     y1 = std::clamp(y1, 0, m_nResY);
     const int32_t H = MapH();
     const SpanNode emptyNode = MakeEmptyLandscapeNode();
+    // A texel samples every second column and row of the front map: the samples of one texel
+    // and the next lie two entries and two rows apart.
+    const uint16_t* pFront = m_FrontMap.data();
+    const ptrdiff_t sampleRow = 2 * static_cast<ptrdiff_t>(MapW());
 
     for (int32_t x = x0; x < x1; ++x) {
         LandscapeSpanCursor cursors[7];
@@ -155,13 +160,16 @@ void Landscape3D::UpdateTextureRegion(int32_t x0, int32_t y0, int32_t x1, int32_
                 coverage = sum * 255 / 49;
             }
 
-            const int32_t h0 = Front(2 * x, 2 * y) & kDepthMask;
+            const uint16_t* pCentre = pFront + y * sampleRow + 2 * static_cast<ptrdiff_t>(x);
+            const int32_t h0 = *pCentre & kDepthMask;
             uint32_t mark = 0;
             float gx = 0.0f, gy = 0.0f, gz = 1.0f;
+            const int32_t dyFirst = std::max(-y, -3), dyEnd = std::min(m_nResY - y, 4);
             for (int32_t dx = std::max(-x, -3); dx < std::min(m_nResX - x, 4); ++dx) {
-                for (int32_t dy = std::max(-y, -3); dy < std::min(m_nResY - y, 4); ++dy) {
+                const uint16_t* pColumn = pCentre + 2 * dx;
+                for (int32_t dy = dyFirst; dy < dyEnd; ++dy) {
                     if (dx == 0 && dy == 0) continue;
-                    const uint16_t sample = Front(2 * x + 2 * dx, 2 * y + 2 * dy);
+                    const uint16_t sample = pColumn[dy * sampleRow];
                     if ((sample & kCarvedSampleBit) != 0) mark += 5;
                     const float d = -static_cast<float>((sample & kDepthMask) - h0) * scale;
                     gx += d * kLandscapeNormalKernel[dx + 3];
