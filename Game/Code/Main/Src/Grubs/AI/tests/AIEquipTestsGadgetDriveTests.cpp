@@ -5,6 +5,7 @@
 
 #include "Grubs/AI/benchmarks/AIShotWorld.h"
 
+#include "Grubs/AI/AICommands.h"
 #include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIVicinityExplorer.h"
@@ -13,6 +14,7 @@
 #include "Grubs/Gadgets/BaseballBatGadget.h"
 #include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
@@ -91,7 +93,8 @@ protected:
     static inline QelClass* const kGadgetClasses[] = {
         &AimAngleHelper::c_class,   &TargetHelper::c_class,      &NullGadget::c_class,        &ShotgunGadget::c_class,
         &AutomaticFireGadget::c_class, &BaseballBatGadget::c_class, &ProdGadget::c_class,      &RisingPunchGadget::c_class,
-        &BombDropGadget::c_class,   &AirStrikePayload::c_class,  &NapalmStrikePayload::c_class, &WaterStrikePayload::c_class};
+        &BombDropGadget::c_class,   &AirStrikePayload::c_class,  &NapalmStrikePayload::c_class, &WaterStrikePayload::c_class,
+        &MagnetTossGadget::c_class};
 
     void SetUp() override
     {
@@ -112,7 +115,7 @@ protected:
         shots->world.stats->Setup();
         // Plenty of each: none is scarce to the shot's score.
         for (const uint32_t uEquip : {kEquip_Shotgun, kEquip_Uzi, kEquip_BaseballBat, kEquip_Prod, kEquip_RisingPunch,
-                                      kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike})
+                                      kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike, kEquip_Electromagnet})
             shots->world.teams->SetAmmo(0, uEquip, 255);
         // The gadgets' table from channel to input is built anew from this world's channels.
         BaseGadget::ForgetInputChannels();
@@ -437,6 +440,51 @@ TEST_F(AIGadgetDriveTest, AStrikeThatIsNotDroppedOrDoesNotLandIsGivenUp)
         for (uint32_t n = 0; n < pPools->GetPoolSize(kPayload_AirStrike); ++n)
             EXPECT_FALSE(pPools->GetPoolEntry(kPayload_AirStrike, n)->IsInPlay()) << n;
     }
+}
+
+// The magnet's mode in the shot the computer carries out: one press of FuseNext, released an
+// update later, switches the held magnet when its mode is not the shot's; a gadget with no mode
+// (the shotgun) is left alone.
+TEST_F(AIGadgetDriveTest, TheShotSwitchesTheHeldMagnetOverOnlyWhenItsModeIsNotTheShots)
+{
+    using Codes = std::vector<uint32_t>;
+    const Codes kSwitch = {kAICommand_Pad_PressFuseNext, kAICommand_Wait_OneUpdate, kAICommand_Pad_ReleaseFuseNext};
+    const struct
+    {
+        uint32_t uEquip;
+        bool bHeldMode;
+        uint32_t uShotMode;
+        Codes pushed;  // from the top
+    } cases[] = {
+        {kEquip_Electromagnet, false, 0, {}},
+        {kEquip_Electromagnet, false, 1, kSwitch},
+        {kEquip_Electromagnet, true, 1, {}},
+        {kEquip_Electromagnet, true, 0, kSwitch},
+        {kEquip_Shotgun, false, 1, {}},
+    };
+    AIProcessor& processor = shots->Processor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uEquip) + " " + std::to_string(c.bHeldMode) + " " + std::to_string(c.uShotMode));
+        gadgets->AllowSelect();
+        shots->GrubAt(0).SetEquip(static_cast<int32_t>(c.uEquip));
+        BaseGadget* pHeld = gadgets->GetCurrentGadget();
+        ASSERT_NE(pHeld, nullptr);
+        auto* pToss = dynamic_cast<TossGadget*>(pHeld);
+        ASSERT_EQ(pToss != nullptr, c.uEquip == kEquip_Electromagnet);
+        if (pToss) pToss->SetMode(c.bHeldMode);
+        ShotRecord shot;
+        shot.EquipID = c.uEquip;
+        shot.uExtraB = c.uShotMode;
+        Search().SetSelectedShot(&shot);
+        processor.GetStack().Clear();
+        processor.GetStack().Push(kAICommand_Shot_SetElectromagnetMode);
+        processor.RealtimeUpdate();
+        Codes pushed;
+        for (int32_t n = 0; n < processor.GetStack().GetCount(); ++n) pushed.push_back(processor.GetStack().Peek(-n));
+        EXPECT_EQ(pushed, c.pushed);
+        Search().SetSelectedShot(nullptr);
+    }
+    for (const std::string& check : Checks()) ADD_FAILURE() << check;
 }
 
 }  // namespace
