@@ -30,11 +30,26 @@ void PutPixel(uint8_t* pPixel, uint32_t uArgb)
     pPixel[3] = static_cast<uint8_t>(uArgb >> 24);
 }
 
+// A cell's place on its page: the cell and, right of it and below it, a clear gutter texel, so
+// that a glyph drawn with filtering blends its edge with the clear pixel and never with the rim
+// of the glyph beside it (a blank drew a thin bar of its neighbour's rim). The page's first row
+// and column border the gutters of its last ones, so a wrapping sampler finds the clear pixel
+// there too.
+uint32_t SlotWidth(const GlyphSheet& sheet)
+{
+    return sheet.uCellWidth + 1;
+}
+
+uint32_t SlotHeight(const GlyphSheet& sheet)
+{
+    return sheet.uCellHeight + 1;
+}
+
 // The page's image: its glyphs' cells, 16 across from the top left.
 QelPtr<XImage> DrawPage(const GlyphSheet& sheet, size_t nFirst, uint32_t uCount, uint32_t uPageRows)
 {
-    const uint32_t uWidth = kCellsAcross * sheet.uCellWidth;
-    const uint32_t uHeight = uPageRows * sheet.uCellHeight;
+    const uint32_t uWidth = kCellsAcross * SlotWidth(sheet);
+    const uint32_t uHeight = uPageRows * SlotHeight(sheet);
     QelPtr<XImage> pImage = new XImage;
     pImage->SetFormat(kImageFormat_A8R8G8B8);
     pImage->SetWidth(static_cast<uint16_t>(uWidth));
@@ -50,7 +65,7 @@ QelPtr<XImage> DrawPage(const GlyphSheet& sheet, size_t nFirst, uint32_t uCount,
         const GlyphCell& glyph = sheet.glyphs[nFirst + g];
         if (glyph.pixels.empty()) continue;
         // Rows are kept bottom first: the page's top row of cells, and each cell's top row, last.
-        const uint32_t x0 = g % kCellsAcross * sheet.uCellWidth, y0 = g / kCellsAcross * sheet.uCellHeight;
+        const uint32_t x0 = g % kCellsAcross * SlotWidth(sheet), y0 = g / kCellsAcross * SlotHeight(sheet);
         for (uint32_t y = 0; y < sheet.uCellHeight; ++y)
             for (uint32_t x = 0; x < sheet.uCellWidth; ++x)
                 PutPixel(pBytes + ((uHeight - 1 - (y0 + y)) * uWidth + x0 + x) * 4, glyph.pixels[y * sheet.uCellWidth + x]);
@@ -76,8 +91,8 @@ QelPtr<XPsMultiTexFontPage> MakePage(const GlyphSheet& sheet, size_t nFirst, uin
     const float fUnit = static_cast<float>(sheet.uCellHeight);
     // A cell's edges from whole pixels: a fraction added row by row drifts, and with 7, 13 or 15
     // rows the last row's edge passed the image's.
-    const auto edge = [](uint32_t uCell, uint32_t uCellSize, uint32_t uImageSize) {
-        return static_cast<float>(uCell * uCellSize) / static_cast<float>(uImageSize);
+    const auto edge = [](uint32_t uPixel, uint32_t uImageSize) {
+        return static_cast<float>(uPixel) / static_cast<float>(uImageSize);
     };
     uint16_t* pCodes = pPage->EditCharacterMap(uCount);
     XCoord2f* pCoords = pPage->EditGlyphCoords(uCount);
@@ -89,13 +104,12 @@ QelPtr<XPsMultiTexFontPage> MakePage(const GlyphSheet& sheet, size_t nFirst, uin
         pCodes[g] = glyph.uCode;
         // Glyph rectangles are measured from the page's top (XFontGlyphRect turns them over).
         const uint32_t uColumn = g % kCellsAcross, uRow = g / kCellsAcross;
-        const float fLeft = edge(uColumn, sheet.uCellWidth, pImage->GetWidth());
-        const float fTop = edge(uRow, sheet.uCellHeight, pImage->GetHeight());
+        const uint32_t uLeft = uColumn * SlotWidth(sheet), uTop = uRow * SlotHeight(sheet);
+        const float fLeft = edge(uLeft, pImage->GetWidth());
+        const float fTop = edge(uTop, pImage->GetHeight());
         pCoords[g] = {fLeft, fTop};
-        // Edges of neighbouring cells lie within a factor of 2, so these differences are exact and
-        // the position plus the size is the next edge itself.
-        pSizes[g] = {edge(uColumn + 1, sheet.uCellWidth, pImage->GetWidth()) - fLeft,
-                     edge(uRow + 1, sheet.uCellHeight, pImage->GetHeight()) - fTop};
+        pSizes[g] = {edge(uLeft + sheet.uCellWidth, pImage->GetWidth()) - fLeft,
+                     edge(uTop + sheet.uCellHeight, pImage->GetHeight()) - fTop};
         // Sprites are drawn around their position, out to their size either way: the bearing is
         // the cell's middle from the pen on the baseline.
         pBearings[g] = {(glyph.fBearing + 0.5f * static_cast<float>(sheet.uCellWidth)) / fUnit,
@@ -118,7 +132,7 @@ QelPtr<XPsMultiTexFont> BuildGlyphPages(const GlyphSheet& sheet, std::string& er
     const uint32_t uPageRows =
         static_cast<uint32_t>((std::min<size_t>(sheet.glyphs.size(), kGlyphsPerPage) + kCellsAcross - 1) / kCellsAcross);
     const uint64_t nPages = (sheet.glyphs.size() + kGlyphsPerPage - 1) / kGlyphsPerPage;
-    const uint64_t nPixels = nPages * kCellsAcross * sheet.uCellWidth * uPageRows * sheet.uCellHeight;
+    const uint64_t nPixels = nPages * kCellsAcross * SlotWidth(sheet) * uPageRows * SlotHeight(sheet);
     if (nPixels > GlyphPageLimits::kMaxPagePixels) {
         error = "the font's pages would hold " + std::to_string(nPixels) + " pixels, more than " +
                 std::to_string(GlyphPageLimits::kMaxPagePixels) + ": fewer glyphs or smaller cells";

@@ -3,8 +3,9 @@
 // fonts of glyph sources (Content/FontContent.h) and the faces rasterised at build time
 // (Content/FontRaster.h) both come here.
 //
-// The glyphs go onto pages of 256, 16 cells across, as A8R8G8B8 images in glyph order; the font's
-// first glyph is the one a character without a glyph shows. The font's unit is the cell height:
+// The glyphs go onto pages of 256, 16 cells across, as A8R8G8B8 images in glyph order, each cell
+// with a clear texel right of it and below it, so that filtering never blends one glyph's pixels
+// into another's; the font's first glyph is the one a character without a glyph shows. The font's unit is the cell height:
 // advances, bearings, sizes, the ascent and descent are measured in it. Glyphs draw as sprites do,
 // around their position out to their size in each direction, so a glyph's bearing is its cell's
 // middle from the pen on the baseline and its size at the design scale is half the cell; a cell's

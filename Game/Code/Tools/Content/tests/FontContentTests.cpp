@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,13 +74,14 @@ TEST_F(FontContentEngine, AFontMeasuresInCellHeights)
     EXPECT_FLOAT_EQ(h.size.y * scale.y, 0.5f);
 
     // The '?' is drawn in the first cell of the page: its top row is "##.", opaque white ink on
-    // transparent white, in the image's last row (images keep their rows bottom first).
+    // transparent white, in the image's last row (images keep their rows bottom first). Each cell
+    // has a clear texel right of it and below it.
     XPsMultiTexFontPage* pPage = pFont->GetPage(0);
     XImage* pImage = pPage->GetTexture(0)->GetTextureMap()->GetTexture();
     ASSERT_NE(pImage, nullptr);
-    EXPECT_EQ(pImage->GetWidth(), 48u);
-    EXPECT_EQ(pImage->GetHeight(), 4u);
-    const uint8_t* pTopRow = pImage->GetWritableData() + 3 * 48 * 4;
+    EXPECT_EQ(pImage->GetWidth(), 64u);
+    EXPECT_EQ(pImage->GetHeight(), 5u);
+    const uint8_t* pTopRow = pImage->GetWritableData() + 4 * 64 * 4;
     EXPECT_EQ(pTopRow[3], 0xFF);
     EXPECT_EQ(pTopRow[2 * 4 + 3], 0x00);
     EXPECT_EQ(pTopRow[2 * 4 + 0], 0xFF);
@@ -114,31 +118,64 @@ GlyphSheet BlankSheet(uint32_t uGlyphs, uint32_t uCellWidth, uint32_t uCellHeigh
     return sheet;
 }
 
-// Each cell's edges are its whole-pixel edges over the image's size, so neighbouring cells meet
-// exactly and the last row ends on the image's edge, whatever the number of rows (1/7 of the
-// height, added up, went past it).
-TEST(GlyphPages, CellsMeetExactlyAndStayInsideThePageForEveryRowCount)
+// Each cell's edges are its whole-pixel edges over the image's size, whatever the number of rows
+// (1/7 of the height, added up, went past the image's edge), and a clear texel stands between any
+// two cells, across the page's edges too (a sampler may wrap): a glyph drawn with filtering
+// blends its edge with the clear pixel, never with the rim of the glyph beside it, which drew a
+// thin bar at the edge of every blank.
+TEST(GlyphPages, EveryCellStandsInsideThePageWithAClearTexelBetweenItAndTheNext)
 {
+    constexpr uint32_t kInk = 0xFF102030, kClear = 0x00FFFFFF;
     for (uint32_t uRows = 1; uRows <= 16; ++uRows) {
         for (uint32_t uCellHeight : {1u, 3u, 10u, 23u}) {
             SCOPED_TRACE(testing::Message() << uRows << " rows of cells " << uCellHeight << " high");
+            // Every cell inked to its edges, as a rimmed glyph's widest cells are.
+            GlyphSheet sheet = BlankSheet(16 * (uRows - 1) + 1, 5, uCellHeight);
+            for (GlyphCell& glyph : sheet.glyphs) glyph.pixels.assign(size_t{5} * uCellHeight, kInk);
             std::string error;
-            QelPtr<XPsMultiTexFont> pFont = BuildGlyphPages(BlankSheet(16 * (uRows - 1) + 1, 5, uCellHeight), error);
+            QelPtr<XPsMultiTexFont> pFont = BuildGlyphPages(sheet, error);
             ASSERT_NE(pFont, nullptr) << error;
             XPsMultiTexFontPage* pPage = pFont->GetPage(0);
-            const float fHeight = static_cast<float>(uRows * uCellHeight);
+            XImage* pImage = pPage->GetTexture(0)->GetTextureMap()->GetTexture();
+            ASSERT_NE(pImage, nullptr);
+            const uint32_t uWidth = pImage->GetWidth(), uHeight = pImage->GetHeight();
+            // Which cell covers each texel (-1: none), from the glyph rectangles (v up from the
+            // image's bottom, as its rows are kept).
+            std::vector<int32_t> owner(size_t{uWidth} * uHeight, -1);
             for (uint32_t g = 0; g < pPage->GetCharacterMapCount(); ++g) {
                 XFontRect rect{};
                 ASSERT_TRUE(pPage->GetGlyphRect(g, &rect));
-                const uint32_t uRow = g / 16, uColumn = g % 16;
-                EXPECT_EQ(rect.v1, 1.0f - static_cast<float>(uRow * uCellHeight) / fHeight) << g;
-                EXPECT_EQ(rect.v0, 1.0f - static_cast<float>((uRow + 1) * uCellHeight) / fHeight) << g;
-                EXPECT_EQ(rect.u0, static_cast<float>(uColumn) / 16.0f) << g;
-                EXPECT_EQ(rect.u1, static_cast<float>(uColumn + 1) / 16.0f) << g;
+                ASSERT_GE(rect.u0, 0.0f);
+                ASSERT_LE(rect.u1, 1.0f);
+                ASSERT_GE(rect.v0, 0.0f);
+                ASSERT_LE(rect.v1, 1.0f);
+                // The cell's size in texels (a difference of two edges, so not to the last bit).
+                EXPECT_NEAR((rect.u1 - rect.u0) * static_cast<float>(uWidth), 5.0f, 1e-3f) << g;
+                EXPECT_NEAR((rect.v1 - rect.v0) * static_cast<float>(uHeight), static_cast<float>(uCellHeight), 1e-3f) << g;
+                // The texels whose centres the rectangle holds.
+                const auto first = [](float f, uint32_t uSize) { return static_cast<uint32_t>(std::lround(f * static_cast<float>(uSize))); };
+                for (uint32_t y = first(rect.v0, uHeight); y < first(rect.v1, uHeight); ++y)
+                    for (uint32_t x = first(rect.u0, uWidth); x < first(rect.u1, uWidth); ++x) {
+                        ASSERT_EQ(owner[size_t{y} * uWidth + x], -1) << "cells overlap at " << x << ", " << y;
+                        owner[size_t{y} * uWidth + x] = static_cast<int32_t>(g);
+                    }
             }
-            XFontRect last{};
-            ASSERT_TRUE(pPage->GetGlyphRect(pPage->GetCharacterMapCount() - 1, &last));
-            EXPECT_EQ(last.v0, 0.0f) << "the last row ends on the image's bottom";
+            const uint8_t* pBytes = pImage->GetWritableData();
+            const auto argb = [&](uint32_t x, uint32_t y) {
+                const uint8_t* p = pBytes + (size_t{y} * uWidth + x) * 4;
+                return uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+            };
+            for (uint32_t y = 0; y < uHeight; ++y)
+                for (uint32_t x = 0; x < uWidth; ++x) {
+                    const int32_t nOwner = owner[size_t{y} * uWidth + x];
+                    ASSERT_EQ(argb(x, y), nOwner >= 0 ? kInk : kClear) << "texel " << x << ", " << y;
+                    if (nOwner < 0) continue;
+                    // What filtering reads beside a cell's texel is its own cell or the clear pixel.
+                    for (const auto& [dx, dy] : {std::pair{1u, 0u}, std::pair{uWidth - 1, 0u}, std::pair{0u, 1u}, std::pair{0u, uHeight - 1}}) {
+                        const int32_t nNext = owner[size_t{(y + dy) % uHeight} * uWidth + (x + dx) % uWidth];
+                        ASSERT_TRUE(nNext == nOwner || nNext < 0) << "cells " << nOwner << " and " << nNext << " meet at " << x << ", " << y;
+                    }
+                }
         }
     }
 }
@@ -153,11 +190,12 @@ TEST(GlyphPages, PagesBeyondTheirPixelBoundAreRefused)
         bool bMade;
     } cases[] = {
         {256, 64, true},         // a full page of the largest cells
-        {4096, 64, true},        // sixteen of them: the bound itself
-        {4097, 64, false},       // a seventeenth page
+        {4096, 63, true},        // sixteen pages of cells that take 64 x 64 with their gutters: the bound itself
+        {4096, 64, false},
+        {4097, 63, false},       // a seventeenth page
         {65280, 64, false},      // the most glyphs in the largest cells
-        {65280, 17, false},
-        {65280, 16, true},       // the most glyphs, just within the bound
+        {65280, 16, false},
+        {65280, 15, true},       // the most glyphs, just within the bound
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.uGlyphs << " glyphs of " << c.uCellSize);

@@ -25,6 +25,7 @@
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/TaskMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Landscape/LandGen.h"
 #include "Grubs/Landscape/LandscapeMan.h"
 #include "Grubs/Landscape/SmokeEffect.h"
@@ -333,6 +334,8 @@ void BaseRoundLogic::AwardRoundWin(int32_t nAlliance)
 void BaseRoundLogic::Update_RoundOver()
 {
     if (GameApp* pApp = GameApp::Get()) pApp->AddRoundPlayed();
+    // The round's results are shown over the world: its name plates, health and clock go.
+    if (HudMan* pHud = HudMan::GetInstance()) pHud->SetVisible(false);
     const BaseRoundStats* pRound = BaseRoundStats::GetInstance();
     const int32_t nWinner = pRound ? pRound->GetWinningAlliance() : -1;
     const bool bWinner = nWinner >= 0 && static_cast<uint32_t>(nWinner) < MatchSpec::GetNumAlliances();
@@ -428,6 +431,7 @@ void BaseRoundLogic::Update_EndScreen()
             }
             m_live.m_tCamZoomReqId = -1;
             m_live.m_tCamTypeReqId = -1;
+            if (HudMan* pHud = HudMan::GetInstance()) pHud->SetVisible(true);
             return;
         }
         pMatch->SetScreenFlagA(1);

@@ -13,7 +13,10 @@ void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])
 
 }  // namespace
 
-LandscapeScanMemo::LandscapeScanMemo() : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX)) {}
+LandscapeScanMemo::LandscapeScanMemo()
+    : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX)), m_pNormals(std::make_unique<NormalEntry[]>(AVATARS_MAX * kNormalsPerSlot))
+{
+}
 
 bool LandscapeScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
 {
@@ -39,4 +42,21 @@ void LandscapeScanMemo::Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& f
     uint32_t indices[3];
     ChosenSamples(entry.uWritten, indices);
     for (uint32_t i = 0; i < 3; ++i) entry.samples[i] = pair.m_Samples[indices[i]];
+}
+
+bool LandscapeScanMemo::RecallNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample,
+                                     XVector2f& vNormal) const
+{
+    if (!m_bOpen || uSlot >= AVATARS_MAX || uWhich >= kNormalsPerSlot) return false;
+    const NormalEntry& entry = m_pNormals[uSlot * kNormalsPerSlot + uWhich];
+    if (entry.uEpoch != uEpoch || entry.nColumn != sample.nColumn || entry.nRow != sample.nRow) return false;
+    vNormal = entry.vNormal;
+    return true;
+}
+
+void LandscapeScanMemo::KeepNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample,
+                                   const XVector2f& vNormal)
+{
+    if (!m_bOpen || uSlot >= AVATARS_MAX || uWhich >= kNormalsPerSlot) return;
+    m_pNormals[uSlot * kNormalsPerSlot + uWhich] = {uEpoch, sample.nColumn, sample.nRow, vNormal};
 }

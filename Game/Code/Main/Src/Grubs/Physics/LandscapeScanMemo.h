@@ -3,7 +3,10 @@
 // the landscape walks every column of its pixel footprint for the spans it meets; what it finds
 // depends only on the footprint and the landscape. A resting body tests the same footprint round
 // after round, so each slot keeps its last scan: the count of samples and the three a hook reads
-// (the first, the last and the middle one kept).
+// (the first, the last and the middle one kept). A box's hook asks the landscape for its normal at
+// the first and the last of them; a normal the land alone gives (one that is not degenerate, which
+// would take the box's velocity) depends only on the sample's pixel, so each slot keeps those two
+// as well.
 //
 // The landscape changes only outside the step or through a contact handler; the step's pair memo
 // starts a new epoch for both, and an entry holds only for the epoch it was made in, and only
@@ -11,6 +14,8 @@
 
 #include "Grubs/Physics/PairTestState.h"
 #include "Grubs/Physics/PhysicsDefs.h"
+
+#include "XMath/XVector2.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +48,12 @@ public:
     // Keeps the pair's samples as the slot's scan of the footprint in this epoch.
     void Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair);
 
+    // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
+    // uWhich (0 or 1) in this epoch; false when there is none.
+    bool RecallNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, XVector2f& vNormal) const;
+    // Keeps a normal the land alone gave at the sample's pixel as the slot's normal uWhich.
+    void KeepNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vNormal);
+
 private:
     struct Entry
     {
@@ -54,6 +65,16 @@ private:
         PenetrationSample samples[3] = {};
     };
 
+    struct NormalEntry
+    {
+        uint64_t uEpoch = 0;
+        int32_t nColumn = 0;
+        int32_t nRow = 0;
+        XVector2f vNormal = {0.0f, 0.0f};
+    };
+    static constexpr uint32_t kNormalsPerSlot = 2;
+
     bool m_bOpen = false;
     std::unique_ptr<Entry[]> m_pEntries;
+    std::unique_ptr<NormalEntry[]> m_pNormals;
 };

@@ -1,5 +1,6 @@
 #include "Grubs/Physics/PenetrationHooks.h"
 
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PhysicsMan.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -41,6 +42,20 @@ bool HookLandscapeNormal(const BaseLandscape& landscape, const PairTestState& pa
     return !bDegenerate;
 }
 
+// The land's own normal at a box sample's pixel, false where the land cancels out. A resting box
+// meets the same pixels round after round: the step keeps the normals its slot was given.
+bool HookBoxLandNormal(PhysicsMan& man, const BaseLandscape& landscape, const PairTestState& pair, uint32_t uWhich,
+                       const PenetrationSample& sample, const XVector2f& vPoint, XVector2f& vNormal)
+{
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
+    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint32_t uSlot = pair.m_uA[pair.m_bSwap ? 1 : 0];
+    if (scans.RecallNormal(uEpoch, uSlot, uWhich, sample, vNormal)) return true;
+    if (!HookLandscapeNormal(landscape, pair, vPoint, vNormal)) return false;
+    scans.KeepNormal(uEpoch, uSlot, uWhich, sample, vNormal);
+    return true;
+}
+
 }  // namespace
 
 void HookCircleLandscape(PhysicsMan& man)
@@ -80,7 +95,7 @@ void HookBoxLandscape(PhysicsMan& man)
         const PenetrationSample& sample = pair.m_Samples[indices[i]];
         const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
         XVector2f vCollisionNormal;
-        if (!HookLandscapeNormal(*pLandscape, pair, vPoint, vCollisionNormal)) {
+        if (!HookBoxLandNormal(man, *pLandscape, pair, i, sample, vPoint, vCollisionNormal)) {
             vCollisionNormal = {box.m_vPos.x - vPoint.x, box.m_vPos.y - vPoint.y};
             if (vCollisionNormal.x * vCollisionNormal.x + vCollisionNormal.y * vCollisionNormal.y > 0.0f) {
                 vCollisionNormal.Normalize();

@@ -62,11 +62,21 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
     const bool bAny = m_nPenetrationCount > 0;
     if (!bSim) m_nContactsProcessed += static_cast<int32_t>(m_nPenetrationCount);
 
+    // A pair's records share their inverse masses and inertias: the impulses change velocities and
+    // spins only, so only a handler, which may change anything, or another partner needs them anew.
+    uint16_t uInversesOf = kPAI_Invalid;
+    float fInverseMass[2] = {0.0f, 0.0f};
+    float fInverseInertia[2] = {0.0f, 0.0f};
     while (m_nPenetrationCount > 0) {
         Penetration& record = m_Penetrations[--m_nPenetrationCount];
         const uint16_t uB = record.m_Partner.GetIdent();
         if (uB >= AVATARS_MAX) continue;
         PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
+        if (uB != uInversesOf) {
+            InverseMasses(a, b, fInverseMass[0], fInverseMass[1]);
+            InverseInertias(a, b, fInverseInertia[0], fInverseInertia[1]);
+            uInversesOf = uB;
+        }
 
         const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
         const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
@@ -76,8 +86,10 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
         const XVector2f n = record.m_vNormal;
         const float vn = ResponseDot(n, rel);
         record.m_fNormalSpeed = -vn;
-        InverseMasses(a, b, record.m_fInverseMass[0], record.m_fInverseMass[1]);
-        InverseInertias(a, b, record.m_fInverseInertia[0], record.m_fInverseInertia[1]);
+        record.m_fInverseMass[0] = fInverseMass[0];
+        record.m_fInverseMass[1] = fInverseMass[1];
+        record.m_fInverseInertia[0] = fInverseInertia[0];
+        record.m_fInverseInertia[1] = fInverseInertia[1];
         record.m_fElasticity[0] = a.m_fElasticity;
         record.m_fElasticity[1] = b.m_fElasticity;
         record.m_fFriction[0] = a.m_fCurFriction;
@@ -87,6 +99,7 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             if (check.uSwap) SwapPenetration(*this, record);
             record.m_nStepMode = m_nStepMode;
             if (OfferToHandler(check.pHandler, record)) return true;
+            uInversesOf = kPAI_Invalid;
             if (check.uSwap) SwapPenetration(*this, record);
         }
         if (bSim) {

@@ -24,6 +24,7 @@
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
+#include "Grubs/Hud/HudMan.h"
 #include "Grubs/Landscape/LandGenData.h"
 #include "Grubs/Landscape/PreviewLandData.h"
 #include "Grubs/Landscape/RandomLandscape.h"
@@ -746,6 +747,20 @@ TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissi
         matchStats = nullptr;
         EXPECT_EQ(AIMan::GetInstance(), nullptr) << "the service goes with the round";
     }
+}
+
+// The round's results are shown over the world it leaves on the screen: from the round's end the
+// HUD (the creatures' name plates and health, the clock) shows nothing through them.
+TEST_F(RoundLogicTest, TheHudGoesWhenTheRoundIsOver)
+{
+    ProvideClass(&HudMan::c_class);
+    MakeRound();
+    PlayToVerdict(kSignal_Done);
+    const HudMan* pHud = HudMan::GetInstance();
+    ASSERT_TRUE(pHud);
+    EXPECT_TRUE(pHud->IsVisible()) << "the HUD is up while the round plays";
+    RunTo(BaseRoundLogic::kUpdate_EndScreen);
+    EXPECT_FALSE(pHud->IsVisible());
 }
 
 // The teams' speech banks are loaded with the round's world and unloaded when the round is killed.

@@ -83,3 +83,52 @@ TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
     auto pair = std::make_unique<PairTestState>();
     EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
 }
+
+// A box's normal of the land holds only for its slot, its place among the two the hook reads,
+// the sample's pixel and the epoch, and only while the memo is open.
+TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndEpochWhileOpen)
+{
+    const PenetrationSample kSample = {40, 100, 100, 0};
+    const XVector2f kNormal = {0.6f, -0.8f};
+    struct Case
+    {
+        const char* what;
+        uint64_t epoch;
+        uint32_t slot;
+        uint32_t which;
+        PenetrationSample sample;
+        bool open;
+        bool recalled;
+    } cases[] = {
+        {"the same", 7, 3, 1, kSample, true, true},
+        {"another second row, which the box hook does not read", 7, 3, 1, {40, 100, 101, 0}, true, true},
+        {"a later epoch", 8, 3, 1, kSample, true, false},
+        {"another slot", 7, 4, 1, kSample, true, false},
+        {"the other sample", 7, 3, 0, kSample, true, false},
+        {"another column", 7, 3, 1, {41, 100, 100, 0}, true, false},
+        {"another row", 7, 3, 1, {40, 99, 100, 0}, true, false},
+        {"closed", 7, 3, 1, kSample, false, false},
+        {"a slot outside the pool", 7, AVATARS_MAX, 1, kSample, true, false},
+        {"a third sample", 7, 3, 2, kSample, true, false},
+    };
+    for (const Case& c : cases) {
+        LandscapeScanMemo memo;
+        memo.Open();
+        memo.KeepNormal(7, 3, 1, kSample, kNormal);
+        memo.KeepNormal(7, AVATARS_MAX, 1, kSample, kNormal);
+        memo.KeepNormal(7, 3, 2, kSample, kNormal);
+        if (!c.open) memo.Close();
+        XVector2f recalled = {9.0f, 9.0f};
+        ASSERT_EQ(memo.RecallNormal(c.epoch, c.slot, c.which, c.sample, recalled), c.recalled) << c.what;
+        if (c.recalled) {
+            EXPECT_EQ(recalled.x, kNormal.x) << c.what;
+            EXPECT_EQ(recalled.y, kNormal.y) << c.what;
+        }
+    }
+    // Nothing is kept while closed.
+    LandscapeScanMemo memo;
+    memo.KeepNormal(7, 3, 1, kSample, kNormal);
+    memo.Open();
+    XVector2f recalled;
+    EXPECT_FALSE(memo.RecallNormal(7, 3, 1, kSample, recalled));
+}
