@@ -680,21 +680,19 @@ std::set<std::string> ListedReports(const std::string& path)
 // that hurts neither of the two shielded creatures left, and the surrender that ends the match.
 // Every turn plays back from its replay to the hash it ended with, and the reports are exactly
 // those of the arsenal's list (no gadget or payload is missing from the program); drawn (one pass
-// in 500, at a small size), the match prints the same lines. The three runs are whole matches of
-// 66 turns: they go side by side, each in a folder of its own.
+// in 500, at a small size), the match prints the same lines. The checked run is the drawn one: its
+// lines are the plain run's only if neither the playbacks nor the drawing changed the match. The
+// two runs are whole matches of 66 turns: they go side by side, each in a folder of its own.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const RunFolder checkedFolder;
-    const RunFolder drawnFolder;
-    std::future<MatchRun> checking =
-        std::async(std::launch::async, [&] { return checkedFolder.Run({"--check-replay", c_scripts + "arsenal.match"}); });
-    std::future<MatchRun> drawing = std::async(std::launch::async, [&] {
-        return drawnFolder.Run({"--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
+    std::future<MatchRun> checking = std::async(std::launch::async, [&] {
+        return checkedFolder.Run(
+            {"--check-replay", "--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
     });
     const MatchRun plain = folder.Run({"--explosions", c_scripts + "arsenal.match"});
     const MatchRun checked = checking.get();
-    const MatchRun drawn = drawing.get();
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
     ASSERT_EQ(lines.size(), 66u) << plain.err;
@@ -805,10 +803,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
 
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(TurnLines(checked), lines) << "drawing and the playbacks change nothing: " << checked.err;
     EXPECT_EQ(DistinctReports(checked), ListedReports(c_scripts + "arsenal.reports"));
-    EXPECT_EQ(drawn.status, 0) << LastReport(drawn);
-    EXPECT_EQ(TurnLines(drawn), lines) << "drawing changes nothing";
 }
 
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
