@@ -9,6 +9,8 @@
 
 #include "media/XAnimCurve.h"
 
+#include "QelScript/Datum.h"
+
 #include "XS/IXAnimation.h"
 #include "XS/IXGraphSet.h"
 #include "XS/IXSearchAction.h"
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -392,6 +395,66 @@ TEST_F(MeshContentTest, DescriptionsThatBreakARuleAreRefusedNamingFileLineAndRul
         const bool bMade = Read(c.text, mesh, error) && BuildMeshGraph(mesh, "M", folder, inputs, textures, graph, error);
         EXPECT_FALSE(bMade);
         EXPECT_NE(error.find(c.pszSays), std::string::npos) << error;
+    }
+}
+
+// The equipment panels' tooltip box is laid over their slots (130 left of and 70 above the
+// focused one) and the GUI's layer tests depth across its meshes: the box's face stands nearer the
+// GUI camera (which looks along +Z) than the faces of the slot's box and of its icon, on the
+// shipped screens and meshes. On the slots' plane the icons, in front of the slots' faces, were
+// drawn through the box.
+TEST_F(MeshContentTest, TheEquipmentPanelsToolTipStandsInFrontOfTheSlotsItCovers)
+{
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path content = SALVO_CONTENT_DIR;
+    const ContentSourceTree gui(read(content / "data/FrontEnd.gui.txt"), "FrontEnd.gui.txt");
+    const ContentSourceTree bundle(read(content / "bundles/Gui.bdl.txt"), "Gui.bdl.txt");
+    ASSERT_NE(gui.Get(), nullptr) << gui.GetError();
+    ASSERT_NE(bundle.Get(), nullptr) << bundle.GetError();
+    // A source's tree is its one block, or holds it.
+    const auto block = [](const ContentSourceTree& tree, const char* pszName) {
+        const QelScript::Datum* pTop = tree.Get();
+        return std::string(pTop->GetName().CStr()) == pszName ? pTop : pTop->FindNext(pszName);
+    };
+    const QelScript::Datum* pFrontEnd = block(gui, "FrontEnd");
+    const QelScript::Datum* pBundle = block(bundle, "Gui");
+    ASSERT_NE(pFrontEnd, nullptr);
+    ASSERT_NE(pBundle, nullptr);
+    // The nearest z of the named mesh resource's parts (every part of these is a box).
+    const auto nearest = [&](const std::string& resource) {
+        std::string source;
+        for (uint32_t i = 0; i < pBundle->GetCount(); ++i) {
+            const QelScript::Datum* pName = pBundle->GetAt(i)->FindNext("Name");
+            const QelScript::Datum* pMesh = pBundle->GetAt(i)->FindNext("Mesh");
+            if (pName && pMesh && resource == pName->GetValue().CStr()) source = pMesh->GetValue().CStr();
+        }
+        EXPECT_FALSE(source.empty()) << resource << " is not in the bundle";
+        MeshDescription mesh;
+        std::vector<std::string> inputs;
+        std::string error;
+        EXPECT_TRUE(source.empty() || ReadMeshSourceFile(source, content / "bundles", inputs, mesh, error)) << error;
+        float fNearest = 1.0e9f;
+        for (const MeshPart& part : mesh.parts) {
+            EXPECT_EQ(part.eShape, MeshShape::Box) << resource;
+            fNearest = std::min(fNearest, part.place.afTranslate[2] - 0.5f * part.afSize[2] * part.place.afScale[2]);
+        }
+        return fNearest;
+    };
+    for (const char* pszScreen : {"ScreenWeaponsPanelBattlegrounds", "ScreenWeaponsPanelALT"}) {
+        SCOPED_TRACE(pszScreen);
+        const QelScript::Datum* pScreen = pFrontEnd->FindNext(pszScreen);
+        ASSERT_NE(pScreen, nullptr);
+        const auto mesh = [&](const std::string& path) {
+            const QelScript::Datum* pMesh = pScreen->FindPath((path + ".Mesh").c_str());
+            EXPECT_NE(pMesh, nullptr) << path;
+            return pMesh ? std::string(pMesh->GetValue().CStr()) : std::string();
+        };
+        const float fToolTip = nearest(mesh("Children.ToolTip"));
+        for (const char* pszCovered : {"Children.WeaponButton00.Children.BoxButton", "Children.WeaponButton00.Children.BoxItem"})
+            EXPECT_LT(fToolTip, nearest(mesh(pszCovered))) << pszCovered;
     }
 }
 

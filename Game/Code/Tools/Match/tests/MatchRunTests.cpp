@@ -1071,8 +1071,10 @@ TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAnd
 // as the script's statements between the turns say, and the match's verdict leads back to the
 // menus. Every turn plays back from its replay to the hash it ended with. Started again from its
 // stored specification, with no screen shown, the match ends every turn of every round on the
-// walk's hashes: the time the player spends on the screens between the rounds is not the match's.
-// (The player's surrender in round 2 once never ended: a guest's creature resting on a
+// walk's hashes: the time the player spends on the screens between the rounds is not the match's,
+// and the guest the match adds for the second team plays at the player's keyboard, as the guest
+// brought on the versus set-up does (once it answered to both players, and the idle one's focus
+// ended the guest's controlled strike on other hashes). (The player's surrender in round 2 once never ended: a guest's creature resting on a
 // surrendering one fell for ever.)
 TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
 {
@@ -1081,12 +1083,10 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         const char* pszScript;
         size_t turns;
         std::vector<std::string> verdicts;
-        bool bFromSpec;
     } walks[] = {
         {"menusrounds.match", 5,
-         {"round 1: winner Player\n", "round 2: winner RustBuckets\n", "round 3: winner Player\n", "match: winner Player\n"},
-         true},
-        {"menusdraw.match", 3, {"round 1: draw\n", "round 2: winner RustBuckets\n", "match: winner RustBuckets\n"}, false},
+         {"round 1: winner Player\n", "round 2: winner RustBuckets\n", "round 3: winner Player\n", "match: winner Player\n"}},
+        {"menusdraw.match", 4, {"round 1: draw\n", "round 2: winner Player\n", "match: winner Player\n"}},
     };
     const RunFolder folder;
     for (const auto& w : walks) {
@@ -1096,7 +1096,6 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         ASSERT_EQ(walk.status, 0) << LastReport(walk);
         EXPECT_EQ(TurnLines(walk).size(), w.turns) << walk.out;
         for (const std::string& verdict : w.verdicts) EXPECT_NE(walk.out.find(verdict), std::string::npos) << verdict << walk.out;
-        if (!w.bFromSpec) continue;
         const MatchRun fromSpec = folder.Run({"--spec", stored, c_fixtures + w.pszScript});
         ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
         EXPECT_EQ(TurnLines(fromSpec), TurnLines(walk));

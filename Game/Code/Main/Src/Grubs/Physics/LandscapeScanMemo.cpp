@@ -14,15 +14,22 @@ void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])
 }  // namespace
 
 LandscapeScanMemo::LandscapeScanMemo()
-    : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX)), m_pNormals(std::make_unique<NormalEntry[]>(AVATARS_MAX * kNormalsPerSlot))
+    : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX * kScansPerSlot)),
+      m_pLastKept(std::make_unique<uint8_t[]>(AVATARS_MAX)),
+      m_pNormals(std::make_unique<NormalEntry[]>(AVATARS_MAX * kNormalsPerSlot))
 {
 }
 
 bool LandscapeScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
 {
     if (!m_bOpen || uSlot >= AVATARS_MAX) return false;
-    const Entry& entry = m_pEntries[uSlot];
-    if (entry.uEpoch != uEpoch || !(entry.footprint == footprint)) return false;
+    const Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
+    const Entry* pFound = nullptr;
+    for (uint32_t i = 0; i < kScansPerSlot && !pFound; ++i) {
+        if (pEntries[i].uEpoch == uEpoch && pEntries[i].footprint == footprint) pFound = &pEntries[i];
+    }
+    if (!pFound) return false;
+    const Entry& entry = *pFound;
     pair.m_nSamplesWritten = entry.uWritten;
     if (entry.uWritten == 0) return true;
     uint32_t indices[3];
@@ -34,7 +41,17 @@ bool LandscapeScanMemo::Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint&
 void LandscapeScanMemo::Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair)
 {
     if (!m_bOpen || uSlot >= AVATARS_MAX) return;
-    Entry& entry = m_pEntries[uSlot];
+    Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
+    // The same footprint's place, else one of an older epoch, else the one not kept last.
+    uint32_t uPlace = (m_pLastKept[uSlot] + 1) % kScansPerSlot;
+    for (uint32_t i = kScansPerSlot; i-- > 0;) {
+        if (pEntries[i].uEpoch != uEpoch) uPlace = i;
+    }
+    for (uint32_t i = 0; i < kScansPerSlot; ++i) {
+        if (pEntries[i].uEpoch == uEpoch && pEntries[i].footprint == footprint) uPlace = i;
+    }
+    m_pLastKept[uSlot] = static_cast<uint8_t>(uPlace);
+    Entry& entry = pEntries[uPlace];
     entry.uEpoch = uEpoch;
     entry.footprint = footprint;
     entry.uWritten = pair.m_nSamplesWritten;

@@ -2,8 +2,9 @@
 // The landscape scans of circles and boxes within the step. A circle's or a box's test against
 // the landscape walks every column of its pixel footprint for the spans it meets; what it finds
 // depends only on the footprint and the landscape. A resting body tests the same footprint round
-// after round, so each slot keeps its last scan: the count of samples and the three a hook reads
-// (the first, the last and the middle one kept). A box's hook asks the landscape for its normal at
+// after round, so each slot keeps its last two scans (the contact graph tests a body where it
+// stands, the passes around it where it is headed): the count of samples and the three a hook
+// reads (the first, the last and the middle one kept). A box's hook asks the landscape for its normal at
 // the first and the last of them; a normal the land alone gives (one that is not degenerate, which
 // would take the box's velocity) depends only on the sample's pixel, so each slot keeps those two
 // as well.
@@ -65,6 +66,9 @@ private:
         PenetrationSample samples[3] = {};
     };
 
+    // A slot's scans: a new one takes the place of the same footprint's, else of one of an older
+    // epoch, else of the one not kept last.
+    static constexpr uint32_t kScansPerSlot = 2;
     struct NormalEntry
     {
         uint64_t uEpoch = 0;
@@ -76,5 +80,6 @@ private:
 
     bool m_bOpen = false;
     std::unique_ptr<Entry[]> m_pEntries;
+    std::unique_ptr<uint8_t[]> m_pLastKept;
     std::unique_ptr<NormalEntry[]> m_pNormals;
 };

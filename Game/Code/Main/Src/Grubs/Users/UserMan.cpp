@@ -215,6 +215,20 @@ void FinishUserPeep(uint32_t uPeep, int32_t nPadIndex, uint64_t uControllerCode)
     UserMan::RefreshPadBindings();
 }
 
+// A guest plays at its host's controller: its default controls read the host's pad.
+uint32_t CreateGuestOf(uint32_t uHost)
+{
+    const int32_t nHostPad = Get().g_Peeps[uHost].m_PadIndex;
+    const uint32_t uPeep = StartUserPeep(nHostPad, ~0ull, nullptr);
+    if (uPeep == kInvalidPeep) return kInvalidPeep;
+    Peep& peep = Get().g_Peeps[uPeep];
+    peep.m_Host = static_cast<int32_t>(uHost);
+    peep.m_MeshName = PadMeshName(nHostPad);
+    FinishUserPeep(uPeep, nHostPad, static_cast<uint32_t>(nHostPad));
+    Get().g_Peeps[uPeep].m_MeshName = XString("DigiMeshPC");
+    return uPeep;
+}
+
 }  // namespace
 
 void UserMan::SetCounterSource(CounterSource source)
@@ -344,16 +358,13 @@ uint32_t UserMan::CreateGuestPeep(const QelPlatform::Gamer& pGamer, int32_t nSib
         kFlag_Allocated);
     QELASSERT(uHost != kInvalidPeep && "a guest needs a host");
     if (uHost == kInvalidPeep) return kInvalidPeep;
-    // The guest's default controls read its host's pad.
-    const int32_t nHostPad = Get().g_Peeps[uHost].m_PadIndex;
-    const uint32_t uPeep = StartUserPeep(nHostPad, ~0ull, nullptr);
-    if (uPeep == kInvalidPeep) return kInvalidPeep;
-    Peep& peep = Get().g_Peeps[uPeep];
-    peep.m_Host = static_cast<int32_t>(uHost);
-    peep.m_MeshName = PadMeshName(nHostPad);
-    FinishUserPeep(uPeep, nHostPad, static_cast<uint32_t>(nHostPad));
-    Get().g_Peeps[uPeep].m_MeshName = XString("DigiMeshPC");
-    return uPeep;
+    return CreateGuestOf(uHost);
+}
+
+uint32_t UserMan::AddGuestPeep()
+{
+    const uint32_t uHost = GetPrincipal();
+    return uHost < kMaxPeeps && IsActivePeep(Get().g_Peeps[uHost]) ? CreateGuestOf(uHost) : CreatePeep();
 }
 
 void UserMan::RemovePeep(uint32_t uPeepIndex)

@@ -260,7 +260,10 @@ public:
     static Sibling SiblingOfGamer(const QelPlatform::Gamer& pGamer);
     // The peep playing OldSibling plays NewSibling and loads its bindings.
     static void SetPeepSibling(const Sibling& OldSibling, const Sibling& NewSibling);
-    static uint32_t AddGuestPeep() { return CreatePeep(); }
+    // A guest of the principal for a team no person plays: it plays at the principal's
+    // controller, as the guest a person brings on the versus set-up does, so that each team
+    // answers to its own player (GetTeamGuiUserMask). A plain peep when there is no principal.
+    static uint32_t AddGuestPeep();
     static void BindAction(uint32_t uPeepIndex, const char* pszChannel, const char* pszSource, const char* pszAction)
     {
         BindChannel(uPeepIndex, pszChannel, pszSource, pszAction);

@@ -84,6 +84,40 @@ TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
     EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
 }
 
+// A slot keeps its last two scans of the epoch (the contact graph tests a body where it stands,
+// the passes around it where it is headed): a third takes the place of the one kept first, and a
+// new epoch's first scan takes the place of one of the old epoch.
+TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
+{
+    constexpr LandscapeScanMemo::Footprint kHeaded = {kAS_Circle, 11, 21, 50, 5};
+    constexpr LandscapeScanMemo::Footprint kFurther = {kAS_Circle, 12, 22, 50, 5};
+    LandscapeScanMemo memo;
+    memo.Open();
+    auto pair = std::make_unique<PairTestState>();
+    memo.Keep(7, 3, kDisc, *ScannedPair(4));
+    memo.Keep(7, 3, kHeaded, *ScannedPair(5));
+    ASSERT_TRUE(memo.Recall(7, 3, kDisc, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 4u);
+    ASSERT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 5u);
+
+    memo.Keep(7, 3, kFurther, *ScannedPair(6));
+    EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair)) << "the scan kept first";
+    EXPECT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
+    ASSERT_TRUE(memo.Recall(7, 3, kFurther, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 6u);
+
+    // In the next epoch the old scans hold nothing and the first new one keeps its place while
+    // the second is made.
+    memo.Keep(8, 3, kDisc, *ScannedPair(1));
+    memo.Keep(8, 3, kHeaded, *ScannedPair(2));
+    EXPECT_FALSE(memo.Recall(7, 3, kFurther, *pair));
+    ASSERT_TRUE(memo.Recall(8, 3, kDisc, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 1u);
+    ASSERT_TRUE(memo.Recall(8, 3, kHeaded, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 2u);
+}
+
 // A box's normal of the land holds only for its slot, its place among the two the hook reads,
 // the sample's pixel and the epoch, and only while the memo is open.
 TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndEpochWhileOpen)

@@ -471,6 +471,41 @@ TEST_F(PeepTest, ATeamsGuiUserMaskAddsOtherLocalControllersOnce)
     EXPECT_EQ(UserMan::GetTeamGuiUserMask(5), Bit(uA) | Bit(uC));
 }
 
+// A match adds a guest for each team no person plays. The guest plays at the principal's
+// controller, as the guest a person brings on the versus set-up does: each team answers to its
+// own player alone, whichever of the two ways the guest was made. Without a principal the added
+// user has no host.
+TEST_F(PeepTest, AnAddedGuestPlaysAtThePrincipalsControllerAsABroughtGuestDoes)
+{
+    StartPlatform();
+    const QelPlatform::Gamer gamer(QelPlatform::MakeTestGamer(31));
+    const uint32_t uPlayer = UserMan::CreatePcPeep();
+    UserMan::GiveGamer(uPlayer, gamer);
+    UserMan::SetPrincipal(uPlayer);
+    const auto Bit = [](uint32_t uPeep) { return 1u << UserMan::MapUserToGui(uPeep); };
+    const uint32_t uAdded = UserMan::AddGuestPeep();
+    const uint32_t uBrought = UserMan::CreateGuestPeep(gamer, UserMan::GetPeep(uPlayer).GetIndex());
+    ASSERT_NE(uAdded, kInvalidPeep);
+    ASSERT_NE(uBrought, kInvalidPeep);
+    for (const uint32_t uGuest : {uAdded, uBrought}) {
+        SCOPED_TRACE(uGuest == uAdded ? "added by the match" : "brought on the versus set-up");
+        EXPECT_EQ(UserMan::GetHost(uGuest), static_cast<int32_t>(uPlayer));
+        EXPECT_EQ(UserMan::GetPadIndex(uGuest), 2);
+        UserMan::SetTeam(uPlayer, 0);
+        UserMan::SetTeam(uGuest, 1);
+        EXPECT_EQ(UserMan::GetTeamGuiUserMask(0), Bit(uPlayer));
+        EXPECT_EQ(UserMan::GetTeamGuiUserMask(1), Bit(uGuest));
+        UserMan::SetTeam(uGuest, -1);
+    }
+
+    UserMan::RemovePeep(uAdded);
+    UserMan::RemovePeep(uBrought);
+    UserMan::RemovePeep(uPlayer);
+    const uint32_t uLone = UserMan::AddGuestPeep();
+    ASSERT_NE(uLone, kInvalidPeep);
+    EXPECT_EQ(UserMan::GetHost(uLone), -1) << "the principal is gone";
+}
+
 using DiscoveryTest = UsersTest;
 
 // With counter 0 the listening slots take pads 1, 2, 3, 4, 5, 6, 0.
