@@ -46,6 +46,7 @@
 #include "Grubs/Gui/GuiTextEditItemImpl.h"
 #include "Grubs/Gui/GuiTypeLibImpl.h"
 #include "Grubs/Gui/GuiVideoItemImpl.h"
+#include "Grubs/Users/UserMan.h"
 
 #include "Grubs/Game/GameServices.h"
 
@@ -1631,6 +1632,12 @@ void CheckGuiTeamButtonTemplate(const QelScript::Datum& tree)
     for (const char* pszChild : FeTeamButton::kTextChildren) need(pszChild, "TextItemImpl");
     for (const char* pszChild : FeTeamButton::kMeshChildren) need(pszChild, "MeshItemImpl");
     need(FeTeamButton::kQuadrantChild, nullptr);
+    // The quadrant shows the mark of the team's person, the record the local users name by the
+    // person's input: "DigiMeshPC" for the keyboard and mouse, "DigiMesh<pad>" for a pad.
+    std::vector<std::string> marks = {"DigiMeshPC"};
+    for (uint32_t uPad = 0; uPad < kMaxPeeps; ++uPad) marks.push_back("DigiMesh" + std::to_string(uPad));
+    for (const std::string& mark : marks)
+        if (!FindGuiBlockExactly(&tree, mark)) ReportFrontEndGui(mark, "is missing: a team button shows it as its person's mark");
 }
 
 // A button goes back or to a screen of the file, and the children it binds by name are of the kinds

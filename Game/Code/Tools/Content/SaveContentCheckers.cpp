@@ -53,6 +53,12 @@ void CheckTemplateProfile(const Sibling& profile)
 
     const QelPtr<ResourceGroupMan> pGroups = new ResourceGroupMan();
     pGroups->LoadScriptLibrary("scripts:/Scripts/", "GrubClasses.txt");
+    // Every new team starts from this profile: a fort round's set-up shows its fort.
+    pGroups->LoadScriptLibrary("scripts:/Scripts/", "Vuzoz.txt");
+    FortInfo fort;
+    const XString fortName = SaveGameHelper::GetFortGID(profile);
+    if (XFAILED(ResourceGroupMan::ReadFortByName(fortName.CStr(), fort)))
+        ReportSave("the template profile's fort is in no fort list: ", fortName.IsEmpty() ? "(none)" : fortName.CStr());
     const Datum* pGrubs = pEntry->FindNext("GrubList");
     if (!pGrubs || pGrubs->GetCount() != kMaxVersusGameGrubs)
         return ReportSave("the template profile does not hold eight creatures in ", "GrubList");

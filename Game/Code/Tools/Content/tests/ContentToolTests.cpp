@@ -892,6 +892,8 @@ TEST_F(ContentToolLintFaultTest, ScriptSoundAndGrammarFaultsFailTheLintNamingThe
          "the speech bank 'Narrator' speaks the group 'Fracas/Narrator/Rain', which the event description lacks",
          "audio/PC/Fracas.fev"},
         {"scripts/AIStables.txt", "TeamName = \"Mud Larks\";", "", "+TeamName"},
+        // Every new team starts from the template profile: a fort round's set-up shows its fort.
+        {"scripts/InitSave.txt", "FortGID = \"Fort_Keep\";", "FortGID = \"\";", "the template profile's fort is in no fort list: (none)"},
         {"scripts/AIStables.txt", "GrubClass = Heavy;", "GrubClass = Wizard;", "'Wizard' of creature"},
         {"scripts/AIStables.txt", "\"AITeam.MudLarks.Grub3\"", "\"AITeam.MudLarks.Grub9\"",
          "'AITeam.MudLarks.Grub9', which the English text table lacks"},
@@ -1156,6 +1158,9 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "'UniformControlLarge' must be a uniform entry (FeScrollUniformItem): the uniform lists build from it"},
         {"data/FrontEnd.gui.txt", "OverlayIcon { Type = IconItemImpl; Width = 60;", "OverlayIcon { Type = MeshItemImpl; Width = 60;",
          "'UniformControlSmall' needs Button.OverlayIcon (IconItemImpl)"},
+        // The mark of a team's person, which a team button shows in its quadrant.
+        {"data/FrontEnd.gui.txt", "    DigiMeshPC {", "    DigiMeshKeyboard {",
+         "'DigiMeshPC' is missing: a team button shows it as its person's mark"},
         // The team button the set-up screens' slots copy (its last class slot, as the template
         // writes it: the briefings' team panels copy the slots one level deeper).
         {"data/FrontEnd.gui.txt", "ClassButton8 { Type = MeshItemImpl; Flags = 0x1; Width = 28; Height = 28; X = 98; Y = -20; "

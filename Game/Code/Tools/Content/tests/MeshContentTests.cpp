@@ -337,6 +337,39 @@ TEST_F(MeshContentTest, TracksBecomeCurvesThatPassThroughTheirKeys)
     }
 }
 
+// A round's end (and the landscape screen) holds the match fly-over's first pose: an eye beside
+// its look-at would show the land askew, so the rig's eye stays straight in front of what it looks
+// at at each of its keys, from the first pose to the last.
+TEST_F(MeshContentTest, TheFlyOverLooksAtTheLandStraightOnFromItsFirstPose)
+{
+    MeshDescription rig;
+    std::vector<std::string> inputs;
+    std::string error;
+    ASSERT_TRUE(ReadMeshSourceFile("Camera.mesh.txt", fs::path(SALVO_CONTENT_DIR) / "bundles/Grubs", inputs, rig, error)) << error;
+    const MeshClip* pClip = nullptr;
+    for (const MeshClip& clip : rig.clips)
+        if (clip.name == "In") pClip = &clip;
+    ASSERT_NE(pClip, nullptr);
+    // A node's X at a key time: its track's value there, its rest place without a track.
+    const auto xAt = [&](const std::string& node, float fTime) {
+        for (const MeshTrack& track : pClip->tracks) {
+            if (track.target != node || track.eChannel != MeshChannel::TranslateX) continue;
+            float fValue = track.keys.size() >= 2 ? track.keys[1] : 0.0f;
+            for (size_t k = 0; k + 1 < track.keys.size(); k += 2)
+                if (track.keys[k] <= fTime) fValue = track.keys[k + 1];
+            return fValue;
+        }
+        for (const MeshNode& rest : rig.nodes)
+            if (rest.name == node) return rest.place.afTranslate[0];
+        ADD_FAILURE() << "the rig has no node " << node;
+        return 0.0f;
+    };
+    std::vector<float> times = {0.0f, pClip->fLength};
+    for (const MeshTrack& track : pClip->tracks)
+        for (size_t k = 0; k < track.keys.size(); k += 2) times.push_back(track.keys[k]);
+    for (const float fTime : times) EXPECT_EQ(xAt("Cam", fTime), xAt("Aim", fTime)) << "at " << fTime << " s";
+}
+
 TEST_F(MeshContentTest, DescriptionsThatBreakARuleAreRefusedNamingFileLineAndRule)
 {
     Write("Deep.mesh.txt", "Mesh { Include = \"Deep.mesh.txt\"; }");

@@ -1,11 +1,12 @@
 // Whole matches played by the program, one match per child process, on the staged run folder:
 // the hashes repeat for a seed and differ for another, the front end's extra passes change
 // nothing, an explosion's damage is the rule grammar's at its distance and reaches the turn's
-// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn, a changed
-// replay fails its check, the cameras' view side replays as it played, and so does the HUD
-// manager's run, a computer team's turns replay like a person's, the sound output changes no
-// hash, a second round plays on a world of its own, a dropped crate is collected, the walk from the menus starts the same match in every
-// process, and its save opens the next walk, a damaged one giving way to its previous copy.
+// line, an unbound channel fires nothing, a delayed equipment is refused naming the turn (and the
+// game stopped there shuts down cleanly), a changed replay fails its check, the cameras' view
+// side replays as it played, and so does the HUD manager's run, a computer team's turns replay
+// like a person's, the sound output changes no hash, a second round plays on a world of its own,
+// a dropped crate is collected, the walk from the menus starts the same match in every process,
+// and its save opens the next walk, a damaged one giving way to its previous copy.
 
 #include "MatchRunSupport.h"
 
@@ -257,12 +258,18 @@ TEST(MatchRun, AnUnboundChannelFiresNothing)
     EXPECT_NE(unbound[0].find("| no shot |"), std::string::npos) << unbound[0];
 }
 
-TEST(MatchRun, AnEquipmentTheSchemeDelaysIsRefusedNamingTheTurn)
+// The refusal stops the game in the middle of its match, without the flow's way out: the match's
+// objects still let go of what they hold (meshes, locks) before the managers they hold it from
+// stop, and the shutdown reports nothing.
+TEST(MatchRun, AnEquipmentTheSchemeDelaysIsRefusedNamingTheTurnAndTheGameStillShutsDownCleanly)
 {
     const RunFolder folder;
     const MatchRun run = folder.Run({c_fixtures + "delayed.match"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(LastReport(run), "salvo_match: turn 1: ClusterBomb refused: delayed 1 turn");
+    const std::string shutdown = run.err.substr(run.err.rfind("salvo_match: "));
+    EXPECT_EQ(shutdown.find("ASSERT("), std::string::npos) << shutdown;
+    EXPECT_NE(shutdown.find("Salvo: shut down"), std::string::npos) << shutdown;
 }
 
 // Each turn played back from its recording ends with the hashes the turn ended with, and the
@@ -1001,9 +1008,9 @@ TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
 // The player's road through the menus into a match and back, walked on one data home: the match
 // the versus set-up builds from the walk's seed is the same in every process, the second walk's
 // (which reads the save the first one wrote) with the replay check, and started again from the
-// first walk's stored specification. A save cut short or changed by one byte is refused with a
-// clear report, its previous copy is used, the game still walks the road, and the save is whole
-// again afterwards.
+// first walk's stored specification; a start after the walks finds the walk's last scheme on the
+// versus set-up. A save cut short or changed by one byte is refused with a clear report, its
+// previous copy is used, the game still walks the road, and the save is whole again afterwards.
 TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
 {
     const RunFolder folder;
@@ -1026,6 +1033,9 @@ TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAnd
     EXPECT_EQ(second.status, 0) << LastReport(second);
     EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
     EXPECT_EQ(TurnLines(second), TurnLines(first));
+    // The next start opens the versus set-up on the scheme the walk last started a match with.
+    const MatchRun saved = folder.Run({"--data-home", home, c_fixtures + "menussaved.match"});
+    EXPECT_EQ(saved.status, 0) << LastReport(saved);
 
     // The walk's match started again from its stored specification, with no screen shown, is the
     // same match: what the landscape screen decided (the land, its objects) is in the

@@ -3,7 +3,8 @@
 # sudden death and a winner; the run clock steps 33 ms a counted pass; and the distinct reports
 # printed between the match's request and its verdict are those the list beside the demo keeps
 # (line numbers left out). A report that is not on the list fails: mend it, or add it with its
-# reason; a listed report the demo no longer prints fails too, so the list stays true.
+# reason; a listed report the demo no longer prints fails too, so the list stays true. After the
+# verdict the game shuts down with no report at all.
 # Usage: RunDemo.sh <salvo_match> <demo.match> <demo.reports> [options...]
 set -euo pipefail
 program=$1 script=$2 list=$3
@@ -37,4 +38,7 @@ new=$(comm -23 "$run/reports" "$run/known")
 [[ -z "$new" ]] || { echo "demo: reports not on the list:"; echo "$new"; exit 1; }
 gone=$(comm -13 "$run/reports" "$run/known")
 [[ -z "$gone" ]] || { echo "demo: the list names reports the demo no longer prints (take them out):"; echo "$gone"; exit 1; }
+shutdown=$(sed -n '/^salvo_match: the match has its verdict$/,$p' "$run/err" | grep '^ASSERT(' || true)
+[[ -z "$shutdown" ]] || { echo "demo: the shutdown reports:"; echo "$shutdown"; exit 1; }
+grep -q '^Salvo: shut down$' "$run/err" || fail "the game did not shut down"
 echo "demo: $(grep -c '^turn ' "$run/out") turns, $(tail -n 1 "$run/out")"

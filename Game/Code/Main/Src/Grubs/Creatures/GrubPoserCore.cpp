@@ -278,6 +278,11 @@ void GrubPoserCore::BindClips()
 void GrubPoserCore::ResetPose()
 {
     if (!m_bSetUp) QelAssertFailed(__FILE__, __LINE__, "m_InstanceId!=0 && \"The Mesh should have been created\"");
+    // Mended: the channels are the only holders of the pool's clips, so clearing them left every
+    // clip they played in its slot, posed and looping, for good. A gadget's end resets its
+    // holder's pose, and a few jet pack, teleport or kamikaze turns filled the pool: the clips go
+    // with their channels.
+    for (uint32_t i = 0; i < kMaxConcurrentAnims; ++i) StopAnim(static_cast<int32_t>(i));
     m_live.m_nActingAnim = m_live.m_nPrevActingAnim = m_live.m_nPoseBlend = m_live.m_nEmoteBlend = -1;
     m_live.m_nEmote = m_live.m_nPrevEmote = m_live.m_nMouthEmote = m_live.m_nPrevMouthEmote = -1;
     m_live.m_nSpareChannel[0] = m_live.m_nSpareChannel[1] = -1;

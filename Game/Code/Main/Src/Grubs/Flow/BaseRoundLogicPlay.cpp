@@ -530,6 +530,9 @@ void BaseRoundLogic::OnKill()
     UnloadSpeechBanks();
     m_PlacerLogic = nullptr;
     m_RootChildrenBefore.clear();
-    // A round killed before its teardown leaves no fireworks behind.
+    // A round killed before its teardown (the game leaving during play) leaves no fireworks
+    // behind, nor its pause menu: the menu's screens hang under the GUI's root, outside the tree,
+    // and would hold their buttons' meshes past the resource manager's end.
     Fanfare::Release();
+    InGameMenu::Destroy();
 }

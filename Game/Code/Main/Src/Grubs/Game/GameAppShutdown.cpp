@@ -3,6 +3,7 @@
 #include "Grubs/FrontEnd/FeScreenFactory.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/Game/GameAppObjects.h"
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Gui/GuiCoreImpl.h"
 #include "Grubs/Gui/GuiInit.h"
@@ -17,6 +18,9 @@
 
 HRESULT GameApp::Shutdown()
 {
+    // A run that quits without the flow's steps (a harness ending its match early) still holds
+    // the match: it goes first, as the flow's return from a match comes before its shutdown.
+    if (GameFlow* pFlow = GameFlow::GetInstance()) pFlow->KillPhaseLeftAtExit();
     PumpPlatformUntilIdle();
     GameOptions::Release();
     // A run that quits without the flow's shutdown (a harness ending its match early) still closes

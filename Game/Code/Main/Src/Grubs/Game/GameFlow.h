@@ -154,6 +154,10 @@ class GameFlow : public BaseManager
     void StepMatchReturn();
 
     // Shutdown.
+    // The application stopped without the shutdown steps (a harness ending its run in a match)
+    // still holds the phase: it goes as the match's return would take it, so that its objects
+    // give back their meshes, locks and sounds while the managers they hold them from stand.
+    void KillPhaseLeftAtExit();
     void StepShutdown();
     void StepShutdownWait();
     void StepShutdownFinal();

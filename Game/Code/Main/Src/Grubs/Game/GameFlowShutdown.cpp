@@ -27,6 +27,13 @@ constexpr uint32_t kFinalBundles[] = {GameFlow::kBundle_WeaponParticles, GameFlo
 
 }  // namespace
 
+void GameFlow::KillPhaseLeftAtExit()
+{
+    KillPhase();
+    m_FlowLogic = nullptr;
+    m_FlowEnder = nullptr;
+}
+
 void GameFlow::StepShutdown()
 {
     UpdateSessionTime();

@@ -116,6 +116,25 @@ TEST_F(GrubPoserCoreTest, ThePoolHoldsEightClipsAndPlaysOnlyClipsOfTheMesh)
     EXPECT_EQ(asserts.Count(), 1u) << "only the clip the mesh does not have is reported";
 }
 
+// A gadget's end resets its holder's pose (the jet pack, the teleport, the kamikaze): the clips
+// the channels played go with them, unposed, so that turn after turn the pool does not fill.
+TEST_F(GrubPoserCoreTest, AResetPoseLetsGoOfEveryClipItsChannelsPlay)
+{
+    const int32_t nWave = Clip("Wave");
+    for (int nUse = 0; nUse < 6; ++nUse) {
+        SCOPED_TRACE(nUse);
+        PokeId(*core, "Emot", nUse % 2 ? "Happy" : "Terror");
+        PokeId(*core, "Anim", "Wave");
+        core->UpdatePose();
+        ASSERT_GE(Live().m_nEmote, 0);
+        ASSERT_GE(Live().m_nActingAnim, 0);
+        core->ResetPose();
+        for (uint32_t i = 0; i < GrubPoserCore::kMaxConcurrentAnims; ++i) EXPECT_EQ(core->GetSlot(i).m_nClip, -1) << i;
+        EXPECT_EQ(mesh->pose[nWave].second, 0.0f) << "unposed";
+    }
+    EXPECT_FALSE(asserts.Saw(kFullPool));
+}
+
 TEST_F(GrubPoserCoreTest, ThePoolAdvancesAFixedStepAndHoldsOrWrapsAtTheEnd)
 {
     const int32_t nOnce = core->PlayAnim(Clip("Shrug"), 1.0f, false, 1.0f, "Once");   // 0.66 s

@@ -6,6 +6,7 @@
 #include "Grubs/Gui/tests/GuiCoreTestSupport.h"
 
 #include "Grubs/Flow/BaseRoundEnder.h"
+#include "Grubs/Flow/BaseRoundLogic.h"
 #include "Grubs/Flow/BaseTurnEnder.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/CheckpointStore.h"
@@ -276,6 +277,33 @@ TEST_F(InGameMenuTest, TheOpenMenuStandsOnTheScreenStackAndLeavesItWithWhatStand
     EXPECT_EQ(FeGetScreenDepth(), 1);
     InGameMenu::Destroy();
     EXPECT_EQ(FeGetScreenDepth(), 0) << "a menu destroyed while open leaves the stack";
+}
+
+// The game leaving during play (the window closed, Ctrl+C) kills the round before its teardown,
+// open menu or not: the menu's screens hang under the GUI's root, outside the task tree, and go
+// with the round, its stack entry too, so that no button keeps its mesh past the game's end.
+TEST_F(InGameMenuTest, ARoundKilledBeforeItsTeardownTakesTheMenuWithIt)
+{
+    ProvideClass(&BaseRoundLogic::c_class);
+    for (const bool bOpen : {false, true}) {
+        SCOPED_TRACE(bOpen ? "open" : "shut");
+        const QelPtr<BaseRoundLogic> round = CreateFlowObject<BaseRoundLogic>(root, CLSID_BaseRoundLogic, ::FlowTest::kLogicKind);
+        ASSERT_TRUE(round);
+        TakeConditions();  // the classes a round makes that this fixture leaves out
+        InGameMenu::Init();
+        if (bOpen) InGameMenu::Open(0);
+        ASSERT_TRUE(InGameMenu::GetPauseScreen());
+        const Gui::Ref<Gui::BaseItemImpl> pause(InGameMenu::GetPauseScreen());
+
+        taskMan->Kill(round);
+        EXPECT_EQ(InGameMenu::GetPauseScreen(), nullptr);
+        EXPECT_EQ(InGameMenu::GetBlankScreen(), nullptr);
+        EXPECT_EQ(InGameMenu::GetDialog(), nullptr);
+        EXPECT_FALSE(InGameMenu::IsOpen());
+        EXPECT_EQ(FeGetScreenDepth(), 0);
+        EXPECT_TRUE(pause->AreAnyFlags(Gui::kBaseFlag_KillPending));
+        EXPECT_EQ(TakeConditions(), std::vector<std::string>{});
+    }
 }
 
 // Only what hangs under the GUI's root is drawn: the pause screen and the confirmations stand on

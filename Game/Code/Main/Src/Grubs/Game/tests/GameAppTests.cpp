@@ -3,8 +3,10 @@
 #include "Grubs/Game/GameApp.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
+#include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameOptions.h"
 #include "Grubs/Game/GameState.h"
+#include "Grubs/Game/TaskMan.h"
 #include "Grubs/Online/tests/PlatformLayerScope.h"
 #include "Grubs/tests/SceneEngine.h"
 
@@ -228,6 +230,38 @@ TEST_F(GameAppTest, ShutdownTakesThePlatformLayerDownAndOneThatNeverFinishesHold
         EXPECT_FALSE(Platform::HasPendingWork());
         EXPECT_FALSE(Platform::GetMatron()) << "the matron stopped and went";
     }
+}
+
+namespace {
+
+// A match's object under the flow, counting its kills.
+class GameAppMatchObject : public TaskObject
+{
+public:
+    void OnKill() override { ++kills; }
+    int kills = 0;
+};
+
+}  // namespace
+
+// A program that stops the application in the middle of a match, without the flow's steps (a
+// harness ending its run early), leaves the match under the flow, its tree locked as a round in
+// play holds it: the shutdown kills it first, once and without a report, so that its objects let
+// go of what they hold while the managers stand.
+TEST_F(GameAppTest, AShutdownWithoutTheFlowsStepsKillsTheMatchTheFlowStillHolds)
+{
+    const QelPtr<TaskMan> tasks = new TaskMan();
+    const QelPtr<GameFlow> flow = new GameFlow();
+    tasks->SetRoot(flow);
+    const QelPtr<GameAppMatchObject> match = new GameAppMatchObject();
+    tasks->AddChild(flow, match);
+    tasks->SetLocked(true);
+    QelAssertCapture capture;
+    app.Shutdown();
+    EXPECT_EQ(match->kills, 1);
+    EXPECT_EQ(flow->GetFirstChild(), nullptr);
+    EXPECT_EQ(capture.Count(), 0u);
+    tasks->ClearRoot();
 }
 
 // Online managers in the shipped classes' place, keeping the configuration tree they are given.
