@@ -1,9 +1,11 @@
-// MatchSpeed: the demo's first five turns played through the game: the game boots headless, the
-// demo starts as salvo_match starts it, and the figures count the match's passes only (those of
-// its rounds in play; the boot, loading and fades run on wall time). It reports game seconds per
-// wall second (goal: at least 100, that is at most 330 us a pass) and microseconds per pass. The
-// game runs once per process: the run is made in a child process of its own, so that the
-// benchmarks after it start their games from a process that has run none.
+// MatchSpeed: the first five turns of a fixture played through the game: the game boots headless,
+// the match starts as salvo_match starts it, and the figures count the match's passes only (those
+// of its rounds in play; the boot, loading and fades run on wall time). It reports game seconds
+// per wall second (goal: at least 100, that is at most 330 us a pass) and microseconds per pass.
+// MatchSpeed/demo plays the demo (two persons' teams); MatchSpeed/computer plays the computer's
+// fixture (tests/computer.match), whose computer thinks, walks and aims through three of the five
+// turns. The game runs once per process: each run is made in a child process of its own, so that
+// the benchmarks after it start their games from a process that has run none.
 
 #include "MatchChildRun.h"
 
@@ -15,10 +17,10 @@ namespace {
 
 constexpr uint32_t kTurns = 5;
 
-void BM_MatchSpeed(benchmark::State& state)
+void BM_MatchSpeed(benchmark::State& state, const char* pFixture)
 {
     MatchScript script;
-    if (!MatchBench::ReadFixture(SALVO_MATCH_DIR "/scripts/demo.match", "the demo", state, script)) return;
+    if (!MatchBench::ReadFixture(pFixture, pFixture, state, script)) return;
     MatchOptions options;
     options.turnLimit = kTurns;
     for (auto _ : state) {
@@ -28,7 +30,7 @@ void BM_MatchSpeed(benchmark::State& state)
             script, options, kMatchExit_ScriptMisfit,
             [](const MatchRunFigures& made) { return made.turns == kTurns && made.passes > 0; }, figures);
         if (!bRan || figures.wallSeconds <= 0.0) {
-            state.SkipWithError("the demo did not play its first five turns");
+            state.SkipWithError("the fixture did not play its first five turns");
             return;
         }
         state.SetIterationTime(figures.wallSeconds);
@@ -37,6 +39,15 @@ void BM_MatchSpeed(benchmark::State& state)
         state.counters["us_per_pass"] = figures.wallSeconds * 1e6 / figures.passes;
     }
 }
-BENCHMARK(BM_MatchSpeed)->Name("MatchSpeed")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchSpeed, demo, SALVO_MATCH_DIR "/scripts/demo.match")
+    ->Name("MatchSpeed/demo")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MatchSpeed, computer, SALVO_MATCH_DIR "/tests/computer.match")
+    ->Name("MatchSpeed/computer")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

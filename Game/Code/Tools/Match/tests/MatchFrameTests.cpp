@@ -470,7 +470,8 @@ void CheckTheShot(const std::vector<std::filesystem::path>& stems)
         const Difference d = CompareAround(frame, last, blast->wx, blast->wy, 30.0f, 3.0f);
         if (!from && d.sampled < 20) continue;  // the camera is on its way to the blast
         if (!from) from = pass;
-        if (d.sampled == 0 || d.differing * 5 < d.sampled) break;
+        // The flash's first frames may leave a calm one before the smoke spreads.
+        if (d.sampled == 0 || d.differing * 5 < d.sampled) continue;
         until = pass;
     }
     ASSERT_TRUE(from) << "the camera shows the blast of pass " << blastPass;
@@ -628,6 +629,14 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     std::sort(stems.begin(), stems.end());
     ASSERT_GE(stems.size(), 3u);
     EXPECT_EQ(stems.front().filename().string(), MatchFrameWriter::FrameName(1, 0));
+    // The turn's end waits for the crates it drops, and the camera follows them: the shot's frames
+    // are those before the first frame with more crates than the turn began with.
+    const auto crates = [](const Frame& frame) {
+        return std::count_if(frame.payloads.begin(), frame.payloads.end(), [](const auto& p) { return p.kind.ends_with("Crate"); });
+    };
+    const auto startCrates = crates(ReadFrame(stems.front()));
+    const auto dropped = std::find_if(stems.begin(), stems.end(), [&](const auto& stem) { return crates(ReadFrame(stem)) > startCrates; });
+    stems.erase(dropped, stems.end());
 
     // The turn's first passes may still show the loading screen going and the round fading in
     // (the flow's loading and its fades run on wall time): the checks look from the first frame on

@@ -352,8 +352,10 @@ TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
     EXPECT_GT(losses["RustBuckets"], losses["MudLarks"]);
 
     const std::string reports = ReportsOfTheMatch(checked);
-    // Nor does a payload of the computer's pools take the input key of one of the match's.
+    // Nor does a search fill the world simulation's snapshot table, nor a payload of the
+    // computer's pools take the input key of one of the match's.
     for (const char* pszReport : {"Avatar created or destroyed during the simulation", "File=StoryReader", "File=StoryArchive",
+                                  "too many objects snapshotted", "too much data to snapshot",
                                   "g_Links.Search(Key, 0) == Linker::kResult_KeyNotFound"})
         EXPECT_EQ(reports.find(pszReport), std::string::npos) << pszReport;
 }
@@ -728,9 +730,10 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(lines[9].find("RustBuckets4 -"), std::string::npos) << lines[9];
     EXPECT_NE(lines[9].find("| deaths RustBuckets4 |"), std::string::npos) << lines[9];
     EXPECT_FALSE(blasts[9].empty()) << "the mine goes off";
-    // The skunk's gas poisons the creatures it reaches: 5 each at the turn's end.
-    EXPECT_NE(lines[10].find("| Skunk | hits RustBuckets2 -5 MudLarks2 -5 |"), std::string::npos) << lines[10];
-    EXPECT_NE(lines[11].find("| RustBuckets 2 Anvil | PodBomb aim 50 power "), std::string::npos) << lines[11];
+    // The skunk's spray (14 and 30) and its gas's poison (5 each at the turn's end), both in its
+    // own turn: the turn's end waits for what is in flight.
+    EXPECT_NE(lines[10].find("| Skunk | hits RustBuckets2 -19 MudLarks2 -35 |"), std::string::npos) << lines[10];
+    EXPECT_NE(lines[11].find("| RustBuckets 2 Anvil | PodBomb aim 55 power "), std::string::npos) << lines[11];
     EXPECT_GE(blasts[11].size(), 5u) << "the pod and its bomblets";
     // The napalm's four fire bombs and the water strike's loads, which spill without a blast.
     EXPECT_NE(lines[12].find("| MudLarks 3 Marsh | NapalmStrike | hits "), std::string::npos) << lines[12];
@@ -740,8 +743,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_TRUE(blasts[13].empty()) << blasts[13].front();
     // The albatross walks out from under its thrower, takes off and flies: its blast is far above
     // the hilltop (about 308).
-    // It hurts nobody: the skunk's poison still takes its 5 from RustBuckets2 at the turn's end.
-    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits RustBuckets2 -5 | deaths - |"), std::string::npos) << lines[16];
+    // It hurts nobody (the skunk's poison has left RustBuckets2 at the one health it never takes).
+    EXPECT_NE(lines[16].find("| MudLarks 1 Puddle | Albatross | hits - | deaths - |"), std::string::npos) << lines[16];
     std::smatch high;
     ASSERT_EQ(blasts[16].size(), 1u);
     ASSERT_TRUE(std::regex_search(blasts[16][0], high, std::regex(R"(^explosion 1 at \S+ ([0-9.]+) )"))) << blasts[16][0];

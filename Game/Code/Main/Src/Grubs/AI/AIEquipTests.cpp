@@ -69,6 +69,10 @@ constexpr float kPointBlankHeight = 10.0f;
 constexpr float kBunkerClearSizes = 1.5f;
 // A creature's height (the statistics' size values: 15 across, 16 up).
 constexpr uint32_t kGrubHeightStat = 16;
+// The monolith's blast as a heavy's shot would tell it, and how far beyond its reach a creature
+// still takes it (the block's width).
+constexpr const char* kMonolithStory = "Source Team 0 Grub 0 Heavy Gadget PayloadGadget Payload MonolithRound";
+constexpr float kMonolithReach = 50.0f;
 // The drill's probe goes down in these steps, as deep as this share of the holes it cuts in its
 // time.
 constexpr float kDrillProbeStep = 10.0f;
@@ -194,12 +198,16 @@ bool AIShotMan::StartTest(uint32_t uEquip)
         case kEquip_PlugHole: return TestTossedUtility(uEquip);
         case kEquip_FlameOrb:
         case kEquip_Kamikaze: return TestPointBlank(uEquip);
+        case kEquip_Monolith: return TestMonolith(uEquip);
         case kEquip_GrappleRope:
         case kEquip_JetPack:
         case kEquip_Teleport: return TestRelocation(uEquip);
         case kEquip_PneumaticDrill: return TestDrill(uEquip);
         case kEquip_LightningStrike: return TestLightningStrike(uEquip);
         case kEquip_Marshy: return TestMarshy(uEquip);
+        case kEquip_NapalmStrike:
+        case kEquip_AirStrike:
+        case kEquip_WaterStrike: return TestAirStrike(uEquip);
         case kEquip_Shotgun:
         case kEquip_Uzi: return TestDirectFire(uEquip);
         case kEquip_RisingPunch:
@@ -731,6 +739,41 @@ bool AIShotMan::TestMarshy(uint32_t uEquip)
     const Target& target = m_Targets[m_nInnerCounter];
     NewStrikeCandidate(uEquip, target.nGrub, target.vPosition);
     ScoreStrikeBlast("Payload MarshyGrenadeRound");
+    return false;
+}
+
+bool AIShotMan::TestMonolith(uint32_t uEquip)
+{
+    // The inner counter walks the targets. The block is not dropped in the simulation (it falls
+    // for seconds and bounces): every creature below its reach takes the blast's shock.
+    if (static_cast<uint32_t>(++m_nInnerCounter) >= m_NumTargets) return true;
+    const Target& target = m_Targets[m_nInnerCounter];
+    NewStrikeCandidate(uEquip, target.nGrub, target.vPosition);
+    float fRange = 0.0f;
+    float fShock = 0.0f;
+    StoryHelper& context = StoryHelper::GetInstance();
+    StoryArchive* pArchive = context.GetArchive();
+    StoryReader* pReader = context.GetReader();
+    if (pArchive && pReader) {
+        uint32_t uStory = pArchive->EnterAddLeave(StoryArchive::kNone, kMonolithStory);
+        if (uStory != StoryArchive::kNone) {
+            if (!pReader->Lookup(uStory, "Exp-Range", fRange)) fRange = 0.0f;
+            if (!pReader->Lookup(uStory, "Exp-Shock", fShock)) fShock = 0.0f;
+            pArchive->Release(uStory);
+        }
+    }
+    const GrubMan* pGrubs = GrubMan::GetInstance();
+    const uint32_t uGrubs = pGrubs ? pGrubs->GetNumGrubs() : 0;
+    AISimData& sim = m_SimData;
+    for (uint32_t g = 0; g < uGrubs && sim.m_uNumTouched < AISimData::kMaxTouched; ++g) {
+        const Grub* pGrub = pGrubs->GetGrubByIndex(g);
+        if (!IsGrubInGame(pGrub) || std::fabs(pGrub->GetAvatar().GetPosition().x - target.vPosition.x) > fRange + kMonolithReach)
+            continue;
+        sim.m_aTouched[sim.m_uNumTouched] = pGrub->GetHandle();
+        sim.m_afDamage[sim.m_uNumTouched] = fShock;
+        ++sim.m_uNumTouched;
+    }
+    ScoreWeapon();
     return false;
 }
 

@@ -1,26 +1,32 @@
-// The equipment tests that fire the real gadget instead of launching a payload: the direct-fire
-// weapons (shotgun, uzi) and the melee weapons (rising punch, baseball bat, prod). The creature
-// holds the gadget at the candidate's node with the candidate's facing and aim, the computer's
-// own input device presses Fire, and the world is stepped until the gadget tells the watcher that
-// it responded and then that it finished; what its shots or blows did is then scored.
+// The equipment tests that drive the real gadget instead of launching a payload: the direct-fire
+// weapons (shotgun, uzi), the melee weapons (rising punch, baseball bat, prod) and the air strikes
+// (napalm, air and water strikes). The creature holds the gadget at the candidate's node with the
+// candidate's facing and aim, the computer's own input device presses Fire (a strike: its target
+// handed to the target helper and TargetSelect pressed), and the world is stepped until the gadget
+// tells the watcher that it responded and then that it finished (a strike: until its load has
+// landed); what its shots, blows or bombs did is then scored.
 //
 // Every wait is bounded: a gadget that never answers costs at most its bound in steps, then the
-// candidate (direct fire) or the equipment (melee) is given up with every action released.
+// candidate (direct fire, a strike whose load does not land) or the equipment (melee, a strike
+// that does not target or drop) is given up with every action released.
 
 #include "Grubs/AI/AIShotMan.h"
 
 #include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/AI/AIMan.h"
 #include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AIPayloadMan.h"
 #include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Creatures/Grub.h"
 #include "Grubs/Gadgets/BaseGadget.h"
 #include "Grubs/Gadgets/DirectFireGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Match/EquipTable.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 
+#include "Landscape/BaseLandscape.h"
 #include "XBase/QelAssert.h"
 #include "XMath/QelMath.h"
 
@@ -34,12 +40,8 @@ constexpr float kDirectFireReachSq = 400.0f;
 // A direct aim beyond this (degrees from up, either way) is no aim at all.
 constexpr float kDirectAimLimit = 181.0f;
 constexpr float kDriveDegrees = 180.0f / kQelPi;
-
-AIGrubMan* DriveDevice()
-{
-    AIMan* pAI = AIMan::GetInstance();
-    return pAI ? &pAI->GetProcessor().GetGrubMan() : nullptr;
-}
+// Two strike candidates a target: one for each strike direction.
+constexpr uint32_t kStrikeDirections = 2;
 
 // The shooter's own body is left out of the line of fire it stands in.
 class ShooterSkipped
@@ -82,7 +84,13 @@ float AIShotMan::DirectAim(const XVector2f& vSource, const XVector2f& vTarget)
 
 // ---- The drive ----------------------------------------------------------------------------------
 
-bool AIShotMan::BeginGadgetDrive()
+AIGrubMan* AIShotMan::DriveDevice()
+{
+    AIMan* pAI = AIMan::GetInstance();
+    return pAI ? &pAI->GetProcessor().GetGrubMan() : nullptr;
+}
+
+bool AIShotMan::BeginGadgetDrive(bool bAimed)
 {
     CopyLaunch(m_SimData);
     m_bWatcherResponded = false;
@@ -108,7 +116,7 @@ bool AIShotMan::BeginGadgetDrive()
     pGadgets->AllowSelect();
     pGrub->SetEquip(static_cast<int32_t>(shot.EquipID));
     if (pGadgets->GetCurrentGadget() != pGadget) return false;
-    pGadgets->SetAimAngle(1, AimToHelperAngle(std::fabs(shot.fAimAngle)));
+    if (bAimed) pGadgets->SetAimAngle(1, AimToHelperAngle(std::fabs(shot.fAimAngle)));
     m_pDriveListener = pGadget->GetWatcher().GetListener();
     m_bDriveAttached = true;
     pGadgets->SetWatcherListener(&m_Watcher);
@@ -220,7 +228,7 @@ bool AIShotMan::TestDirectFire(uint32_t uEquip)
                 if (m_uSecondShotMode == 0 && dx * dx + dy * dy > kDirectFireReachSq) continue;
             }
         }
-        if (!BeginGadgetDrive()) {
+        if (!BeginGadgetDrive(true)) {
             EndGadgetDrive(true);
             return true;
         }
@@ -258,7 +266,7 @@ bool AIShotMan::TestMelee(uint32_t uEquip)
         shot.vTarget = shot.vEndPosition = pOther->GetAvatar().GetPosition();
         shot.fAimAngle = Uniform(fMin, fMax);
         shot.bFollowBlast = true;
-        if (!BeginGadgetDrive() || !DriveUntilResponded(false) || !DriveUntilFinished()) {
+        if (!BeginGadgetDrive(true) || !DriveUntilResponded(false) || !DriveUntilFinished()) {
             EndGadgetDrive(true);
             return true;
         }
@@ -271,4 +279,92 @@ bool AIShotMan::TestMelee(uint32_t uEquip)
         return false;
     }
     return true;
+}
+
+// ---- Air strikes --------------------------------------------------------------------------------
+
+bool AIShotMan::TestAirStrike(uint32_t uEquip)
+{
+    // The inner counter walks the targets, each twice: its low bit is the strike direction.
+    while (static_cast<uint32_t>(++m_nInnerCounter) < m_NumTargets * kStrikeDirections) {
+        const uint32_t uTarget = static_cast<uint32_t>(m_nInnerCounter) / kStrikeDirections;
+        const uint32_t uDirection = static_cast<uint32_t>(m_nInnerCounter) % kStrikeDirections;
+        if (uEquip == kEquip_WaterStrike && !IsTargetMarked(uTarget)) continue;
+        // The gadget takes only a point that touches land: the ground under the target. A target
+        // with none below it has nothing to strike at.
+        const XVector2f& at = m_Targets[uTarget].vPosition;
+        const BaseLandscape* pLand = BaseLandscape::GetInstance();
+        const float fGround = pLand ? pLand->FindLandBelow(at.x, at.y, at.y) : -1.0f;
+        if (fGround < 0.0f) continue;
+        NewStrikeCandidate(uEquip, m_Targets[uTarget].nGrub, {at.x, fGround});
+        m_CurrentShot.uExtraB = uDirection;
+        m_CurrentShot.uFacing = uDirection;
+        AIGrubMan* pDevice = DriveDevice();
+        Grub* pGrub = TestGrub();
+        // A strike has no aim: its gadget holds none.
+        if (!pDevice || !pGrub || !BeginGadgetDrive(false)) {
+            EndGadgetDrive(true);
+            return true;
+        }
+        // The gadget takes a step and a creature update to start its targeting.
+        pDevice->StepGadgetTest();
+        pGrub->Update(pDevice->GetTestClock());
+        if (!WaitForGadgetResponse(kGadgetResponseSteps) || !DriveStrikeTarget()) {
+            EndGadgetDrive(true);
+            return true;
+        }
+        const bool bLanded = FlyStrikePayloads();
+        EndGadgetDrive(!bLanded);
+        if (!bLanded) {
+            // Dropped; the next call tries the next direction or target.
+            if (AIPayloadMan* pPools = AIPayloadMan::GetInstance()) pPools->EndPayloadsInPlay();
+            return false;
+        }
+        m_CurrentShot.vEndPosition = m_SimData.m_vEndPosition;
+        ScoreWeapon();
+        return false;
+    }
+    return true;
+}
+
+bool AIShotMan::WaitForGadgetResponse(uint32_t uBound)
+{
+    AIGrubMan* pDevice = DriveDevice();
+    for (uint32_t uStep = 0; pDevice && uStep < uBound && !m_bWatcherResponded; ++uStep) pDevice->StepGadgetTest();
+    return m_bWatcherResponded;
+}
+
+bool AIShotMan::DriveStrikeTarget()
+{
+    AIGrubMan* pDevice = DriveDevice();
+    GadgetMan* pGadgets = GadgetMan::GetInstance();
+    if (!pDevice || !pGadgets) return false;
+    pGadgets->SetTargetPosition(m_CurrentShot.vTarget.x, m_CurrentShot.vTarget.y);
+    if (TargetHelper* pTarget = pGadgets->GetTargetHelper()) pTarget->SetStrikeDirection(m_CurrentShot.uExtraB);
+    // The gadget answers again once its load is dropped.
+    m_bWatcherResponded = false;
+    for (const float fValue : {1.0f, 0.0f}) {
+        pDevice->SetActionValue(kAIAction_TargetSelect, fValue);
+        pDevice->Flush();
+        pDevice->StepGadgetTest();
+    }
+    return WaitForGadgetResponse(kStrikeDropSteps);
+}
+
+bool AIShotMan::FlyStrikePayloads()
+{
+    AIGrubMan* pDevice = DriveDevice();
+    AIPayloadMan* pPools = AIPayloadMan::GetInstance();
+    AISimulationManager* pSimulation = AISimulationManager::GetInstance();
+    PhysicsMan* pPhysics = PhysicsMan::GetInstance();
+    if (pDevice) pDevice->BeginGadgetTest();
+    m_SimData.m_uSimTime = 0;
+    for (uint32_t uStep = 0; pPools && uStep < kGadgetFinishSteps; ++uStep) {
+        if (pSimulation) pSimulation->UpdateDynamicPhysEnts(kSimStep);
+        if (pPhysics) pPhysics->SimulateStep();
+        if (pPools->UpdateSimPayloads(m_SimData)) return true;
+        m_SimData.m_uSimTime += kSimStep;
+        if (pDevice) pDevice->AdvanceTestClock();
+    }
+    return false;
 }

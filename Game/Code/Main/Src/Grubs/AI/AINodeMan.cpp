@@ -297,6 +297,9 @@ void AINodeMan::StartSearch(int32_t nTestLimit, float x, float y, int32_t nNodeL
     m_TestsDone = 0;
     ClearTests();
     AddNode(x, y, -1, -1, 0, 0, 0, IsUnderwaterAt(x, y) ? 1 : 0);
+    // A limit of no nodes (no time left to walk anywhere) is passed by the root alone: the search
+    // ends with it, at once, as an arrival past the limit would end it.
+    if (m_NumNodes > 2 * m_NodeLimit) EndTests();
     if (GetNextTest()) BeginTest();
 }
 

@@ -13,6 +13,7 @@
 #include "Grubs/Gadgets/GadgetMan.h"
 #include "Grubs/Gadgets/GrubSelectHelper.h"
 #include "Grubs/Gadgets/TargetHelper.h"
+#include "Grubs/Gadgets/TossGadget.h"
 #include "Grubs/Match/EquipTable.h"
 
 #include "XBase/Logging.h"
@@ -290,8 +291,17 @@ void AIProcessor::RunShotCommand(uint32_t uCode)
             m_Stack.Pop(1);
             if (TargetHelper* pTarget = pGadgets ? pGadgets->GetTargetHelper() : nullptr) pTarget->SetStrikeDirection(shot.uExtraB);
             break;
-        // The magnet's mode comes with its test.
-        case kAICommand_Shot_SetElectromagnetMode: m_Stack.Pop(1); break;
+        case kAICommand_Shot_SetElectromagnetMode: {
+            // One press of FuseNext switches a two-mode toss (the magnet, the charm) over; a held
+            // gadget of no mode is left alone.
+            m_Stack.Pop(1);
+            const auto* pToss = pGadgets ? dynamic_cast<const TossGadget*>(pGadgets->GetCurrentGadget()) : nullptr;
+            if (!pToss || (pToss->GetMode() ? 1u : 0u) == shot.uExtraB) break;
+            m_Stack.Push(kAICommand_Pad_ReleaseFuseNext);
+            m_Stack.Push(kAICommand_Wait_OneUpdate);
+            m_Stack.Push(kAICommand_Pad_PressFuseNext);
+            break;
+        }
         case kAICommand_Shot_GrubSelectTarget: {
             // The selection helper's choice steps on to the shot's creature, for the press that
             // follows to take.

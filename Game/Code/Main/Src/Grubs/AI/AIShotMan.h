@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class AIGrubMan;
 class AINodeMan;
 class Grub;
 class PhysicalEntity;
@@ -223,6 +224,9 @@ public:
     // within the second bound once it did, is given up.
     static constexpr uint32_t kGadgetResponseSteps = 201;
     static constexpr uint32_t kGadgetFinishSteps = 2001;
+    // A strike's gadget that has not dropped its load within this many steps of its target's
+    // selection is given up.
+    static constexpr uint32_t kStrikeDropSteps = 101;
     // The direct-fire aim (degrees from up, the sign by the quarter) along the line from the
     // source to the target.
     static float DirectAim(const XVector2f& vSource, const XVector2f& vTarget);
@@ -345,6 +349,9 @@ private:
     bool TestLightningStrike(uint32_t uEquip);
     // The marshy's grenade at each target: its blast there, one physics step, the score.
     bool TestMarshy(uint32_t uEquip);
+    // The monolith on each target: every creature within the blast's reach (and the block's
+    // width) across takes its shock; scored without a flight or a blast.
+    bool TestMonolith(uint32_t uEquip);
     // The drill from each plain node, down as far as it bores, to the ground below above the
     // water; scored as a place to be.
     bool TestDrill(uint32_t uEquip);
@@ -415,8 +422,9 @@ private:
     bool NextDirectFirePair(int32_t& nNode, uint32_t& uTarget);
     // The candidate's launch into the record; the creature at its source with its facing holds
     // the equipment's gadget (kept by the step's snapshot) at the candidate's aim, the watcher
-    // attached. False without the gadget or the creature.
-    bool BeginGadgetDrive();
+    // attached. False without the gadget or the creature. Unaimed (a strike), the gadget's aim is
+    // left as it is.
+    bool BeginGadgetDrive(bool bAimed);
     // Fire pressed through the computer's device each step (move-test steps or plain ones) until
     // the gadget responds; false after kGadgetResponseSteps.
     bool DriveUntilResponded(bool bMoveTestSteps);
@@ -425,6 +433,24 @@ private:
     void PressDriveFire(float fValue);
     // The gadget's listener put back; with bReleaseAll every action of the device released.
     void EndGadgetDrive(bool bReleaseAll);
+    // The computer's input device the drive presses; null without the computer-player service.
+    static AIGrubMan* DriveDevice();
+
+    // The air strikes: the napalm, air and water strikes at each
+    // target (the water strike only at marked ones), once for each strike direction. The gadget
+    // is driven to the target and drops its load; its payloads fly until they are done, and the
+    // candidate is scored where the first of them ended. A gadget that does not start targeting
+    // or drop its load ends the tests; a strike still flying after kGadgetFinishSteps drops its
+    // candidate.
+    bool TestAirStrike(uint32_t uEquip);
+    // Steps without a press until the gadget responds; false after uBound steps.
+    bool WaitForGadgetResponse(uint32_t uBound);
+    // The candidate's target and strike direction handed to the target helper and TargetSelect
+    // pressed for a step; true once the gadget has dropped its load.
+    bool DriveStrikeTarget();
+    // The strike's payloads stepped until the computer's pools have none flying; false after
+    // kGadgetFinishSteps.
+    bool FlyStrikePayloads();
 
     uint32_t m_uCurrentTestEquip = kEquip_Nothing;
     uint32_t m_uSecondShotMode = 0;

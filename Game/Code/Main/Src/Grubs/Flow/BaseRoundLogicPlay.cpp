@@ -514,6 +514,10 @@ void BaseRoundLogic::Update_WaitDead3()
         if (CameraMan* pCamera = CameraMan::GetInstance()) pCamera->EndRequest(m_live.m_tCamZoomReqId);
         m_live.m_tCamZoomReqId = -1;
     }
+    // The round's cameras drove the application's main camera, which the front end's background
+    // and its creatures are drawn through: left at the round's last view, they stood small in the
+    // middle of the menus after a match.
+    if (GameApp* pApp = GameApp::Get()) pApp->ResetMainCamera();
 
     LogGameInfo("BaseRoundLogic::Update_WaitDead3() - 1\n");
     if (RandomLandscape* pGenerator = RandomLandscape::GetInstance()) pGenerator->SetStage(RandomLandscape::Invalid);

@@ -231,10 +231,11 @@ void TargetHelper::Begin()
     if (UISettings* pSettings = UISettings::GetInstance()) pSettings->ClearTargetPosition();
     m_live.m_Cursor = m_live.m_Target;
 
+    // The selection needs the point's validity in a simulated shot too.
+    m_live.m_Valid = AskCallback() ? 1 : 0;
     if (!bSimulating) {
         if (CameraMan* pCameras = CameraMan::GetInstance(); pCameras && m_live.m_tCamReqId != kTargetNoRequest)
             pCameras->RequestLookAtPosition(m_live.m_tCamReqId, m_live.m_Target, 0.0f);
-        m_live.m_Valid = AskCallback() ? 1 : 0;
         ShowValidity();
         ShowMarker(kMarker_Arrow, true);
     }
@@ -247,17 +248,16 @@ void TargetHelper::Track()
     if (m_live.m_State != kState_Track) return;
     Wobble();
     Clamp();
+    const uint8_t uValid = AskCallback() ? 1 : 0;
+    const bool bValidityChanged = uValid != m_live.m_Valid;
+    m_live.m_Valid = uValid;
     if (IsTargetSimulating()) return;
 
     if (CameraMan* pCameras = CameraMan::GetInstance(); pCameras && m_live.m_tCamReqId != kTargetNoRequest) {
         const XVector3f params = {m_live.m_DeadzoneWidth, m_live.m_DeadzoneHeight, m_live.m_TrackingSpeed};
         pCameras->RequestFramePosition(m_live.m_tCamReqId, m_live.m_Cursor, params);
     }
-    const uint8_t uValid = AskCallback() ? 1 : 0;
-    if (uValid != m_live.m_Valid) {
-        m_live.m_Valid = uValid;
-        ShowValidity();
-    }
+    if (bValidityChanged) ShowValidity();
     PlaceMarkers();
     if (m_live.m_RequiresStrikeDirection) ShowMarker(kMarker_Arrow, true);
 }

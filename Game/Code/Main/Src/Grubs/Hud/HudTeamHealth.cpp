@@ -24,6 +24,8 @@ constexpr const char* kSegment = "HUD_TeamHealthBar";
 constexpr const char* kVoiceIcon = "FE_VoiceChatIcon";
 constexpr const char* kChatBubble = "FEPlayerSpeechBubble";
 constexpr float kIconOffset = 25.0f;
+// The panels are drawn at half their mesh's size; what stands on a panel takes that scale.
+constexpr float kPanelScale = 0.5f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 constexpr float kNameWidthLimit = 220.0f;
 
@@ -153,7 +155,7 @@ void HudTeamHealth::Initialise()
         m_apPanels[d] = nullptr;
         if (HudRender::MakeMesh(kPanel, HudRender::kHudPass2, m_apPanels[d])) {
             m_apPanels[d]->SetVisible(false);
-            m_apPanels[d]->SetScale(0.5f, 0.5f, 0.5f);
+            m_apPanels[d]->SetScale(kPanelScale, kPanelScale, kPanelScale);
             HudRender::PoseClip(m_apPanels[d], "Height", m_BackingPanelScale.y * 0.01f);
             m_apPanels[d]->SetRotation(0.0f, 0.0f, m_afPanelRotations[d]);
             m_apHighlights[d] = HudRender::FindParameter(m_apPanels[d], "FE_TeamHealthBarPanel", "Normal_highlightNum");
@@ -432,10 +434,13 @@ void HudTeamHealth::PlacePanel(uint32_t uSlot)
     const uint32_t uColour = HudRender::TeamColourIndex(static_cast<int32_t>(SlotTeam(uSlot)));
     pName->SetColours(HudRender::ColourBytes(TeamColours::GetDarkColour(uColour)),
                       HudRender::ColourBytes(TeamColours::GetLightColour(uColour)));
-    // The name stands on its panel: left-aligned a bar's length in, or centred for a negative x.
+    // The name stands on its panel: left-aligned a bar's length in, or centred for a negative x,
+    // in the panel's own units (as the segments hanging at "Middle" are), so that it stays inside
+    // its panel's row rather than reaching into the row above.
     const float x = m_NamePos.x >= 0.0f ? m_NamePos.x - 2.0f * m_BarSize.x : -m_afNameWidth[uSlot] / 2.0f;
-    HudRender::PlaceText(pName, {m_ShowPos.x + m_BackingPanelOffset.x + x, fPanelY + m_NamePos.y, 0.0f},
-                         {m_NameSize.x * 2.0f, m_NameSize.y * 2.0f, 0.0f});
+    HudRender::PlaceText(pName,
+                         {m_ShowPos.x + m_BackingPanelOffset.x + kPanelScale * x, fPanelY + kPanelScale * m_NamePos.y, 0.0f},
+                         {kPanelScale * m_NameSize.x * 2.0f, kPanelScale * m_NameSize.y * 2.0f, 0.0f});
     // The marks stand past the name's bar on the panel's row; the names hang on no panel here, so
     // the marks take the panel's x as the names do. The bubble takes the voice mark's place.
     const float fMarkX = m_ShowPos.x + m_BackingPanelOffset.x + x + 4.0f * m_BarSize.x + m_afIconOffsets[uSlot];

@@ -226,6 +226,7 @@ bool BasePayload::Launch(const PayloadParams& record)
         if (const PhysicsMan* pMan = PhysicsMan::GetInstance()) QELASSERT(!pMan->IsSimulationRunning());
         SetUpMesh();
         Enable();
+        TakeLaunchInterest(record);
     } else {
         if (const PhysicsMan* pMan = PhysicsMan::GetInstance()) QELASSERT(pMan->IsSimulationRunning());
         SetLabel((GetLabel() + " (simulated)").CStr());
@@ -380,13 +381,33 @@ void BasePayload::End()
 
 void BasePayload::SetInterest(const char* pszInterest)
 {
+    SetInterestLevel(GetInterestTweak(pszInterest));
+}
+
+void BasePayload::SetInterestLevel(uint32_t uLevel)
+{
     if (IsPayloadSimulating()) return;
     ClearInterest();
     ActivityMan* pActivities = ActivityMan::GetInstance();
     if (!pActivities) return;
     m_live.m_ActivityId = pActivities->AddActivity(Trackable::GetHandle());
     pActivities->SetActivityFlag(m_live.m_ActivityId, 1);
-    pActivities->SetActivityType(m_live.m_ActivityId, static_cast<int32_t>(GetInterestTweak(pszInterest)));
+    pActivities->SetActivityType(m_live.m_ActivityId, static_cast<int32_t>(uLevel));
+}
+
+void BasePayload::TakeLaunchInterest(const PayloadParams& record)
+{
+    // What is launched keeps the world busy, so that the turn's end waits for it, until it ends
+    // or its kind lets the activity go (a barrel or a mine at rest). Without it a bomb drop,
+    // which ends its turn as it lets its bombs go, had them land in the next turn.
+    if (!record.m_bInteresting) return;
+    uint32_t uLevel = record.m_DefaultInterest;
+    if (m_pPayloadDatum && m_pPayloadDatum->FindPath("Interest")) {
+        XString interest;
+        ReadTuning("Interest", interest);
+        uLevel = GetInterestTweak(interest.CStr());
+    }
+    if (uLevel != 0) SetInterestLevel(uLevel);
 }
 
 void BasePayload::ClearInterest()

@@ -321,6 +321,7 @@ protected:
     // an earlier one; ClearInterest removes it. Neither while the AI simulates: the activity list
     // is not part of the simulated world.
     void SetInterest(const char* pszInterest);
+    void SetInterestLevel(uint32_t uLevel);
     void ClearInterest();
     // The payload never times out.
     void ClearDeadline() { m_live.m_Deadline = kNoDeadline; }
@@ -364,6 +365,9 @@ private:
     // when no avatar could be made.
     bool SetUpAvatar(int32_t eShape, const PayloadParams& record);
     void SetUpMesh();
+    // The launch's activity: the tuning's "Interest" or the record's default, unless the record
+    // says the payload is of no interest.
+    void TakeLaunchInterest(const PayloadParams& record);
     // Whether the restored run can be used; values that cannot are reported and put right.
     bool IsSoundRun();
     void ReleaseStory();

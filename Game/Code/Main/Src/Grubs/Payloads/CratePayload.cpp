@@ -166,6 +166,7 @@ uint32_t CratePayload::Update(uint32_t uGameClock)
     case kState_Collected: UpdateCollected(); break;
     case kState_Appearing: StepAppearing(uGameClock); break;
     case kState_Settling: StepSettling(uGameClock); break;
+    case kState_Resting: StepResting(uGameClock); break;
     case kState_Destroyed:
         if (uGameClock >= m_live.m_DestructionTime) {
             // A body taken from the crate meanwhile must not be blown up in its new owner's name.
@@ -196,6 +197,13 @@ void CratePayload::StepSettling(uint32_t uGameClock)
     ClearInterest();
     m_live.m_State = kState_Resting;
     m_live.m_RetentionRestoreTime = uGameClock + kRetentionDelay;
+}
+
+void CratePayload::StepResting(uint32_t uGameClock)
+{
+    // Only the teleport's delays let the launch's activity go: without this the turn's end would
+    // wait for a crate dropped from a plane for ever.
+    if (GetLive().m_ActivityId != -1 && uGameClock > DelayAfterLaunch("PostTeleportDelay")) ClearInterest();
 }
 
 uint32_t CratePayload::DelayAfterLaunch(const char* pszTweak) const

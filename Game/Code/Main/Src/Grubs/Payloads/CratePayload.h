@@ -118,6 +118,9 @@ protected:
 private:
     void StepAppearing(uint32_t uGameClock);
     void StepSettling(uint32_t uGameClock);
+    // A crate dropped from a plane rests from its launch, but keeps the world busy while it falls,
+    // as long as a teleported crate takes to settle.
+    void StepResting(uint32_t uGameClock);
     // The tweak's seconds as milliseconds after the launch.
     uint32_t DelayAfterLaunch(const char* pszTweak) const;
     void ShowMesh(bool bShow);

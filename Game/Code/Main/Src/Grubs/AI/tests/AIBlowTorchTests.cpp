@@ -7,6 +7,7 @@
 #include "Grubs/AI/AIInfluenceMap.h"
 #include "Grubs/AI/AIInfluenceMapCell.h"
 #include "Grubs/AI/AINodeMan.h"
+#include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/Flow/TeamLogic.h"
@@ -125,6 +126,48 @@ TEST_F(AIBlowTorchTest, TheTorchMakesForTheDarksidesDeepLandFromEachNodeItMaySta
         EXPECT_EQ(shot.uTorchCount, 1u);
     }
     EXPECT_TRUE(TakeChecks().empty());
+}
+
+// A node whose walks both went nowhere in the search (the tests' world never steps a creature's
+// walk) is walled in: the torch starts from it only where the blurred land around it is deep,
+// 70 or more; from a node the search never walked from, shallower land is no bar.
+TEST_F(AIBlowTorchTest, AWalledInNodeTorchesOnlyWhereTheLandAroundItIsDeep)
+{
+    AINodeMan& nodes = Processor().GetNodeMan();
+    const float fAcross = (kOnLand - 10.0f) * std::sqrt(3.0f);
+    const struct
+    {
+        bool bWalledIn;
+        uint8_t uBlurredLand;
+        size_t uCandidates;
+    } cases[] = {{true, 69, 0}, {true, 70, 2}, {false, 69, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bWalledIn) + " " + std::to_string(c.uBlurredLand));
+        if (c.bWalledIn) {
+            Property::SetMode(Property::kMode_Simulation);
+            AISimulationManager& simulation = Processor().GetSimulation();
+            simulation.BeginSimulation();
+            simulation.CommitSnapshot();
+            nodes.StartSearch(250, 100.0f, kOnLand, 30);
+            for (uint32_t uStep = 0; uStep < 1000 && !nodes.SearchStep(); ++uStep) {}
+            simulation.EndSimulation();
+            Property::SetMode(Property::kMode_Outside);
+            ASSERT_EQ(nodes.GetNumNodes(), 1);
+            ASSERT_EQ(nodes.GetNode(0).uBlockedWalks, uint32_t{AINodeMan::kBlocked_WalkLeft | AINodeMan::kBlocked_WalkRight});
+        } else {
+            nodes.AddSingleNode(100.0f, kOnLand);
+        }
+        for (uint32_t n = 0; n < Influence::kSubCells; ++n)
+            for (uint32_t r = 0; r < Influence::kNumGridDivisionsY; ++r)
+                for (uint32_t col = 0; col < Influence::kNumGridDivisionsX; ++col)
+                    map->GetRoot()->GetChild(n)->WriteScore(r, col, Influence::kPass_StoreBlurredLand, c.uBlurredLand);
+        map->GetRoot()->ClearDarksidePairs();
+        map->GetRoot()->AddDarksidePair({100.0f - fAcross, 10.0f, 0, 0});
+        map->GetRoot()->AddDarksidePair({100.0f + fAcross, 10.0f, 0, 0});
+        asserts.Clear();
+        EXPECT_EQ(Candidates().size(), c.uCandidates);
+        EXPECT_TRUE(TakeChecks().empty());
+    }
 }
 
 // Under water everywhere the torch draws its aim for each node and way: whole steps of its helper

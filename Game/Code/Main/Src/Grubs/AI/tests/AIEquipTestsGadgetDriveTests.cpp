@@ -1,22 +1,29 @@
 // The gadget-driven equipment tests over the shot search's world with the game's own gadgets: the
 // shotgun and the uzi fired, the bat, the prod and the rising punch swung, each by the computer's
-// input device pressing Fire, and what they hit scored; a gadget that does not answer is given
-// up within its bound.
+// input device pressing Fire, the air strikes driven to their targets by its TargetSelect, and
+// what they hit scored; a gadget that does not answer is given up within its bound.
 
 #include "Grubs/AI/benchmarks/AIShotWorld.h"
 
+#include "Grubs/AI/AICommands.h"
 #include "Grubs/AI/AIGrubMan.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIVicinityExplorer.h"
 #include "Grubs/Gadgets/AimAngleHelper.h"
 #include "Grubs/Gadgets/AutomaticFireGadget.h"
 #include "Grubs/Gadgets/BaseballBatGadget.h"
+#include "Grubs/Gadgets/BombDropGadget.h"
 #include "Grubs/Gadgets/GadgetMan.h"
+#include "Grubs/Gadgets/MagnetTossGadget.h"
 #include "Grubs/Gadgets/NullGadget.h"
 #include "Grubs/Gadgets/ProdGadget.h"
 #include "Grubs/Gadgets/RisingPunchGadget.h"
 #include "Grubs/Gadgets/ShotgunGadget.h"
+#include "Grubs/Gadgets/TargetHelper.h"
 #include "Grubs/Gui/StaticToken.h"
+#include "Grubs/Payloads/NapalmStrikePayload.h"
+#include "Grubs/Payloads/StrikePayloads.h"
+#include "Grubs/Payloads/WaterPayloads.h"
 #include "Grubs/Physics/PhysicalEntity.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 #include "Grubs/Users/InputSystem.h"
@@ -28,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,15 +44,24 @@ namespace {
 
 using AIShotBench::AIShotWorld;
 
-// What the game's input routing does for the computer's creature's Fire: a change reaches the
-// held gadget as a press or a release, the latches of the one before gone.
+// What the game's input routing does for the computer's creature's Fire and TargetSelect: a
+// change of Fire reaches the held gadget as a press or a release, the latches of the one before
+// gone; a change of TargetSelect reaches the target helper.
 class HeldGadgetRoute final : public InputTarget
 {
 public:
     void SetValue(uint32_t uChannel, float fValue) override
     {
         GadgetMan* pGadgets = GadgetMan::GetInstance();
-        BaseGadget* pGadget = pGadgets ? pGadgets->GetCurrentGadget() : nullptr;
+        if (!pGadgets) return;
+        if (uChannel == InputSystem::FindChannel("TargetSelect")) {
+            TargetHelper* pTarget = pGadgets->GetTargetHelper();
+            if (!pTarget || fValue == m_fLastSelect) return;
+            m_fLastSelect = fValue;
+            pTarget->HandleInput(fValue != 0.0f ? kPress : kRelease, static_cast<int32_t>(uChannel), fValue);
+            return;
+        }
+        BaseGadget* pGadget = pGadgets->GetCurrentGadget();
         if (!pGadget || uChannel != InputSystem::FindChannel("Fire")) return;
         if (fValue == m_fLast) return;
         m_fLast = fValue;
@@ -57,11 +74,12 @@ private:
     static constexpr int32_t kPress = 15;
     static constexpr int32_t kRelease = 14;
     float m_fLast = 0.0f;
+    float m_fLastSelect = 0.0f;
 };
 
 // The shooter (creature 0, the computer's) at x 40 and its teammate at 10; the enemies at 140
 // (in the shotgun's reach) and 600 (beyond it). The world's gadget manager has the five weapons'
-// gadgets.
+// gadgets and the strikes' (with the target helper), the computer's pools the strikes' payloads.
 class AIGadgetDriveTest : public ::testing::Test
 {
 protected:
@@ -72,9 +90,11 @@ protected:
         std::unique_ptr<MatchSpecImage> pOutside = std::make_unique<MatchSpecImage>();
     };
 
-    static inline QelClass* const kGadgetClasses[] = {&AimAngleHelper::c_class,      &NullGadget::c_class, &ShotgunGadget::c_class,
-                                                      &AutomaticFireGadget::c_class, &BaseballBatGadget::c_class, &ProdGadget::c_class,
-                                                      &RisingPunchGadget::c_class};
+    static inline QelClass* const kGadgetClasses[] = {
+        &AimAngleHelper::c_class,   &TargetHelper::c_class,      &NullGadget::c_class,        &ShotgunGadget::c_class,
+        &AutomaticFireGadget::c_class, &BaseballBatGadget::c_class, &ProdGadget::c_class,      &RisingPunchGadget::c_class,
+        &BombDropGadget::c_class,   &AirStrikePayload::c_class,  &NapalmStrikePayload::c_class, &WaterStrikePayload::c_class,
+        &MagnetTossGadget::c_class};
 
     void SetUp() override
     {
@@ -94,7 +114,8 @@ protected:
         shots->drive.search->MountDrive("common", SALVO_RUN_DIR "/commondata", nullptr);
         shots->world.stats->Setup();
         // Plenty of each: none is scarce to the shot's score.
-        for (const uint32_t uEquip : {kEquip_Shotgun, kEquip_Uzi, kEquip_BaseballBat, kEquip_Prod, kEquip_RisingPunch})
+        for (const uint32_t uEquip : {kEquip_Shotgun, kEquip_Uzi, kEquip_BaseballBat, kEquip_Prod, kEquip_RisingPunch,
+                                      kEquip_NapalmStrike, kEquip_AirStrike, kEquip_WaterStrike, kEquip_Electromagnet})
             shots->world.teams->SetAmmo(0, uEquip, 255);
         // The gadgets' table from channel to input is built anew from this world's channels.
         BaseGadget::ForgetInputChannels();
@@ -155,7 +176,9 @@ protected:
     struct Candidate
     {
         int32_t nTarget = -1;
+        uint32_t uDirection = 0;  // a strike's
         float fDamage = 0.0f;
+        XVector2f end;
         uint32_t uClock = 0;
         bool bReleased = false;
         bool bDone = false;
@@ -165,10 +188,13 @@ protected:
         Candidate made;
         shots->InThinkStep([&] {
             made.bDone = bBegin ? Search().BeginTest(uEquip, 0) : Search().StartTest(uEquip);
-            made.nTarget = Search().GetCurrentShot().nTargetGrub;
+            const ShotRecord& shot = Search().GetCurrentShot();
+            made.nTarget = shot.nTargetGrub;
+            made.uDirection = shot.uExtraB;
+            made.end = shot.vEndPosition;
             made.fDamage = made.nTarget >= 0 ? DamageTo(static_cast<uint32_t>(made.nTarget)) : 0.0f;
             made.uClock = Device().GetTestClock();
-            made.bReleased = Device().GetActionValue(kAIAction_Fire) == 0.0f;
+            made.bReleased = Device().GetActionValue(kAIAction_Fire) == 0.0f && Device().GetActionValue(kAIAction_TargetSelect) == 0.0f;
             if (!made.bDone) Search().UpdateTest(uEquip);
         });
         return made;
@@ -333,6 +359,132 @@ TEST_F(AIGadgetDriveTest, AMeleeGadgetThatDoesNotRespondOrFinishEndsItsEquipment
         }
         EXPECT_TRUE(Search().HasNoShot());
     }
+}
+
+// Each strike comes down on each enemy from either side, on the ground under it: the gadget is
+// driven there, its load flies until none of it is left, and the candidate ends by the target;
+// the napalm's fire and the air strike's bombs hurt it and are filed. The water strike tries only
+// the targets marked as worth drowning.
+TEST_F(AIGadgetDriveTest, EachStrikeComesDownOnEachTargetFromBothSides)
+{
+    RouteInput();
+    Nodes().AddSingleNode(40.0f, shots->GrubAt(0).GetAvatar().GetPosition().y);
+    using Tried = std::vector<std::pair<int32_t, uint32_t>>;
+    const Tried both = {{2, 0}, {2, 1}, {3, 0}, {3, 1}};
+    const struct
+    {
+        uint32_t uEquip;
+        int32_t nMarked;  // the only target marked; -1 none
+        Tried tried;
+        bool bHurts;
+    } cases[] = {{kEquip_NapalmStrike, -1, both, true},
+                 {kEquip_AirStrike, -1, both, true},
+                 {kEquip_WaterStrike, -1, {}, false},
+                 {kEquip_WaterStrike, 1, {{3, 0}, {3, 1}}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(EquipTable::GetName(static_cast<int32_t>(c.uEquip))) + " marked " + std::to_string(c.nMarked));
+        Search().ResetShotTables();
+        if (c.nMarked >= 0) Search().MarkTarget(static_cast<uint32_t>(c.nMarked));
+        Tried tried;
+        for (bool bBegin = true; tried.size() <= both.size(); bBegin = false) {
+            const Candidate made = Try(c.uEquip, bBegin);
+            if (made.bDone) break;
+            tried.emplace_back(made.nTarget, made.uDirection);
+            const XVector2f target = shots->GrubAt(static_cast<uint32_t>(made.nTarget)).GetAvatar().GetPosition();
+            EXPECT_LT(std::fabs(made.end.x - target.x), 60.0f) << "it ends at " << made.end.x << " " << made.end.y;
+            EXPECT_EQ(made.fDamage > 0.0f, c.bHurts);
+            EXPECT_TRUE(made.bReleased);
+        }
+        EXPECT_EQ(tried, c.tried);
+        EXPECT_EQ(Search().HasNoShot(), !c.bHurts);
+    }
+    for (const std::string& check : Checks()) EXPECT_EQ(check, "pBackgroundMan != 0");
+}
+
+// A strike whose target helper never hears TargetSelect (no route from the device to it) is not
+// dropped within 101 steps: the strike's tests end with every action released. A load that never
+// lands (bombs let go without speed or weight, never timing out) is flown for 2001 steps; then its candidate is
+// dropped, none of it stays in play, and the tests go on.
+TEST_F(AIGadgetDriveTest, AStrikeThatIsNotDroppedOrDoesNotLandIsGivenUp)
+{
+    Nodes().AddSingleNode(40.0f, shots->GrubAt(0).GetAvatar().GetPosition().y);
+    const struct
+    {
+        const char* what;
+        bool bRouted;
+        bool bDone;
+        uint32_t uClock;
+    } cases[] = {{"not dropped", false, true, (3 + AIShotMan::kStrikeDropSteps) * AIGrubMan::kStep},
+                 {"never lands", true, false, AIShotMan::kGadgetFinishSteps * AIGrubMan::kStep}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bRouted) {
+            RouteInput();
+            // The loaded item's tweaks, read as the bombs drop: they hang where they are let go.
+            const QelPtr<const QelScript::Datum> pStrike = EquipData::Get(kEquip_AirStrike);
+            for (const auto& [pszPart, pszKey] : {std::pair{"Payload", "HardTimeOut"}, std::pair{"Payload", "GravityFactor"},
+                                                  std::pair{"Gadget", "InitialSpeed"}}) {
+                auto* pValue = const_cast<QelScript::Datum*>(pStrike->GetChild(pszPart)->GetChild(pszKey));
+                ASSERT_NE(pValue, nullptr) << pszPart << " " << pszKey;
+                pValue->SetValue("0");
+            }
+        }
+        Search().ResetShotTables();
+        const Candidate made = Try(kEquip_AirStrike, true);
+        EXPECT_EQ(made.bDone, c.bDone);
+        EXPECT_EQ(made.uClock, c.uClock);
+        EXPECT_TRUE(made.bReleased);
+        EXPECT_TRUE(Search().HasNoShot());
+        const AIPayloadMan* pPools = AIPayloadMan::GetInstance();
+        ASSERT_NE(pPools, nullptr);
+        for (uint32_t n = 0; n < pPools->GetPoolSize(kPayload_AirStrike); ++n)
+            EXPECT_FALSE(pPools->GetPoolEntry(kPayload_AirStrike, n)->IsInPlay()) << n;
+    }
+}
+
+// The magnet's mode in the shot the computer carries out: one press of FuseNext, released an
+// update later, switches the held magnet when its mode is not the shot's; a gadget with no mode
+// (the shotgun) is left alone.
+TEST_F(AIGadgetDriveTest, TheShotSwitchesTheHeldMagnetOverOnlyWhenItsModeIsNotTheShots)
+{
+    using Codes = std::vector<uint32_t>;
+    const Codes kSwitch = {kAICommand_Pad_PressFuseNext, kAICommand_Wait_OneUpdate, kAICommand_Pad_ReleaseFuseNext};
+    const struct
+    {
+        uint32_t uEquip;
+        bool bHeldMode;
+        uint32_t uShotMode;
+        Codes pushed;  // from the top
+    } cases[] = {
+        {kEquip_Electromagnet, false, 0, {}},
+        {kEquip_Electromagnet, false, 1, kSwitch},
+        {kEquip_Electromagnet, true, 1, {}},
+        {kEquip_Electromagnet, true, 0, kSwitch},
+        {kEquip_Shotgun, false, 1, {}},
+    };
+    AIProcessor& processor = shots->Processor();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.uEquip) + " " + std::to_string(c.bHeldMode) + " " + std::to_string(c.uShotMode));
+        gadgets->AllowSelect();
+        shots->GrubAt(0).SetEquip(static_cast<int32_t>(c.uEquip));
+        BaseGadget* pHeld = gadgets->GetCurrentGadget();
+        ASSERT_NE(pHeld, nullptr);
+        auto* pToss = dynamic_cast<TossGadget*>(pHeld);
+        ASSERT_EQ(pToss != nullptr, c.uEquip == kEquip_Electromagnet);
+        if (pToss) pToss->SetMode(c.bHeldMode);
+        ShotRecord shot;
+        shot.EquipID = c.uEquip;
+        shot.uExtraB = c.uShotMode;
+        Search().SetSelectedShot(&shot);
+        processor.GetStack().Clear();
+        processor.GetStack().Push(kAICommand_Shot_SetElectromagnetMode);
+        processor.RealtimeUpdate();
+        Codes pushed;
+        for (int32_t n = 0; n < processor.GetStack().GetCount(); ++n) pushed.push_back(processor.GetStack().Peek(-n));
+        EXPECT_EQ(pushed, c.pushed);
+        Search().SetSelectedShot(nullptr);
+    }
+    for (const std::string& check : Checks()) ADD_FAILURE() << check;
 }
 
 }  // namespace

@@ -207,6 +207,19 @@ TEST_F(AINodeManTest, AStepOfTheSearchIsSixSimulatedUpdatesOfTheTest)
     EXPECT_EQ(Graph().GetTestsDone(), 1);
 }
 
+// The turn's last second leaves a search no node to find: it ends in its first step with the
+// root alone, where a limit of one still tests the walks.
+TEST_F(AINodeManTest, ASearchWithANodeLimitOfNoneEndsAtOnceWithItsRoot)
+{
+    Land([](int, int y) { return y >= 200; });
+    EXPECT_EQ(Search(30.0f, 30.0f, 0), 1);
+    EXPECT_EQ(Graph().GetNumNodes(), 1);
+    EXPECT_EQ(Graph().GetTestsDone(), 0);
+    EXPECT_EQ(Graph().GetNode(0).uBlockedWalks, 0u);
+    EXPECT_GT(Search(30.0f, 30.0f, 1), 1);
+    EXPECT_EQ(Graph().GetNode(0).uBlockedWalks, uint32_t{AINodeMan::kBlocked_WalkLeft | AINodeMan::kBlocked_WalkRight});
+}
+
 // The tests' world never steps its creatures' walk: a creature held in a pit goes nowhere.
 TEST_F(AINodeManTest, WalksThatGoNowhereAreMarkedBlockedOnTheirNode)
 {

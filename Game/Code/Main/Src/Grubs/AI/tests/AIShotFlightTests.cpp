@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,8 +71,8 @@ protected:
     }
 
     // The creatures the equipment's candidates strike, in order, each scored in one think step;
-    // each strike's blast reaches its creature.
-    std::vector<int32_t> Struck(uint32_t uEquip)
+    // each strike's blast reaches its creature. The look runs on each candidate before the next.
+    std::vector<int32_t> Struck(uint32_t uEquip, const std::function<void()>& look = [] {})
     {
         AIShotMan& search = shots->Shots();
         std::vector<int32_t> targets;
@@ -82,6 +83,7 @@ protected:
                 targets.push_back(shot.nTargetGrub);
                 EXPECT_EQ(shot.vEndPosition.x, shot.vTarget.x);
                 EXPECT_GT(DamageTo(shots->GrubAt(static_cast<uint32_t>(shot.nTargetGrub))), 0.0f) << "the blast reaches its creature";
+                look();
                 search.UpdateTest(uEquip);
             }
         });
@@ -200,12 +202,18 @@ TEST_F(AIShotFlightTest, TheBunkerBusterStrikesEachTargetItCanBoreDownTo)
 }
 
 // The lightning strikes each creature above the water with nothing over it, the enemies first;
-// the marshy's grenade comes down on each target.
+// the marshy's grenade and the monolith come down on each target. The monolith's block is not
+// dropped: every creature within its blast's reach and the block's width across takes the
+// blast's shock, the one beside the first target too.
 TEST_F(AIShotFlightTest, TheStrikesComeDownOnTheirCreaturesInTurn)
 {
     shots->world.turn->SetWaterLevel(-1000.0f);
     EXPECT_EQ(Struck(kEquip_LightningStrike), (std::vector<int32_t>{2, 3, 0, 1}));
     EXPECT_EQ(Struck(kEquip_Marshy), (std::vector<int32_t>{2, 3}));
+    std::vector<float> beside;
+    EXPECT_EQ(Struck(kEquip_Monolith, [&] { beside.push_back(DamageTo(shots->GrubAt(3)) - DamageTo(shots->GrubAt(0))); }),
+              (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(beside, (std::vector<float>{30.0f, 30.0f})) << "the shipped blast's shock, 60 from the first target";
 
     LandOverGrub(2);
     EXPECT_EQ(Struck(kEquip_LightningStrike), (std::vector<int32_t>{3, 0, 1}));

@@ -13,6 +13,7 @@
 #include "Grubs/AI/InfluenceWorkGrid.h"
 #include "Grubs/AI/AINodeMan.h"
 #include "Grubs/AI/AIShotMan.h"
+#include "Grubs/AI/CpuCharacterFile.h"
 #include "Grubs/Creatures/GrubStats.h"
 #include "Grubs/Flow/TeamLogic.h"
 #include "Grubs/Flow/UISettings.h"
@@ -299,6 +300,66 @@ TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsForTheTurnsTimeAGoodShotOrAnEmpt
         EXPECT_EQ(Stack().Peek(0), c.bStays ? kAICommand_Think_PickEquip : kAICommand_Wait_GadgetResponded);
         EXPECT_FLOAT_EQ(Processor().GetThinkBudget(), 10.0f);
     }
+}
+
+// Each turn of the loop draws from the influence map's generator: a draw below the search's
+// confidence (a full table of strong shots: average / 500 for Normal) ends the loop; at or above
+// it the loop tries the next equipment of the list and comes back for another.
+TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsOnADrawBelowTheSearchsConfidence)
+{
+    Qelmo::Get()->RegisterClass(&AIInfluenceMapCell::c_class);
+    Qelmo::Get()->RegisterClass(&InfluenceWorkGrid::c_class);
+    taskMan->SetRoot(new TaskObject());
+    QelPtr<AIInfluenceMap> map = new AIInfluenceMap();
+    map->Start();
+    taskMan->AddChild(taskMan->GetRoot(), map);
+    map->GetRandom().Seed(11);
+    teams->SetAmmo(0, kEquip_Bazooka, 5);
+    teams->SetDelay(0, kEquip_Bazooka, 0);
+    const struct
+    {
+        const char* pszName;
+        float fAboveTheDraw;  // the confidence less the draw
+        bool bStops;
+    } cases[] = {
+        {"confidence just above the draw", 0.01f, true},
+        {"confidence just below the draw", -0.01f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        Processor().StartTurn();
+        Stack().Clear();
+        Processor().SetInTurn(false);
+        AIShotMan& shots = Processor().GetShotMan();
+        shots.ResetShotTables();
+        Processor().GetPriorityList().Build();
+        RandomGenerator ahead = map->GetRandom();
+        const float fDraw = ahead.NextFloat();
+        ASSERT_GT(fDraw, 0.1f);
+        ASSERT_LT(fDraw, 0.8f);
+        for (uint32_t n = 0; n < 16; ++n) {
+            ShotRecord strong;
+            strong.EquipID = kEquip_Bazooka;
+            strong.fTotalScore = 500.0f * (fDraw + c.fAboveTheDraw);
+            strong.uSkillLevel = CpuCharacterFile::kDefaultLevel;
+            shots.ConsiderShot(strong);
+        }
+        Stack().Push(kAICommand_Wait_GadgetResponded);
+        Act();
+        Stack().Push(kAICommand_Think_PickEquip);
+        Think();
+        if (c.bStops) {
+            EXPECT_EQ(Commands(), Codes{kAICommand_Wait_GadgetResponded});
+        } else {
+            // The bazooka was tried and the loop is back for the next.
+            EXPECT_EQ(Stack().Peek(0), kAICommand_Think_PickEquip);
+            EXPECT_EQ(shots.GetCurrentTestEquip(), kEquip_Bazooka);
+        }
+    }
+    taskMan->ClearRoot();
+    map = nullptr;
+    Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
+    Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
 }
 
 // The real-time step runs in the same passes as the think step and sees a think command on top

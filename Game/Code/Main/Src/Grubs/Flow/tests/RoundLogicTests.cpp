@@ -21,6 +21,7 @@
 #include "Grubs/Game/BaseParticleEffect.h"
 #include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameApp.h"
+#include "XS/XCamera.h"
 #include "Grubs/Game/LoadingScreen.h"
 #include "Grubs/Game/ResourceGroupMan.h"
 #include "Grubs/Game/ThemeMan.h"
@@ -969,6 +970,39 @@ TEST_F(RoundLogicTest, TheTeardownKillsTheRoundsEntitiesUnderTheRootSoTheNextRou
     }
     EXPECT_EQ(flowObject->kills, 0);
     EXPECT_EQ(DynamicWaterMan::GetInstance(), nullptr);
+}
+
+// The round's end puts the application's main camera back on its default view: the menus after a
+// match draw their background and creatures through it.
+TEST_F(RoundLogicTest, TheTeardownGivesTheMainCameraItsDefaultViewBack)
+{
+    struct CameraApp : GameApp
+    {
+        void SetMainCamera(IXCamera* pCamera) { m_pCamera = pCamera; }
+    } app;
+    app.HandleOption("/W", "1280");
+    app.HandleOption("/H", "720");
+    const QelPtr<XCamera> main(new XCamera());
+    app.SetMainCamera(main);
+    main->SetPosition(512.0f, 420.0f, 1900.0f);
+    main->SetTarget(512.0f, 120.0f, 0.0f);
+    MakeRound();
+    RunTo(BaseRoundLogic::kUpdate_WaitPlay);
+    round->Play();
+    RunTo(BaseRoundLogic::kUpdate_Playing);
+    ender->Signal(kSignal_Done);
+    RunTo(BaseRoundLogic::kUpdate_RoundOver);
+    EXPECT_EQ(main->GetPosition().z, 1900.0f) << "the round's end still shows the round";
+    RunTo(BaseRoundLogic::kUpdate_Dead);
+    EXPECT_EQ(main->GetPosition().x, 0.0f);
+    EXPECT_EQ(main->GetPosition().y, 0.0f);
+    EXPECT_EQ(main->GetPosition().z, 600.0f);
+    EXPECT_EQ(main->GetTarget().x, 0.0f);
+    EXPECT_EQ(main->GetTarget().y, 0.0f);
+    EXPECT_EQ(main->GetFrustum().fNear, 30.0f);
+    taskMan->KillChildren(root);
+    round = nullptr;
+    matchStats = nullptr;
 }
 
 // The camera manager gets the introduction's far zoom only in a round with the introduction camera.

@@ -3,6 +3,7 @@
 #include "Grubs/Gadgets/TargetHelper.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -187,6 +188,23 @@ TEST_F(TargetHelperTest, SelectCancelAndStrikeDirection)
     strike.Tick();
     EXPECT_TRUE(strike.IsCancelled());
     EXPECT_EQ(strike.GetState(), TargetHelper::kState_Finished);
+}
+
+// A simulated shot's selection (the computer trying a strike) asks about the point as a played one
+// does: an invalid point is refused, a valid one taken.
+TEST_F(TargetHelperTest, ASimulatedSelectionRefusesAnInvalidPointAndTakesAValidOne)
+{
+    g_SimulationMode = 1;
+    for (const auto& [x, bTaken] : {std::pair{2.0f, false}, std::pair{8.0f, true}}) {
+        SCOPED_TRACE(x);
+        TargetHelper& target = Tracking({x, 4.0f});
+        Send(target, "TargetSelect", 13, 1.0f);
+        target.Tick();
+        EXPECT_EQ(target.IsSelectRejected(), !bTaken);
+        EXPECT_EQ(target.GetState(), bTaken ? TargetHelper::kState_Finished : TargetHelper::kState_Track);
+        helpers.clear();
+    }
+    g_SimulationMode = 0;
 }
 
 // Return chooses a gadget on the equipment panel and is "TargetCancel" too: its release, which

@@ -188,6 +188,24 @@ TEST_F(HudTeamHealthTest, ADeadTeamSlidesOutAndTheStackClosesTwoUnitsAFrame)
     EXPECT_FLOAT_EQ(fStart - pTeams->GetPanelY(0), 10.0f);
 }
 
+TEST_F(HudTeamHealthTest, EachTeamsNameStandsInsideItsOwnPanelsRowCentredOnIt)
+{
+    // The panels stand 10 units apart; a name's line (one unit of text, centred on its y) that
+    // reaches past half of that is covered by the neighbouring panel.
+    auto pTeams = MakePanels();
+    for (uint32_t uSlot = 0; uSlot < 2; ++uSlot) {
+        const FakeTextInstance* pName = Fake(pTeams->GetName(uSlot));
+        const XMatrix43f& m = pName->placement.matrix;
+        const float fPanelY = pTeams->GetPanelY(uSlot);
+        const float fHalfLine = 0.5f * m.m[1][1];
+        EXPECT_GT(fHalfLine, 0.0f) << "slot " << uSlot;
+        EXPECT_LE(m.m[3][1] + fHalfLine, fPanelY + 5.0f) << "slot " << uSlot << ": the name's top";
+        EXPECT_GE(m.m[3][1] - fHalfLine, fPanelY - 5.0f) << "slot " << uSlot << ": the name's foot";
+        const float fWidth = GrubsTest::FakeFontWidth(pName->text.data(), pName->text.data() + pName->text.size()) * m.m[0][0];
+        EXPECT_FLOAT_EQ(m.m[3][0] + fWidth / 2.0f, 240.0f) << "slot " << uSlot << ": centred on its panel";
+    }
+}
+
 TEST_F(HudTeamHealthTest, ACreatureWithLittleHealthKeepsHalfAWidthOf1Point5)
 {
     for (int32_t n = 0; n < 4; ++n) AddGrub(n, 20.0f * static_cast<float>(n), 40.0f);

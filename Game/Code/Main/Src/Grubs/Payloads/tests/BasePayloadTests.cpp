@@ -14,6 +14,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Users/InputSystem.h"
 #include "Grubs/World/ExplosionMan.h"
+#include "Grubs/World/ActivityMan.h"
 #include "Grubs/World/FlameMan.h"
 #include "Grubs/tests/WaterTestSupport.h"
 
@@ -153,6 +154,48 @@ TEST_F(BasePayloadTest, ASimulatedLaunchStaysDisabledAndSaysSo)
     ProbePayload& payload = Launched("");
     EXPECT_STREQ(payload.GetLabel().CStr(), "kPayload_Bazooka (simulated)");
     EXPECT_TRUE(payload.IsInPlay() && payload.IsDisabled());
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+}
+
+// What is launched keeps the world busy until it ends, so the turn's end waits for it (a bomb
+// drop ends its turn as it lets its bombs go): at the tuning's interest, else the record's
+// default; nothing for a record of no interest or in the AI's simulation.
+TEST_F(BasePayloadTest, ALaunchedPayloadKeepsTheWorldBusyUntilItEnds)
+{
+    ActivityMan activities;
+    activities.Start();
+    const struct
+    {
+        const char* what;
+        const char* tuning;
+        uint8_t bInteresting;
+        uint32_t uDefault;  // the record's default interest; ~0: Init's
+        bool bSimulated;
+        bool bBusy;
+    } cases[] = {
+        {"the record's default", "", 1, ~0u, false, true},
+        {"of no interest", "", 0, ~0u, false, false},
+        {"no default and no tuning", "", 1, 0, false, false},
+        {"the tuning's interest", "Interest = \"Payload\";", 1, 0, false, true},
+        {"in the simulation", "", 1, ~0u, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_SimulationMode = c.bSimulated ? 1 : 0;
+        man->SetSimulationRunning(c.bSimulated);
+        ProbePayload& payload = Make();
+        m_pTree = Tree(c.tuning);
+        PayloadParams record = Record(m_pTree);
+        record.m_bInteresting = c.bInteresting;
+        if (c.uDefault != ~0u) record.m_DefaultInterest = c.uDefault;
+        ASSERT_TRUE(payload.Launch(record));
+        EXPECT_EQ(activities.IsBusy(), c.bBusy);
+        EXPECT_EQ(payload.GetLive().m_ActivityId != -1, c.bBusy);
+        payload.End();
+        EXPECT_FALSE(activities.IsBusy()) << "the end lets it go";
+    }
+    g_SimulationMode = 0;
+    man->SetSimulationRunning(false);
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
 }
 

@@ -120,6 +120,26 @@ TEST_F(CratePayloadTest, ACrateTeleportsInFallsAndComesToRestUnlessAnAircraftDro
     EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
 }
 
+// The crate keeps the turn waiting while it arrives, as long as a teleported crate takes to
+// settle (launch + "PostTeleportDelay", 1.5 s here): also one dropped by an aircraft, which rests
+// from its launch and never passes through the teleport's states.
+TEST_F(CratePayloadTest, ACrateKeepsTheWorldBusyUntilItHasArrived)
+{
+    ActivityMan activities;
+    activities.Start();
+    for (const bool bDroppedByPlane : {false, true}) {
+        SCOPED_TRACE(bDroppedByPlane ? "dropped by an aircraft" : "teleported in");
+        CratePayload& crate = Launch(bDroppedByPlane);
+        EXPECT_TRUE(activities.IsBusy()) << "launched";
+        uint32_t uTime = 1000;
+        while (activities.IsBusy() && uTime < 4000) crate.LogicalUpdate(uTime += 33);
+        EXPECT_EQ(uTime, 2518u) << "the first update after the delay";
+        EXPECT_EQ(crate.GetState(), CratePayload::kState_Resting);
+        crate.End();
+    }
+    EXPECT_EQ(TakeChecks(), std::vector<std::string>{});
+}
+
 TEST_F(CratePayloadTest, ACratePushedUpWhileAppearingFallsButStaysHiddenUntilItsDelay)
 {
     CratePayload& crate = Launch();
