@@ -4,6 +4,7 @@
 #include "Match/MatchStoredSpec.h"
 
 #include "Grubs/Flow/ReplayMan.h"
+#include "Grubs/Game/FadeMan.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/Match/MatchSpec.h"
@@ -181,6 +182,8 @@ void MatchDriver::StartMenus(const std::vector<MatchStatement>& statements)
 
 void MatchDriver::StepMenus()
 {
+    // The walk waits while the frame of its last 'expect' waits for the screen to come clear.
+    if (m_expectFrame) return;
     const MatchMenuPlayer::Result result = m_menus->Step(m_frontEnd, m_keys);
     if (std::optional<std::string> met = m_menus->TakeMetExpect()) {
         m_expectFrame = std::move(met);
@@ -252,19 +255,33 @@ void MatchDriver::WatchNextRound()
                                       std::to_string(m_script.turns[m_uNextTurn].line) + "): its round was not in play within " + limit);
 }
 
+// A screen comes in under a fade from black: its frame shows it as a player sees it only once the
+// fade has cleared, so the frame (and the walk with it) waits for that, at most kMaxFadePasses.
+bool MatchDriver::ExpectFrameWaits()
+{
+    if (!m_expectFrame || m_options.framesFolder.empty()) return false;
+    const FadeMan* pFade = FadeMan::GetInstance();
+    const bool bCovered = pFade && pFade->IsOverlayEnabled() && pFade->GetCurrentColour().a > kClearFadeAlpha;
+    if (bCovered && ++m_uFadePasses <= kMaxFadePasses) return true;
+    m_uFadePasses = 0;
+    return false;
+}
+
 // The frame of an 'expect' met, and the game's quitting: a success once every statement ran.
 void MatchDriver::AfterMenusPass()
 {
-    if (m_expectFrame && !m_options.framesFolder.empty()) {
-        std::string error;
-        char number[16];
-        std::snprintf(number, sizeof number, "expect%03u-", ++m_uExpectsMet);
-        if (!m_frames.WriteScreen(number + *m_expectFrame, error)) {
-            Fail(kMatchExit_FrameFailed, error);
-            return;
+    if (!ExpectFrameWaits()) {
+        if (m_expectFrame && !m_options.framesFolder.empty()) {
+            std::string error;
+            char number[16];
+            std::snprintf(number, sizeof number, "expect%03u-", ++m_uExpectsMet);
+            if (!m_frames.WriteScreen(number + *m_expectFrame, error)) {
+                Fail(kMatchExit_FrameFailed, error);
+                return;
+            }
         }
+        m_expectFrame.reset();
     }
-    m_expectFrame.reset();
     const GameState* pState = GameState::Get();
     if (!pState || !pState->IsState(GameState::kGameState_Exit)) {
         if (m_stage == Stage::Quitting && ++m_uQuitPasses > kMaxQuitPasses)

@@ -53,6 +53,9 @@ public:
     static constexpr std::chrono::milliseconds kMenuMinWait{30000};
     // Passes the game may take to begin quitting after a menus script's last statement.
     static constexpr uint32_t kMaxQuitPasses = 600;
+    // Passes an 'expect' frame waits for the screen's fade, and the fade's alpha that counts as clear.
+    static constexpr uint32_t kMaxFadePasses = 600;
+    static constexpr float kClearFadeAlpha = 0.05f;
 
     // The lines go to pOut; the reports to stderr.
     MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut);
@@ -127,6 +130,7 @@ private:
     // (of the statements between them, when there are some).
     void WatchNextRound();
     void AfterMenusPass();
+    bool ExpectFrameWaits();
     void StartMatch();
     bool StartPlay();
     void AfterMatchPass();
@@ -172,6 +176,7 @@ private:
     bool m_bMenusAfterMatch = false;
     std::optional<std::string> m_expectFrame;
     uint32_t m_uExpectsMet = 0;
+    uint32_t m_uFadePasses = 0;  // passes the frame of the 'expect' met has waited for the fade
     uint32_t m_uQuitPasses = 0;
     // Every pass from the start, and when the walk's first 'expect' was met.
     uint32_t m_uAllPasses = 0;

@@ -329,7 +329,7 @@ std::string ReportsOfTheMatch(const MatchRun& run)
 // charges and fires through its own input device in every turn, and hurts the other team more
 // than its own; its searches leave no body or story behind, and its pools take no input key of
 // the match's. The person's turns play back from their replays, and a second process, with the
-// check, prints the same lines.
+// check, prints the same lines and the same winner.
 TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
 {
     const RunFolder folder;
@@ -339,7 +339,7 @@ TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
     const std::vector<std::string> lines = TurnLines(plain);
     EXPECT_EQ(TurnLines(checked), lines);
-    EXPECT_NE(plain.out.find("match: winner "), std::string::npos) << plain.out;
+    for (const MatchRun* pRun : {&plain, &checked}) EXPECT_NE(pRun->out.find("match: winner "), std::string::npos) << pRun->out;
 
     std::vector<std::string> computers;
     for (const std::string& line : lines)
@@ -689,21 +689,19 @@ std::set<std::string> ListedReports(const std::string& path)
 // that hurts neither of the two shielded creatures left, and the surrender that ends the match.
 // Every turn plays back from its replay to the hash it ended with, and the reports are exactly
 // those of the arsenal's list (no gadget or payload is missing from the program); drawn (one pass
-// in 500, at a small size), the match prints the same lines. The three runs are whole matches of
-// 66 turns: they go side by side, each in a folder of its own.
+// in 500, at a small size), the match prints the same lines. The checked run is the drawn one: its
+// lines are the plain run's only if neither the playbacks nor the drawing changed the match. The
+// two runs are whole matches of 66 turns: they go side by side, each in a folder of its own.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
     const RunFolder checkedFolder;
-    const RunFolder drawnFolder;
-    std::future<MatchRun> checking =
-        std::async(std::launch::async, [&] { return checkedFolder.Run({"--check-replay", c_scripts + "arsenal.match"}); });
-    std::future<MatchRun> drawing = std::async(std::launch::async, [&] {
-        return drawnFolder.Run({"--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
+    std::future<MatchRun> checking = std::async(std::launch::async, [&] {
+        return checkedFolder.Run(
+            {"--check-replay", "--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
     });
     const MatchRun plain = folder.Run({"--explosions", c_scripts + "arsenal.match"});
     const MatchRun checked = checking.get();
-    const MatchRun drawn = drawing.get();
     const std::vector<std::string> lines = TurnLines(plain);
     const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
     ASSERT_EQ(lines.size(), 66u) << plain.err;
@@ -815,10 +813,8 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
 
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(TurnLines(checked), lines) << "drawing and the playbacks change nothing: " << checked.err;
     EXPECT_EQ(DistinctReports(checked), ListedReports(c_scripts + "arsenal.reports"));
-    EXPECT_EQ(drawn.status, 0) << LastReport(drawn);
-    EXPECT_EQ(TurnLines(drawn), lines) << "drawing changes nothing";
 }
 
 // The equipment panel's roads: an item by its row's hot-key, the jet pack of the top row (no
@@ -1012,21 +1008,37 @@ TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
     EXPECT_EQ(plain.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
 }
 
-// The player's road through the menus into a match and back: the match the versus set-up builds
-// from the walk's seed is the same in two processes, with and without the replay check.
-TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
+// The player's road through the menus into a match and back, walked on one data home: the match
+// the versus set-up builds from the walk's seed is the same in every process, the second walk's
+// (which reads the save the first one wrote) with the replay check, and started again from the
+// first walk's stored specification; a start after the walks finds the walk's last scheme on the
+// versus set-up. A save cut short or changed by one byte is refused with a clear report, its
+// previous copy is used, the game still walks the road, and the save is whole again afterwards.
+TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
 {
     const RunFolder folder;
     const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
+    const std::string home = (folder.Path() / "home").string();
     const std::string stored = (folder.Path() / "walk.spec").string();
     const std::string again = (folder.Path() / "again.spec").string();
-    const MatchRun plain = folder.Run({"--write-spec", stored, script});
-    const MatchRun checked = folder.Run({"--check-replay", script});
-    ASSERT_EQ(plain.status, 0) << LastReport(plain);
-    EXPECT_EQ(checked.status, 0) << LastReport(checked);
-    ASSERT_FALSE(TurnLines(plain).empty()) << plain.out;
-    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
-    EXPECT_NE(plain.out.find("match: winner RustBuckets"), std::string::npos) << plain.out;
+    std::filesystem::create_directories(home);
+    const MatchRun first = folder.Run({"--data-home", home, "--write-spec", stored, script});
+    ASSERT_EQ(first.status, 0) << LastReport(first);
+    ASSERT_FALSE(TurnLines(first).empty()) << first.out;
+    EXPECT_NE(first.out.find("match: winner RustBuckets"), std::string::npos) << first.out;
+    std::filesystem::path save;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        if (entry.path().filename() == "MainData.dat") save = entry.path();
+    ASSERT_FALSE(save.empty()) << "the walk wrote no save";
+    ASSERT_GT(std::filesystem::file_size(save), 100u);
+
+    const MatchRun second = folder.Run({"--data-home", home, "--check-replay", script});
+    EXPECT_EQ(second.status, 0) << LastReport(second);
+    EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
+    EXPECT_EQ(TurnLines(second), TurnLines(first));
+    // The next start opens the versus set-up on the scheme the walk last started a match with.
+    const MatchRun saved = folder.Run({"--data-home", home, c_fixtures + "menussaved.match"});
+    EXPECT_EQ(saved.status, 0) << LastReport(saved);
 
     // The walk's match started again from its stored specification, with no screen shown, is the
     // same match: what the landscape screen decided (the land, its objects) is in the
@@ -1035,7 +1047,36 @@ TEST(MatchRun, TheWalkFromTheMenusStartsTheSameMatchInEveryProcess)
     const MatchRun fromSpec = folder.Run({"--spec", stored, "--write-spec", again, script});
     ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
     EXPECT_EQ(MatchRunTest::ReadRunFile(again), MatchRunTest::ReadRunFile(stored));
-    EXPECT_EQ(TurnLines(fromSpec), TurnLines(plain));
+    EXPECT_EQ(TurnLines(fromSpec), TurnLines(first));
+
+    // Cut short, then (once the walk has made it whole again) one byte changed in its middle.
+    const struct
+    {
+        const char* pszDamage;
+        std::function<void()> damage;
+        const char* pszReport;
+    } damages[] = {
+        {"cut short", [&] { std::filesystem::resize_file(save, 100); }, "'MainData.dat' is damaged (length 100, no trailer)"},
+        {"one byte changed",
+         [&] {
+             std::fstream file(save, std::ios::in | std::ios::out | std::ios::binary);
+             const auto middle = static_cast<std::streamoff>(std::filesystem::file_size(save) / 2);
+             file.seekg(middle);
+             const char c = static_cast<char>(file.get());
+             file.seekp(middle);
+             file.put(static_cast<char>(c ^ 0x01));
+         },
+         "'MainData.dat' is damaged (check does not match)"},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.pszDamage);
+        d.damage();
+        const MatchRun damaged = folder.Run({"--data-home", home, script});
+        EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
+        EXPECT_NE(damaged.err.find(std::string(d.pszReport) + "; the previous copy is used"), std::string::npos)
+            << damaged.err.substr(0, 2000);
+        EXPECT_GT(std::filesystem::file_size(save), 100u) << "the walk's own save is whole again";
+    }
 }
 
 // A walk whose match has several rounds plays each of them, a drawn round's replay among them:
@@ -1071,61 +1112,6 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         const MatchRun fromSpec = folder.Run({"--spec", stored, c_fixtures + w.pszScript});
         ASSERT_EQ(fromSpec.status, 0) << LastReport(fromSpec);
         EXPECT_EQ(TurnLines(fromSpec), TurnLines(walk));
-    }
-}
-
-// Two walks on one data home: the first writes the player's save, the second reads it, and a start
-// after them finds the walk's last scheme on the versus set-up; a save cut short or changed by one
-// byte is refused with a clear report, its previous copy is used, the
-// game still walks the road, and the save is whole again afterwards.
-TEST(MatchRun, TheWalksSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
-{
-    const RunFolder folder;
-    const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/menus.match";
-    const std::string home = (folder.Path() / "home").string();
-    std::filesystem::create_directories(home);
-    const MatchRun first = folder.Run({"--data-home", home, script});
-    ASSERT_EQ(first.status, 0) << LastReport(first);
-    std::filesystem::path save;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
-        if (entry.path().filename() == "MainData.dat") save = entry.path();
-    ASSERT_FALSE(save.empty()) << "the walk wrote no save";
-    ASSERT_GT(std::filesystem::file_size(save), 100u);
-
-    const MatchRun second = folder.Run({"--data-home", home, script});
-    EXPECT_EQ(second.status, 0) << LastReport(second);
-    EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
-    // The next start opens the versus set-up on the scheme the walk last started a match with.
-    const MatchRun saved = folder.Run({"--data-home", home, c_fixtures + "menussaved.match"});
-    EXPECT_EQ(saved.status, 0) << LastReport(saved);
-
-    // Cut short, then (once the walk has made it whole again) one byte changed in its middle.
-    const struct
-    {
-        const char* pszDamage;
-        std::function<void()> damage;
-        const char* pszReport;
-    } damages[] = {
-        {"cut short", [&] { std::filesystem::resize_file(save, 100); }, "'MainData.dat' is damaged (length 100, no trailer)"},
-        {"one byte changed",
-         [&] {
-             std::fstream file(save, std::ios::in | std::ios::out | std::ios::binary);
-             const auto middle = static_cast<std::streamoff>(std::filesystem::file_size(save) / 2);
-             file.seekg(middle);
-             const char c = static_cast<char>(file.get());
-             file.seekp(middle);
-             file.put(static_cast<char>(c ^ 0x01));
-         },
-         "'MainData.dat' is damaged (check does not match)"},
-    };
-    for (const auto& d : damages) {
-        SCOPED_TRACE(d.pszDamage);
-        d.damage();
-        const MatchRun damaged = folder.Run({"--data-home", home, script});
-        EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
-        EXPECT_NE(damaged.err.find(std::string(d.pszReport) + "; the previous copy is used"), std::string::npos)
-            << damaged.err.substr(0, 2000);
-        EXPECT_GT(std::filesystem::file_size(save), 100u) << "the walk's own save is whole again";
     }
 }
 
