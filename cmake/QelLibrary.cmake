@@ -164,9 +164,15 @@ endfunction()
 
 # A test program that is never run (QEL_RUN_TESTS off, CI's optimised build) is compiled only as
 # far as the compiler's checks go, for its warnings, and not linked: cmake/check-only stands in for
-# its compiler and linker.
+# its compiler and linker. The check still goes through the build's launcher (the compiler cache,
+# which keeps a check's warnings and dependency file as it keeps an object), so a warm run takes
+# every check from the cache instead of parsing every test again.
 function(qel_check_only program)
-  set_target_properties(${program} PROPERTIES CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/check-only"
+  set(launcher "${PROJECT_SOURCE_DIR}/cmake/check-only")
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+  set_target_properties(${program} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}"
                                               RULE_LAUNCH_LINK "${PROJECT_SOURCE_DIR}/cmake/check-only")
 endfunction()
 
