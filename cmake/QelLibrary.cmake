@@ -1,5 +1,5 @@
 # qel_library(<name> [FOLDERS] [NO_SHUFFLED_RUN] [DEPENDS <libs>...] [TEST_DEPENDS <libs>...]
-#             [TEST_ENVIRONMENT <VAR=value>...])
+#             [TEST_ENVIRONMENT <VAR=value>...] [TEST_LABELS <label>...])
 #
 # One static library per engine or game folder: every .cpp below the folder except those in a
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
@@ -12,7 +12,8 @@
 #                files are helpers compiled into it, and QEL_FUZZ_DIR names the folder.
 # FOLDERS: the library is split into subfolders, each with its own tests/ and benchmarks/ beside its
 # code; all of them go into the one <name>_tests and <name>_benchmarks (the game library does this).
-# TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes.
+# TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes; TEST_LABELS are the
+# labels of the tests' CTest entries (`ctest -L <label>` picks them out).
 # NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_test_program), for a
 # program whose tests take minutes; CTest runs each of them alone and starts them first, beside the
 # many short ones.
@@ -89,7 +90,7 @@ function(qel_suite_tests program environment labels)
 endfunction()
 
 function(qel_library name)
-  cmake_parse_arguments(ARG "FOLDERS;NO_SHUFFLED_RUN" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "FOLDERS;NO_SHUFFLED_RUN" "" "DEPENDS;TEST_DEPENDS;TEST_ENVIRONMENT;TEST_LABELS" ${ARGN})
   set(below "")
   if(ARG_FOLDERS)
     set(below "([^/]+/)?")
@@ -118,7 +119,7 @@ function(qel_library name)
       if(ARG_NO_SHUFFLED_RUN)
         set(shuffled NO_SHUFFLED_RUN)
       endif()
-      qel_test_program(${name}_tests ${shuffled} ENVIRONMENT ${ARG_TEST_ENVIRONMENT})
+      qel_test_program(${name}_tests ${shuffled} ENVIRONMENT ${ARG_TEST_ENVIRONMENT} LABELS ${ARG_TEST_LABELS})
     endif()
   endif()
 
