@@ -45,6 +45,26 @@ protected:
         asserts.Clear();
     }
 
+    // The influence map in the task tree, for the commands that draw from its generator or read
+    // its land.
+    QelPtr<AIInfluenceMap> StartInfluenceMap()
+    {
+        Qelmo::Get()->RegisterClass(&AIInfluenceMapCell::c_class);
+        Qelmo::Get()->RegisterClass(&InfluenceWorkGrid::c_class);
+        taskMan->SetRoot(new TaskObject());
+        QelPtr<AIInfluenceMap> map = new AIInfluenceMap();
+        map->Start();
+        taskMan->AddChild(taskMan->GetRoot(), map);
+        return map;
+    }
+    void StopInfluenceMap(QelPtr<AIInfluenceMap>& map)
+    {
+        taskMan->ClearRoot();
+        map = nullptr;
+        Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
+        Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
+    }
+
     // One real-time update with the top command's code, as the processor sees it.
     void Act(uint32_t uTimes = 1)
     {
@@ -307,12 +327,7 @@ TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsForTheTurnsTimeAGoodShotOrAnEmpt
 // it the loop tries the next equipment of the list and comes back for another.
 TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsOnADrawBelowTheSearchsConfidence)
 {
-    Qelmo::Get()->RegisterClass(&AIInfluenceMapCell::c_class);
-    Qelmo::Get()->RegisterClass(&InfluenceWorkGrid::c_class);
-    taskMan->SetRoot(new TaskObject());
-    QelPtr<AIInfluenceMap> map = new AIInfluenceMap();
-    map->Start();
-    taskMan->AddChild(taskMan->GetRoot(), map);
+    QelPtr<AIInfluenceMap> map = StartInfluenceMap();
     map->GetRandom().Seed(11);
     teams->SetAmmo(0, kEquip_Bazooka, 5);
     teams->SetDelay(0, kEquip_Bazooka, 0);
@@ -356,10 +371,7 @@ TEST_F(AITurnCommandsTest, TheEquipmentLoopStopsOnADrawBelowTheSearchsConfidence
             EXPECT_EQ(shots.GetCurrentTestEquip(), kEquip_Bazooka);
         }
     }
-    taskMan->ClearRoot();
-    map = nullptr;
-    Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
-    Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
+    StopInfluenceMap(map);
 }
 
 // The real-time step runs in the same passes as the think step and sees a think command on top
@@ -614,12 +626,7 @@ TEST_F(AITurnCommandsTest, ADigStopsWhenItStallsOrBreaksThroughAndPutsTheToolAwa
         << "a step back now and then";
 
     // Blurred land 80 everywhere, then 50 from the fifth update: through after 3 updates in deep land.
-    Qelmo::Get()->RegisterClass(&AIInfluenceMapCell::c_class);
-    Qelmo::Get()->RegisterClass(&InfluenceWorkGrid::c_class);
-    taskMan->SetRoot(new TaskObject());
-    QelPtr<AIInfluenceMap> map = new AIInfluenceMap();
-    map->Start();
-    taskMan->AddChild(taskMan->GetRoot(), map);
+    QelPtr<AIInfluenceMap> map = StartInfluenceMap();
     map->LogicalUpdate(0);
     ASSERT_TRUE(map->IsInitialised());
     auto land = [&](uint8_t value) {
@@ -642,10 +649,7 @@ TEST_F(AITurnCommandsTest, ADigStopsWhenItStallsOrBreaksThroughAndPutsTheToolAwa
                   }),
                   c.uUpdates);
     }
-    taskMan->ClearRoot();
-    map = nullptr;
-    Qelmo::Get()->UnregisterClass(&InfluenceWorkGrid::c_class);
-    Qelmo::Get()->UnregisterClass(&AIInfluenceMapCell::c_class);
+    StopInfluenceMap(map);
     EXPECT_TRUE(TakeChecks().empty());
 }
 
