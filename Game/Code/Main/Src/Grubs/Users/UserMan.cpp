@@ -223,7 +223,6 @@ uint32_t CreateGuestOf(uint32_t uHost)
     if (uPeep == kInvalidPeep) return kInvalidPeep;
     Peep& peep = Get().g_Peeps[uPeep];
     peep.m_Host = static_cast<int32_t>(uHost);
-    peep.m_MeshName = PadMeshName(nHostPad);
     FinishUserPeep(uPeep, nHostPad, static_cast<uint32_t>(nHostPad));
     Get().g_Peeps[uPeep].m_MeshName = XString("DigiMeshPC");
     return uPeep;
