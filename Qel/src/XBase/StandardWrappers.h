@@ -195,6 +195,16 @@ inline int32_t QelTruncToInt32(float f)
     return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : INT32_MIN;
 }
 
+// QelTruncToInt32(std::floor(f)) for every float, NaN included, without the library's floor: it
+// is a call of some twenty instructions on a host without SSE4.1, and the pair tests convert
+// world to pixels several times a sub-step. A float of magnitude 2^23 or more is whole already,
+// so the step down never leaves the range.
+inline int32_t QelFloorToInt32(float f)
+{
+    const int32_t whole = QelTruncToInt32(f);
+    return (whole != INT32_MIN && f < static_cast<float>(whole)) ? whole - 1 : whole;
+}
+
 // ---- Formatted printing ---------------------------------------------------------------------
 // The standard printf format language, nothing added. An argument list handed to a V form is
 // copied before use, so the caller may format the same list again.

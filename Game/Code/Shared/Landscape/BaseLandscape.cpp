@@ -375,8 +375,8 @@ bool BaseLandscape::CastLine(const XVector3f& from, XVector3f& to) const
     const int64_t endY = static_cast<int64_t>(ey);
 
     for (double steps = 0.0;; steps += 1.0) {
-        const int64_t cx = QelTruncToInt32(std::floor(px + 0.5f));
-        const int64_t cy = QelTruncToInt32(std::floor(py + 0.5f));
+        const int64_t cx = QelFloorToInt32(px + 0.5f);
+        const int64_t cy = QelFloorToInt32(py + 0.5f);
         if (IsPixelLand(cx, cy)) {
             if (steps > 0.0) {
                 px -= sx;
@@ -519,7 +519,7 @@ void BaseLandscape::AddLandBox(float x, float y, float width, float height)
     const int64_t x0 = static_cast<int64_t>(WorldToPixelX(x)) - widthPx / 2;
     const int64_t x1 = x0 + widthPx;
     const int64_t y0 = static_cast<int64_t>(m_MaxRow) - heightPx / 2 -
-                       QelTruncToInt32(std::floor(y * m_PixelsPerUnitY + 0.5f));
+                       QelFloorToInt32(y * m_PixelsPerUnitY + 0.5f);
     const int64_t y1 = y0 + heightPx;
     // The renderer writes every column and row of the box: keep it on the landscape.
     g_pLodLand->RaiseRegion(ClampToLandscape(x0, 0, m_Width - 1), ClampToLandscape(y0, 0, m_Height - 1),

@@ -94,10 +94,10 @@ public:
 
     // Pixel conversions and the AI's grid (bands of 32 columns and 16 rows). The two world-to-pixel
     // conversions are inline: the pair tests run them several times per sub-step.
-    int32_t WorldToPixelX(float x) const { return QelTruncToInt32(std::floor(x * m_PixelsPerUnitX + 0.5f)); }
+    int32_t WorldToPixelX(float x) const { return QelFloorToInt32(x * m_PixelsPerUnitX + 0.5f); }
     int32_t WorldToPixelY(float y) const
     {
-        const int32_t fromBottom = QelTruncToInt32(std::floor(y * m_PixelsPerUnitY + 0.5f));
+        const int32_t fromBottom = QelFloorToInt32(y * m_PixelsPerUnitY + 0.5f);
         const int64_t row = static_cast<int64_t>(m_MaxRow) - fromBottom;
         return (fromBottom == INT32_MIN || row > INT32_MAX || row < INT32_MIN) ? INT32_MIN : static_cast<int32_t>(row);
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -210,6 +211,30 @@ TEST(StandardWrappers, FiniteRejectsInfinityAndNaN)
     EXPECT_FALSE(QelFinite(std::numeric_limits<float>::infinity()));
     EXPECT_FALSE(QelFinite(-std::numeric_limits<float>::infinity()));
     EXPECT_FALSE(QelFinite(std::numeric_limits<float>::quiet_NaN()));
+}
+
+// The pixel conversions of every peer go through QelFloorToInt32: it must give what the library's
+// floor followed by the checked truncation gives, bit for bit, for every float. The table holds the
+// edges (halves, the ends of the 32-bit range, whole floats, NaN); the sweep walks the bit patterns.
+TEST(StandardWrappers, FloorToInt32IsTheCheckedTruncationOfTheLibraryFloorForEveryFloat)
+{
+    const float edges[] = {0.0f, -0.0f, 0.5f, -0.5f, 0.49999997f, -0.49999997f, 1.0f, -1.0f, 2.5f, -2.5f,
+                           8388607.5f, -8388607.5f, 8388608.0f, -8388609.0f, 2147483520.0f, 2147483648.0f,
+                           -2147483648.0f, -2147483904.0f, std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::quiet_NaN()};
+    for (float f : edges)
+        EXPECT_EQ(QelFloorToInt32(f), QelTruncToInt32(std::floor(f))) << f;
+
+    for (uint64_t bits = 0; bits <= UINT32_MAX; bits += 4099)
+    {
+        const uint32_t pattern = static_cast<uint32_t>(bits);
+        float f;
+        memcpy(&f, &pattern, sizeof f);
+        ASSERT_EQ(QelFloorToInt32(f), QelTruncToInt32(std::floor(f))) << std::hex << pattern;
+    }
 }
 
 TEST(StandardWrappers, NullPointersAreReportedByNameAndNothingIsTouched)

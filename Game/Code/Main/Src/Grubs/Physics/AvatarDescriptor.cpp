@@ -357,8 +357,8 @@ XVector2f AvatarDescriptor::QueryDistance(const XVector2f& vPosition) const
     QELASSERT(pLandscape);
     if (!pLandscape) return {kFarDistance, 0.0f};
     const float fScale = pLandscape->GetPixelsPerUnitX();
-    const int64_t px = QelTruncToInt32(std::floor(vPosition.x * fScale + 0.5f));
-    const int64_t py = QelTruncToInt32(std::floor(vPosition.y * fScale + 0.5f));
+    const int64_t px = QelFloorToInt32(vPosition.x * fScale + 0.5f);
+    const int64_t py = QelFloorToInt32(vPosition.y * fScale + 0.5f);
     const float fx = static_cast<float>(px + kGridReach) * 0.0625f;
     const float fy = static_cast<float>(py + kGridReach) * 0.0625f;
     const int32_t ix = QelTruncToInt32(fx);

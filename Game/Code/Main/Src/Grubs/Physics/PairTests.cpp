@@ -57,7 +57,7 @@ int64_t PairFloorHalf(int64_t v)
 // Pixel radius of a circle: floor(radius x scale + 0.5).
 int32_t PairPixelRadius(const BaseLandscape& landscape, float fRadius)
 {
-    return QelTruncToInt32(std::floor(fRadius * landscape.GetPixelsPerUnitX() + 0.5f));
+    return QelFloorToInt32(fRadius * landscape.GetPixelsPerUnitX() + 0.5f);
 }
 
 std::span<const SpanNode> PairLandscapeSpans(const BaseLandscape& landscape, int64_t nColumn)

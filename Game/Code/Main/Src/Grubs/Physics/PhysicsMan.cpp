@@ -566,7 +566,7 @@ void PhysicsMan::ScanCircleLandscape()
     if (!pLandscape || !pSubject) return;
     const PairShape& shape = m_Pair.m_Shapes[0];
 
-    int32_t nRadius = QelTruncToInt32(std::floor(shape.fRadius * pLandscape->GetPixelsPerUnitX() + 0.5f));
+    int32_t nRadius = QelFloorToInt32(shape.fRadius * pLandscape->GetPixelsPerUnitX() + 0.5f);
     // A circle of pixel radius 0 touches the landscape only at its centre, which gives a
     // penetration record rather than landscape spans. Negative radii (and NaN) cover nothing.
     if (nRadius <= 0) return;

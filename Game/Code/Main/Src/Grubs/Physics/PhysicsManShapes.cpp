@@ -207,7 +207,7 @@ void PhysicsMan::RasteriseObstacles(uint16_t* pMap, float fScale, float fOffset)
         const float s = avatar.m_vRot.y;
         const int64_t nHalf = descriptor.GetSize() / 2;
         const int64_t nLeft = static_cast<int64_t>(pLandscape->WorldToPixelX(avatar.m_vNewPos.x)) - nHalf - QelTruncToInt32(c * vCentre.x - s * vCentre.y);
-        const int64_t nBottom = static_cast<int64_t>(QelTruncToInt32(std::floor(avatar.m_vNewPos.y * pLandscape->GetPixelsPerUnitY() + 0.5f))) -
+        const int64_t nBottom = static_cast<int64_t>(QelFloorToInt32(avatar.m_vNewPos.y * pLandscape->GetPixelsPerUnitY() + 0.5f)) -
                                 nHalf - QelTruncToInt32(s * vCentre.x + c * vCentre.y);
 
         for (int32_t L = rotation.nFirstLine; L <= rotation.nLastLine; ++L) {
