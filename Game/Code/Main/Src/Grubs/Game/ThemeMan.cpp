@@ -654,6 +654,7 @@ HRESULT LoadPreviewBundles()
         ++g_uPreviewHolds;
         return S_OK;
     }
+    if (!FindThemeResourceManager()) return E_FAIL;
     ThemeBundleLoad load;
     const uint32_t uCount = ResourceGroupMan::GetGroupCount(kResourceType_Theme);
     HRESULT hr = S_OK;
