@@ -43,6 +43,9 @@ void GameFlow::StepShutdown()
     UserDataCache::ReleaseAIStables();
     const GameState* pState = GameState::Get();
     if (pState && !pState->IsState(GameState::kGameState_Exit)) m_LoadingScreen.Hide();
+    // A match left while its round held the loading screen up (the window closed between the
+    // fades of a round's step) leaves shows that nobody hides now.
+    m_LoadingScreen.HideAll();
     FeShutdown();
     m_Step = &GameFlow::StepShutdownWait;
 }

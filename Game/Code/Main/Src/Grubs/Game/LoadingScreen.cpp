@@ -149,6 +149,13 @@ void LoadingScreen::Hide()
     if (m_fSavedEffectsVolume != kNoVolumeSaved && pSounds) pSounds->SetVolumes(-1.0f, m_fSavedEffectsVolume, -1.0f, -1.0f);
 }
 
+void LoadingScreen::HideAll()
+{
+    if (m_RefCount <= 0) return;
+    m_RefCount = 1;
+    Hide();
+}
+
 void LoadingScreen::InitTips()
 {
     QELASSERT(!m_bTipsInitialised);

@@ -65,6 +65,9 @@ public:
     // specification's current round, else from the land data in use.
     void Show(bool bWithBackground, bool bFromMatchSpec);
     void Hide();
+    // Every show still counted ends at once, as the last hide ends them: for the way out, where a
+    // match killed while its round held the screen up (between the fades of a step) never hides.
+    void HideAll();
     bool IsShown() const { return m_RefCount > 0; }
     int16_t GetRefCount() const { return m_RefCount; }
     // The creature the last first show chose (an index of kCreatures).

@@ -170,7 +170,11 @@ ScreenRandomLandscapeHandler::~ScreenRandomLandscapeHandler()
 {
     m_PreviewScene.Release();
     if (m_bPreviewBundlesLoaded) ThemeMan::UnloadPreviewBundles();
-    if (!c_bCancelled) Commit();
+    // Only a choice reaches the match. A screen killed from outside (the game shutting down, the
+    // match torn down under it) was left without one: it commits nothing to a match that is going,
+    // whose scheme tables may already be gone.
+    if (m_bChosen && !c_bCancelled) Commit();
+    else c_bCancelled = true;
     c_CallbackFunc = nullptr;
     c_CallbackArg = nullptr;
     m_Dialog.Close(true);
@@ -200,6 +204,7 @@ void ScreenRandomLandscapeHandler::Initialise()
     m_GuiUser = MainGuiUser();
     m_TimeOut = kNoTimeOut;
     m_bLocked = false;
+    m_bChosen = false;
     m_bPreviewBundlesLoaded = XSUCCEEDED(ThemeMan::LoadPreviewBundles());
     JoinNetworkMatch();
 
@@ -604,6 +609,7 @@ void ScreenRandomLandscapeHandler::Continue(int32_t nUser)
         m_bLocked = true;
     } else {
         c_bCustomLandscape = m_bCustomLoaded;
+        m_bChosen = true;
         QueueKill();
     }
     SendAnalytics(nUser);
@@ -785,6 +791,7 @@ void ScreenRandomLandscapeHandler::TakeChosen()
         return;
     if (!m_bChooser) SendAnalytics(static_cast<int32_t>(m_GuiUser));
     c_bCustomLandscape = m_bChooser && m_bCustomLoaded;
+    m_bChosen = true;
     QueueKill();
 }
 

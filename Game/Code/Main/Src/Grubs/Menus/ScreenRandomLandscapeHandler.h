@@ -6,7 +6,7 @@
 // Every change is previewed live: the pump hands the working settings to the landscape generator
 // once per pump however many options changed. "Continue" commits the settings to the match when
 // the screen goes; back on the main menu leaves it cancelled (the round is given up) and calls
-// the close callback once.
+// the close callback once. A screen killed before a choice counts as left: nothing is committed.
 //
 // Records: the working record the options edit, and the committed record the preview was last
 // generated from, which is the program's preview record (g_PreviewLandData): the generator keeps a
@@ -209,6 +209,8 @@ private:
     bool m_bGenerating = false;
     bool m_bChooser = true;
     bool m_bLocked = false;
+    // Set by "Continue" offline and by "LandscapeChosen": the one way the settings reach the match.
+    bool m_bChosen = false;
     uint32_t m_TimeOut = kNoTimeOut;
     bool m_bCustomLoaded = false;
     FeStandardDialog m_Dialog;

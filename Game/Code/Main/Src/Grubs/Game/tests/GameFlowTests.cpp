@@ -699,7 +699,8 @@ TEST_F(GameFlowTest, TheMatchPairComesFromTheSpecificationAndTheFlowWaitsForItsE
 
 // The window's close during a match, or on its results (which wait for a player), ends the match
 // there: the flow does not wait for its logic to die and goes on to its shutdown. A round in play
-// or on its results holds the tree locked; the match goes without a report of it.
+// or on its results holds the tree locked; the match goes without a report of it. A round between
+// the fades of a step holds the loading screen up: the shutdown ends its shows.
 TEST_F(GameFlowTest, LeavingTheGameEndsAMatchWhoseLogicLivesOn)
 {
     for (const bool bPlaying : {false, true}) {
@@ -726,10 +727,12 @@ TEST_F(GameFlowTest, LeavingTheGameEndsAMatchWhoseLogicLivesOn)
             TaskObject::SetCreationEnabled(false);
             taskMan->SetLocked(true);
         }
+        flow->GetLoadingScreen().Show(false, false);
         QelAssertCapture capture;
         app.RequestExit();
         const std::vector<std::string> steps = RunTo(&GameFlow::StepIdle);
         EXPECT_FALSE(capture.Saw("!m_bLocked"));
+        EXPECT_FALSE(flow->GetLoadingScreen().IsShown());
         EXPECT_FALSE(taskMan->IsLocked());
         EXPECT_TRUE(TaskObject::IsCreationEnabled());
         EXPECT_NE(std::find(steps.begin(), steps.end(), "StepMatchReturn"), steps.end());

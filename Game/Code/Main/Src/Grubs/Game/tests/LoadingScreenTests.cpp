@@ -117,6 +117,18 @@ TEST_F(LoadingScreenTest, ShowsAreCountedAndTheEffectsStayMutedUntilTheLastHide)
     EXPECT_EQ(Effects(), 0.0f);
     screen->Hide();
     EXPECT_FALSE(IsScreenShown());
+
+    // The way out ends every show left at once, as the last hide does; with none left, nothing.
+    screen->Show(false, false);
+    screen->Show(false, false);
+    asserts.Clear();
+    screen->HideAll();
+    EXPECT_FALSE(IsScreenShown());
+    EXPECT_EQ(screen->GetRefCount(), 0);
+    EXPECT_EQ(Effects(), 0.8f);
+    screen->HideAll();
+    EXPECT_EQ(screen->GetRefCount(), 0);
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST_F(LoadingScreenTest, TheFirstShowOfASequencePicksTheCreatureOfTheClock)

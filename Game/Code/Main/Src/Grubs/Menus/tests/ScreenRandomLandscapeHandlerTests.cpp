@@ -540,6 +540,28 @@ TEST_F(RandomLandscapeScreenTest, BackClosesASubMenuAndOnTheMainMenuLeavesOnceWi
     EXPECT_EQ(MatchSpec::GetLandSeed(0), uSeed) << "nothing committed";
 }
 
+// The game shutting down kills the screen from outside, after the scheme tables have gone: a
+// screen killed without a choice commits nothing and counts as left, so a round still alive
+// gives up.
+TEST_F(RandomLandscapeScreenTest, AScreenKilledBeforeAChoiceCommitsNothingAndCountsAsLeft)
+{
+    Screen& screen = Open();
+    FeSeedRandom(3);
+    Press("RegenButton");
+    Settle();
+    const uint32_t uSeed = MatchSpec::GetLandSeed(0);
+    ASSERT_NE(screen.GetCommittedData().m_Seed, uSeed) << "the preview differs from the round";
+    SchemeValueMapping::Shutdown();
+    asserts.Clear();
+    screen.GetScreen().QueueKill();
+    Pump();
+    pScreen = nullptr;
+    EXPECT_FALSE(Screen::IsUp());
+    EXPECT_TRUE(Screen::IsCancelled());
+    EXPECT_EQ(MatchSpec::GetLandSeed(0), uSeed) << "nothing committed";
+    for (const auto& entry : asserts.Entries()) ADD_FAILURE() << entry.condition;
+}
+
 TEST_F(RandomLandscapeScreenTest, AnAbortedPreviewLeavesAtTheNextPump)
 {
     Screen::SetCloseCallback(&CountClose, nullptr);
