@@ -41,7 +41,7 @@ struct ResponseContact
     XVector2f rel;
 };
 
-ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAvatar& b, const Penetration& record)
+inline ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAvatar& b, const Penetration& record)
 {
     const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
     const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
