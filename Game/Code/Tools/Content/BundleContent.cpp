@@ -804,6 +804,17 @@ std::set<std::string> ReadMeshNames(const char* pszBundle)
     return names;
 }
 
+std::set<std::string> ReadBitmapNames(const char* pszBundle)
+{
+    std::set<std::string> names;
+    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
+        if (const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszBundle))
+            for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
+                if (pDescriptor && pDescriptor->GetType() == kRDT_Bitmap) names.insert(pDescriptor->GetResourceId().CStr());
+    });
+    return names;
+}
+
 void WithBundleHeld(const char* pszBundle, const std::function<void()>& checks)
 {
     QelPtr<IXUnknown> pHeld;

@@ -47,6 +47,9 @@ std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszReso
 // not loaded yet); a bundle that does not load is reported.
 std::set<std::string> ReadMeshNames(const char* pszBundle);
 
+// The names of the bitmap resources the bundle holds, read as ReadMeshNames reads the meshes.
+std::set<std::string> ReadBitmapNames(const char* pszBundle);
+
 // While one lives, ReadMeshNames keeps the names of each bundle that loaded without a report:
 // checks of many files ask for one bundle's meshes (every equipment file for the weapons'), and
 // each would load it again. The lint holds one over its checks, when no bundle changes.

@@ -1647,6 +1647,22 @@ void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
     }
 }
 
+// The landscape screen's live preview draws the land with the theme's preview maps, which its
+// preview bundle holds; without them the preview's land is black.
+void CheckThemePreviewLand(const Datum* pTheme)
+{
+    XString previewBundle;
+    QelScript::ToString("Theme.PreviewBundle", pTheme, previewBundle);
+    const std::set<std::string> bitmaps = ReadBitmapNames(previewBundle.CStr());
+    for (const char* pszMap : {"PreviewLand_D", "PreviewLand_N", "PreviewLand_Mat"}) {
+        const std::string name = pTheme->GetName().CStr() + std::string(pszMap);
+        if (!bitmaps.contains(name))
+            QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' has no preview land map '%s' "
+                                     "in %s\n",
+                                     pTheme->GetName().CStr(), name.c_str(), previewBundle.CStr());
+    }
+}
+
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here. Its edge files
 // and its physics objects load.
@@ -1676,6 +1692,7 @@ void CheckThemes(const char* pszName)
             QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' has no loading screen backing "
                                      "'Loading%s' in %s\n",
                                      pTheme->GetName().CStr(), pTheme->GetName().CStr(), kLoadingBackingBundle);
+        CheckThemePreviewLand(pTheme);
         checkedLand.m_ThemeHash = pTheme->GetName().GetHash();
         XString text;
         for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
