@@ -46,6 +46,7 @@ MatchDriver::Turn::Turn() = default;
 MatchDriver::MatchDriver(const MatchScript& script, const MatchOptions& options, std::FILE* pOut)
     : m_script(script), m_options(options), m_pOut(pOut), m_frames(options)
 {
+    m_bootWait.Start(StartLimit(kFrontEndLimit));
 }
 
 void MatchDriver::Fail(int nExitCode, const std::string& message)
@@ -129,8 +130,7 @@ void MatchDriver::AfterPass(uint32_t uRunClock)
         break;
     case Stage::Exiting:
         // Mended: a game that does not stop is a failed run, whatever it reached before.
-        if (std::chrono::steady_clock::now() - m_exitStart > kExitLimit)
-            Fail(kMatchExit_NoGame, "the game did not stop within 60 s of the exit request");
+        if (m_exitWait.HasRunOut()) Fail(kMatchExit_NoGame, "the game did not stop within " + m_exitWait.Describe() + " of the exit request");
         break;
     case Stage::Failed: m_bQuit = true; break;
     }
@@ -154,9 +154,8 @@ void MatchDriver::AfterBoot()
     if (m_stage == Stage::Boot) {
         if (m_reader.IsIdleInFrontEnd()) {
             m_stage = Stage::FrontEnd;
-        } else if (std::chrono::steady_clock::now() - m_start > StartLimit(kFrontEndLimit)) {
-            Fail(kMatchExit_NoGame, "the game did not reach the front end within " +
-                                        std::to_string(StartLimit(kFrontEndLimit).count()) + " s");
+        } else if (m_bootWait.HasRunOut()) {
+            Fail(kMatchExit_NoGame, "the game did not reach the front end within " + m_bootWait.Describe());
             return;
         }
     }
@@ -205,7 +204,7 @@ void MatchDriver::StepMenus()
     }
     // The walk's last statements started the match from the versus set-up.
     m_stage = Stage::Match;
-    m_requested = std::chrono::steady_clock::now();
+    m_startWait.Start(StartLimit(kMatchStartLimit));
     std::fputs("salvo_match: the match is requested\n", stderr);
 }
 
@@ -217,7 +216,7 @@ void MatchDriver::StartBetweenRounds(bool bPlaying)
     const std::vector<MatchStatement>& statements = m_script.turns[m_uNextTurn].menusBefore;
     if (statements.empty()) return;
     m_between = std::make_unique<MatchMenuPlayer>(statements, kMenuMinWait);
-    m_nextRoundWait.reset();
+    m_nextRoundWait.Stop();
 }
 
 void MatchDriver::StepBetweenRounds()
@@ -230,22 +229,21 @@ void MatchDriver::StepBetweenRounds()
     }
     if (result != MatchMenuPlayer::Result::Finished) return;
     m_between.reset();
-    m_nextRoundWait = std::chrono::steady_clock::now();
+    m_nextRoundWait.Start(StartLimit(kMatchStartLimit));
 }
 
 void MatchDriver::WatchNextRound()
 {
     if (m_turn || m_between || !m_bRoundVerdict || m_matchWinner) {
-        if (m_turn) m_nextRoundWait.reset();
+        if (m_turn) m_nextRoundWait.Stop();
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_nextRoundWait) m_nextRoundWait = now;
-    if (now - *m_nextRoundWait <= StartLimit(kMatchStartLimit)) return;
+    if (!m_nextRoundWait.IsStarted()) m_nextRoundWait.Start(StartLimit(kMatchStartLimit));
+    if (!m_nextRoundWait.HasRunOut()) return;
     // A menus walk's next round (a drawn round's replay among them) waits for the player on its
     // screens: the script says what the player does between the rounds, before the next turn.
     const std::string top = m_script.menus ? " (the screen on top is " + m_frontEnd.GetTopName() + ")" : std::string();
-    const std::string limit = std::to_string(StartLimit(kMatchStartLimit).count()) + " s of the last round's verdict" + top;
+    const std::string limit = m_nextRoundWait.Describe() + " of the last round's verdict" + top;
     if (m_uNextTurn >= m_script.turns.size()) {
         Fail(kMatchExit_ScriptMisfit, "turn " + std::to_string(m_uNextTurn + 1) +
                                           ": the match outlasted the script, and no round was in play within " + limit);
@@ -295,7 +293,7 @@ void MatchDriver::AfterMenusPass()
     }
     m_nExitCode = kMatchExit_Verdict;
     m_stage = Stage::Exiting;
-    m_exitStart = std::chrono::steady_clock::now();
+    m_exitWait.Start(kExitLimit);
 }
 
 // The script's names for the match's teams, in the match's order (a match the versus set-up
@@ -354,7 +352,7 @@ void MatchDriver::StartMatch()
         m_reader.SetTeamRecords(std::move(records));
     }
     m_stage = Stage::Match;
-    m_requested = std::chrono::steady_clock::now();
+    m_startWait.Start(StartLimit(kMatchStartLimit));
     // The reports between the two marks are the match's (the demo's test keeps their list).
     std::fputs("salvo_match: the match is requested\n", stderr);
 }
@@ -372,11 +370,10 @@ bool MatchDriver::StartPlay()
         if (m_bInPlay) WriteSpecOnce();
         return m_bInPlay && m_stage != Stage::Failed;
     }
-    if (std::chrono::steady_clock::now() - m_requested > StartLimit(kMatchStartLimit)) {
+    if (m_startWait.HasRunOut()) {
         // From the menus, the screen left on top says what the set-up did instead.
         const std::string top = m_script.menus ? " (the screen on top is " + m_frontEnd.GetTopName() + ")" : std::string();
-        Fail(kMatchExit_NoGame, "the match was not in play within " + std::to_string(StartLimit(kMatchStartLimit).count()) +
-                                    " s of its request" + top);
+        Fail(kMatchExit_NoGame, "the match was not in play within " + m_startWait.Describe() + " of its request" + top);
     }
     return false;
 }
@@ -641,7 +638,7 @@ void MatchDriver::FinishMatch()
     }
     m_nExitCode = kMatchExit_Verdict;
     m_stage = Stage::Exiting;
-    m_exitStart = std::chrono::steady_clock::now();
+    m_exitWait.Start(kExitLimit);
     if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
 }
 

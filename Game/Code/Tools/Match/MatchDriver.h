@@ -5,10 +5,11 @@
 // explosions, the replay check, the verdicts, and at the return to the front end the summary
 // and the request to exit.
 //
-// Every wait has a bound: 60 s of wall time to the front end and 60 s from the request to the
-// round's play (the flow's loading and fades run on wall time; 300 s each with --render), the
-// turn player's own bounds, the match's game time (--max-game-minutes), a playback of twice its
-// turn's passes, and 60 s of wall time for the game to stop after the exit request. The match's passes, game time and speed are
+// Every wait has a bound: 60 s of processor time (or five times that of wall time: MatchWaitBound)
+// to the front end and from the request to the round's play (the flow's loading and fades run on
+// wall time; 300 s each with --render), the turn player's own bounds, the match's game time
+// (--max-game-minutes), a playback of twice its turn's passes, and 60 s of processor time for the
+// game to stop after the exit request. The match's passes, game time and speed are
 // counted from the first pass the round is in play. A bound that runs out ends the run with its
 // exit code and a message on stderr; a run that did not reach its verdict never ends with 0.
 //
@@ -28,6 +29,7 @@
 #include "Match/MatchScript.h"
 #include "Match/MatchTurnLog.h"
 #include "Match/MatchTurnPlayer.h"
+#include "Match/MatchWaitBound.h"
 
 #include "XBase/QelPtr.h"
 
@@ -163,9 +165,10 @@ private:
     int m_nExitCode = kMatchExit_NoGame;
     bool m_bQuit = false;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point m_requested;
+    MatchWaitBound m_bootWait;   // from the start to the idle front end
+    MatchWaitBound m_startWait;  // from the match's request to its first round in play
     bool m_bInPlay = false;  // the round has been in play: the match's passes count
-    std::chrono::steady_clock::time_point m_exitStart;
+    MatchWaitBound m_exitWait;  // from the exit request to the game's stop
     uint32_t m_uIdlePasses = 0;
     uint32_t m_uPeep = ~0u;  // the player at the keyboard
 
@@ -218,5 +221,5 @@ private:
     // statements were started (index + 1), and when the wait for the next round began.
     std::unique_ptr<MatchMenuPlayer> m_between;
     uint32_t m_uBetweenStarted = 0;
-    std::optional<std::chrono::steady_clock::time_point> m_nextRoundWait;
+    MatchWaitBound m_nextRoundWait;
 };

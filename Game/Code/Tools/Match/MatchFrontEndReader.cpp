@@ -14,6 +14,7 @@
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Game/GameState.h"
+#include "Grubs/Menus/ScreenMainHandler.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 #include "Grubs/Online/Platform.h"
 #include "Grubs/Users/UserMan.h"
@@ -112,11 +113,18 @@ bool IsFocusInTop(const std::string& top)
 
 bool MatchFrontEndReader::IsSettled() const
 {
-    if (FeIsTransitioning() || Platform::IsUiLocked() || !IsFocusInTop(GetTopName())) return false;
+    const std::string top = GetTopName();
+    if (FeIsTransitioning() || Platform::IsUiLocked() || !IsFocusInTop(top)) return false;
+    const int32_t nDepth = FeGetScreenDepth();
+    const FeBaseScreenHandler* pHandler = nDepth > 0 ? FeGetScreenEntry(nDepth).m_Handler : nullptr;
+    // The main menu answers Back only once the request it sends as it opens (the content packs'
+    // list) is answered, which waits behind a save the platform's thread is writing (the intro's
+    // end writes one as the menu opens).
+    if (const auto* pMain = dynamic_cast<const ScreenMainHandler*>(pHandler))
+        return top != "ScreenMain" || !pMain->IsRequestPending();
     // The title takes its press only once the platform has let it wait for one, the players are
     // being discovered and the game state has told the front end it stands.
-    const int32_t nDepth = FeGetScreenDepth();
-    const auto* pTitle = nDepth > 0 ? dynamic_cast<const ScreenTitleHandler*>(FeGetScreenEntry(nDepth).m_Handler) : nullptr;
+    const auto* pTitle = dynamic_cast<const ScreenTitleHandler*>(pHandler);
     if (!pTitle) return true;
     const GameState* pState = GameState::Get();
     return pTitle->GetSignInStep() == ScreenTitleHandler::SignInStep::kWaitStart && UserMan::IsDiscovering() && pState &&

@@ -53,30 +53,6 @@ std::string LastReport(const MatchRun& run)
     return end == std::string::npos ? std::string() : run.err.substr(end, run.err.find('\n', end) - end);
 }
 
-TEST(MatchRun, TheHashesRepeatForASeedAndTheFrontEndsPassesChangeNothing)
-{
-    const RunFolder folder;
-    const std::string script = c_fixtures + "damage.match";
-    const MatchRun first = folder.Run({script});
-    const MatchRun second = folder.Run({script});
-    const MatchRun idle = folder.Run({"--idle-passes", "100", script});
-    ASSERT_EQ(TurnLines(first).size(), 2u) << first.err;
-    EXPECT_EQ(TurnLines(second), TurnLines(first));
-    EXPECT_EQ(TurnLines(idle), TurnLines(first));
-
-    std::string other = MatchRunTest::ReadRunFile(script);
-    other.replace(other.find("seed 1234"), 9, "seed 4321");
-    const MatchRun reseeded = folder.Run({folder.Write("reseeded.match", other).string()});
-    const std::vector<std::string> lines = TurnLines(reseeded);
-    ASSERT_EQ(lines.size(), 2u) << reseeded.err;
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i], TurnLines(first)[i]);
-    // Each run ends where the script does, before the verdict.
-    for (const MatchRun* pRun : {&first, &reseeded}) {
-        EXPECT_EQ(pRun->status, 3);
-        EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 3: the match outlasted the script");
-    }
-}
-
 // A match kept in its stored specification (--write-spec, written as its round came into play)
 // plays again from the file (--spec) to the same turn lines, hashes included. The file is outside
 // input: one cut short, one with a byte after the specification and one whose state word no
@@ -228,10 +204,8 @@ float ShockDamageAt(const char* pszExplosion, float fDistance)
 // The bazooka's explosion hurts the creature beside it by what the rule grammar gives at its
 // distance (printed to a tenth, so within what a twentieth either way gives), once however many
 // bodies the creature has; the turn's line shows the health it lost.
-TEST(MatchRun, AnExplosionsDamageIsWhatTheGrammarGivesAtItsDistance)
+void ExpectTheGrammarsDamageAtItsDistance(const MatchRun& run)
 {
-    const RunFolder folder;
-    const MatchRun run = folder.Run({"--explosions", c_fixtures + "damage.match"});
     std::smatch hit;
     ASSERT_TRUE(std::regex_search(run.out, hit, std::regex(R"(explosion 1 at \S+ \S+ pass [0-9]+ sound \S+ \|.* RustBuckets3 distance ([0-9.]+) damage ([0-9]+))")))
         << run.out;
@@ -243,6 +217,40 @@ TEST(MatchRun, AnExplosionsDamageIsWhatTheGrammarGivesAtItsDistance)
     std::smatch line;
     ASSERT_TRUE(std::regex_search(run.out, line, std::regex(R"(^turn 1 \|.*\| hits .*RustBuckets3 -([0-9]+))")));
     EXPECT_EQ(line[1], hit[2].str());
+}
+
+// One fixture's four processes carry these: the first prints the explosions; a second, with the
+// front end's extra passes and the replay check, prints the same turn lines, so the hashes repeat
+// for a seed in another process and neither the extra passes nor the turns' playbacks (each
+// ending with the hashes its turn ended with, and the match going on as it would have) change
+// them; another seed changes every line; and with a recorded channel changed before its playback
+// the turn ends elsewhere and the check says so with both hashes.
+TEST(MatchRun, TheHashesRepeatForASeedNeitherTheFrontEndsPassesNorThePlaybacksChangeThemAndAChangedReplayFailsItsCheck)
+{
+    const RunFolder folder;
+    const std::string script = c_fixtures + "damage.match";
+    const MatchRun first = folder.Run({"--explosions", script});
+    const MatchRun checked = folder.Run({"--idle-passes", "100", "--check-replay", script});
+    ASSERT_EQ(TurnLines(first).size(), 2u) << first.err;
+    EXPECT_EQ(TurnLines(checked), TurnLines(first));
+    ExpectTheGrammarsDamageAtItsDistance(first);
+
+    std::string other = MatchRunTest::ReadRunFile(script);
+    other.replace(other.find("seed 1234"), 9, "seed 4321");
+    const MatchRun reseeded = folder.Run({folder.Write("reseeded.match", other).string()});
+    const std::vector<std::string> lines = TurnLines(reseeded);
+    ASSERT_EQ(lines.size(), 2u) << reseeded.err;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i], TurnLines(first)[i]);
+    // Each run ends where the script does, before the verdict.
+    for (const MatchRun* pRun : {&first, &checked, &reseeded}) {
+        EXPECT_EQ(pRun->status, 3);
+        EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 3: the match outlasted the script");
+    }
+
+    const MatchRun run = folder.Run({"--check-replay", "--corrupt-replay", script});
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
+        << LastReport(run);
 }
 
 // The same shot without "Fire" in the players' binders: the press reaches no gadget.
@@ -270,24 +278,6 @@ TEST(MatchRun, AnEquipmentTheSchemeDelaysIsRefusedNamingTheTurnAndTheGameStillSh
     const std::string shutdown = run.err.substr(run.err.rfind("salvo_match: "));
     EXPECT_EQ(shutdown.find("ASSERT("), std::string::npos) << shutdown;
     EXPECT_NE(shutdown.find("Salvo: shut down"), std::string::npos) << shutdown;
-}
-
-// Each turn played back from its recording ends with the hashes the turn ended with, and the
-// match goes on as it would have. A recorded channel changed before the playback: the turn ends
-// elsewhere and the check says so with both hashes.
-TEST(MatchRun, AReplayEndsAsItsTurnDidAndAChangedOneFailsItsCheck)
-{
-    const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "damage.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "damage.match"});
-    ASSERT_EQ(TurnLines(plain).size(), 2u) << plain.err;
-    EXPECT_EQ(TurnLines(checked), TurnLines(plain));
-    EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
-
-    const MatchRun run = folder.Run({"--check-replay", "--corrupt-replay", c_fixtures + "damage.match"});
-    EXPECT_EQ(run.status, 4);
-    EXPECT_TRUE(std::regex_search(LastReport(run), std::regex(R"(^salvo_match: turn 1: the replay ends with data hash [0-9A-F]{8}, the turn with [0-9A-F]{8} \(after [0-9]+ passes of playback; the recording held [0-9]+\); differing: )")))
-        << LastReport(run);
 }
 
 // The health each team lost over the turns of one team ("| hits RustBuckets1 -62 MudLarks2 -16 |").

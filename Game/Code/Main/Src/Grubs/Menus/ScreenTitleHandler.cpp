@@ -1,5 +1,6 @@
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
+#include "Grubs/FrontEnd/FeBaseScreen.h"
 #include "Grubs/FrontEnd/FeScreenManager.h"
 #include "Grubs/FrontEnd/FeSoundCues.h"
 #include "Grubs/Game/EffectsHelper.h"
@@ -657,7 +658,9 @@ void ScreenTitleHandler::IntroEnded()
         return;
     pState->RemoveObserver(&OnIntroStateChanged);
     m_bIntroObserved = false;
-    SaveGameHelper::SetIntroCompleted(m_Gamer);
+    // The front end's own end of the intro: the intro's other peeps signed out, the team's lock
+    // given back, and the intro recorded in the save and written, so the next start skips it.
+    FeOnIntroEnd(m_Peep);
     Platform::SetNamedValue(m_Gamer, "FrontEndArea", "FrontEndGeneral");
     PresenceHelper::SetPresenceMode(kFrontEndPresence);
     PresenceHelper::SetPresence(m_Gamer);

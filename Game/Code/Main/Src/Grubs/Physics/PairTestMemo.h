@@ -97,6 +97,16 @@ public:
     {
         return stamp.uEpoch == m_uEpoch && IsUntouchedSince(uSlot, stamp.uRun, stamp.uClock);
     }
+    // The same for the slot and every one of the others at once: the stamp is looked at once.
+    bool AreUntouchedSince(uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers, const MotionStamp& stamp) const
+    {
+        if (stamp.uEpoch != m_uEpoch || m_uRun == 0 || stamp.uRun != m_uRun) return false;
+        if (uSlot >= AVATARS_MAX || m_uTouchedAt[uSlot] > stamp.uClock) return false;
+        for (uint32_t i = 0; i < uOthers; ++i) {
+            if (pOthers[i] >= AVATARS_MAX || m_uTouchedAt[pOthers[i]] > stamp.uClock) return false;
+        }
+        return true;
+    }
     // Before a test: the entry takes the bodies as they are, not yet as a miss.
     void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
                  const PhysicsAvatar& partner);

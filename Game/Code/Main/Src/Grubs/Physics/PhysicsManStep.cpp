@@ -200,8 +200,10 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
         if (!m_bCandidatesValid) {
             if (!bInUseOnly || a.IsInUse()) CollideAvatar(a, m_uUpdateIdents[i]);
         } else if (m_uCandidateFirst[i][bInUseOnly] != m_uCandidateEnd[i][bInUseOnly]) {
-            // An avatar none of whose checks passes the filter tests nothing: it is left out.
-            CollideCandidates(a, m_uUpdateIdents[i], i, bInUseOnly ? 1 : 0);
+            // An avatar none of whose checks passes the filter tests nothing: it is left out. A
+            // walk that met only known misses meets them again while none of its bodies is touched.
+            const uint32_t uPass = bInUseOnly ? 1 : 0;
+            if (!IsQuietWalk(m_uUpdateIdents[i], i, uPass)) CollideCandidates(a, m_uUpdateIdents[i], i, uPass);
         }
     }
 }
@@ -255,18 +257,13 @@ void PhysicsMan::FindRoundCandidates()
 
 bool PhysicsMan::IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const
 {
-    const MotionStamp& stamp = m_QuietWalks[uPosition][uPass];
-    if (!m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return false;
-    for (uint32_t n = m_uCandidateFirst[uPosition][uPass]; n < m_uCandidateEnd[uPosition][uPass]; ++n) {
-        if (!m_pPairMemo->IsUntouchedSince(m_uCandidatePartners[n], stamp)) return false;
-    }
-    return true;
+    const uint32_t uFirst = m_uCandidateFirst[uPosition][uPass];
+    return m_pPairMemo->AreUntouchedSince(uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst,
+                                          m_QuietWalks[uPosition][uPass]);
 }
 
 void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass)
 {
-    // A walk that met only known misses meets them again while none of its bodies is touched.
-    if (IsQuietWalk(uIdent, uPosition, uPass)) return;
     const uint64_t uChangesBefore = m_uStepChanges;
     const uint64_t uQuietContactsBefore = m_uQuietContacts;
     SetSubject(uIdent);

@@ -286,20 +286,6 @@ void EffectsMan::AttachEffectToLocator(int32_t nHandle, BaseMesh* pMesh, const c
     if (pEffect && pMesh) pMesh->AttachParticle(pEffect, pszLocator);
 }
 
-int32_t EffectsMan::FindAttachedEffect(const AvatarHandle& avatar, const char* pszName) const
-{
-    if (!avatar.IsValid() || !pszName) return kNoEffect;
-    for (uint32_t i = 0; i < m_live.m_FollowCount; ++i) {
-        const uint32_t uHandle = m_live.m_Follow[i];
-        const BaseParticleEffect* pEffect = m_Effects[uHandle];
-        const AvatarHandle& followed = m_live.m_Attachments[uHandle].m_Avatar;
-        if (pEffect && followed.IsValid() && followed.GetIdent() == avatar.GetIdent() &&
-            std::strcmp(pEffect->GetLive().m_Name, pszName) == 0)
-            return static_cast<int32_t>(uHandle);
-    }
-    return kNoEffect;
-}
-
 void EffectsMan::RemoveFromFollowList(uint32_t uHandle)
 {
     for (uint32_t i = 0; i < m_live.m_FollowCount; ++i) {

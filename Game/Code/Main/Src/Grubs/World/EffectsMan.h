@@ -135,9 +135,6 @@ class EffectsMan : public QelLiveLevel<BaseEntity, EffectsManLive, 2448>
     // A quarter turn about the mesh's locator.
     void AttachEffectToLocator(int32_t nHandle, BaseMesh* pMesh, const char* pszLocator);
     void DetachEffect(int32_t nHandle);
-    // The effect of the name that follows the avatar's body, -1 for none: owners that keep their
-    // handle outside their run find it again after a restore.
-    int32_t FindAttachedEffect(const AvatarHandle& avatar, const char* pszName) const;
     // At once: stopped with no times; otherwise the live particles run out.
     void StopEffect(int32_t nHandle, bool bAtOnce);
     // Destroyed by the first update after the effect has stopped.

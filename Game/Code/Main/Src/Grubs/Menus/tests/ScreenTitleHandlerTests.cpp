@@ -121,6 +121,7 @@ protected:
         FrontEndTest::TearDown();
         FadeMan::SetClock(m_pfnOldFadeClock);
         ScreenTitleHandler::SetLocalClock(nullptr);
+        ScreenTitleHandler::SetIntroBuilder(&PlayableIntroHelper::Start);
         GameOptions::Release();
         UserMan::Shutdown();
         UserMan::SetCounterSource(nullptr);
@@ -396,6 +397,41 @@ TEST_F(ScreenTitleTest, ANewPlayerWhoseIntroCannotStartGoesToTheMainMenu)
     EXPECT_EQ(IntroReports(), 1u);
     EXPECT_TRUE(GameState::Get()->IsState(GameState::kGameState_FrontEnd));
     EXPECT_FALSE(Platform::IsUiLocked());
+}
+
+// A stand-in for the intro's match: it starts, and gives the mission's other team a peep of its
+// own, as the intro's builder does.
+bool StartStandInIntro(uint32_t)
+{
+    PlayableIntroHelper::QueuedPeeps() = {UserMan::CreatePeep()};
+    return true;
+}
+
+// A new player's intro runs as a match; when the game comes back to the front end the intro is
+// recorded in the save and the save is written (the next start goes straight to the main menu),
+// the peep the intro gave its other team is signed out, and the main menu opens.
+TEST_F(ScreenTitleTest, TheEndOfANewPlayersIntroIsSavedAndOpensTheMainMenu)
+{
+    ScreenTitleHandler::SetIntroBuilder(&StartStandInIntro);
+    StartAndPress();
+    Frame(4 + 50);
+    GameState& state = *GameState::Get();
+    ASSERT_TRUE(state.IsState(GameState::kGameState_InMatch)) << "the intro started";
+    state.Update();
+    const std::vector<uint32_t> queued = PlayableIntroHelper::QueuedPeeps();
+    ASSERT_EQ(queued.size(), 1u);
+    ASSERT_TRUE(UserMan::IsPeepActive(queued[0]));
+    EXPECT_FALSE(SaveGameHelper::GetIntroCompleted(gamer));
+
+    GrubsTest::TestSaveManager saveMan;
+    state.Set(GameState::kGameState_FrontEnd);
+    state.Update();
+    EXPECT_TRUE(SaveGameHelper::GetIntroCompleted(gamer));
+    EXPECT_TRUE(saveMan.IsBusy()) << "the save is written with the intro in it";
+    EXPECT_FALSE(UserMan::IsPeepActive(queued[0])) << "the intro's other peep is signed out";
+    FinishChange();
+    EXPECT_EQ(FeGetTopScreenId(), H("ScreenMain"));
+    saveMan.Settle();
 }
 
 // For the script editor the title takes the default player at once and runs no step.

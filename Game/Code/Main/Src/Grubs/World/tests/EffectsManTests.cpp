@@ -228,27 +228,6 @@ TEST_F(EffectsManPhysicsTest, AnAttachedEffectFollowsItsBodyAndRunsUntilStopped)
     body.Destroy();
 }
 
-// An owner whose handle is outside its run (a creature's shield) finds its effect again by the
-// body it follows and the effect's name, while the effect follows it.
-TEST_F(EffectsManPhysicsTest, AnAttachedEffectIsFoundAgainByItsBodyAndName)
-{
-    AvatarHandle body;
-    body.Create(kAS_Circle, -1);
-    AvatarHandle other;
-    other.Create(kAS_Circle, -1);
-    const int32_t nHandle = effects->CreateParticleEffect("Sparks");
-    effects->StartEffect(nHandle);
-    effects->AttachEffect(nHandle, body, false);
-    EXPECT_EQ(effects->FindAttachedEffect(body, "Sparks"), nHandle);
-    EXPECT_EQ(effects->FindAttachedEffect(other, "Sparks"), -1) << "another body";
-    EXPECT_EQ(effects->FindAttachedEffect(body, "Smoke"), -1) << "another name";
-    EXPECT_EQ(effects->FindAttachedEffect(AvatarHandle(), "Sparks"), -1) << "no body";
-    effects->StopEffect(nHandle, true);
-    EXPECT_EQ(effects->FindAttachedEffect(body, "Sparks"), -1) << "stopped, it follows no more";
-    other.Destroy();
-    body.Destroy();
-}
-
 TEST_F(EffectsManPhysicsTest, TheManagerNeverDestroysABodyAnOwningHandleInARestoredRunNames)
 {
     AvatarHandle body;

@@ -1,0 +1,66 @@
+#include "Grubs/Physics/PairTestMemo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+
+// A walk's stamp holds while the walk's subject and every partner are untouched since it was
+// taken, in the run and the epoch it was taken in; a slot beyond the pool never holds.
+TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunAndEpoch)
+{
+    enum Change
+    {
+        kNothing,
+        kTouchSubject,
+        kTouchFirstPartner,
+        kTouchLastPartner,
+        kTouchOther,
+        kStampTheSubject,
+        kNewEpoch,
+        kNewRun,
+        kStopped,
+    };
+    struct Case
+    {
+        const char* what;
+        Change change;
+        uint16_t subject;
+        bool untouched;
+    } cases[] = {
+        {"nothing since", kNothing, 4, true},
+        {"the subject touched", kTouchSubject, 4, false},
+        {"the first partner touched", kTouchFirstPartner, 4, false},
+        {"the last partner touched", kTouchLastPartner, 4, false},
+        {"a body outside the walk touched", kTouchOther, 4, true},
+        {"the subject's prediction stamped", kStampTheSubject, 4, false},
+        {"a new epoch", kNewEpoch, 4, false},
+        {"a new run", kNewRun, 4, false},
+        {"touches stopped", kStopped, 4, false},
+        {"a subject beyond the pool", kNothing, AVATARS_MAX, false},
+    };
+    const uint16_t partners[] = {9, 2, 17};
+    for (const Case& c : cases) {
+        auto memo = std::make_unique<PairTestMemo>(8);
+        memo->StartTouches();
+        memo->Touch(4);
+        memo->Touch(17);
+        const MotionStamp stamp = memo->Now();
+        switch (c.change) {
+        case kNothing: break;
+        case kTouchSubject: memo->Touch(4); break;
+        case kTouchFirstPartner: memo->Touch(9); break;
+        case kTouchLastPartner: memo->Touch(17); break;
+        case kTouchOther: memo->Touch(30); break;
+        case kStampTheSubject: memo->TouchStamped(4); break;
+        case kNewEpoch: memo->Forget(); break;
+        case kNewRun: memo->StartTouches(); break;
+        case kStopped: memo->StopTouches(); break;
+        }
+        EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, std::size(partners), stamp), c.untouched) << c.what;
+        // A walk of no partners answers for its subject alone.
+        if (c.change != kTouchFirstPartner && c.change != kTouchLastPartner)
+            EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, 0, stamp), c.untouched) << c.what;
+    }
+}
