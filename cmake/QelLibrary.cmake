@@ -5,7 +5,8 @@
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
 #   tests/       <name>_tests, one GoogleTest program that CTest runs (qel_test_program; when QEL_TESTS is on);
 #   benchmarks/  <name>_benchmarks, a Google Benchmark program that CTest runs once, briefly, so it
-#                cannot rot (optimised builds only: not with sanitizers or for fuzzing);
+#                cannot rot, failing when a benchmark stops with an error (cmake/run-benchmark;
+#                optimised builds only: not with sanitizers or for fuzzing);
 #   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer target per <Target>Fuzzer.cpp, run by
 #                the name of the file and seeded from fuzz/corpus/<Target>Fuzzer/; all of a library's
 #                targets share one program, <name>_fuzzers (qel_fuzz_targets); the folder's other .cpp
@@ -130,7 +131,7 @@ function(qel_library name)
       add_executable(${name}_benchmarks ${benches})
       target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
       qel_compile_in_batches(${name}_benchmarks)
-      add_test(NAME ${name}_benchmarks COMMAND ${name}_benchmarks --benchmark_min_time=0.001)
+      add_test(NAME ${name}_benchmarks COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-benchmark $<TARGET_FILE:${name}_benchmarks>)
       set_tests_properties(${name}_benchmarks PROPERTIES LABELS benchmark ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
       add_dependencies(qel_benchmarks ${name}_benchmarks)
       set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARK_PROGRAMS ${name}_benchmarks)

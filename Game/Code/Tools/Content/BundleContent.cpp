@@ -804,17 +804,6 @@ std::set<std::string> ReadMeshNames(const char* pszBundle)
     return names;
 }
 
-std::set<std::string> ReadBitmapNames(const char* pszBundle)
-{
-    std::set<std::string> names;
-    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
-        if (const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszBundle))
-            for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
-                if (pDescriptor && pDescriptor->GetType() == kRDT_Bitmap) names.insert(pDescriptor->GetResourceId().CStr());
-    });
-    return names;
-}
-
 void WithBundleHeld(const char* pszBundle, const std::function<void()>& checks)
 {
     QelPtr<IXUnknown> pHeld;
@@ -886,5 +875,20 @@ void CheckFortBundles(const char* pszLeft, const char* pszRight)
             });
         });
     });
+}
+
+void CheckThemeBitmaps(const char* pszBundle, const char* pszTheme, const std::vector<std::string>& names)
+{
+    std::set<std::string> bitmaps;
+    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
+        if (const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszBundle))
+            for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
+                if (pDescriptor && pDescriptor->GetType() == kRDT_Bitmap) bitmaps.insert(pDescriptor->GetResourceId().CStr());
+    });
+    for (const std::string& name : names)
+        if (!bitmaps.contains(name))
+            QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...%s holds no bitmap '%s', which the "
+                                     "landscape binds for the theme '%s'\n",
+                                     pszBundle, name.c_str(), pszTheme);
 }
 

@@ -1647,20 +1647,17 @@ void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
     }
 }
 
-// The landscape screen's live preview draws the land with the theme's preview maps, which its
-// preview bundle holds; without them the preview's land is black.
-void CheckThemePreviewLand(const Datum* pTheme)
+// The land textures the 3-D landscape binds: in a match the theme's land bundle's, on the
+// landscape screen's live preview the theme's preview bundle's ("<theme>PreviewLand_D" ...).
+void CheckThemeLandBitmaps(const Datum* pTheme)
 {
-    XString previewBundle;
-    QelScript::ToString("Theme.PreviewBundle", pTheme, previewBundle);
-    const std::set<std::string> bitmaps = ReadBitmapNames(previewBundle.CStr());
-    for (const char* pszMap : {"PreviewLand_D", "PreviewLand_N", "PreviewLand_Mat"}) {
-        const std::string name = pTheme->GetName().CStr() + std::string(pszMap);
-        if (!bitmaps.contains(name))
-            QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' has no preview land map '%s' "
-                                     "in %s\n",
-                                     pTheme->GetName().CStr(), name.c_str(), previewBundle.CStr());
-    }
+    XString land, preview;
+    QelScript::ToString("Theme.LandscapeBundleName", pTheme, land);
+    QelScript::ToString("Theme.PreviewBundle", pTheme, preview);
+    const std::string theme = pTheme->GetName().CStr();
+    CheckThemeBitmaps(land.CStr(), theme.c_str(), {"Land_D", "Land_N", "Land_Mat", "Indestructible_D", "Indestructible_N"});
+    CheckThemeBitmaps(preview.CStr(), theme.c_str(),
+                      {theme + "PreviewLand_D", theme + "PreviewLand_N", theme + "PreviewLand_Mat"});
 }
 
 // Each theme, made the current one, answers every key the game reads of it: the key readers
@@ -1692,13 +1689,13 @@ void CheckThemes(const char* pszName)
             QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...'%s' has no loading screen backing "
                                      "'Loading%s' in %s\n",
                                      pTheme->GetName().CStr(), pTheme->GetName().CStr(), kLoadingBackingBundle);
-        CheckThemePreviewLand(pTheme);
         checkedLand.m_ThemeHash = pTheme->GetName().GetHash();
         XString text;
         for (const char* pszKey : kLoadedKeys) QelScript::ToString(pszKey, pTheme, text);
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         CheckThemePhysicsObjects(pTheme, pszName);
+        CheckThemeLandBitmaps(pTheme);
         CheckThemeSounds(pTheme);
         CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();

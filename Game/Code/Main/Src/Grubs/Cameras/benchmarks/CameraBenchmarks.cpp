@@ -114,10 +114,12 @@ namespace {
 // that there is no match specification, which is silenced while the world is set up.
 class CameraBenchWorld
 {
+    // Declared first: the world is made and released on the game's drives.
+    GameBenchEngine m_engine;
+
 public:
     CameraBenchWorld()
     {
-        StartGameBenchEngine();
         m_pfnOldSink = QelSetAssertSink([](const QelAssertReport&) {});
         GameOptions::Create();
         GameOptions::Load();

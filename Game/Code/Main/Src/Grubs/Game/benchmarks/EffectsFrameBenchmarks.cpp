@@ -93,7 +93,7 @@ public:
 
 void BM_EffectsFrame_SmokeAndShadows(benchmark::State& state)
 {
-    StartGameBenchEngine();
+    const GameBenchEngine engine;
     // The build's missing systems are reported once each; the figures are what matters here.
     const QelAssertSink previous = QelSetAssertSink([](const QelAssertReport&) {});
     {

@@ -46,7 +46,7 @@ bool PumpUntil(Condition done)
 
 void BM_PlatformPumpRunning(benchmark::State& state)
 {
-    StartGameBenchEngine();
+    const GameBenchEngine engine;
     std::string pattern = (std::filesystem::temp_directory_path() / "qel-benchXXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
         state.SkipWithError("no temporary folder");

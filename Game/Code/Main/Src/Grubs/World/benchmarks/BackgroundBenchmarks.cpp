@@ -22,7 +22,7 @@ namespace {
 
 void BM_BackgroundUpdate(benchmark::State& state)
 {
-    StartGameBenchEngine();
+    const GameBenchEngine engine;
     // The build's missing systems are reported once each; the figures are what matters here.
     const QelAssertSink previous = QelSetAssertSink([](const QelAssertReport&) {});
     {

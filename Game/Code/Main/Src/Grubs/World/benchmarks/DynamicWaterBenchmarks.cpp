@@ -93,7 +93,7 @@ BENCHMARK(BM_DynamicWater_Step)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosec
 
 void BM_WaterBuildGeometry(benchmark::State& state)
 {
-    StartGameBenchEngine();
+    const GameBenchEngine engine;
     // The build's missing systems are reported once each; the figures are what matters here.
     const QelAssertSink previous = QelSetAssertSink([](const QelAssertReport&) {});
     {
