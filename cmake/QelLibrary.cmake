@@ -5,7 +5,8 @@
 # tests/, benchmarks/ or fuzz/ folder. Beside it, from the same folder:
 #   tests/       <name>_tests, one GoogleTest program that CTest runs (qel_test_program; when QEL_TESTS is on);
 #   benchmarks/  <name>_benchmarks, a Google Benchmark program that CTest runs once, briefly, so it
-#                cannot rot (optimised builds only: not with sanitizers or for fuzzing);
+#                cannot rot, failing when a benchmark stops with an error (cmake/run-benchmark;
+#                optimised builds only: not with sanitizers or for fuzzing);
 #   fuzz/        in fuzzing builds (QEL_FUZZ), one libFuzzer target per <Target>Fuzzer.cpp, run by
 #                the name of the file and seeded from fuzz/corpus/<Target>Fuzzer/; all of a library's
 #                targets share one program, <name>_fuzzers (qel_fuzz_targets); the folder's other .cpp
@@ -15,17 +16,18 @@
 # TEST_ENVIRONMENT is set for every test and benchmark run that CTest makes; TEST_LABELS are the
 # labels of the tests' CTest entries (`ctest -L <label>` picks them out).
 # NO_SHUFFLED_RUN: CTest does not run <name>_tests whole once more (qel_test_program), for a
-# program whose tests take minutes; CTest runs each of them alone and starts them first, beside the
-# many short ones.
+# program whose tests take minutes; CTest runs each of them alone, the longest first (by the record
+# of their times, cmake/test-costs.txt in a fresh folder), beside the many short ones.
 # Everything here compiles in unity batches; see "Build" in docs/DESIGN.md for the rules that follow.
 # qel_test_program(<test program> [NO_SHUFFLED_RUN] [ENVIRONMENT <VAR=value>...] [LABELS <label>...]):
 # the GoogleTest program compiles in unity batches with the test options, and CTest runs each of its
 # test suites in a process of its own (with the environment and labels) and the whole program once
 # more in one process, its tests shuffled at a fixed seed, so that a test leaning on what an earlier
 # one left (or failing to put back what it changed) fails in CI, reproducibly. NO_SHUFFLED_RUN, for
-# a program whose tests take minutes, leaves that run out, runs each test in a process of its own so
-# that the long ones run side by side, and starts them first, beside the many short ones. With
-# QEL_RUN_TESTS off the program is only built.
+# a program whose tests take minutes, leaves that run out and runs each test in a process of its own
+# so that the long ones run side by side. No entry sets a COST: CTest orders entries by the record
+# of their times only where none is set (see the top CMakeLists.txt). With QEL_RUN_TESTS off the
+# program is only built.
 function(qel_test_program program)
   cmake_parse_arguments(ARG "NO_SHUFFLED_RUN" "" "ENVIRONMENT;LABELS" ${ARGN})
   qel_compile_in_batches(${program} ${QEL_TEST_BATCH_SIZE})
@@ -37,25 +39,25 @@ function(qel_test_program program)
   if(NOT ARG_NO_SHUFFLED_RUN)
     qel_suite_tests(${program} "${ARG_ENVIRONMENT}" "${ARG_LABELS}")
     add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
-    # The longest entry: started first, it runs beside the many short ones. It holds the time of all
-    # its program's tests in one process (the game's, about 500 s under the sanitizers on a quiet
-    # core), so it is not held to the time a single test may take.
-    set_tests_properties(${program}_shuffled PROPERTIES COST 1000 LABELS shuffled TIMEOUT 1800)
+    # It holds the time of all its program's tests in one process (the game's, about 500 s under
+    # the sanitizers on a quiet core), so it is not held to the time a single test may take.
+    set_tests_properties(${program}_shuffled PROPERTIES LABELS shuffled TIMEOUT 1800)
     if(ARG_ENVIRONMENT)
       set_tests_properties(${program}_shuffled PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
     return()
   endif()
-  # A fresh build has no record of earlier runs' times: the long tests say so themselves.
   set(labels "")
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
   # The environment stays one argument: a list of several settings would split into properties.
   if(ARG_ENVIRONMENT)
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES COST 100 ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
+  elseif(ARG_LABELS)
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${labels})
   else()
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES COST 100 ${labels})
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()
 
@@ -130,7 +132,7 @@ function(qel_library name)
       add_executable(${name}_benchmarks ${benches})
       target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
       qel_compile_in_batches(${name}_benchmarks)
-      add_test(NAME ${name}_benchmarks COMMAND ${name}_benchmarks --benchmark_min_time=0.001)
+      add_test(NAME ${name}_benchmarks COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-benchmark $<TARGET_FILE:${name}_benchmarks>)
       set_tests_properties(${name}_benchmarks PROPERTIES LABELS benchmark ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
       add_dependencies(qel_benchmarks ${name}_benchmarks)
       set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARK_PROGRAMS ${name}_benchmarks)

@@ -877,3 +877,18 @@ void CheckFortBundles(const char* pszLeft, const char* pszRight)
     });
 }
 
+void CheckThemeBitmaps(const char* pszBundle, const char* pszTheme, const std::vector<std::string>& names)
+{
+    std::set<std::string> bitmaps;
+    WithBundle(pszBundle, [&](XGraphicalResourceManager& manager) {
+        if (const XGraphicalResourceManager::BundleRecord* pRecord = manager.FindLoadedBundle(pszBundle))
+            for (const QelPtr<IXBaseResourceDescriptor>& pDescriptor : pRecord->descriptors)
+                if (pDescriptor && pDescriptor->GetType() == kRDT_Bitmap) bitmaps.insert(pDescriptor->GetResourceId().CStr());
+    });
+    for (const std::string& name : names)
+        if (!bitmaps.contains(name))
+            QelScript::ReportFailure("ContentCheck::Themes : *** FAILURE ***\n\t...%s holds no bitmap '%s', which the "
+                                     "landscape binds for the theme '%s'\n",
+                                     pszBundle, name.c_str(), pszTheme);
+}
+

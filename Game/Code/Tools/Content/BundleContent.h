@@ -39,6 +39,10 @@ void CheckBundleStrings(const char* pszName);
 // side's images takes them.
 void CheckFortBundles(const char* pszLeft, const char* pszRight);
 
+// The bitmaps the 3-D landscape binds by name for a theme are bitmaps of the bundle that holds them
+// (loaded for the call when it is not loaded yet): each one it lacks is reported.
+void CheckThemeBitmaps(const char* pszBundle, const char* pszTheme, const std::vector<std::string>& names);
+
 // The code points the text resource of the bundle has glyphs for (the bundle is loaded for the
 // call when it is not loaded yet); a bundle that does not load or lacks the text is reported.
 std::set<uint32_t> ReadFontCodePoints(const char* pszBundle, const char* pszResource);

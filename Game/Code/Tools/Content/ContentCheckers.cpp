@@ -1647,6 +1647,19 @@ void CheckThemePhysicsObjects(const Datum* pTheme, const char* pszFile)
     }
 }
 
+// The land textures the 3-D landscape binds: in a match the theme's land bundle's, on the
+// landscape screen's live preview the theme's preview bundle's ("<theme>PreviewLand_D" ...).
+void CheckThemeLandBitmaps(const Datum* pTheme)
+{
+    XString land, preview;
+    QelScript::ToString("Theme.LandscapeBundleName", pTheme, land);
+    QelScript::ToString("Theme.PreviewBundle", pTheme, preview);
+    const std::string theme = pTheme->GetName().CStr();
+    CheckThemeBitmaps(land.CStr(), theme.c_str(), {"Land_D", "Land_N", "Land_Mat", "Indestructible_D", "Indestructible_N"});
+    CheckThemeBitmaps(preview.CStr(), theme.c_str(),
+                      {theme + "PreviewLand_D", theme + "PreviewLand_N", theme + "PreviewLand_Mat"});
+}
+
 // Each theme, made the current one, answers every key the game reads of it: the key readers
 // report what they miss, the keys only the resource loads read are read here. Its edge files
 // and its physics objects load.
@@ -1682,6 +1695,7 @@ void CheckThemes(const char* pszName)
         ThemeInfo info;
         ThemeMan::GetThemeInfo(info, i);
         CheckThemePhysicsObjects(pTheme, pszName);
+        CheckThemeLandBitmaps(pTheme);
         CheckThemeSounds(pTheme);
         CheckThemeDofPresets();
         ThemeMan::GetLandscapeDrownParticle();

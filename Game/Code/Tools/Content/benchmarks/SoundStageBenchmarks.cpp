@@ -1,15 +1,20 @@
 // SoundStage: the sound producers alone, cold: the shipped "audio" folder (the effect recipes, the
 // speech banks spoken by espeak-ng, the music scores, the event description) staged into an empty
 // run folder as the build stages it, in a process of its own (the engine starts once per process,
-// and ContentStage starts it in this one). Goal: within 60 s on two cores.
+// and ContentStage starts it in this one). Goal: within 60 s on two cores. CTest's brief run stages
+// the first four effect recipes (in name order) with their shared parts.
 
 #include "Content/ContentTool.h"
 
+#include "XBase/benchmarks/BenchmarkBrief.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <cstdio>
 
@@ -18,6 +23,21 @@
 #include <unistd.h>
 
 namespace {
+
+// The shared parts of the effect recipes and the first four recipes in name order.
+void CopyBriefEffects(const std::filesystem::path& content)
+{
+    const std::filesystem::path effects = std::filesystem::path(SALVO_CONTENT_DIR) / "audio" / "PC" / "Sfx";
+    const std::filesystem::path into = content / "audio" / "PC" / "Sfx";
+    std::filesystem::create_directories(into);
+    std::filesystem::copy(effects / "Parts", into / "Parts", std::filesystem::copy_options::recursive);
+    std::vector<std::filesystem::path> recipes;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(effects))
+        if (entry.is_regular_file()) recipes.push_back(entry.path());
+    std::sort(recipes.begin(), recipes.end());
+    recipes.resize(std::min<size_t>(recipes.size(), 4));
+    for (const std::filesystem::path& recipe : recipes) std::filesystem::copy(recipe, into / recipe.filename());
+}
 
 void BM_SoundStage(benchmark::State& state)
 {
@@ -28,8 +48,12 @@ void BM_SoundStage(benchmark::State& state)
     }
     const std::filesystem::path content = std::filesystem::path(pattern) / "content";
     std::filesystem::create_directories(content);
-    std::filesystem::copy(std::filesystem::path(SALVO_CONTENT_DIR) / "audio", content / "audio",
-                          std::filesystem::copy_options::recursive);
+    if (QelBenchmarkBrief()) {
+        CopyBriefEffects(content);
+    } else {
+        std::filesystem::copy(std::filesystem::path(SALVO_CONTENT_DIR) / "audio", content / "audio",
+                              std::filesystem::copy_options::recursive);
+    }
     const std::string run = (std::filesystem::path(pattern) / "run").string();
     for (auto _ : state) {
         const std::string source = content.string();

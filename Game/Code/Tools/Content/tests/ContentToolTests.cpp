@@ -1019,6 +1019,11 @@ TEST_F(ContentToolLintFaultTest, MeshBundleBindingAndSchemeFaultsFailTheLintNami
          "'DanceSpin': the creature mesh 'Grub_Scout' in bundles:/In-Game.bdl has no clip 'VictorySpun'"},
         {"scripts/Scripts/Vuzoz.txt", "FrontendResource = \"FEFort_Mill\";", "FrontendResource = \"FEFort_Mil\";",
          "'Fort_Mill' names the mesh 'FEFort_Mil', which bundles:/In-Game.bdl does not hold"},
+        // The land textures of the landscape screen's live preview, in the theme's preview bundle.
+        {"bundles/OrchardPreview.bdl.txt", "Name = \"OrchardPreviewLand_D\";", "Name = \"OrchardPreviewSoil_D\";",
+         "bundles:/OrchardPreview.bdl holds no bitmap 'OrchardPreviewLand_D', which the landscape binds for the theme "
+         "'Orchard'",
+         "scripts/Scripts/Themes.txt"},
         // A fort round loads no theme's land bundle: the forts' own holds the frame's water maps.
         {"bundles/FortGeneral.bdl.txt", "Resource { Name = \"wave\";", "Resource { Name = \"Ripples\";",
          "bundles:/FortGeneral.bdl holds no bitmap 'wave'", "scripts/Scripts/Vuzoz.txt"},

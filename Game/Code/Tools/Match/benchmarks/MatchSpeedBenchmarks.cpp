@@ -5,11 +5,14 @@
 // MatchSpeed/demo plays the demo (two persons' teams); MatchSpeed/computer plays the computer's
 // fixture (tests/computer.match), whose computer thinks, walks and aims through three of the five
 // turns. The game runs once per process: each run is made in a child process of its own, so that
-// the benchmarks after it start their games from a process that has run none.
+// the benchmarks after it start their games from a process that has run none. CTest's brief run
+// plays the first turn only.
 
 #include "MatchChildRun.h"
 
 #include "Match/MatchProgram.h"
+
+#include "XBase/benchmarks/BenchmarkBrief.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,15 +25,16 @@ void BM_MatchSpeed(benchmark::State& state, const char* pFixture)
     MatchScript script;
     if (!MatchBench::ReadFixture(pFixture, pFixture, state, script)) return;
     MatchOptions options;
-    options.turnLimit = kTurns;
+    const uint32_t uTurns = QelBenchmarkBrief() ? 1 : kTurns;
+    options.turnLimit = uTurns;
     for (auto _ : state) {
         MatchRunFigures figures;
         // A run stopped at its turn limit has no verdict: it ends with the misfit's code.
         const bool bRan = MatchBench::RunMatchInChild(
             script, options, kMatchExit_ScriptMisfit,
-            [](const MatchRunFigures& made) { return made.turns == kTurns && made.passes > 0; }, figures);
+            [uTurns](const MatchRunFigures& made) { return made.turns == uTurns && made.passes > 0; }, figures);
         if (!bRan || figures.wallSeconds <= 0.0) {
-            state.SkipWithError("the fixture did not play its first five turns");
+            state.SkipWithError("the fixture did not play its first turns");
             return;
         }
         state.SetIterationTime(figures.wallSeconds);

@@ -5,17 +5,21 @@
 // drawn form of MatchSpeed, game seconds per wall second (goal: at least 1, real time). The boot,
 // the front end and the loading before them are drawn one pass in a thousand: drawing every pass
 // of them at this size costs minutes on the software renderer and is not what is timed. The
-// game runs once per process: the run is made in a child process of its own.
+// game runs once per process: the run is made in a child process of its own. CTest's brief run
+// draws two passes.
 
 #include "MatchChildRun.h"
 
 #include "Match/MatchProgram.h"
+
+#include "XBase/benchmarks/BenchmarkBrief.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr uint32_t kPasses = 12;
+constexpr uint32_t kBriefPasses = 2;
 constexpr uint32_t kSetUpDrawEvery = 1000;
 
 void BM_RenderMatchFrame(benchmark::State& state)
@@ -26,13 +30,14 @@ void BM_RenderMatchFrame(benchmark::State& state)
     options.render = true;
     options.width = 1280;
     options.height = 720;
-    options.passLimit = kPasses;
+    const uint32_t uPasses = QelBenchmarkBrief() ? kBriefPasses : kPasses;
+    options.passLimit = uPasses;
     options.drawEvery = kSetUpDrawEvery;
     options.drawAllInPlay = true;
     for (auto _ : state) {
         MatchRunFigures figures;
         const bool bRan = MatchBench::RunMatchInChild(
-            script, options, kMatchExit_ScriptMisfit, [](const MatchRunFigures& made) { return made.passes == kPasses; },
+            script, options, kMatchExit_ScriptMisfit, [uPasses](const MatchRunFigures& made) { return made.passes == uPasses; },
             figures, {{"LP_NUM_THREADS", "2"}});
         if (!bRan || figures.wallSeconds <= 0.0) {
             state.SkipWithError("the fixture's round did not draw its first passes");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,8 +58,10 @@ public:
         return path;
     }
 
-    // The program with the arguments; LP_NUM_THREADS=2, the folder's runtime and crash files and
-    // the given variables ("QEL_AUDIO=null") in place of the test's own.
+    // The program with the arguments; the folder's runtime and crash files and the given variables
+    // ("QEL_AUDIO=null") in place of the test's own, and the rasteriser's threads the build gives
+    // the tests (LP_NUM_THREADS, none in the sanitized build, where the tests fill the cores), or
+    // two.
     MatchRun Run(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) const
     {
         std::vector<std::string> words = {SALVO_MATCH_PROGRAM};
@@ -67,8 +70,9 @@ public:
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
 
-        std::vector<std::string> variables = {"LP_NUM_THREADS=2", "QEL_RUNTIME_DIR=" + (m_path / "runtime").string(),
+        std::vector<std::string> variables = {"QEL_RUNTIME_DIR=" + (m_path / "runtime").string(),
                                               "QEL_CRASH_DIR=" + (m_path / "crashes").string()};
+        if (!std::getenv("LP_NUM_THREADS")) variables.push_back("LP_NUM_THREADS=2");
         variables.insert(variables.end(), environment.begin(), environment.end());
         const auto nameOf = [](const std::string& variable) { return variable.substr(0, variable.find('=')); };
         const auto isSet = [&](const std::string& variable) {

@@ -53,6 +53,15 @@ std::string LastReport(const MatchRun& run)
     return end == std::string::npos ? std::string() : run.err.substr(end, run.err.find('\n', end) - end);
 }
 
+// Reports a walk through the menus and its match never prints: a player's team added to the team
+// cache twice, a bundle loaded twice (or not read), a land texture the landscape binds missing.
+void ExpectAWalkWithoutFaultReports(const MatchRun& run)
+{
+    for (const char* pszReport : {"trying to add a user that has already been added",
+                                  "File=XGraphicalResourceManagerBundles", "Landscape texture file not loaded"})
+        EXPECT_EQ(run.err.find(pszReport), std::string::npos) << pszReport << "\n" << run.err.substr(0, 4000);
+}
+
 // A match kept in its stored specification (--write-spec, written as its round came into play)
 // plays again from the file (--spec) to the same turn lines, hashes included. The file is outside
 // input: one cut short, one with a byte after the specification and one whose state word no
@@ -1014,6 +1023,7 @@ TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAnd
     std::filesystem::create_directories(home);
     const MatchRun first = folder.Run({"--data-home", home, "--write-spec", stored, script});
     ASSERT_EQ(first.status, 0) << LastReport(first);
+    ExpectAWalkWithoutFaultReports(first);
     ASSERT_FALSE(TurnLines(first).empty()) << first.out;
     EXPECT_NE(first.out.find("match: winner RustBuckets"), std::string::npos) << first.out;
     std::filesystem::path save;
@@ -1025,6 +1035,7 @@ TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAnd
     const MatchRun second = folder.Run({"--data-home", home, "--check-replay", script});
     EXPECT_EQ(second.status, 0) << LastReport(second);
     EXPECT_EQ(second.err.find("is damaged"), std::string::npos) << "a whole save is read as it is";
+    ExpectAWalkWithoutFaultReports(second);
     EXPECT_EQ(TurnLines(second), TurnLines(first));
     // The next start opens the versus set-up on the scheme the walk last started a match with.
     const MatchRun saved = folder.Run({"--data-home", home, c_fixtures + "menussaved.match"});
@@ -1097,6 +1108,7 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         const std::string stored = (folder.Path() / "walk.spec").string();
         const MatchRun walk = folder.Run({"--check-replay", "--write-spec", stored, c_fixtures + w.pszScript});
         ASSERT_EQ(walk.status, 0) << LastReport(walk);
+        ExpectAWalkWithoutFaultReports(walk);
         EXPECT_EQ(TurnLines(walk).size(), w.turns) << walk.out;
         for (const std::string& verdict : w.verdicts) EXPECT_NE(walk.out.find(verdict), std::string::npos) << verdict << walk.out;
         const MatchRun fromSpec = folder.Run({"--spec", stored, c_fixtures + w.pszScript});

@@ -162,7 +162,10 @@ void BaseMatchLogic::MapUsersToTeams()
             UserMan::SetTeam(uPeepIndex, static_cast<int32_t>(i));
         }
         for (uint32_t i = nMapped; i < nTeams; ++i) {
-            const uint32_t uGuest = UserMan::AddGuestPeep();
+            // A computer team plays at nobody's controller: its user is a plain one of its own, as
+            // the versus set-up takes for it, whose controls the computer's players take over. A
+            // team of people without a user of its own is a guest at the principal's controller.
+            const uint32_t uGuest = MatchSpec::GetIsAI(i) ? UserMan::CreatePeep() : UserMan::AddGuestPeep();
             m_TeamGuests[i] = uGuest < kMaxPeeps ? static_cast<int32_t>(uGuest) : static_cast<int32_t>(kInvalidPeep);
             if (uGuest < kMaxPeeps) UserMan::SetTeam(uGuest, static_cast<int32_t>(i));
         }

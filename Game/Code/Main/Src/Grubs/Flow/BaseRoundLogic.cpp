@@ -338,7 +338,9 @@ void BaseRoundLogic::Update_WaitPrepare()
 
 void BaseRoundLogic::Update_DynamicWater()
 {
-    if (MatchSpec::GetCurrentRoundRoundFlag3()) ThemeMan::LoadPreviewBundles();
+    // The round holds the preview bundles until its teardown: the landscape screen's previews
+    // (the objects' meshes among them) live as long as the round's object manager.
+    if (MatchSpec::GetCurrentRoundRoundFlag3()) m_bPreviewBundlesHeld = XSUCCEEDED(ThemeMan::LoadPreviewBundles());
     CreateManager(CLSID_DynamicWaterPC);
     CreateManager(CLSID_DynamicWaterDrainMan);
     CreateManager(CLSID_DynamicWaterEmitterMan);

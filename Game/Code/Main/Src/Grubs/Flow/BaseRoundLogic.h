@@ -237,6 +237,7 @@ private:
     std::vector<const TaskObject*> m_RootChildrenBefore;
     uint8_t m_bSpeechBanksLoaded = 0;
     uint8_t m_bThemeLoaded = 0;
+    bool m_bPreviewBundlesHeld = false;  // from the set-up of a round with the landscape screen to its teardown
     bool m_bNoGeneratorScreen = false;  // set-up only: the screen could not be opened, its land is made here
     bool m_bCheckpointRestoreQueued = false;  // state 27 only: a retry from the checkpoint is queued
 

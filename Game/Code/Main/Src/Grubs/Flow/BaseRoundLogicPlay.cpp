@@ -508,6 +508,9 @@ void BaseRoundLogic::Update_WaitDead3()
         m_bThemeLoaded = 0;
         LogGameInfo("BaseRoundLogic::Update_WaitDead3() calls ThemeMan::UnloadResources() end\n");
     }
+    // Held since the set-up: the next round's set-up loads them again.
+    if (m_bPreviewBundlesHeld) ThemeMan::UnloadPreviewBundles();
+    m_bPreviewBundlesHeld = false;
 
     m_FlowLogic = nullptr;
     if (m_live.m_tCamZoomReqId != -1) {

@@ -36,6 +36,11 @@ uint32_t g_uThemeGeneration = 0;
 uint32_t g_Loaded[ThemeMan::kLoadedTypeCount] = {kThemeNothingLoaded, kThemeNothingLoaded, kThemeNothingLoaded, kThemeNothingLoaded,
                                                  kThemeNothingLoaded};
 
+// The holders of the preview bundles: the round that opens the landscape screen holds them from
+// its set-up to its teardown, the screen from its opening to its end. The resource manager
+// refuses a bundle loaded twice, so the first hold loads them and the last one's end unloads them.
+uint32_t g_uPreviewHolds = 0;
+
 void CacheTheme(const Datum* pTheme, uint32_t uHash)
 {
     g_pTheme = pTheme;
@@ -645,19 +650,28 @@ uint32_t GetLoadedTheme(uint32_t uLoadedType)
 
 HRESULT LoadPreviewBundles()
 {
-    const QelPtr<IXGraphicalResourceManager> pManager = FindThemeResourceManager();
-    if (!pManager) return E_FAIL;
-    const uint32_t uCount = ResourceGroupMan::GetGroupCount(kResourceType_Theme);
-    for (uint32_t i = 0; i < uCount; ++i) {
-        if (XFAILED(pManager->LoadBundleByName(PreviewBundleOf(i).CStr()))) return E_FAIL;
+    if (g_uPreviewHolds > 0) {
+        ++g_uPreviewHolds;
+        return S_OK;
     }
-    if (XFAILED(pManager->LoadBundleByName(kCommonPreviewBundle))) return E_FAIL;
+    if (!FindThemeResourceManager()) return E_FAIL;
+    ThemeBundleLoad load;
+    const uint32_t uCount = ResourceGroupMan::GetGroupCount(kResourceType_Theme);
+    HRESULT hr = S_OK;
+    for (uint32_t i = 0; i < uCount && XSUCCEEDED(hr); ++i) hr = load.Load(PreviewBundleOf(i));
+    if (XSUCCEEDED(hr)) hr = load.Load(kCommonPreviewBundle);
+    if (XFAILED(hr)) {
+        load.UndoAll();
+        return E_FAIL;
+    }
+    g_uPreviewHolds = 1;
     LoadTexture("WaterRefection", "Reflection_RandomLandscape");
     return S_OK;
 }
 
 void UnloadPreviewBundles()
 {
+    if (g_uPreviewHolds > 0 && --g_uPreviewHolds > 0) return;
     const uint32_t uCount = ResourceGroupMan::GetGroupCount(kResourceType_Theme);
     for (uint32_t i = 0; i < uCount; ++i) UnloadThemeBundle(PreviewBundleOf(i));
     UnloadThemeBundle(kCommonPreviewBundle);
@@ -765,6 +779,7 @@ void ResetState()
 {
     CacheTheme(nullptr, 0);
     for (uint32_t& uSlot : g_Loaded) uSlot = kThemeNothingLoaded;
+    g_uPreviewHolds = 0;
 }
 
 }  // namespace ThemeMan

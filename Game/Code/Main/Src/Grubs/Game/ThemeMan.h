@@ -105,6 +105,9 @@ void UnloadCurrentTheme();
 // The hash of the theme whose resources of that type are loaded; HashName("") when none are.
 uint32_t GetLoadedTheme(uint32_t uLoadedType);
 
+// Every theme's preview bundle and "bundles:/CommonPreview.bdl", held by each caller until its
+// unload: the first hold loads them (a failed load unloads what it loaded and holds nothing), the
+// last hold's unload unloads them; an unload without a hold unloads them all the same.
 HRESULT LoadPreviewBundles();
 void UnloadPreviewBundles();
 // "bundles:/<game name>.bdl" for the side that holds team 0, "..._R.bdl" for the others, then

@@ -28,6 +28,8 @@ constexpr float kIconOffset = 25.0f;
 constexpr float kPanelScale = 0.5f;
 constexpr float kDegrees = 3.14159265f / 180.0f;
 constexpr float kNameWidthLimit = 220.0f;
+// The name column leaves this much room after the widest name.
+constexpr float kNameColumnGap = 5.0f;
 
 uint32_t TeamCount()
 {
@@ -190,6 +192,7 @@ void HudTeamHealth::Initialise()
     std::fill(std::begin(m_auSegmentPanel), std::end(m_auSegmentPanel), kMaxTeams);
     HangSegments();
     for (uint32_t d = 0; d < m_uDisplayedTeams; ++d) HudRender::SetParameter(m_apHighlights[d], 0.0f);
+    m_fNameColumnWidth = 0.0f;
     m_nT = 0;
 }
 
@@ -281,6 +284,7 @@ void HudTeamHealth::SetName(uint32_t uSlot)
     m_afNameWidth[uSlot] = pName->GetTextWidth() * m_NameSize.x * 2.0f;
     if (!(m_afNameWidth[uSlot] <= kNameWidthLimit + 2.0f))
         QelAssertFailed(__FILE__, __LINE__, "m_team_names[uTeamIndex]->GetWidth() <= kNameWidth_Limit + 2");
+    m_fNameColumnWidth = std::max(m_fNameColumnWidth, std::min(m_afNameWidth[uSlot], kNameWidthLimit) + kNameColumnGap);
     m_afScrollOffsets[uSlot] = pName->Scroll(0.0f, kNameWindow);
     pName->SetShadowColour({0, 0, 0, m_uDropShadowAlpha});
     pName->SetActive(false);
@@ -319,6 +323,7 @@ void HudTeamHealth::Layout()
     CountMembers();
     HangSegments();
     m_fMaxTeamTotal = LargestFullTotal();
+    m_fNameColumnWidth = 0.0f;
     ComputeStackOffsets(m_uDisplayedTeams);
     m_uShownTeams = m_uDisplayedTeams;
     for (uint32_t d = 0; d < kMaxTeams; ++d) m_auOrder[d] = d;
@@ -421,8 +426,7 @@ float HudTeamHealth::PlacedPanelY(uint32_t uPosition) const
 {
     const float s = m_Slide.Fraction() * m_Slide.Fraction();
     const float e = 1.0f - m_TeamSlides[m_auOrder[uPosition]].Fraction();
-    return (m_HidePos.y - m_ShowPos.y) * s + m_ShowPos.y + m_fSlideDistance * e * e + m_afStackOffsets[uPosition] +
-           m_BackingPanelOffset.y;
+    return (m_HidePos.y - m_ShowPos.y) * s + m_ShowPos.y + m_fSlideDistance * e * e + m_afStackOffsets[uPosition];
 }
 
 void HudTeamHealth::PlacePanel(uint32_t uSlot)
@@ -441,10 +445,11 @@ void HudTeamHealth::PlacePanel(uint32_t uSlot)
     HudRender::PlaceText(pName,
                          {m_ShowPos.x + m_BackingPanelOffset.x + kPanelScale * x, fPanelY + kPanelScale * m_NamePos.y, 0.0f},
                          {kPanelScale * m_NameSize.x * 2.0f, kPanelScale * m_NameSize.y * 2.0f, 0.0f});
-    // The marks stand past the name's bar on the panel's row; the names hang on no panel here, so
-    // the marks take the panel's x as the names do. The bubble takes the voice mark's place.
-    const float fMarkX = m_ShowPos.x + m_BackingPanelOffset.x + x + 4.0f * m_BarSize.x + m_afIconOffsets[uSlot];
-    const float fMarkY = m_NamePos.y + fPanelY - m_BackingPanelOffset.y;
+    // The marks hang on no panel: their place past the end of the name's bar, on the panel's row,
+    // is a place on the panel carried to the screen as the name's is. The bubble takes the voice
+    // mark's place.
+    const float fMarkX = m_ShowPos.x + m_BackingPanelOffset.x + kPanelScale * (x + 4.0f * m_BarSize.x + m_afIconOffsets[uSlot]);
+    const float fMarkY = fPanelY + kPanelScale * (m_NamePos.y - m_BackingPanelOffset.y);
     for (IXMeshInstance* pMark : {static_cast<IXMeshInstance*>(m_apVoiceIcons[uSlot]), static_cast<IXMeshInstance*>(m_apChatBubbles[uSlot])})
         if (pMark) pMark->SetPosition(fMarkX, fMarkY, 0.0f);
 }

@@ -95,6 +95,8 @@ public:
     float GetSegmentX(uint32_t uSlot, uint32_t k) const { return m_afX[Segment(uSlot, k)]; }
     float GetSegmentRestX(uint32_t uSlot, uint32_t k) const { return m_afRestX[Segment(uSlot, k)]; }
     float GetPanelY(uint32_t uSlot) const { return m_afPanelY[uSlot]; }
+    // The widest name's width on the panels (at most 220) and a gap of 5; 0 before the layout.
+    float GetNameColumnWidth() const { return m_fNameColumnWidth; }
     IXMeshInstance* GetPanel(uint32_t uSlot) const { return m_apPanels[uSlot]; }
     IXMeshInstance* GetSegment(uint32_t uSlot, uint32_t k) const { return m_apSegments[Segment(uSlot, k)]; }
     IXTextInstance* GetName(uint32_t uSlot) const { return m_apNames[uSlot]; }
@@ -191,6 +193,7 @@ private:
     float m_afB[kMaxSegments] = {};
     float m_afC[kMaxSegments] = {};
     int32_t m_nT = 0;
+    float m_fNameColumnWidth = 0.0f;
     float m_fSegmentBaseX = 0.0f;
     eState m_eState = kState_Idle;
     uint32_t m_uStateTime = 0;

@@ -495,12 +495,21 @@ void RandomLandscape::FilterLandscapeMapStage()
     for (int32_t q = 0; q < H; ++q) {
         for (int32_t c = 0; c < W; ++c) {
             int32_t s = 0, n = 0;
-            for (int32_t dq = -1; dq <= 1; ++dq) {
-                for (int32_t dc = -1; dc <= 1; ++dc) {
-                    const int32_t nq = q + dq, nc = c + dc;
-                    if ((dq == 0 && dc == 0) || nq < 0 || nq >= H || nc < 0 || nc >= W) continue;
-                    s += m_LowResMap[nq * W + nc];
-                    ++n;
+            if (q > 0 && q < H - 1 && c > 0 && c < W - 1) {
+                // Inside the map all eight neighbours count (the sum is the same in any order).
+                const uint8_t* pAbove = m_LowResMap + (q - 1) * W + c;
+                const uint8_t* pRow = pAbove + W;
+                const uint8_t* pBelow = pRow + W;
+                s = pAbove[-1] + pAbove[0] + pAbove[1] + pRow[-1] + pRow[1] + pBelow[-1] + pBelow[0] + pBelow[1];
+                n = 8;
+            } else {
+                for (int32_t dq = -1; dq <= 1; ++dq) {
+                    for (int32_t dc = -1; dc <= 1; ++dc) {
+                        const int32_t nq = q + dq, nc = c + dc;
+                        if ((dq == 0 && dc == 0) || nq < 0 || nq >= H || nc < 0 || nc >= W) continue;
+                        s += m_LowResMap[nq * W + nc];
+                        ++n;
+                    }
                 }
             }
             const float fOld = static_cast<float>(m_LowResMap[q * W + c]);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,69 @@ uint32_t DrawMaskBelow(uint32_t n)
 {
     TaskManager* pTasks = TaskManager::GetInstance();
     return pTasks ? pTasks->LogicalRandomBelow(n) : 0;
+}
+
+// The clean-up visits the mask in blocks of a pair of rows and a tile of 14 columns. A pixel
+// whose 3 x 3 neighbourhood is as it was when it last stayed would stay again, so a pass after
+// the first visits only the blocks that hold a pixel whose neighbourhood changed since its last
+// visit (marked when a pixel beside it flips), in the same order: the later passes, which flip a
+// few pixels, read only around them and flip exactly what a whole pass would.
+constexpr int32_t kCleanUpTile = 14;
+
+struct CleanUpGrid
+{
+    int32_t W = 0, H = 0, nTiles = 0, nPairs = 0;
+    std::vector<uint8_t> dirty;  // one a block, pair-major
+
+    CleanUpGrid(int32_t width, int32_t height)
+        : W(width), H(height), nTiles((width - 2) / kCleanUpTile + 1), nPairs((height - 1) / 2),
+          dirty(static_cast<size_t>(nTiles) * static_cast<size_t>(nPairs), 1)
+    {
+    }
+
+    // The blocks holding a pixel of the 3 x 3 around (c, row) that a pass visits.
+    void MarkAround(int32_t c, int32_t row)
+    {
+        const int32_t r0 = std::max(row - 1, 1), r1 = std::min(row + 1, H - 2);
+        const int32_t c0 = std::max(c - 1, 2), c1 = std::min(c + 1, W - 2);
+        for (int32_t p = (r0 - 1) / 2; p <= (r1 - 1) / 2; ++p)
+            for (int32_t t = (c0 - 2) / kCleanUpTile; t <= (c1 - 2) / kCleanUpTile; ++t)
+                dirty[static_cast<size_t>(p) * static_cast<size_t>(nTiles) + static_cast<size_t>(t)] = 1;
+    }
+};
+
+// One pass over the blocks marked; returns the pixels flipped.
+uint32_t CleanUpMaskPass(uint8_t* pPixels, CleanUpGrid& grid)
+{
+    const int32_t W = grid.W, H = grid.H;
+    const int32_t nLastTile = grid.nTiles - 1;
+    uint32_t uFlipped = 0;
+    // Row pairs, each in tiles of 14 columns, row y of a tile before row y + 1; flips are seen
+    // by every later pixel.
+    for (int32_t y = 1; y < H - 1; y += 2) {
+        for (int32_t tile = 0; tile <= nLastTile; ++tile) {
+            uint8_t& bDirty = grid.dirty[static_cast<size_t>((y - 1) / 2) * static_cast<size_t>(grid.nTiles) + static_cast<size_t>(tile)];
+            if (!bDirty) continue;
+            bDirty = 0;
+            const int32_t L = tile == nLastTile ? W - kCleanUpTile * tile - 1 : 16;
+            for (int32_t row = y; row <= y + 1 && row < H - 1; ++row) {
+                uint8_t* pRow = pPixels + size_t(row) * W;
+                const uint8_t* pUp = pRow + W;
+                const uint8_t* pDown = pRow - W;
+                for (int32_t c = 2 + kCleanUpTile * tile; c <= kCleanUpTile * tile + L - 1; ++c) {
+                    const uint8_t v = pRow[c];
+                    const uint32_t uSame = (pDown[c - 1] == v) + (pDown[c] == v) + (pDown[c + 1] == v) +
+                                           (pRow[c - 1] == v) + (pRow[c + 1] == v) + (pUp[c - 1] == v) +
+                                           (pUp[c] == v) + (pUp[c + 1] == v);
+                    if (uSame > 3) continue;
+                    pRow[c] = static_cast<uint8_t>(255 - v);
+                    ++uFlipped;
+                    grid.MarkAround(c, row);
+                }
+            }
+        }
+    }
+    return uFlipped;
 }
 
 XVector2f MaskVector(float x, float y)
@@ -99,8 +163,12 @@ void RandomLandscape::DrawMask()
         DrawShape(s);
     }
 
-    for (uint32_t uPass = 0; uPass < kMaxCleanUpPasses; ++uPass)
-        if (CleanUpPicture() == 0) break;
+    const int32_t nW = static_cast<int32_t>(W), nH = static_cast<int32_t>(H);
+    if (nW >= 3 && nH >= 3) {
+        CleanUpGrid grid(nW, nH);
+        for (uint32_t uPass = 0; uPass < kMaxCleanUpPasses; ++uPass)
+            if (CleanUpMaskPass(m_MaskWorkspace.GetPixels(), grid) == 0) break;
+    }
 
     // Unused by the drawing, but they move the generator on: the later stages' draws follow them.
     for (uint32_t uRun = 0; uRun < 2; ++uRun)
@@ -559,29 +627,6 @@ uint32_t RandomLandscape::CleanUpPicture()
     const int32_t W = static_cast<int32_t>(m_MaskWorkspace.GetWidth());
     const int32_t H = static_cast<int32_t>(m_MaskWorkspace.GetHeight());
     if (H < 3 || W < 3) return 0;
-    uint8_t* pPixels = m_MaskWorkspace.GetPixels();
-    uint32_t uFlipped = 0;
-    const int32_t nLastTile = (W - 2) / 14;
-    // Row pairs, each in tiles of 14 columns, row y of a tile before row y + 1; flips are seen
-    // by every later pixel.
-    for (int32_t y = 1; y < H - 1; y += 2) {
-        for (int32_t tile = 0; tile <= nLastTile; ++tile) {
-            const int32_t L = tile == nLastTile ? W - 14 * tile - 1 : 16;
-            for (int32_t row = y; row <= y + 1 && row < H - 1; ++row) {
-                uint8_t* pRow = pPixels + size_t(row) * W;
-                const uint8_t* pUp = pRow + W;
-                const uint8_t* pDown = pRow - W;
-                for (int32_t c = 2 + 14 * tile; c <= 14 * tile + L - 1; ++c) {
-                    const uint8_t v = pRow[c];
-                    const uint32_t uSame = (pDown[c - 1] == v) + (pDown[c] == v) + (pDown[c + 1] == v) +
-                                           (pRow[c - 1] == v) + (pRow[c + 1] == v) + (pUp[c - 1] == v) +
-                                           (pUp[c] == v) + (pUp[c + 1] == v);
-                    if (uSame > 3) continue;
-                    pRow[c] = static_cast<uint8_t>(255 - v);
-                    ++uFlipped;
-                }
-            }
-        }
-    }
-    return uFlipped;
+    CleanUpGrid grid(W, H);
+    return CleanUpMaskPass(m_MaskWorkspace.GetPixels(), grid);
 }

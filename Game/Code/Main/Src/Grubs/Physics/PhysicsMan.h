@@ -626,7 +626,10 @@ private:
     // The step's record responses: takes the records from the last; bSim moves only avatars of
     // the simulation and counts nothing.
     bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
-    void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record);
+    // The record's impulses, given its point's offsets from both reference points and the
+    // partner's point velocity relative to the subject's there, as the bodies are now.
+    void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record, const XVector2f& rA, const XVector2f& rB,
+                          const XVector2f& rel);
     // The memo hears that the avatar's motion changed.
     void TouchAvatar(const PhysicsAvatar& avatar);
     // The rounds' prediction of the listed position, left out when it would write what the avatar

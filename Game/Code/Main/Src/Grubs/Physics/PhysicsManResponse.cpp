@@ -32,6 +32,24 @@ XVector2f ResponsePointVelocity(const PhysicsAvatar& avatar, const XVector2f& r)
     return {avatar.m_vVel.x + avatar.m_fSpin * -r.y, avatar.m_vVel.y + avatar.m_fSpin * r.x};
 }
 
+// A record's point as seen from both bodies: its offsets from the two reference points and the
+// partner's point velocity relative to the subject's.
+struct ResponseContact
+{
+    XVector2f rA;
+    XVector2f rB;
+    XVector2f rel;
+};
+
+inline ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAvatar& b, const Penetration& record)
+{
+    const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
+    const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
+    const XVector2f vA = ResponsePointVelocity(a, rA);
+    const XVector2f vB = ResponsePointVelocity(b, rB);
+    return {rA, rB, {vB.x - vA.x, vB.y - vA.y}};
+}
+
 // A point of a link: the avatar's predicted position plus the anchor turned by its predicted
 // angle.
 XVector2f ResponseLinkPoint(const PhysicsAvatar& avatar, const XVector2f& vAnchor)
@@ -78,13 +96,8 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             uInversesOf = uB;
         }
 
-        const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
-        const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
-        const XVector2f vA = ResponsePointVelocity(a, rA);
-        const XVector2f vB = ResponsePointVelocity(b, rB);
-        const XVector2f rel = {vB.x - vA.x, vB.y - vA.y};
-        const XVector2f n = record.m_vNormal;
-        const float vn = ResponseDot(n, rel);
+        ResponseContact contact = ResponseContactOf(a, b, record);
+        const float vn = ResponseDot(record.m_vNormal, contact.rel);
         record.m_fNormalSpeed = -vn;
         record.m_fInverseMass[0] = fInverseMass[0];
         record.m_fInverseMass[1] = fInverseMass[1];
@@ -101,6 +114,9 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             if (OfferToHandler(check.pHandler, record)) return true;
             uInversesOf = kPAI_Invalid;
             if (check.uSwap) SwapPenetration(*this, record);
+            // The handler may have changed the bodies and the record: the impulses take them as
+            // they are now (the approach above still decides whether there are any).
+            contact = ResponseContactOf(a, b, record);
         }
         if (bSim) {
             // Avatars outside the simulation do not move.
@@ -108,20 +124,16 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             if (!(b.GetFlags() & kAF_Update_Sim)) record.m_fInverseMass[1] = record.m_fInverseInertia[1] = 0.0f;
         }
         if (m_nStepMode == kStepMode_Intersect) continue;
-        if (vn < 0.0f) ApplyImpulsePair(a, b, record);
+        if (vn < 0.0f) ApplyImpulsePair(a, b, record, contact.rA, contact.rB, contact.rel);
     }
     return bAny;
 }
 
-void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record)
+void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record, const XVector2f& rA,
+                                  const XVector2f& rB, const XVector2f& rel)
 {
     const XVector2f n = record.m_vNormal;
     const XVector2f t = {-n.y, n.x};
-    const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
-    const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
-    const XVector2f vA = ResponsePointVelocity(a, rA);
-    const XVector2f vB = ResponsePointVelocity(b, rB);
-    const XVector2f rel = {vB.x - vA.x, vB.y - vA.y};
     const float vn = ResponseDot(n, rel);
     const float vt = ResponseDot(t, rel);
     const float imA = record.m_fInverseMass[0];

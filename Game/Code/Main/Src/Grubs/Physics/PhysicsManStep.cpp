@@ -478,8 +478,9 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         // every body as it was.
         const bool bContactResponse = m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim;
         if (!bContactResponse) ++m_uStepChanges;
-        // The step's own responses do nothing without records.
-        if (eOutcome == kSweep_KnownMiss &&
+        // The step's own responses do nothing without records, and a miss, known or just found,
+        // has none.
+        if (eOutcome != kSweep_Tested &&
             (bContactResponse || m_pPairResponse == &RecordCollisionEdges || m_pPairResponse == &RespondAnyContact))
             return false;
         const bool bResult = m_pPairResponse ? m_pPairResponse(*this, a, check) : false;

@@ -418,11 +418,11 @@ void SaveGameMan::StateWaitEnumerate()
     }
     if (uMissing > 0) {
         // A new player: the initial data is what it plays with, and with bSaveIfMissing it is
-        // written at once.
+        // written at once. Applying it gave the gamer's peeps their profile and working team:
+        // rebuilding the teams once more added each peep's team to the cache a second time.
         m_pfUpdate = &SaveGameMan::StateIdle;
         ApplyGamerData();
         if (m_SaveIfMissing) {
-            ApplyGamerToPeeps(Gamer());
             SyncGamerList();
         } else {
             pRecord->LoadFailed = 1;

@@ -317,6 +317,35 @@ TEST_F(MatchLogicTest, TeamsWithoutAGuiUserGetGuestsForTheMatchOnly)
     EXPECT_TRUE(TakeConditions().empty());
 }
 
+// The user a match adds for a team no person plays: a computer team's is a plain one of its own,
+// as the versus set-up takes for a computer team, at nobody's controller; a team of people plays
+// as a guest at the principal's. (A computer team once got a guest of the principal from a plain
+// script and a plain user from the versus set-up: one match, two kinds of user.)
+TEST_F(MatchLogicTest, AComputerTeamGetsAUserOfItsOwnAndATeamOfPeopleAGuestOfThePrincipal)
+{
+    BuildSpec(3, 1);
+    MatchSpec::SetAIName(2, "Burrower");
+    ASSERT_TRUE(MatchSpec::GetIsAI(2));
+    GrubsTest::LocalUsers users;
+    const uint32_t uPlayer = UserMan::CreatePcPeep();
+    ASSERT_NE(uPlayer, kInvalidPeep);
+    UserMan::SetPrincipal(uPlayer);
+    StartMatch();
+    ASSERT_TRUE(RunToStep(BaseMatchLogic::kStep_WatchRound));
+    const int32_t nGuest = logic->GetTeamGuest(1), nComputer = logic->GetTeamGuest(2);
+    ASSERT_TRUE(UserMan::IsPeepActive(static_cast<uint32_t>(nGuest)));
+    ASSERT_TRUE(UserMan::IsPeepActive(static_cast<uint32_t>(nComputer)));
+    EXPECT_EQ(UserMan::GetHost(static_cast<uint32_t>(nGuest)), static_cast<int32_t>(uPlayer));
+    EXPECT_EQ(UserMan::GetPadIndex(static_cast<uint32_t>(nGuest)), 2) << "the principal's keyboard";
+    EXPECT_EQ(UserMan::GetHost(static_cast<uint32_t>(nComputer)), -1);
+    EXPECT_EQ(UserMan::GetPadIndex(static_cast<uint32_t>(nComputer)), -1) << "no person's controller";
+    EXPECT_EQ(UserMan::MapUserToTeam(static_cast<uint32_t>(nComputer)), 2);
+    PlayRound(kSignal_Done, {0});
+    ASSERT_TRUE(RunUntil([&] { return logic->IsSignalled(kSignal_Dead); }));
+    EXPECT_FALSE(UserMan::IsPeepActive(static_cast<uint32_t>(nComputer))) << "the match's end removes it";
+    EXPECT_TRUE(TakeConditions().empty());
+}
+
 TEST_F(MatchLogicTest, ATeamWithoutAGuestKeepsNoneAndNothingIsRemovedForIt)
 {
     BuildSpec(4, 1);

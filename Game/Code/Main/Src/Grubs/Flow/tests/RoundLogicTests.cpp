@@ -1005,6 +1005,41 @@ TEST_F(RoundLogicTest, TheTeardownGivesTheMainCameraItsDefaultViewBack)
     matchStats = nullptr;
 }
 
+// A round made on the landscape screen holds the preview bundles from its set-up to its teardown,
+// the screen's own hold in between loading nothing more, so each round of a match loads them once
+// (the resource manager refuses a bundle loaded twice: every round after the first was refused).
+TEST_F(RoundLogicTest, ARoundOnTheGeneratorScreenHoldsThePreviewBundlesUntilItsTeardown)
+{
+    const auto previewCalls = [] {
+        std::vector<std::string> calls;
+        for (const std::string& call : CallLog())
+            if (call.find("Preview.bdl") != std::string::npos) calls.push_back(call);
+        CallLog().clear();
+        return calls;
+    };
+    BaseRoundLogic::SetShowsGeneratorScreen(false);
+    MatchSpec::SetRoundFlag3(0, true);
+    for (uint32_t uRound = 0; uRound < 2; ++uRound) {
+        SCOPED_TRACE(uRound);
+        CallLog().clear();
+        MakeRound();
+        RunTo(BaseRoundLogic::kUpdate_LoadTheme);
+        EXPECT_EQ(previewCalls(), (std::vector<std::string>{"load bundles:/OrchardPreview.bdl", "load bundles:/CommonPreview.bdl"}));
+        ASSERT_EQ(ThemeMan::LoadPreviewBundles(), S_OK);  // the screen's hold
+        ThemeMan::UnloadPreviewBundles();
+        EXPECT_TRUE(previewCalls().empty());
+        PlayToVerdict(kSignal_Done);
+        RunTo(BaseRoundLogic::kUpdate_Dead);
+        EXPECT_EQ(previewCalls(), (std::vector<std::string>{"unload bundles:/OrchardPreview.bdl", "unload bundles:/CommonPreview.bdl"}));
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+        TaskObject::SetCreationEnabled(true);
+    }
+    BaseRoundLogic::SetShowsGeneratorScreen(true);
+    MatchSpec::SetRoundFlag3(0, false);
+}
+
 // The camera manager gets the introduction's far zoom only in a round with the introduction camera.
 TEST_F(RoundLogicTest, TakesTheIntroductionZoomOnlyWithTheIntroductionCamera)
 {

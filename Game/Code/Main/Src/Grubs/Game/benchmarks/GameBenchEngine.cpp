@@ -4,7 +4,10 @@
 
 #include "QelStartup/RegisterAllClasses.h"
 
+#include "app/IXResourceManagers.h"
+
 #include "XBase/QelEngine.h"
+#include "XBase/QelmoImpl.h"
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/XMultiStorage.h"
 
@@ -31,6 +34,11 @@ XMultiStorage& GameBenchDrives()
 GameBenchEngine::GameBenchEngine() : m_pPrevious(GetDefaultFileSystemStorage())
 {
     SetDefaultStorage(static_cast<IXStorage*>(&GameBenchDrives()));
+    // Once the program's classes are registered, a benchmark without a render set-up that looks
+    // the resource manager up (a creature's meshes, a pick list's animation) makes one, never
+    // initialised, which would stay registered ahead of the render set-up made here.
+    if (IXUnknown* pMade = Qelmo::Get()->FindInstance(CLSID_XGraphicalResourceManager))
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, pMade);
 }
 
 GameBenchEngine::~GameBenchEngine()

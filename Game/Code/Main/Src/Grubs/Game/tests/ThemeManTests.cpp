@@ -614,6 +614,35 @@ TEST_F(ThemeManTest, PreviewBundlesCoverEveryTheme)
     EXPECT_EQ(ThemeMan::LoadPreviewBundles(), E_FAIL);
 }
 
+// The round that opens the landscape screen and the screen itself both hold the preview bundles,
+// which the resource manager loads only once: the first hold loads them, the last hold's end
+// unloads them. A load that fails unloads what it had loaded and holds nothing.
+TEST_F(ThemeManTest, PreviewBundlesLoadForTheirFirstHolderAndUnloadAfterTheirLast)
+{
+    UseGroups(FullTheme("Beach"), "Beach");
+    const std::vector<std::string> loads = {"load bundles:/BeachPreview.bdl", "load bundles:/CommonPreview.bdl",
+                                            "surface Reflection_RandomLandscape", "proxies"};
+    ASSERT_EQ(ThemeMan::LoadPreviewBundles(), S_OK);
+    EXPECT_EQ(CallLog(), loads);
+    CallLog().clear();
+    ASSERT_EQ(ThemeMan::LoadPreviewBundles(), S_OK);
+    ThemeMan::UnloadPreviewBundles();
+    EXPECT_TRUE(CallLog().empty()) << "the second holder came and went: " << ::testing::PrintToString(CallLog());
+    ThemeMan::UnloadPreviewBundles();
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"unload bundles:/BeachPreview.bdl", "unload bundles:/CommonPreview.bdl"}));
+
+    CallLog().clear();
+    grm->failingBundles = {"bundles:/CommonPreview.bdl"};
+    EXPECT_EQ(ThemeMan::LoadPreviewBundles(), E_FAIL);
+    EXPECT_EQ(CallLog(), (std::vector<std::string>{"load bundles:/BeachPreview.bdl", "load bundles:/CommonPreview.bdl",
+                                                   "unload bundles:/BeachPreview.bdl"}));
+    CallLog().clear();
+    grm->failingBundles.clear();
+    ASSERT_EQ(ThemeMan::LoadPreviewBundles(), S_OK);
+    EXPECT_EQ(CallLog(), loads) << "the failed load held nothing";
+    ThemeMan::UnloadPreviewBundles();
+}
+
 TEST_F(ThemeManTest, ColourUniformsAreGlobalProxiesOfFourFloats)
 {
     const FakeRenderContext::Uniform& water = rendering.context->uniforms["ThemeWaterColour"];

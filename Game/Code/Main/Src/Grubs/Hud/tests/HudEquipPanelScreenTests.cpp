@@ -19,12 +19,14 @@
 #include "Grubs/Gui/GuiGridItem.h"
 #include "Grubs/Gui/GuiInit.h"
 #include "Grubs/Gui/GuiListItemImpl.h"
+#include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Users/InputSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -369,6 +371,53 @@ TEST_F(HudEquipPanelScreenTest, LayoutZerosToolTipStandsBesideTheFocusedButtonOn
                 << pszText << " at " << f.uClock;
     }
     pPanel->Hide(0);
+}
+
+// What the panel writes for the player (the focused button's name, cost, ammunition and purchase
+// hint, the team's coins) stands whole on a box the screen shows, never over the bare world: on
+// layout 1's own box; on layout 0 the button's texts on the tooltip while it shows, and the coins
+// on a box of theirs, the tooltip shown or not.
+TEST_F(HudEquipPanelScreenTest, EachLayoutsTextsStandWholeOnABoxItsScreenShows)
+{
+    MakeAllUsable();
+    const char* const texts[] = {"WeaponName", "CoinCost", "Ammo", "Purchase", "CoinAmount"};
+    for (const int32_t nLayout : {0, 1}) {
+        teams->SetEquipPanelType(0, nLayout);
+        pPanel->Show(0);
+        pPanel->GraphicalUpdate(1000);
+        const Gui::Ref<Gui::GridItemImpl> screen(pPanel->GetScreen());
+        ASSERT_TRUE(screen) << nLayout;
+        const auto OnABox = [&](const Gui::Ref<Gui::BaseItemImpl>& text) {
+            const Gui::Vector2 at = screen.GetChildLayout(text);
+            for (int32_t i = 0; i < screen->GetCount(); ++i) {
+                const Gui::Ref<Gui::BaseItemImpl> box = screen.GetChildAt(i);
+                if (!box->IsKindOf(Gui::MeshItemImpl::g_TypeId) || !box->AreAnyFlags(Gui::kBaseFlag_Shown)) continue;
+                const Gui::Vector2 centre = screen.GetChildLayout(box);
+                if (std::abs(at.x - centre.x) + text->GetWidth() / 2.0f <= box->GetWidth() / 2.0f &&
+                    std::abs(at.y - centre.y) + text->GetHeight() / 2.0f <= box->GetHeight() / 2.0f)
+                    return true;
+            }
+            return false;
+        };
+        GadgetButton* pButton = pPanel->FindEquipButton(kEquip_Grenade);
+        ASSERT_NE(pButton, nullptr);
+        Gui::ItemEventImpl focus(Gui::kEvent_FocusGained, pButton);
+        pPanel->HandleScreenEvent(focus);
+        // Layout 0's tooltip shows from 1500 and is gone by 9000.
+        for (const uint32_t uClock : {1000u, 1500u, 9000u}) {
+            pPanel->GraphicalUpdate(uClock);
+            uint32_t uShown = 0;
+            for (const char* pszText : texts) {
+                const Gui::Ref<Gui::BaseItemImpl> text = screen.GetChildById(Gui::Hash::Of(pszText));
+                ASSERT_TRUE(text) << nLayout << " " << pszText;
+                if (!text->AreAnyFlags(Gui::kBaseFlag_Shown)) continue;
+                ++uShown;
+                EXPECT_TRUE(OnABox(text)) << "layout " << nLayout << ": " << pszText << " at " << uClock;
+            }
+            EXPECT_GE(uShown, 1u) << "layout " << nLayout << " at " << uClock << ": the coins at least";
+        }
+        pPanel->Hide(0);
+    }
 }
 
 // A turn played back shows the blank screen: opened during the playback, or at the first redraw

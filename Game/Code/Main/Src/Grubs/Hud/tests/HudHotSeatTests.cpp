@@ -199,8 +199,9 @@ TEST_F(HudHotSeatTest, HidingKillsBothScreensAndStopsTheSoundAndShowingAgainBuil
 }
 
 // The sudden-death card covers the hot-seat card's creature, which stands in front of its own card:
-// on one plane with the hot-seat card the creature was drawn through the sudden-death panel (the
-// GUI's layer tests depth across its meshes).
+// the GUI's layer tests depth across its meshes, so any of the creature's body nearer than the
+// sudden-death panel was drawn through it. The body reaches its item's half width in front of its
+// centre.
 TEST_F(HudHotSeatTest, TheSuddenDeathCardStandsInFrontOfTheHotSeatsCreature)
 {
     MakeHotSeat();
@@ -214,7 +215,8 @@ TEST_F(HudHotSeatTest, TheSuddenDeathCardStandsInFrontOfTheHotSeatsCreature)
     ASSERT_TRUE(hotSeat->GetSuddenDeathScreen());
     ASSERT_TRUE(At("GrubMesh") && At("GrubMesh")->IsKindOf(FeGrubItemImpl::g_TypeId));
     // The GUI cameras look along +Z: nearer is a smaller z.
-    const float fCreature = placement(hotSeat->GetScreen()).TransformPoint(XVector3f{0.0f, 0.0f, FeGrubItemImpl::kDepth}).z;
+    const float fFront = FeGrubItemImpl::kDepth - At("GrubMesh")->GetWidth() / 2.0f;
+    const float fCreature = placement(hotSeat->GetScreen()).TransformPoint(XVector3f{0.0f, 0.0f, fFront}).z;
     const float fCard = placement(hotSeat->GetSuddenDeathScreen()).TransformPoint(XVector3f{0.0f, 0.0f, 0.0f}).z;
     EXPECT_LT(fCard, fCreature);
 }

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -206,6 +208,39 @@ TEST_F(HudTeamHealthTest, EachTeamsNameStandsInsideItsOwnPanelsRowCentredOnIt)
     }
 }
 
+// The shipped settings: at 720 lines a HUD unit is 2.67 pixels, and a name under 5 units (13
+// pixels) cannot be read. Each name stands in its own row above its bar (6 of the panel's half
+// units tall, on the panel at the backing offset's drop below its middle), and the name column is
+// the widest name and a gap.
+TEST_F(HudTeamHealthTest, TheShippedPanelsShowEachNameReadableInItsRowAboveItsBar)
+{
+    std::ifstream in(std::string(QEL_CONTENT_DIR) + "/scripts/Scripts/HUD.txt");
+    std::stringstream file;
+    file << in.rdbuf();
+    const std::string text = file.str();
+    ASSERT_NE(text.find('{'), std::string::npos);
+    auto pTeams = MakePanels(text.substr(text.find('{') + 1, text.rfind('}') - text.find('{') - 1));
+    const float fRow = pTeams->GetPanelY(0) - pTeams->GetPanelY(1);
+    ASSERT_GT(fRow, 0.0f);
+    float fWidest = 0.0f;
+    for (uint32_t uSlot = 0; uSlot < 2; ++uSlot) {
+        const FakeTextInstance* pName = Fake(pTeams->GetName(uSlot));
+        const XMatrix43f& m = pName->placement.matrix;
+        const float fPanelY = pTeams->GetPanelY(uSlot);
+        const float fLine = m.m[1][1];
+        EXPECT_GE(fLine, 5.0f) << "slot " << uSlot << ": the name's height";
+        EXPECT_LE(m.m[3][1] + fLine / 2.0f, fPanelY + fRow / 2.0f) << "slot " << uSlot << ": the name's top";
+        const FakeMeshInstance* pBar = Fake(pTeams->GetSegment(uSlot, 0));
+        ASSERT_EQ(pBar->position.size(), 3u);
+        const float fBarTop = fPanelY + 0.5f * (pBar->position[1] + 3.0f);
+        EXPECT_LT(pBar->position[1], 0.0f) << "slot " << uSlot << ": the bar stands below the panel's middle";
+        EXPECT_GE(m.m[3][1] - fLine / 2.0f, fBarTop) << "slot " << uSlot << ": the name's foot above its bar";
+        EXPECT_GE(fPanelY + 0.5f * (pBar->position[1] - 3.0f), fPanelY - fRow / 2.0f) << "slot " << uSlot << ": the bar's foot in the row";
+        fWidest = std::max(fWidest, 2.0f * GrubsTest::FakeFontWidth(pName->text.data(), pName->text.data() + pName->text.size()) * m.m[0][0]);
+    }
+    EXPECT_FLOAT_EQ(pTeams->GetNameColumnWidth(), fWidest + 5.0f);
+}
+
 TEST_F(HudTeamHealthTest, ACreatureWithLittleHealthKeepsHalfAWidthOf1Point5)
 {
     for (int32_t n = 0; n < 4; ++n) AddGrub(n, 20.0f * static_cast<float>(n), 40.0f);
@@ -372,6 +407,15 @@ TEST_F(HudTeamHealthTest, ATalkingPlayersTeamIsMarkedAndKeepsTheStackOnScreen)
     Qelmo::Get()->RegisterInstance(CLSID_GamePlatform, platform);
     Frames(*pTeams, 3, false);
     EXPECT_EQ(Marks(), "--V-") << "team 1's player talks";
+    // On the name's line, past the end of its bar and the mark's offset (100 and 25 of the
+    // panel's half units), carried to the screen as the name is.
+    const XMatrix43f& name = Fake(pTeams->GetName(1))->placement.matrix;
+    const std::vector<float>& mark = Fake(pTeams->GetVoiceIcon(1))->position;
+    EXPECT_EQ(mark.size(), 3u);
+    if (mark.size() == 3) {
+        EXPECT_FLOAT_EQ(mark[0] - name.m[3][0], 0.5f * (4.0f * 25.0f + 25.0f));
+        EXPECT_FLOAT_EQ(mark[1], name.m[3][1]);
+    }
     EXPECT_TRUE(pTeams->IsTalking());
     EXPECT_TRUE(pTeams->IsShown()) << "slid in while the HUD hides it";
     EXPECT_EQ(pTeams->GetSlide().m_Target, 0);

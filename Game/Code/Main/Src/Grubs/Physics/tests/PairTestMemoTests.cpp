@@ -60,7 +60,8 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         }
         EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, std::size(partners), stamp), c.untouched) << c.what;
         // A walk of no partners answers for its subject alone.
-        if (c.change != kTouchFirstPartner && c.change != kTouchLastPartner)
+        if (c.change != kTouchFirstPartner && c.change != kTouchLastPartner) {
             EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, 0, stamp), c.untouched) << c.what;
+        }
     }
 }

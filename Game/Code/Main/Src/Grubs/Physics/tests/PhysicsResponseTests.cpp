@@ -134,6 +134,34 @@ TEST_F(PhysicsResponseTest, AConsumingHandlerEndsThePairAndASwappedOneSeesItsOwn
     EXPECT_FLOAT_EQ(b.GetVelocity().x, 1.0f);
 }
 
+namespace {
+
+// Speeds the avatar up and lets the response go on.
+PhysicsAvatar* g_pSpedUp = nullptr;
+
+bool SpeedingHandler(Penetration&)
+{
+    g_pSpedUp->m_vVel = {2.0f, 0.0f};
+    return false;
+}
+
+}  // namespace
+
+TEST_F(PhysicsResponseTest, TheImpulsesTakeTheBodiesAsAHandlerLeftThem)
+{
+    a.SetElasticity(1.0f);
+    b.SetElasticity(1.0f);
+    a.SetVelocity({1, 0});
+    b.SetVelocity({-1, 0});
+    man->SetRestitution(1.0f);
+    man->SetStepMode(0);
+    g_pSpedUp = &Avatar(a.GetIdent());
+    EXPECT_TRUE(Respond({1, 0}, {21, 40}, {&SpeedingHandler, nullptr, 0}));
+    // Elastic balls of one mass exchange the speeds the handler left them with.
+    EXPECT_FLOAT_EQ(a.GetVelocity().x, -1.0f);
+    EXPECT_FLOAT_EQ(b.GetVelocity().x, 2.0f);
+}
+
 TEST_F(PhysicsResponseTest, TheSimulationMovesOnlyItsOwnAvatars)
 {
     a.SetFlags(kAF_Update_Sim);

@@ -1,5 +1,8 @@
 #include "SaveGameManTestSupport.h"
 
+#include "Grubs/Match/UserDataCache.h"
+#include "Grubs/tests/UsersTestSupport.h"
+
 #include "Grubs/Sound/SoundResourceMan.h"
 #include "Grubs/Users/RawInputTranslator.h"
 #include "Grubs/Users/SaveData.h"
@@ -147,6 +150,23 @@ TEST_F(SaveGameManTest, ASaveSurvivesIntoTheNextRun)
     EXPECT_FLOAT_EQ(Music(again), 0.25f);
     EXPECT_EQ(Record(again).LoadFailed, 0);
     EXPECT_FALSE(SaveData::IsMainDataDirty(again)) << "what was read counts as saved";
+}
+
+// A new player's first sign-in gives its peep the working team of the initial data, added to the
+// team cache once (a second add is reported), and writes the missing file.
+TEST_F(SaveGameManTest, AFirstSignInAddsItsPeepsTeamToTheCacheOnce)
+{
+    GrubsTest::LocalUsers users;
+    const QelPlatform::Gamer gamer = Register(0x11, "Ash");
+    const uint32_t uPeep = GrubsTest::LocalUsers::MakePeep(0, gamer);
+    ASSERT_NE(uPeep, kInvalidPeep);
+    QelAssertCapture capture;
+    manager->LoadGamer(gamer, true);
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(SawReport(capture, "trying to add a user that has already been added"));
+    EXPECT_NE(UserDataCache::FindTeam(UserDataCache::MakePersonToken(uPeep)), nullptr);
+    EXPECT_EQ(disk.saves, (std::vector<uint64_t>{0x11})) << "the missing file was made";
+    UserDataCache::RemoveAllUsers();
 }
 
 // A loaded save is applied: its volumes reach the sounds' categories and its mouse sensitivity the
