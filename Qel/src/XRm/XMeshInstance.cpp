@@ -329,12 +329,13 @@ IXGraphSet* XMeshInstance::GetGraphSet()
 void XMeshInstance::Recycle()
 {
     XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
-    // A worker that ended the instance's clips has only asked for its removal (the flag is
-    // already clear): on the manager's thread the instance leaves the list now all the same, or
-    // the request forgotten below would leave a recycled instance on the list for good.
-    if ((m_uMeshFlags & kMeshListed) || (pManager && pManager->IsOnManagerThread())) Unregister();
-    // A request from a worker must not outlive the instance: the slot may come back listed.
+    // A request from a worker must not outlive the instance (the slot may come back listed), so
+    // the earlier ones are forgotten first; the instance then leaves the list whatever its flag
+    // says (a worker that ended its clips has cleared it and only asked for the removal): now on
+    // the manager's thread, by a last request that the next Update applies on a worker (a
+    // round's objects let go on the loading thread).
     if (pManager) pManager->ForgetUpdateListRequests(this);
+    Unregister();
     RecycleGraph();
     if (m_pDescriptor) m_pDescriptor->ReleaseInstance(this);
     m_pAnimInstance = nullptr;

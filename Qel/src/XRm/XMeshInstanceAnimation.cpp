@@ -64,10 +64,14 @@ bool XMeshInstance::Register()
     if ((m_uMeshFlags & kMeshListed) || !(m_uMeshFlags & kMeshMayRegister)) return true;
     XGraphicalResourceManager* pManager = XGraphicalResourceManager::GetInstancePtr();
     if (!pManager) return false;
-    if (!pManager->IsOnManagerThread())
+    if (!pManager->IsOnManagerThread()) {
         pManager->RequestUpdateListChange(this, true);
-    else if (XFAILED(pManager->AddToUpdateList(this)))
-        return false;
+    } else {
+        // The slot may still be on the list, or asked off it, from an instance let go on a
+        // worker: that request goes, and the slot is listed once.
+        pManager->ForgetUpdateListRequests(this);
+        if (!pManager->IsOnUpdateList(this) && XFAILED(pManager->AddToUpdateList(this))) return false;
+    }
     m_uMeshFlags |= kMeshListed;
     return true;
 }

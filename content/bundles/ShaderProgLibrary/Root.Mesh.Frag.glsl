@@ -27,6 +27,7 @@ uniform float SecondaryiconnumberNum; // a second cell shown as a badge over the
 uniform float GreyscaleNum;  // 1: the icon in greys
 uniform float Icon_numberNum; // the value-icon sheet's cell (z = 3), row by row from the top left; below 0 none
 uniform float GhostNum;      // 1: a ghost, pale and see-through
+uniform float FadeNum;       // a cover's opacity (z = 4: a dimmed screen's cover)
 
 // The icon sheets' grid.
 const vec2 kIconCells = vec2(8.0, 9.0);
@@ -50,8 +51,8 @@ const vec3 kTeamColours[5] = vec3[5](vec3(1.0, 0.353, 0.353), vec3(0.251, 0.392,
 
 void main()
 {
-    bool valueSheet = MeshLook.z > 2.5;
-    bool iconSheet = MeshLook.z > 1.5 && !valueSheet;
+    bool valueSheet = MeshLook.z > 2.5 && MeshLook.z < 3.5;
+    bool iconSheet = MeshLook.z > 1.5 && MeshLook.z < 2.5;
     float valueCell = floor(Icon_numberNum + 0.5);
     vec2 uv = meshTexCoord;
     if (valueSheet) {
@@ -88,6 +89,8 @@ void main()
         if (meshTexCoord.x > clamp(StrengthNum, 0.0, 1.0)) colour.a *= 0.25;
         colour.rgb = mix(colour.rgb, vec3(1.0, 0.12, 0.08), clamp(SelfharmNum, 0.0, 1.0));
     }
+    // A cover fades in and out with its fade, whatever its colour's own opacity.
+    if (MeshLook.z > 3.5) colour.a = clamp(FadeNum, 0.0, 1.0);
     if (MeshLook.w > 0.5) {
         // Past 1 the look turns from highlighted to unusable (2, a disabled button): greyed and
         // darkened, so that a button that cannot be chosen never looks like the focused one.

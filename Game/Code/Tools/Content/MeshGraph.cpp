@@ -200,14 +200,15 @@ QelPtr<XPsShaderInstance> MakeMaterialShader(const MeshMaterial& material, bool 
 
     float afColour[4];
     ArgbToFloats(material.uColour, afColour);
-    // A material that carries a gauge's strength, an icon sheet's cell or a highlight is drawn as
-    // one (look z: 1 a gauge, 2 an icon sheet of 8 x 9 cells, 3 the value-icon sheet of 8 x 20).
+    // A material that carries a gauge's strength, an icon sheet's cell, a cover's fade or a
+    // highlight is drawn as one (look z: 1 a gauge, 2 an icon sheet of 8 x 9 cells, 3 the
+    // value-icon sheet of 8 x 20, 4 a cover as opaque as its fade).
     const auto carries = [&](const char* pszName) {
         return std::any_of(material.uniforms.begin(), material.uniforms.end(),
                            [&](const MeshUniform& value) { return value.uCount == 1 && value.name == pszName; });
     };
     const float afLook[4] = {material.bLit ? 1.0f : 0.0f, static_cast<float>(material.uTeamColour),
-                             carries("Icon_numberNum") ? 3.0f : carries("IconnumberNum") ? 2.0f : carries("StrengthNum") ? 1.0f : 0.0f,
+                             carries("FadeNum") ? 4.0f : carries("Icon_numberNum") ? 3.0f : carries("IconnumberNum") ? 2.0f : carries("StrengthNum") ? 1.0f : 0.0f,
                              carries("Normal_highlightNum") ? 1.0f : 0.0f};
     pShader->AppendUniform(NamedUniform("ModelViewProj", MakeSceneObject<XUniformWorldViewProjectionMatrix>()));
     if (bSkinned) {

@@ -64,7 +64,7 @@ const std::map<std::string, std::vector<const char*>> kCallerNames = {
     {"Root.Mesh.Frag",
      {"texture0", "colour0", "MeshLook", "AlphaNum", "TeamcolourNum", "DamageNum", "PoisonNum", "StrengthNum",
       "SelfharmNum", "Normal_highlightNum", "IconnumberNum", "BrownNum", "AvailableNum", "SecondaryiconnumberNum", "Icon_numberNum",
-      "GreyscaleNum"}},
+      "GreyscaleNum", "FadeNum"}},
     {"Root.Sprite.Vert", {"INvert.position", "ModelViewProj"}},
     {"Root.Sprite.Frag", {"texture0"}},
     {"Root.Landscape.TransformLodLand.Vert", {"INvert.Position", "ShortScaler", "InfoTransform", "ModelViewProj"}},

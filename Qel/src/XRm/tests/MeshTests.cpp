@@ -604,6 +604,28 @@ TEST_F(MeshInstanceTest, AWorkerThreadAsksForListChangesThatTheNextUpdateApplies
     QelAssertCapture asserts;
     m_pManager->Update(0.1f);
     EXPECT_FALSE(asserts.Saw("m_pClipLibrary"));
+
+    // Let go on a worker (a round's objects released on the loading thread), while listed or
+    // just finished there: the next Update takes it off the list and no Update reaches it
+    // without its clips; an instance made on the main thread meanwhile (the slot may be the
+    // same) stays listed.
+    for (const bool bFinished : {false, true}) {
+        pPosed = Create(skeletal.mesh);
+        pPosed->PlayAnim("Jump", 1.0f, 0.0f, 0.0f, false, &nHandle);
+        ASSERT_TRUE(m_pManager->IsOnUpdateList(pPosed));
+        XMeshInstance* pLetGo = pPosed;
+        std::thread([&] {
+            if (bFinished) pPosed->Update(5.0f);
+            pPosed = nullptr;
+        }).join();
+        QelPtr<XMeshInstance> pNext = Create(skeletal.mesh);
+        pNext->PlayAnim("Idle", 1.0f, 0.0f, 0.0f, true, nullptr);
+        m_pManager->Update(0.1f);
+        m_pManager->Update(0.1f);
+        EXPECT_TRUE(m_pManager->IsOnUpdateList(pNext)) << bFinished;
+        if (pLetGo != pNext) EXPECT_FALSE(m_pManager->IsOnUpdateList(pLetGo)) << bFinished;
+        EXPECT_FALSE(asserts.Saw("m_pClipLibrary")) << bFinished;
+    }
 }
 
 }  // namespace

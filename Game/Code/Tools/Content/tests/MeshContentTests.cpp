@@ -30,11 +30,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -370,6 +372,26 @@ TEST_F(MeshContentTest, TheFlyOverLooksAtTheLandStraightOnFromItsFirstPose)
     for (const float fTime : times) EXPECT_EQ(xAt("Cam", fTime), xAt("Aim", fTime)) << "at " << fTime << " s";
 }
 
+// The cover a dimmed screen lays over itself fades in and out with the float the screen writes:
+// the program draws a material carrying "FadeNum" as opaque as that float (look z 4), and the
+// cover starts clear.
+TEST_F(MeshContentTest, TheDimmedScreensCoverIsAsOpaqueAsItsFade)
+{
+    MeshDescription cover;
+    std::vector<std::string> inputs;
+    std::string error;
+    ASSERT_TRUE(ReadMeshSourceFile("FePanelCoverup.mesh.txt", fs::path(SALVO_CONTENT_DIR) / "bundles", inputs, cover, error))
+        << error;
+    MeshGraph graph;
+    ASSERT_TRUE(BuildMeshGraph(cover, "FEPanelCoverup", folder, inputs, textures, graph, error)) << error;
+    auto* pLook = QelDynamicCast<XUniformVector4f>(Find(graph.pRoot, "FE_Flat_PanelGlow|MeshLook"));
+    ASSERT_NE(pLook, nullptr);
+    EXPECT_EQ(pLook->GetValue().z, 4.0f);
+    auto* pFade = QelDynamicCast<XUniformFloat>(Find(graph.pRoot, "FE_Flat_PanelGlow|FadeNum"));
+    ASSERT_NE(pFade, nullptr);
+    EXPECT_EQ(pFade->GetValue(), 0.0f);
+}
+
 TEST_F(MeshContentTest, DescriptionsThatBreakARuleAreRefusedNamingFileLineAndRule)
 {
     Write("Deep.mesh.txt", "Mesh { Include = \"Deep.mesh.txt\"; }");
@@ -489,6 +511,56 @@ TEST_F(MeshContentTest, TheEquipmentPanelsToolTipStandsInFrontOfTheSlotsItCovers
         for (const char* pszCovered : {"Children.WeaponButton00.Children.BoxButton", "Children.WeaponButton00.Children.BoxItem"})
             EXPECT_LT(fToolTip, nearest(mesh(pszCovered))) << pszCovered;
     }
+}
+
+// A screen's page and scroll arrows are buttons whose box shows an arrow of the GUI bundle: the
+// plain button slab there reads as a blank square, not as a way to the next page.
+TEST_F(MeshContentTest, EveryArrowButtonOfTheFrontEndShowsAnArrow)
+{
+    std::ifstream in(fs::path(SALVO_CONTENT_DIR) / "data/FrontEnd.gui.txt", std::ios::binary);
+    const ContentSourceTree gui(std::string(std::istreambuf_iterator<char>(in), {}), "FrontEnd.gui.txt");
+    ASSERT_NE(gui.Get(), nullptr) << gui.GetError();
+    const QelScript::Datum* pTop = gui.Get();
+    const QelScript::Datum* pFrontEnd = std::string(pTop->GetName().CStr()) == "FrontEnd" ? pTop : pTop->FindNext("FrontEnd");
+    ASSERT_NE(pFrontEnd, nullptr);
+    const std::set<std::string> arrows = {"FE_Arrow_Big", "FE_Arrow_Small", "FE_Arrow_Up", "FE_Arrow_Down", "FE_Arrow_Left",
+                                          "FE_Arrow_Right"};
+    uint32_t uArrows = 0;
+    for (uint32_t i = 0; i < pFrontEnd->GetCount(); ++i) {
+        const QelScript::Datum* pScreen = pFrontEnd->GetAt(i);
+        for (const char* pszArrow : {"ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown"}) {
+            const QelScript::Datum* pMesh = pScreen->FindPath((std::string("Children.") + pszArrow + ".Children.BoxButton.Mesh").c_str());
+            if (!pMesh) continue;
+            ++uArrows;
+            EXPECT_TRUE(arrows.contains(pMesh->GetValue().CStr()))
+                << pScreen->GetName().CStr() << "." << pszArrow << " shows " << pMesh->GetValue().CStr();
+        }
+    }
+    EXPECT_GT(uArrows, 0u);
+}
+
+// A computer team's slot shows its mark where a person's slot has its name: the mark must stand
+// out of the button it lies on, not read as a patch of the button's own blue.
+TEST_F(MeshContentTest, TheComputerTeamsMarkStandsOutOfTheButtonItLiesOn)
+{
+    const auto read = [](const char* pszFile) {
+        MeshDescription mesh;
+        std::vector<std::string> inputs;
+        std::string error;
+        EXPECT_TRUE(ReadMeshSourceFile(pszFile, fs::path(SALVO_CONTENT_DIR) / "bundles", inputs, mesh, error)) << error;
+        return mesh;
+    };
+    // Brightness of an AARRGGBB colour, 0 to 1.
+    const auto brightness = [](uint32_t uColour) {
+        return (0.3 * ((uColour >> 16) & 0xFF) + 0.59 * ((uColour >> 8) & 0xFF) + 0.11 * (uColour & 0xFF)) / 255.0;
+    };
+    const MeshDescription button = read("FeButton.mesh.txt");
+    const MeshDescription mark = read("FeCPUIndicator.mesh.txt");
+    ASSERT_EQ(button.materials.size(), 1u);
+    double fMost = 0.0;
+    for (const MeshMaterial& material : mark.materials)
+        fMost = std::max(fMost, std::fabs(brightness(material.uColour) - brightness(button.materials[0].uColour)));
+    EXPECT_GE(fMost, 0.3) << "no part of the mark differs enough from the button";
 }
 
 }  // namespace

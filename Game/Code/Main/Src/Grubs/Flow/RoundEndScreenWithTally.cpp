@@ -72,16 +72,24 @@ bool HasText(uint32_t uHash)
     return text.SetFromId(uHash);
 }
 
+// A word of the team colour tables, red in its lowest byte and alpha in its highest, as the GUI's
+// colour (whose own word orders its bytes otherwise).
+Gui::Colour FromTeamColourWord(uint32_t uWord)
+{
+    return Gui::Colour::FromArgb(static_cast<uint8_t>(uWord >> 24), static_cast<uint8_t>(uWord),
+                                 static_cast<uint8_t>(uWord >> 8), static_cast<uint8_t>(uWord >> 16));
+}
+
 // The team's colours, text then outline.
 Gui::Colour TeamTextColour(int32_t nTeam)
 {
-    return nTeam < 0 ? Gui::Colour() : Gui::Colour::FromValue(MatchSpec::GetTeamColourLight(static_cast<uint32_t>(nTeam)));
+    return nTeam < 0 ? Gui::Colour() : FromTeamColourWord(MatchSpec::GetTeamColourLight(static_cast<uint32_t>(nTeam)));
 }
 
 Gui::Colour TeamOutlineColour(int32_t nTeam)
 {
     return nTeam < 0 ? Gui::Colour::FromValue(0x000000FFu)
-                     : Gui::Colour::FromValue(MatchSpec::GetTeamColourDark(static_cast<uint32_t>(nTeam)));
+                     : FromTeamColourWord(MatchSpec::GetTeamColourDark(static_cast<uint32_t>(nTeam)));
 }
 
 Gui::Text LineText(const TallyLine& line)

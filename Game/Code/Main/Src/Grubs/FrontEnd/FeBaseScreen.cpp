@@ -470,10 +470,15 @@ void FeBaseScreen::CreateCoverup()
 
 int32_t FeBaseScreen::DrawCoverup(int32_t Order)
 {
-    if (!m_Coverup) return Order;
-    const Gui::ScreenMode& mode = Gui::ScreenImpl::GetMode();
-    m_Coverup->SetLayer(mode.LayerName, Order++);
-    m_Coverup->SetMatrix(Gui::RenderAccess::ToMatrix(mode.Transform));
+    if (!m_Coverup || m_uNumFragments == 0) return Order;
+    // The cover lies on the screen's own plane (the first fragment's placement, which follows the
+    // screen's pop-up), brought nearer the GUI cameras than every item the screen draws out of it.
+    // It writes no depth, so the dialog drawn after it still stands whole in front of it.
+    const Gui::ScreenMode& plane = m_FragmentPlacement[0];
+    Gui::Transform3D cover = plane.Transform;
+    cover.AddTranslation({0.0f, 0.0f, -kCoverupLift});
+    m_Coverup->SetLayer(plane.LayerName, Order++);
+    m_Coverup->SetMatrix(Gui::RenderAccess::ToMatrix(cover));
     if (std::fabs(m_DimCurrent - m_DimTarget) > kDimFadeTolerance) {
         IXUniformFloat* pFound = nullptr;
         const HRESULT hr = m_Coverup->FindShaderFloat(kCoverupMaterial, kCoverupFade, &pFound);

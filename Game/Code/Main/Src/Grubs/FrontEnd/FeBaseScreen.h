@@ -74,6 +74,9 @@ public:
     static constexpr float kCoverupClipTimes[] = {4.0f, 3.0f};
     static constexpr const char* kCoverupMaterial = "FE_Flat_PanelGlow";
     static constexpr const char* kCoverupFade = "FadeNum";
+    // How much nearer the GUI cameras than the screen's plane the cover stands: in front of the
+    // screen's deepest items (the creature previews), well behind the cameras' near plane.
+    static constexpr float kCoverupLift = 100.0f;
 
     explicit FeBaseScreen(Gui::DataCursor& Cursor);
     // Out of the dim registry (the later slots move down), which is updated.

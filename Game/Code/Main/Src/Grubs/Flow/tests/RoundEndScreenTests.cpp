@@ -210,6 +210,38 @@ TEST_F(RoundEndScreenTest, OpensWithTheRowsInResultOrderAndTheRoundPage)
     EXPECT_EQ(screen->GetPage(), 2u) << "from the round page back to the last team";
 }
 
+// The team colour tables hold red in a word's lowest byte and alpha in its highest: a row's name
+// is drawn opaque in its team's light colour with the strong colour as its second, whatever the
+// team's colour (read in the GUI's byte order, the blue team's light cyan came out a faint grey).
+TEST_F(RoundEndScreenTest, EachRowsNameIsDrawnInItsTeamsOwnColours)
+{
+    MatchSpec::SetColourIndex(0, 3);
+    MatchSpec::SetColourIndex(1, 1);
+    roundStats->SetWinningAlliance(1);
+    screen = Open();
+    ASSERT_TRUE(screen->GetScreen());
+    const auto bytes = [](uint32_t uWord) {
+        return std::vector<int>{int(uWord & 0xFF), int(uWord >> 8 & 0xFF), int(uWord >> 16 & 0xFF), int(uWord >> 24)};
+    };
+    const auto rgba = [](Gui::Colour colour) {
+        const XColor4ub c = colour.ToRgba();
+        return std::vector<int>{c.r, c.g, c.b, c.a};
+    };
+    const struct
+    {
+        const char* pszName;
+        uint32_t uTeam;
+    } rows[] = {{"PlayerName1.TextName", 1}, {"PlayerName2.TextName", 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pszName);
+        const Gui::Ref<Gui::TextItemImpl> name(At(row.pszName));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(rgba(name->GetColour()), bytes(MatchSpec::GetTeamColourLight(row.uTeam)));
+        EXPECT_EQ(rgba(name->GetSecondColour()), bytes(MatchSpec::GetTeamColourDark(row.uTeam)));
+        EXPECT_EQ(name->GetColour().A(), 255);
+    }
+}
+
 TEST_F(RoundEndScreenTest, TalliesWaitForTheRoundsRecordsToBeFinal)
 {
     tallies->ResetRoundTallies();

@@ -351,6 +351,33 @@ TEST_F(FeDimmingTest, ADialogOverAMenuDimsItAndClosingTheDialogBringsItBack)
     EXPECT_FALSE(BackShown(menu));
 }
 
+// The GUI cameras look along +Z from their position, the screens stand on planes in front of
+// them (the dialogs nearer): the cover must lie between the cameras and the dimmed screen's
+// plane, over its middle, or the player sees the screen undimmed.
+TEST_F(FeDimmingTest, TheCoverLiesOverTheDimmedScreenBetweenItAndTheGuiCameras)
+{
+    ScreenFields menuFields;
+    menuFields.fragments = {{0.0f, 0.0f, 375.0f, 0.0f}};
+    ScreenFields dialogFields = DialogFields();
+    dialogFields.fragments = {{0.0f, 0.0f, 360.0f, 0.0f}};
+    AddScreen(writer, "Menu", menuFields, {"Back"});
+    AddScreen(writer, "Dialog", dialogFields);
+    Start();
+    FeBaseScreen& menu = Make("Menu");
+    Make("Dialog");
+    Draw(menu);
+    ASSERT_EQ(grm->made.size(), 1u);
+    const GrubsTest::FakePlacement& cover = grm->made.at(0)->placement;
+    const Vector3 middle = Place(menu, 0, 0.0f, 0.0f);
+    const float* pfAt = cover.matrix.m[3];
+    EXPECT_NEAR(pfAt[0], middle[0], 1e-3f);
+    EXPECT_NEAR(pfAt[1], middle[1], 1e-3f);
+    EXPECT_GT(pfAt[2], FeCamera::kNear) << "in front of the cameras' near plane";
+    EXPECT_LT(pfAt[2], middle[2] - 30.0f) << "in front of the menu's plane and the items standing out of it";
+    ASSERT_NE(cover.layer, nullptr);
+    EXPECT_STREQ(cover.layer, menu.GetFragmentPlacement(0).LayerName);
+}
+
 TEST_F(FeDimmingTest, OnlyTheSecondTopmostVisibleScreenIsDimmedAndNeverInAMatch)
 {
     for (const char* pszName : {"A", "B", "C"}) AddScreen(writer, pszName);
