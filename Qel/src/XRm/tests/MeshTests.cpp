@@ -623,7 +623,9 @@ TEST_F(MeshInstanceTest, AWorkerThreadAsksForListChangesThatTheNextUpdateApplies
         m_pManager->Update(0.1f);
         m_pManager->Update(0.1f);
         EXPECT_TRUE(m_pManager->IsOnUpdateList(pNext)) << bFinished;
-        if (pLetGo != pNext) EXPECT_FALSE(m_pManager->IsOnUpdateList(pLetGo)) << bFinished;
+        if (pLetGo != pNext) {
+            EXPECT_FALSE(m_pManager->IsOnUpdateList(pLetGo)) << bFinished;
+        }
         EXPECT_FALSE(asserts.Saw("m_pClipLibrary")) << bFinished;
     }
 }
