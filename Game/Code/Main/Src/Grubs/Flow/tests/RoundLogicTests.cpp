@@ -145,6 +145,14 @@ protected:
         asserts.Clear();
     }
 
+    // The round and its match statistics go with the root's children, as a flow's end takes them.
+    void DropRound()
+    {
+        taskMan->KillChildren(root);
+        round = nullptr;
+        matchStats = nullptr;
+    }
+
     void TearDown() override
     {
         round = nullptr;
@@ -302,9 +310,7 @@ TEST_F(RoundLogicTest, WaitsForThePlacerAndTeleportInAndCountsTheRound)
     ender->Signal(kSignal_Done);
     RunTo(BaseRoundLogic::kUpdate_Dead);
     EXPECT_EQ(app.GetRoundsPlayed(), 1u);
-    taskMan->KillChildren(root);
-    round = nullptr;
-    matchStats = nullptr;
+    DropRound();
 }
 
 TEST_F(RoundLogicTest, TheMatchHasTheLargeSmokeSceneAndTheFrontEndGetsItsSmallOneBack)
@@ -373,9 +379,7 @@ TEST_F(RoundLogicTest, ARoundMadeOnTheGeneratorScreenPlaysTheScreensLandWithoutT
             EXPECT_EQ(TakeLog().find("generator screen cannot be opened"), std::string::npos) << "none was to be shown";
         }
         taskMan->SetLocked(false);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         TaskObject::SetCreationEnabled(true);
     }
     BaseRoundLogic::SetShowsGeneratorScreen(true);
@@ -445,9 +449,7 @@ TEST_F(RoundLogicTest, TheLoadingScreenCoversTheSetUpUntilThePlayBegins)
         EXPECT_FLOAT_EQ(screens.fades->GetCurrentColour().a, 0.0f) << "the round is seen, not left under black";
         g_uRoundFadeNow = 0;
         taskMan->SetLocked(false);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         TaskObject::SetCreationEnabled(true);
     }
     MatchSpec::SetRoundFlag3(0, false);
@@ -536,9 +538,7 @@ TEST_F(RoundLogicTest, TheDayCycleWrapsEveryDayLengthFromTheFirstUpdate)
                                      static_cast<float>(static_cast<uint32_t>(c.fSeconds) * 1000u)
                                : 0.0f;
         EXPECT_NEAR(pStats->GetTimeOfDay(), std::fmod(0.25f + fFraction, 1.0f), 1e-6f);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
     }
 }
 
@@ -588,9 +588,7 @@ TEST_F(RoundLogicTest, TheResultFollowsTheDrawActionOrTheWinner)
             EXPECT_EQ(MatchSpec::GetLandKind(0), drawer.LogicalRandomBelow(4));
         }
         taskMan->SetLocked(false);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         TaskObject::SetCreationEnabled(true);
     }
 }
@@ -624,9 +622,7 @@ TEST_F(RoundLogicTest, DrivesTheScoreKeeperAndCountsAWonMission)
         EXPECT_EQ(ScoreKeeper::GetPump(), nullptr);
         const bool bCounted = std::find(CallLog().begin(), CallLog().end(), "mission 10 Mission Completed Campaign/SinglePlayer 1 0") != CallLog().end();
         EXPECT_EQ(bCounted, nVerdict == kSignal_Done) << ::testing::PrintToString(CallLog());
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
     }
     ScoreKeeper::Reset();
 }
@@ -719,9 +715,7 @@ TEST_F(RoundLogicTest, ARetryFromTheCheckpointResumesOnlyFromAValidSlot)
         }
         CheckpointStore::Clear();
         taskMan->SetLocked(false);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         TaskObject::SetCreationEnabled(true);
         asserts.Clear();
     }
@@ -743,9 +737,7 @@ TEST_F(RoundLogicTest, MakesTheAIServicesOnlyForAComputerTeamAndReportsEachMissi
         for (const std::string& condition : TakeConditions())
             if (condition.find(influenceMap) != std::string::npos) ++uAIReports;
         EXPECT_EQ(uAIReports, bAI ? 1u : 0u);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         EXPECT_EQ(AIMan::GetInstance(), nullptr) << "the service goes with the round";
     }
 }
@@ -838,9 +830,7 @@ TEST_F(RoundLogicTest, TheFanfarePlaysForALocalPersonsWinOnTheRoundEndScreen)
         RunTo(BaseRoundLogic::kUpdate_Dead);
         EXPECT_FALSE(Fanfare::IsActive());
         EXPECT_EQ(Fanfare::GetEffect(0), nullptr);
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
     }
     MatchSpec::SetMatchMode(0);
     MatchSpec::SetAIName(1, "");
@@ -1000,9 +990,7 @@ TEST_F(RoundLogicTest, TheTeardownGivesTheMainCameraItsDefaultViewBack)
     EXPECT_EQ(main->GetTarget().x, 0.0f);
     EXPECT_EQ(main->GetTarget().y, 0.0f);
     EXPECT_EQ(main->GetFrustum().fNear, 30.0f);
-    taskMan->KillChildren(root);
-    round = nullptr;
-    matchStats = nullptr;
+    DropRound();
 }
 
 // A round made on the landscape screen holds the preview bundles from its set-up to its teardown,
@@ -1031,9 +1019,7 @@ TEST_F(RoundLogicTest, ARoundOnTheGeneratorScreenHoldsThePreviewBundlesUntilItsT
         PlayToVerdict(kSignal_Done);
         RunTo(BaseRoundLogic::kUpdate_Dead);
         EXPECT_EQ(previewCalls(), (std::vector<std::string>{"unload bundles:/OrchardPreview.bdl", "unload bundles:/CommonPreview.bdl"}));
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         TaskObject::SetCreationEnabled(true);
     }
     BaseRoundLogic::SetShowsGeneratorScreen(true);
@@ -1057,9 +1043,7 @@ TEST_F(RoundLogicTest, TakesTheIntroductionZoomOnlyWithTheIntroductionCamera)
             EXPECT_EQ(request.m_eType, kRequestType_Zoom);
             EXPECT_EQ(request.m_uValue, static_cast<uint32_t>(kRequestTypeZoom_Far));
         }
-        taskMan->KillChildren(root);
-        round = nullptr;
-        matchStats = nullptr;
+        DropRound();
         TaskObject::SetCreationEnabled(true);
     }
 }
