@@ -597,6 +597,7 @@ private:
     void UpdateWaterPush();
     void EnterFalling();
     void UpdateFalling();
+    bool IsRestingWithoutLanding() const;
     void ExitFalling();
     void EnterBlasted();
     void UpdateBlasted();

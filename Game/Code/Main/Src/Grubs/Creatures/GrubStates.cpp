@@ -363,9 +363,20 @@ void Grub::EnterFalling()
     SetBodyState(kBodyState_JumpLoop);
 }
 
+// A fall ends on a walkable contact (landing resolution). A body that has come to rest against
+// something it cannot land on (the steep side of another creature, a wedge between a creature and
+// the land) would stay Falling for good and keep the turn waiting: it stands where it rests.
 void Grub::UpdateFalling()
 {
-    if (!HasFlag(kGF_CanFall)) ChangeState(kGrubState_Stable);
+    if (!HasFlag(kGF_CanFall) || IsRestingWithoutLanding()) ChangeState(kGrubState_Stable);
+}
+
+bool Grub::IsRestingWithoutLanding() const
+{
+    if (!HasFlag(kGF_Touching) || HasFlag(kGF_OnWalkable)) return false;
+    const XVector2f vVel = GetAvatar().GetVelocity();
+    const float fRest = Stat(kGrubStat_StableThresholdSpeed);
+    return vVel.x * vVel.x + vVel.y * vVel.y < fRest * fRest;
 }
 
 void Grub::ExitFalling()

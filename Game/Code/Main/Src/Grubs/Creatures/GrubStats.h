@@ -74,6 +74,7 @@ enum eGrubStat : uint32_t
     kGrubStat_BlowtorchDurationMultiplier = 43,
     kGrubStat_DrillDurationMultiplier = 44,
     kGrubStat_RecoverMaxVerticalAngle = 45,
+    kGrubStat_StableThresholdSpeed = 47,
     kGrubStat_SlideMaxSlideableSlope = 48,
     kGrubStat_SlideMinDeceleration = 49,
     kGrubStat_SlideMaxDeceleration = 50,

@@ -478,6 +478,51 @@ TEST_F(GrubManTest, ACreatureOnASurrenderingOneComesDownAndTheRoundIsDecided)
     EXPECT_EQ(roundStats->GetWinningAlliance(), 1);
 }
 
+// A creature that comes to rest on another's body without a contact it can land on (here no
+// slope is walkable to it) ends its fall where it rests, square on the body below or off to one
+// side, and the turn no longer waits on it. (It stayed Falling for good and the turn never ended.)
+TEST_F(GrubManTest, ACreatureRestingOnAKnockedOutOneItCannotLandOnEndsItsFall)
+{
+    const QelPtr<ActivityMan> activities = new ActivityMan();
+    activities->Start();
+    Teams({1, 1});
+    for (int32_t n = 0; n < 2; ++n) {
+        SetStat(kGrubStat_StepUpHeight, n, 5.0f);
+        SetStat(kGrubStat_MaxWalkableSlope, n, n == 0 ? 60.0f : 0.0f);
+        SetStat(kGrubStat_Friction, n, 1.0f);
+        SetStat(kGrubStat_StableThresholdSpeed, n, 0.2f);
+    }
+    MatchSpec::SetGravityFactor(0, -500.0f);
+    LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int y) { return 255 - y < 40; });
+    GrubMan& grubs = StartMan();
+    Grub& lower = *grubs.GetGrubByIndex(0);
+    Grub& upper = *grubs.GetGrubByIndex(1);
+    auto play = [&](uint32_t uFrames) {
+        for (uint32_t u = 0; u < uFrames; ++u) {
+            Tick();
+            const uint32_t uNow = taskMan->GetGameClock();
+            physics->LogicalUpdate(uNow);
+            grubs.Update(uNow);
+        }
+    };
+    grubs.ShowGrub(0, 1, 100.0f, 60.0f, false);
+    grubs.ShowGrub(1, 0, 160.0f, 100.0f, false);
+    for (int32_t t = 0; t < 2; ++t) teams->SetGrubHasTurn(t, 0, true);
+    play(60);
+    lower.ChangeState(kGrubState_KnockedOut);
+    const float fTop = lower.GetAvatar().GetPosition().y + 20.0f;
+    for (const float fOffset : {0.0f, -4.0f, 8.0f}) {
+        upper.GetAvatar().SetPosition({100.0f + fOffset, 140.0f});
+        upper.GetAvatar().SetVelocity({0.0f, 0.0f});
+        upper.ChangeState(kGrubState_Falling);
+        ASSERT_TRUE(activities->IsBusy());
+        play(120);
+        EXPECT_TRUE(upper.IsInState(kGrubState_Stable)) << fOffset << ": " << GrubStateNames[std::countr_zero(upper.GetState())];
+        EXPECT_NEAR(upper.GetAvatar().GetPosition().y, fTop, 1.0f) << fOffset << ": on the body below";
+        EXPECT_FALSE(activities->IsBusy()) << fOffset;
+    }
+}
+
 // A dying creature looks at nothing: its look targets are cleared with handles, the values the
 // pose core reads them as.
 TEST_F(GrubManTest, ADyingCreatureClearsItsLookTargets)
