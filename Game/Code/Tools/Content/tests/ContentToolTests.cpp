@@ -35,6 +35,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -157,7 +158,10 @@ constexpr const char* kMasks = "scripts/Scripts/masks";
 // The shipped tree without the masks and its stage, shared by the test program's processes (CTest
 // runs each test in a process of its own, and a cold stage makes every sound): kept in the build
 // folder with the listing of the tree and the content tool it was made from. The first process to
-// find the listing changed makes both again while it holds the lock; the others wait for it.
+// find the listing changed makes both again while it holds the lock; the others wait for it. The
+// stage starts from the build's own stage of the tree (its run folder), so that it makes again
+// only what differs from that one (the masks it takes out, and whatever changed since the build),
+// not every sound and bundle a second time; the byte-for-byte test stages the tree from nothing.
 class ShippedTree
 {
 public:
@@ -189,6 +193,7 @@ private:
             fs::create_directories(m_folder);
             CopyKeepingTimes(SALVO_CONTENT_DIR, m_content);
             fs::remove_all(m_content / kMasks);
+            StartFromTheBuildsStage();
             const bool bStaged = RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status == 0;
             // The lint's record of its passes comes with the run folder: a test's lint checks again
             // only the takes that the test changes.
@@ -200,6 +205,33 @@ private:
         }
         if (ReadFile(made) != listing) m_run.clear();
         ::close(nLock);
+    }
+
+    // The files the build's stage of the tree made (none before the build's first stage), linked,
+    // and its record, which names the inputs its producers read by their paths in the tree: the
+    // copy's. The stage writes a file through a new one renamed into place, so neither stage ever
+    // writes through a link into the other's folder.
+    void StartFromTheBuildsStage() const
+    {
+        const fs::path from = SALVO_BUILD_RUN_DIR;
+        std::string record = ReadFile(from / ContentStager::kStateFile);
+        for (size_t nAt = 0; nAt < record.size();) {
+            const size_t nEnd = std::min(record.find('\n', nAt), record.size());
+            const std::string line = record.substr(nAt, nEnd - nAt);
+            nAt = nEnd + 1;
+            constexpr std::string_view kStaged = "staged\t";
+            if (!line.starts_with(kStaged)) continue;
+            const fs::path file = line.substr(kStaged.size());
+            fs::create_directories((m_run / file).parent_path());
+            std::error_code error;
+            fs::create_hard_link(from / file, m_run / file, error);
+            if (error) fs::copy_file(from / file, m_run / file, error);
+            if (error) fs::last_write_time(m_run / file, fs::last_write_time(from / file), error);
+        }
+        const std::string tree = std::string(SALVO_CONTENT_DIR) + "/", copy = m_content.string() + "/";
+        for (size_t n = record.find(tree); n != std::string::npos; n = record.find(tree, n + copy.size()))
+            record.replace(n, tree.size(), copy);
+        if (!record.empty()) std::ofstream(m_run / ContentStager::kStateFile, std::ios::binary) << record;
     }
 
     // Every file of the tree and the content tool, with its size and modification time.
@@ -1503,8 +1535,8 @@ TEST_F(ContentToolTest, ALintOfSomeSourcesChecksThoseAndKeepsTheOtherPasses)
     }
 }
 
-// Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle
-// that names it.
+// Two stages of the same tree give the same bytes (one from nothing against the shared stage, which
+// is the build's brought to the tree); an edit of a recipe makes again only the bundle that names it.
 TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
 {
     StartStaged();
