@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 
-class PhysicsAvatar;
+struct PhysicsAvatar;
 class PhysicsMan;
 struct LandscapeSpanRecord;
 

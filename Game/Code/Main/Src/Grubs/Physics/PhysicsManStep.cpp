@@ -550,10 +550,10 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
                        PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
         // The same test of the same bodies found nothing before and would find nothing again.
-        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         // A test sure to miss would change nothing: its entry is left as it is (what it holds of
-        // other bytes still holds).
+        // other bytes still holds). Such a pair is never kept, so this is asked first.
         if (IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
+        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
     }
     PairTestFn test = nullptr;
@@ -581,7 +581,13 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
 
 bool PhysicsMan::IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
-    // The selectors that load the shapes as the avatars hold them (the others change a size).
+    // Circles and boxes, not two boxes, loaded by the selectors that take the shapes as the
+    // avatars hold them (the others change a size).
+    const int32_t eSubject = subject.GetShapeKind();
+    const int32_t ePartner = partner.GetShapeKind();
+    if ((eSubject != kAS_Circle && eSubject != kAS_Box) || (ePartner != kAS_Circle && ePartner != kAS_Box) ||
+        eSubject + ePartner == 2 * kAS_Box)
+        return false;
     if (check.pShapeShifter != &ShapeShifter::SelectPairTest && check.pShapeShifter != &ShapeShifterPlain) return false;
     if (!AreShapesApartWhereHeaded(subject, partner)) return false;
     const XVector2f d = RelativeMotion(subject, partner);
