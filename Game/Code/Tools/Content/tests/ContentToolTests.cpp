@@ -1181,6 +1181,8 @@ TEST_F(ContentToolLintFaultTest, FrontEndFaultsFailTheLintNamingTheFile)
          "lacks the key 'Gui.Battleground.UserStats.BestWeapon', which the game's code names"},
         {"data/language/AllTextEng.txt", "    Gui.HowToPlay.WeaponsMole = ", "    Gui.HowToPlay.WeaponMole = ",
          "lacks the key 'Gui.HowToPlay.WeaponsMole', the how-to-play explanation of 'Gui.WeaponPanel.Mole.Prompt'"},
+        {"data/language/AllTextEng.txt", "?{Para}The match is not saved.", "?\\nThe match is not saved.",
+         "the text of 'Gui.GameMenu.ExitGame.Text' holds a line feed, which the game shows as a space"},
         {"QelPlatformscripts/PlatformForms.table", "game PauseReq", "PauseReq", "the game takes 'PauseReq'"},
     };
     ExpectEachFailsTheLint(cases);
