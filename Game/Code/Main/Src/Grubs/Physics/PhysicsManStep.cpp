@@ -549,10 +549,11 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     const bool bKept = pSubject && pPartner && IsPlainShapeShifter(check.pShapeShifter) &&
                        PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
-        // The same test of the same bodies found nothing before and would find nothing again.
         // A test sure to miss would change nothing: its entry is left as it is (what it holds of
-        // other bytes still holds). Such a pair is never kept, so this is asked first.
+        // other bytes still holds). Asked first: the misses of such pairs are all found here, so
+        // their entries are seldom kept.
         if (IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
+        // The same test of the same bodies found nothing before and would find nothing again.
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
     }
