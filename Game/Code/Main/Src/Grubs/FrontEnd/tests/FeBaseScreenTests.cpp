@@ -594,6 +594,8 @@ protected:
     void TearDown() override
     {
         FeSetPointerMode(false);
+        // The applications the test makes set the game cameras' view width.
+        CameraHelpers::SetViewWidthFactor(CameraHelpers::kAuthoredViewWidthFactor);
         FrontEndTest::TearDown();
     }
 
