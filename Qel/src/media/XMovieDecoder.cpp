@@ -30,6 +30,13 @@ constexpr int kMaxSoundRate = 192000;
 // of at most kMaxPacketsAhead.
 constexpr uint32_t kSoundLeadMs = 200;
 constexpr size_t kMaxPacketsAhead = 64;
+// The game's films are what the movie writer makes: Matroska holding MPEG-4 part 2 video and
+// 16-bit little-endian PCM sound. Nothing else is demuxed or decoded, not even while probing, so
+// a hostile file never reaches FFmpeg's other readers and decoders.
+constexpr const char* kMovieFormats = "matroska";
+constexpr const char* kMovieCodecs = "mpeg4,pcm_s16le";
+constexpr AVCodecID kVideoCodec = AV_CODEC_ID_MPEG4;
+constexpr AVCodecID kSoundCodec = AV_CODEC_ID_PCM_S16LE;
 
 // FFmpeg's reads and seeks over an engine stream, whose positions are 32-bit.
 int ReadMovieStream(void* pUser, uint8_t* pDest, int nBytes)
@@ -161,9 +168,14 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
     ff->pFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
     ff->pFormat->probesize = kProbeBytes;
     ff->pFormat->max_analyze_duration = kAnalyseMicroseconds;
-    if (avformat_open_input(&ff->pFormat, nullptr, nullptr, nullptr) < 0) {
+    AVDictionary* pOptions = nullptr;
+    av_dict_set(&pOptions, "format_whitelist", kMovieFormats, 0);
+    av_dict_set(&pOptions, "codec_whitelist", kMovieCodecs, 0);
+    const int nOpened = avformat_open_input(&ff->pFormat, nullptr, nullptr, &pOptions);
+    av_dict_free(&pOptions);
+    if (nOpened < 0) {
         // avformat_open_input frees the context on failure.
-        failure = "it is no movie FFmpeg reads";
+        failure = "it is no Matroska movie";
         return E_FAIL;
     }
     if (ff->pFormat->nb_streams > kMaxStreams) {
@@ -186,6 +198,10 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
         pParameters->height > static_cast<int>(kMaxFrameSide)) {
         failure.Format("its frames of %d x %d lie outside 1 to %u", pParameters->width, pParameters->height,
                        kMaxFrameSide);
+        return E_FAIL;
+    }
+    if (pParameters->codec_id != kVideoCodec) {
+        failure = "its video is not MPEG-4";
         return E_FAIL;
     }
     const AVCodec* pDecoder = avcodec_find_decoder(pParameters->codec_id);
@@ -245,7 +261,8 @@ void XMovieDecoder::OpenSound()
     av_channel_layout_default(&output, std::min(nChannels, 2));
     // A sound stream that does not decode leaves the movie silent, not broken.
     const auto silent = [&] { ff.nSoundStream = -1; };
-    if (!ff.pSoundCodec || !ff.pSoundFrame || pParameters->sample_rate < kMinSoundRate ||
+    if (!ff.pSoundCodec || !ff.pSoundFrame || pParameters->codec_id != kSoundCodec ||
+        pParameters->sample_rate < kMinSoundRate ||
         pParameters->sample_rate > kMaxSoundRate || nChannels < 1 ||
         avcodec_parameters_to_context(ff.pSoundCodec, pParameters) < 0)
         return silent();

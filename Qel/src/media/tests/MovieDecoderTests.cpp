@@ -20,6 +20,21 @@ void GreyByFrame(uint32_t uFrame, uint32_t, uint32_t, std::vector<Bgra>& pixels)
     for (Bgra& pixel : pixels) pixel = Bgra{level, level, level, 255};
 }
 
+// The movie with one codec id of its Matroska track headers swapped for another of the same length.
+std::string WithCodecId(std::string movie, const std::string& from, const std::string& to)
+{
+    const size_t at = movie.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) movie.replace(at, from.size(), to);
+    return movie;
+}
+
+// A raw YUV 4:2:0 stream of one 32 x 16 frame: a container FFmpeg knows that no film of ours is.
+std::string RawYuvStream()
+{
+    return "YUV4MPEG2 W32 H16 F25:1 Ip A1:1 C420jpeg\nFRAME\n" + std::string(32 * 16 * 3 / 2, '\x80');
+}
+
 struct OpenMovie
 {
     XMovieFrameSink sink;
@@ -103,6 +118,8 @@ TEST(MovieDecoderTest, BadInputFailsToOpenWithAReasonAndLeavesNothingOpen)
         {"empty", ""},
         {"text", std::string(4000, 'x')},
         {"header cut short", movie.substr(0, 24)},
+        {"another container", RawYuvStream()},
+        {"video of another codec", WithCodecId(movie, "V_MPEG4/ISO/ASP", "V_MPEG4/ISO/AVC")},
     };
     for (const auto& c : cases) {
         XMovieFrameSink sink;
@@ -161,6 +178,19 @@ TEST(MovieDecoderTest, AMovieWithoutSoundHasNoSoundStreamAndDropsNothingElse)
     movie.decoder.SetSoundOutput([&](const int16_t*, uint32_t) { bCalled = true; });
     while (movie.decoder.DeliverNextFrame()) {
     }
+    EXPECT_FALSE(bCalled);
+}
+
+TEST(MovieDecoderTest, SoundOfAnotherCodecLeavesTheMovieSilentAndItsFramesPlay)
+{
+    Sound sound{22050, 1, std::vector<int16_t>(22050 * 3 / 25, 1000)};
+    OpenMovie movie(WithCodecId(MakeMovie(32, 16, 3, 25, RedOverBlue, sound), "A_PCM/INT/LIT", "A_PCM/INT/BIG"));
+    EXPECT_EQ(movie.decoder.GetSoundChannels(), 0u);
+    bool bCalled = false;
+    movie.decoder.SetSoundOutput([&](const int16_t*, uint32_t) { bCalled = true; });
+    uint32_t uFrames = 0;
+    while (movie.decoder.DeliverNextFrame()) ++uFrames;
+    EXPECT_EQ(uFrames, 3u);
     EXPECT_FALSE(bCalled);
 }
 

@@ -112,11 +112,7 @@ void TaskMan::UpdateTree(TaskObject* pObject)
     if (!pObject || pObject->IsDisabled()) return;
     pObject->LogicalUpdate(m_GameClock);
     ++m_UpdateCount;
-    QelPtr<TaskObject> pChild = pObject->GetFirstChild();
-    while (pChild) {
-        UpdateTree(pChild);
-        pChild = pChild->GetNextSibling();
-    }
+    if (pObject->GetFirstChild()) WalkChildren(pObject, &TaskMan::UpdateTree);
 }
 
 uint32_t TaskMan::GraphicalUpdate(uint32_t uTime)
@@ -130,17 +126,34 @@ uint32_t TaskMan::GraphicalUpdate(uint32_t uTime)
     return kUpdateNextFrame;
 }
 
-// Holds references as the logical walk does: an object killed in its own update stays alive
-// until the walk has left it.
 void TaskMan::GraphicalTree(TaskObject* pObject)
 {
     if (!pObject || pObject->IsDisabled()) return;
     pObject->GraphicalUpdate(m_GraphicalClock);
-    QelPtr<TaskObject> pChild = pObject->GetFirstChild();
-    while (pChild) {
-        GraphicalTree(pChild);
-        pChild = pChild->GetNextSibling();
+    if (pObject->GetFirstChild()) WalkChildren(pObject, &TaskMan::GraphicalTree);
+}
+
+// A reference taken and dropped on each child in each pass was a third of the walks' cost in a
+// sanitized match, and the tree changes in few passes. The level is read again after each visit:
+// a change in the visit may have held it.
+void TaskMan::WalkChildren(const TaskObject* pObject, void (TaskMan::*pfnVisit)(TaskObject*))
+{
+    const size_t uLevel = m_WalkPath.size();
+    m_WalkPath.push_back(pObject->GetFirstChild());
+    while (TaskObject* pChild = m_WalkPath[uLevel]) {
+        (this->*pfnVisit)(pChild);
+        TaskObject* pNext = pChild->GetNextSibling();
+        m_WalkPath[uLevel] = pNext;
+        // The next child is held before the last one is let go, whose end may change the tree.
+        if (uLevel < m_WalkHeld.size()) m_WalkHeld[uLevel] = pNext;
     }
+    m_WalkPath.pop_back();
+    if (m_WalkHeld.size() > uLevel) m_WalkHeld.pop_back();
+}
+
+void TaskMan::HoldWalk()
+{
+    while (m_WalkHeld.size() < m_WalkPath.size()) m_WalkHeld.emplace_back(m_WalkPath[m_WalkHeld.size()]);
 }
 
 void TaskMan::CheckUnlocked() const
@@ -152,6 +165,7 @@ void TaskMan::SetRoot(TaskObject* pObject)
 {
     CheckUnlocked();
     if (pObject) pObject->Start();
+    HoldWalk();
     m_pRoot = pObject;
 }
 
@@ -172,6 +186,7 @@ void TaskMan::MoveChildToEnd(TaskObject* pParent, TaskObject* pChild)
     QELASSERT(pChild && "Invalid Child");
     CheckUnlocked();
     if (!pParent || !pChild) return;
+    HoldWalk();
     QelPtr<TaskObject> pHold = pChild;
     if (!Unlink(pParent, pChild)) return;
     QelPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
@@ -193,6 +208,7 @@ bool TaskMan::Unlink(TaskObject* pParent, TaskObject* pObject)
 void TaskMan::KillChildren(TaskObject* pObject)
 {
     CheckUnlocked();
+    HoldWalk();
     KillSubtree(pObject);
 }
 
@@ -215,6 +231,7 @@ void TaskMan::Kill(TaskObject* pObject, TaskObject* pParent)
 {
     CheckUnlocked();
     if (!pObject) return;
+    HoldWalk();
     QelPtr<TaskObject> pHold = pObject;
     KillSubtree(pObject);
     pObject->OnKill();
@@ -231,6 +248,7 @@ void TaskMan::Detach(TaskObject* pObject)
     CheckUnlocked();
     TaskObject* pParent = FindParent(pObject);
     if (!pParent) return;
+    HoldWalk();
     QelPtr<TaskObject> pHold = pObject;
     Unlink(pParent, pObject);
 }
@@ -239,6 +257,7 @@ void TaskMan::ClearRoot()
 {
     CheckUnlocked();
     if (!m_pRoot) return;
+    HoldWalk();
     KillSubtree(m_pRoot);
     m_pRoot = nullptr;
 }

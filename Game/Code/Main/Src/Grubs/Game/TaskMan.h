@@ -9,10 +9,11 @@
 // clock moves in place of the game clock), resumes the
 // script fibres whose wait has run out, and walks the tree calling every enabled object's
 // LogicalUpdate with the game clock. The graphical pass walks it calling GraphicalUpdate with the
-// graphical clock. Both walks are depth-first, pre-order; each holds a reference on the
-// object it is in and reads the next sibling only after that object's subtree, so an object may
-// kill itself or its siblings during its update (a killed object's later siblings are skipped
-// in that pass).
+// graphical clock. Both walks are depth-first, pre-order, and read an object's next sibling only
+// after its subtree, so an object may kill itself or its siblings during its update (a killed
+// object's later siblings are skipped in that pass). The objects the walk is in stay alive until
+// it leaves them: an operation that may drop a link first takes a reference on each of them
+// (HoldWalk), so a pass in which the tree does not change counts no references.
 //
 // The same tree is measured, saved and restored for snapshots, replays and the network's repair:
 // the block is the game clock (4 bytes, little-endian), then each object's live state in
@@ -25,6 +26,7 @@
 #include "app/Service.h"
 
 #include <cstdint>
+#include <vector>
 
 inline constexpr GUID CLSID_TaskMan = QelMakeGuid("{29BCC281-3EEC-4120-85FC-F9CBB12FCBF5}");
 
@@ -97,6 +99,11 @@ class TaskMan : public Service
 private:
     void UpdateTree(TaskObject* pObject);
     void GraphicalTree(TaskObject* pObject);
+    // Visits each child of the object in turn with the pass's member function.
+    void WalkChildren(const TaskObject* pObject, void (TaskMan::*pfnVisit)(TaskObject*));
+    // Takes a reference on every object the walks are in that holds none yet; called by each
+    // operation that may drop a link, before it does.
+    void HoldWalk();
     // KillChildren without the lock's check.
     void KillSubtree(TaskObject* pObject);
     void ResetFields();
@@ -107,6 +114,10 @@ private:
     static inline TaskMan* c_pTheInstance = nullptr;
 
     QelPtr<TaskObject> m_pRoot;
+    // The child each level of the walks is in, outermost first, and the references HoldWalk took
+    // on the outermost of them (a level once held stays held until the walk leaves it).
+    std::vector<TaskObject*> m_WalkPath;
+    std::vector<QelPtr<TaskObject>> m_WalkHeld;
     uint32_t m_RunClock = 0;
     uint32_t m_GameClock = 0;
     uint32_t m_StoppedClock = 0;

@@ -209,6 +209,72 @@ TEST_F(TaskTreeTest, AnObjectKilledInItsOwnUpdateLivesOnAndItsLaterSiblingsWait)
     }
 }
 
+// root > a > (a1, a2), b, c > c1; a1's update changes the tree, in either pass. The walk reads a
+// sibling only after the subtree before it, and what it is in lives until it leaves it; the
+// names in each log are the updates, "alive" counts the live objects just after the change.
+TEST_F(TaskTreeTest, ChangesToTheTreeDuringAnUpdateSkipWhatWasUnlinkedAndFreeNothingTheWalkIsIn)
+{
+    struct Tree
+    {
+        Recorder* pRoot;
+        Recorder* pA;
+        Recorder* pA2;
+        Recorder* pB;
+    };
+    struct Case
+    {
+        const char* pszChange;
+        std::function<void(TaskMan&, const Tree&)> change;
+        Log log;
+        int liveAfter;
+    };
+    const Case cases[] = {
+        {"a1 kills its parent", [](TaskMan& man, const Tree& t) { man.Kill(t.pA); },
+         {"root", "a", "a1", "a1 kill", "a2 kill", "a kill", "alive 6"}, 4},
+        {"a1 kills its later sibling", [](TaskMan& man, const Tree& t) { man.Kill(t.pA2); },
+         {"root", "a", "a1", "a2 kill", "alive 6", "b", "c", "c1"}, 6},
+        {"a1 kills its parent's later sibling", [](TaskMan& man, const Tree& t) { man.Kill(t.pB); },
+         {"root", "a", "a1", "b kill", "alive 6", "a2", "c", "c1"}, 6},
+        {"a1 detaches its parent", [](TaskMan& man, const Tree& t) { man.Detach(t.pA); },
+         {"root", "a", "a1", "alive 7", "a2"}, 4},
+        {"a1 moves its parent to the end", [](TaskMan& man, const Tree& t) { man.MoveChildToEnd(t.pRoot, t.pA); },
+         {"root", "a", "a1", "alive 7", "a2"}, 7},
+        {"a1 clears the root", [](TaskMan& man, const Tree&) { man.ClearRoot(); },
+         {"root", "a", "a1", "a1 kill", "a2 kill", "a kill", "b kill", "c1 kill", "c kill", "alive 3"}, 1},
+    };
+    uint32_t uFrameTime = 0;
+    for (const Case& c : cases) {
+        for (bool bLogical : {true, false}) {
+            SCOPED_TRACE(std::string(c.pszChange) + (bLogical ? ", logical pass" : ", graphical pass"));
+            auto pRoot = MakeRoot();
+            Recorder* pA = AddChild(pRoot, "a");
+            Recorder* pA1 = AddChild(pA, "a1");
+            const Tree tree{pRoot, pA, AddChild(pA, "a2"), AddChild(pRoot, "b")};
+            AddChild(AddChild(pRoot, "c"), "c1");
+            auto change = [this, &c, &tree] {
+                c.change(*taskMan, tree);
+                LogCall("alive " + std::to_string(Recorder::Live()));
+            };
+            (bLogical ? pA1->onLogical : pA1->onGraphical) = change;
+            CallLog().clear();
+            if (bLogical)
+                taskMan->LogicalUpdate(0);
+            else
+                taskMan->GraphicalUpdate(uFrameTime += 10);
+            const std::string pass = bLogical ? " L33" : " G10";
+            Log expected;
+            for (const std::string& entry : c.log)
+                expected.push_back(entry.find(' ') == std::string::npos ? entry + pass : entry);
+            EXPECT_EQ(CallLog(), expected);
+            EXPECT_EQ(Recorder::Live(), c.liveAfter);
+            taskMan->ClearRoot();
+            pRoot = nullptr;
+            taskMan->SetTime(0);
+            EXPECT_EQ(Recorder::Live(), 0);
+        }
+    }
+}
+
 TEST_F(TaskTreeTest, AnObjectAddedDuringTheWalkIsUpdatedInTheSamePass)
 {
     auto pRoot = MakeRoot();
