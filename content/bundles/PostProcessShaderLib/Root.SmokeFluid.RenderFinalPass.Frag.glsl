@@ -35,6 +35,7 @@ uniform vec4 TransitionColour;
 uniform vec4 LightDir;             // the landscape's light (xyz) and the sharpness (w, 1: no blur)
 
 in vec2 smokeTexCoord;
+in vec2 waterPlaneClipZW;          // the clip z and w of the water's plane behind the fragment
 
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 // Four steps of the 24-bit depth: what lies on the water's plane counts as behind it.
@@ -75,11 +76,11 @@ void main()
     colour += bright * BloomMult.rgb;
 
     // Water: tinted, with the reflection map lit by the landscape's light, laid only where the
-    // scene lies behind the water's plane. This quad lies on the landscape's plane, where the water
-    // flows, so its own depth is the plane's: a creature, a payload or the land's front nearer than
+    // scene lies behind the water's plane: a creature, a payload or the land's front nearer than
     // that keeps its colour, and the water runs behind it. (The scene's depth is read unblurred
     // where the fragment lies, so an outline stays sharp.)
-    float behindPlane = step(gl_FragCoord.z - kPlaneBias, texture(ScreenDepth, uv).r);
+    float planeDepth = 0.5 * waterPlaneClipZW.x / waterPlaneClipZW.y + 0.5;
+    float behindPlane = step(planeDepth - kPlaneBias, texture(ScreenDepth, uv).r);
     vec4 water = texture(Water, uv + ripple);
     vec3 reflection = texture(refmap, uv + ripple * 2.0).rgb * WaterColB.rgb * (0.5 + 0.5 * clamp(-LightDir.y, 0.0, 1.0));
     colour = mix(colour, water.rgb * WaterColA.rgb + reflection, clamp(water.a * WaterColA.a, 0.0, 1.0) * behindPlane);

@@ -1,8 +1,7 @@
 // The dynamic water on the headless GL with the shipped content: a block of droplets in a 64 x 48
 // frame, drawn by the water's pass and its two blurs as the render manager draws them, leaves
 // water in "Water3Col" where the droplets are and the cleared colour elsewhere; and the frame's
-// final combination lays that water over what lies behind the water's plane, never over a creature
-// standing in front of it in the water's reach.
+// final combination lays that water over the backdrop, never over a creature standing in it.
 
 #include "GlCheckSupport.h"
 
@@ -187,7 +186,7 @@ constexpr const char* kFrameScript =
     "Define Pass 'PostProcess' Using Canvas 'Final' Clear Colour(0,0,0,255) Clear Depth { 'CombineLayers' 'Gui1' }\n";
 
 // A red quad over the world rectangle x0 .. x1, y0 .. y1 at the depth z, drawn with its depth as
-// a creature's body is: a creature in front of the water's plane (z > 0).
+// a creature's body is.
 QelPtr<XPsShape> CreatureQuad(float x0, float y0, float x1, float y1, float z)
 {
     QelPtr<XPsVertProg> pVertex = new XPsVertProg;
@@ -238,15 +237,15 @@ QelPtr<XPsShape> CreatureQuad(float x0, float y0, float x1, float y1, float z)
 }
 
 // The frame's final image: a creature stands in the droplet block's reach, its body (x 20 .. 26,
-// y 10 .. 16) in front of the water's plane. The water, in the match's blue, covers the backdrop
-// round it; the creature keeps its own colour.
-TEST(WaterPixelCheck, TheFramesWaterLiesOverWhatIsBehindItsPlaneAndUnderACreatureInFrontOfIt)
+// y 10 .. 16) 3 units behind the landscape's plane, where the match's creatures stand. The water,
+// in the match's blue, covers the backdrop round it; the creature keeps its own colour.
+TEST(WaterPixelCheck, TheFramesWaterCoversTheBackdropButNotACreatureStandingInIt)
 {
     GlCheckScene scene(64, 48, kFrameScript);
     ASSERT_TRUE(scene.IsReady());
     QelPtr<XCamera> pCamera = StraightOnCamera();
     for (const char* pszLayer : {"Main:Landscape", "Main:Grubs"}) scene.Script().FindLayer(pszLayer)->SetCamera(pCamera);
-    scene.Script().FindLayer("Main:Grubs")->GetGroup()->AppendChild(CreatureQuad(20.0f, 10.0f, 26.0f, 16.0f, 5.0f));
+    scene.Script().FindLayer("Main:Grubs")->GetGroup()->AppendChild(CreatureQuad(20.0f, 10.0f, 26.0f, 16.0f, -3.0f));
 
     // No blur, bloom or tint of depth: the final image is the screen with the water laid over it.
     const DofTweaks kept = g_DofTweaks;
