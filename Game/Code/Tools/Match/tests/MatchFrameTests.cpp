@@ -741,6 +741,14 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     const std::filesystem::path panel = frames / MatchFrameWriter::FrameName(2, kPanelPass);
     EXPECT_NE(MatchRunTest::ReadRunFile(panel.string() + ".txt").find("kHudComponent_EquipPanel"), std::string::npos)
         << "the panel is open on its golden frame";
+    // The panel covers the HUD: on this frame its tooltip stands over the current creature, and
+    // nothing of the arrow over the creature shows through it (the arrow's depth hid the panel).
+    const Frame open = ReadFrame(panel);
+    const auto team = std::find_if(open.teams.begin(), open.teams.end(), [](const Frame::HudTeam& t) { return t.record == "RustBuckets"; });
+    ASSERT_NE(team, open.teams.end());
+    ASSERT_TRUE(open.arrow.shown);
+    EXPECT_EQ(CountAround(open, open.arrow.at, 3, 6, [&](const Rgb& c) { return Near(c, team->vivid, 40); }), 0)
+        << "the arrow is drawn over the panel";
     CheckGolden(panel, "frames-turn002-pass00330.image.txt",
                 "tests/frames.match at 480 x 270, turn 2, pass 330: the equipment panel open for the jet pack");
 }

@@ -1,9 +1,11 @@
 #include "Grubs/Game/SceneScriptMan.h"
 
+#include "Grubs/Game/GameRenderAccess.h"
 #include "Grubs/Game/GameServices.h"
 #include "Grubs/Landscape/Landscape3D.h"
 
 #include "XRm/SceneScript.h"
+#include "xsogl/IXOglRenderContext.h"
 #include "xsogl/IXOpenGLRenderManager.h"
 
 #include "port/gl/GlFunctions.h"
@@ -11,7 +13,6 @@
 #include "XBase/IXStorage.h"
 #include "XBase/QelAssert.h"
 #include "XBase/XFileSystemStorage.h"
-#include "XS/IXRenderContext.h"
 #include "XS/XInteriorNode.h"
 #include "XS/XGroup.h"
 #include "app/QelAppServices.h"
@@ -161,12 +162,12 @@ uint32_t SceneScriptMan::GetSavedNodeCount(int32_t iLayer)
 
 // ---- The code functions -------------------------------------------------------------------------
 
+// The render context answers only its OpenGL interface: asked for the plain one, it answers
+// nothing, and the depth of what came before the call (the HUD's meshes) stayed to hide the
+// screens drawn after it.
 void SceneScriptMan::ClearZ(SceneLayerCallback*, XString)
 {
-    const QelPtr<IXOpenGLRenderManager> pRender = FindSceneRenderManager();
-    const QelPtr<IXRenderContext> pContext =
-        QueryGameObject<IXRenderContext>(pRender ? pRender->GetRenderContext() : nullptr, IID_IXRenderContext);
-    if (pContext) pContext->Clear(kRenderClearDepth);
+    if (const QelPtr<IXOglRenderContext> pContext = GameRender::GetRenderContext()) pContext->Clear(kRenderClearDepth);
 }
 
 void SceneScriptMan::DisableActivePass(SceneLayerCallback*, XString)

@@ -8,11 +8,16 @@
 #include "Grubs/Game/SceneScriptMan.h"
 #include "Grubs/Landscape/Landscape3D.h"
 
+#include "xsogl/IXOglRenderContext.h"
+#include "xsogl/IXOglRenderTarget.h"
 #include "xsogl/XOpenGLRenderManager.h"
+#include "xsogl/XSOglClassIds.h"
+#include "xsogl/Xgl.h"
 
 #include "port/gl/GlFunctions.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelmoImpl.h"
 #include "XBase/tests/StorageTestSupport.h"
 #include "XS/XGroup.h"
 
@@ -27,12 +32,14 @@ namespace {
 
 std::vector<std::tuple<bool, bool, bool, bool>> g_ColourMasks;
 
-// A render manager that answers the pass a test says it is drawing.
+// A render manager that answers the pass a test says it is drawing, and the context it is given.
 class PassRenderManager : public XOpenGLRenderManager
 {
 public:
     ScenePass* GetCurrentPass() override { return pCurrentPass; }
+    IXUnknown* GetRenderContext() override { return pContext ? pContext : XOpenGLRenderManager::GetRenderContext(); }
     ScenePass* pCurrentPass = nullptr;
+    IXUnknown* pContext = nullptr;
 };
 
 // A stream that claims more bytes than it holds.
@@ -230,6 +237,40 @@ TEST_F(SceneScriptManTest, TheFunctionsSwitchThePassAndTheColourMask)
     // The render context's depth clear restores the depth write mask itself; without a context
     // (this manager was never initialised) the clear does nothing.
     SceneScriptMan::ClearZ(nullptr, "");
+}
+
+// On a drawn frame: a layer's opaque meshes (the HUD's class badges and arrows) write depth, and
+// the screens drawn after the clear (the equipment panel) must not be hidden by it. The clear
+// writes depth while the write mask is off and leaves the mask as it found it.
+TEST_F(SceneScriptManTest, ClearZClearsTheDepthOfTheRenderContextWhateverTheWriteMask)
+{
+    WriteScript("Define Pass 'Main' Using Canvas None { 'Grubs' }");
+    scenes = new SceneScriptMan();
+    const port::gl::GlFunctions* pSilent = port::gl::SetGlFunctions(&port::gl::DriverGlFunctions());
+    const QelPtr<IXOglWindow> window = QelCreateInstance<IXOglWindow>(CLSID_XOglWindow, IID_IXOglWindow);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Create(nullptr, "ClearZ", 0, 0, 16, 16, nullptr, false, 0, 0), S_OK);
+    const QelPtr<IXOglRenderContext> context = QelCreateInstance<IXOglRenderContext>(CLSID_XOglContext, IID_IXOglRenderContext);
+    ASSERT_TRUE(context);
+    ASSERT_EQ(context->Initialize(window), S_OK);
+    ASSERT_EQ(context->MakeCurrent(), S_OK);
+    render->pContext = context;
+
+    glClearDepth(0.25);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    glDepthMask(GL_FALSE);
+    SceneScriptMan::ClearZ(nullptr, "");
+    GLfloat fDepth = 0.0f;
+    glReadPixels(8, 8, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &fDepth);
+    GLboolean bWrite = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bWrite);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(fDepth, 1.0f) << "the depth before the clear is gone";
+    EXPECT_FALSE(bWrite);
+
+    port::gl::SetGlFunctions(pSilent);
+    render->pContext = nullptr;
 }
 
 TEST_F(SceneScriptManTest, TheManagerIsASingleton)
