@@ -154,6 +154,18 @@ void CheckTextGlyphs(const TextCompiledSource& source, const char* pszSource)
     }
 }
 
+// The menus, the HUD and the flows lay a line feed out as a space: a text that meant one as a
+// break would run its lines together. A flow text starts a paragraph at "{Para}".
+void CheckTextLineFeeds(const TextCompiledSource& source, const char* pszSource)
+{
+    const std::string file = std::filesystem::path(pszSource).filename().string();
+    for (const TextSourceEntry& entry : source.entries)
+        if (entry.text.find('\n') != std::string::npos)
+            ReportTextTable(pszSource, file + "(" + std::to_string(entry.line) + "): the text of '" + entry.key +
+                                           "' holds a line feed, which the game shows as a space: a flow text starts "
+                                           "a paragraph at {Para}");
+}
+
 }  // namespace
 
 bool CompileTextSource(const QelScript::Datum& tree, std::endian order, TextCompiledSource& out, std::string& error)
@@ -287,4 +299,5 @@ void CheckTextTable(const char* pszName, const char* pszSource)
     }
     Gui::TextLibImpl::Done();
     CheckTextGlyphs(source, pszSource);
+    CheckTextLineFeeds(source, pszSource);
 }

@@ -226,10 +226,10 @@ TEST_F(FrontEndFramePixelCheck, TheLegalAndTitleScreensDrawTheirTextsInsideTheir
     {
         const char* pszScreen;
         const char* pszText;  // the screen's child that shows the text
-        bool bFirstLineLonger;
+        int32_t nLines;  // the text's lines: bands of rows with ink, apart
     } cases[] = {
-        {"ScreenLegal", "LegalText", true},
-        {"ScreenTitle", "TitleName", false},
+        {"ScreenLegal", "LegalText", 3},
+        {"ScreenTitle", "TitleName", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszScreen);
@@ -255,15 +255,25 @@ TEST_F(FrontEndFramePixelCheck, TheLegalAndTitleScreensDrawTheirTextsInsideTheir
         const uint32_t uLit = frame.Count(all, IsLit);
         EXPECT_GT(uLit, 40u) << "the frame shows nothing";
         EXPECT_EQ(frame.Count(Inset(item, -1), IsLit), uLit) << "the text lies outside its item";
-        if (c.bFirstLineLonger) {
-            // Upright: the longer first line lies at the top of the ink.
-            int32_t y0 = kFrameHeight, y1 = -1;
-            for (int32_t y = 0; y < kFrameHeight; ++y)
-                if (frame.Count({0, y, kFrameWidth - 1, y}, IsLit) > 0) {
-                    y0 = std::min(y0, y);
-                    y1 = std::max(y1, y);
-                }
-            EXPECT_GT(frame.Count({0, y0, kFrameWidth - 1, (y0 + y1) / 2}, IsLit) * 2, uLit);
+        // Each paragraph of the text stands on a line of its own (a line feed was once laid out
+        // as a space, and the legal screen ran its three lines together).
+        int32_t nBands = 0, y0 = kFrameHeight, y1 = -1;
+        bool bInk = false;
+        for (int32_t y = 0; y < kFrameHeight; ++y) {
+            const bool bRow = frame.Count({0, y, kFrameWidth - 1, y}, IsLit) > 0;
+            if (bRow && !bInk) ++nBands;
+            if (bRow) {
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+            bInk = bRow;
+        }
+        EXPECT_EQ(nBands, c.nLines);
+        if (c.nLines == 3) {
+            // Upright: the short first line ("Salvo") lies at the top of the ink.
+            const int32_t third = (y1 - y0 + 1) / 3;
+            EXPECT_LT(frame.Count({0, y0, kFrameWidth - 1, y0 + third - 1}, IsLit),
+                      frame.Count({0, y1 - third + 1, kFrameWidth - 1, y1}, IsLit));
         }
         screen.Kill();
         Gui::CoreImpl::KillQueued();
