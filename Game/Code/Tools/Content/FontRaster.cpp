@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -393,7 +394,7 @@ bool RasteriseFont(const FontSource& font, GlyphSheet& rSheet, std::string& erro
 }
 
 bool DrawFontText(const FontSource& font, const std::string& text, const TextPlacement& placement, uint32_t uWidth,
-                  uint32_t uHeight, std::vector<float>& coverage, std::string& error)
+                  uint32_t uHeight, CoverageBox& rCoverage, std::string& error)
 {
     FreeTypeFace ft;
     if (!OpenFace(font, ft, error)) return false;
@@ -412,20 +413,45 @@ bool DrawFontText(const FontSource& font, const std::string& text, const TextPla
     const float fShift = placement.eAlign == TextAlign::Centre ? fWidth * 0.5f
                          : placement.eAlign == TextAlign::Right ? fWidth
                                                                  : 0.0f;
-    Coverage ink;
-    ink.nWidth = static_cast<int32_t>(uWidth);
-    ink.nHeight = static_cast<int32_t>(uHeight);
-    ink.values.assign(static_cast<size_t>(uWidth) * uHeight, 0.0f);
+    // The glyphs' bitmaps where they go, and the box of the image's pixels they cover.
+    struct PlacedGlyph
+    {
+        int32_t x = 0, y = 0;
+        FT_Bitmap bitmap{};
+        std::vector<uint8_t> pixels;
+    };
+    std::vector<PlacedGlyph> glyphs;
+    int32_t anBox[4] = {static_cast<int32_t>(uWidth), static_cast<int32_t>(uHeight), 0, 0};
     float fPen = placement.x - fShift;
     for (uint32_t c : codes) {
         if (FT_Load_Char(ft.face, c, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = ft.face->glyph;
-        AddBitmap(slot->bitmap, static_cast<int32_t>(std::lround(fPen)) + slot->bitmap_left,
-                  static_cast<int32_t>(std::lround(placement.y)) - slot->bitmap_top, ink);
+        PlacedGlyph glyph{static_cast<int32_t>(std::lround(fPen)) + slot->bitmap_left,
+                          static_cast<int32_t>(std::lround(placement.y)) - slot->bitmap_top, slot->bitmap, {}};
+        const size_t nBytes = static_cast<size_t>(std::abs(slot->bitmap.pitch)) * slot->bitmap.rows;
+        glyph.pixels.assign(slot->bitmap.buffer, slot->bitmap.buffer + nBytes);
+        glyph.bitmap.buffer = glyph.pixels.data();
+        anBox[0] = std::min(anBox[0], std::max(glyph.x, 0));
+        anBox[1] = std::min(anBox[1], std::max(glyph.y, 0));
+        anBox[2] = std::max(anBox[2], std::min(glyph.x + static_cast<int32_t>(slot->bitmap.width), static_cast<int32_t>(uWidth)));
+        anBox[3] = std::max(anBox[3], std::min(glyph.y + static_cast<int32_t>(slot->bitmap.rows), static_cast<int32_t>(uHeight)));
+        glyphs.push_back(std::move(glyph));
         fPen += static_cast<float>(slot->advance.x) / 64.0f;
     }
-    const Coverage drawn = font.uOutline ? Dilate(ink, font.uOutline) : ink;
-    coverage.resize(drawn.values.size());
-    for (size_t i = 0; i < drawn.values.size(); ++i) coverage[i] = std::max(coverage[i], drawn.values[i]);
+    rCoverage = {};
+    if (anBox[0] >= anBox[2] || anBox[1] >= anBox[3]) return true;
+    // The rim reaches its radius past the ink, within the image.
+    const int32_t r = static_cast<int32_t>(font.uOutline);
+    rCoverage.x0 = static_cast<uint32_t>(std::max(anBox[0] - r, 0));
+    rCoverage.y0 = static_cast<uint32_t>(std::max(anBox[1] - r, 0));
+    rCoverage.x1 = static_cast<uint32_t>(std::min(anBox[2] + r, static_cast<int32_t>(uWidth)));
+    rCoverage.y1 = static_cast<uint32_t>(std::min(anBox[3] + r, static_cast<int32_t>(uHeight)));
+    Coverage ink;
+    ink.nWidth = static_cast<int32_t>(rCoverage.Width());
+    ink.nHeight = static_cast<int32_t>(rCoverage.Height());
+    ink.values.assign(static_cast<size_t>(ink.nWidth) * ink.nHeight, 0.0f);
+    for (const PlacedGlyph& glyph : glyphs)
+        AddBitmap(glyph.bitmap, glyph.x - static_cast<int32_t>(rCoverage.x0), glyph.y - static_cast<int32_t>(rCoverage.y0), ink);
+    rCoverage.values = font.uOutline ? Dilate(ink, font.uOutline).values : std::move(ink.values);
     return true;
 }

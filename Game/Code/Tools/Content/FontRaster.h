@@ -76,7 +76,24 @@ struct TextPlacement
     TextAlign eAlign = TextAlign::Left;
 };
 
-// Adds the text's ink (and rim) to a coverage map of uWidth x uHeight, top row first; false with
-// the reason when the text is no UTF-8 or the face cannot be read.
+// A drawing's coverage of an image's pixels over the box it reaches, columns x0 to x1 - 1 and rows
+// y0 to y1 - 1, row by row; none outside it. A text reaches a few hundred pixels of a sheet: a map
+// of the whole sheet for each of its texts was most of a sheet's drawing.
+struct CoverageBox
+{
+    uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<float> values;
+
+    uint32_t Width() const { return x1 - x0; }
+    uint32_t Height() const { return y1 - y0; }
+    // The coverage of a pixel of the image.
+    float At(uint32_t x, uint32_t y) const
+    {
+        return x < x0 || y < y0 || x >= x1 || y >= y1 ? 0.0f : values[static_cast<size_t>(y - y0) * Width() + (x - x0)];
+    }
+};
+
+// The text's ink (and rim) in an image of uWidth x uHeight, top row first, over the box of the
+// pixels it reaches; false with the reason when the text is no UTF-8 or the face cannot be read.
 bool DrawFontText(const FontSource& font, const std::string& text, const TextPlacement& placement, uint32_t uWidth,
-                  uint32_t uHeight, std::vector<float>& coverage, std::string& error);
+                  uint32_t uHeight, CoverageBox& rCoverage, std::string& error);

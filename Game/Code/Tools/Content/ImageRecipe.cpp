@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,7 +54,7 @@ struct RecipeLayer
     float afRect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float fCorner = 0.0f;
     std::vector<float> points;
-    std::vector<float> textCoverage;  // the text's coverage, drawn when read
+    CoverageBox textCoverage;  // the text's coverage, drawn when read
     float fBlur = 0.0f;
     float fOpacity = 1.0f;
     BlendMode eBlend = BlendMode::Normal;
@@ -208,7 +211,6 @@ bool ReadShape(const ContentSourceBlock& block, const ImageRecipeContext& contex
         return false;
     FontSource source;
     if (!ReadFontSourceFile(font, context.folder, context.pInputs, source, error)) return false;
-    rLayer.textCoverage.assign(static_cast<size_t>(uWidth) * uHeight, 0.0f);
     const TextPlacement placement{afAt[0], afAt[1], static_cast<TextAlign>(uAlign)};
     if (!DrawFontText(source, text, placement, uWidth, uHeight, rLayer.textCoverage, error)) {
         error = block.Fault(block.Find("Text"), error);
@@ -410,22 +412,12 @@ bool InsideShape(const RecipeLayer& layer, float x, float y)
         const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
         return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
     }
-    case ShapeKind::Polygon: {
-        bool bInside = false;
-        const size_t n = layer.points.size() / 2;
-        for (size_t i = 0, j = n - 1; i < n; j = i++) {
-            const float xi = layer.points[2 * i], yi = layer.points[2 * i + 1];
-            const float xj = layer.points[2 * j], yj = layer.points[2 * j + 1];
-            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) bInside = !bInside;
-        }
-        return bInside;
-    }
     default: return true;
     }
 }
 
 // The box of sample points that can lie inside the shape, a pixel wider on every side than the
-// shape's own bounds (x0, y0, x1, y1), so that no rounding of InsideShape's arithmetic reaches past
+// shape's own bounds (x0, y0, x1, y1), so that no rounding of the samples' arithmetic reaches past
 // it; the whole plane for shapes without bounds.
 std::array<float, 4> ShapeBounds(const RecipeLayer& layer)
 {
@@ -464,48 +456,111 @@ std::pair<uint32_t, uint32_t> PixelSpan(float fLow, float fHigh, uint32_t uSize)
     return {at(std::floor(fLow) - 1.0f), at(std::ceil(fHigh) + 1.0f)};
 }
 
-// The shape's share of each pixel, from 4 x 4 samples. Only the pixels near the shape's bounds are
-// sampled: a small shape on a large image was most of a bundle's stage.
-std::vector<float> ShapeCoverage(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight)
+// The sample rows of a pixel row and the sample columns of a pixel column: 4 of each.
+float SampleAt(uint32_t uPixel, uint32_t uSample)
 {
-    if (layer.eShape == ShapeKind::Text) return layer.textCoverage;
-    std::vector<float> coverage(static_cast<size_t>(uWidth) * uHeight, layer.eShape == ShapeKind::Canvas ? 1.0f : 0.0f);
-    if (layer.eShape == ShapeKind::Canvas) return coverage;
-    const std::array<float, 4> bounds = ShapeBounds(layer);
-    const auto [uX0, uX1] = PixelSpan(bounds[0], bounds[2], uWidth);
-    const auto [uY0, uY1] = PixelSpan(bounds[1], bounds[3], uHeight);
-    for (uint32_t y = uY0; y < uY1; ++y)
-        for (uint32_t x = uX0; x < uX1; ++x) {
+    return static_cast<float>(uPixel) + (static_cast<float>(uSample) + 0.5f) * 0.25f;
+}
+
+// A polygon's samples, even-odd, a pixel row at a time: where each sample row crosses the edges,
+// sorted, and then a sample is inside when an odd number of those lie to its right. Testing every
+// edge at every sample was most of a sheet with a large polygon.
+void SamplePolygon(const RecipeLayer& layer, CoverageBox& rCoverage)
+{
+    const size_t n = layer.points.size() / 2;
+    std::array<std::vector<float>, 4> crossings;
+    for (uint32_t y = rCoverage.y0; y < rCoverage.y1; ++y) {
+        for (uint32_t r = 0; r < 4; ++r) {
+            const float sy = SampleAt(y, r);
+            std::vector<float>& xs = crossings[r];
+            xs.clear();
+            for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                const float xi = layer.points[2 * i], yi = layer.points[2 * i + 1];
+                const float xj = layer.points[2 * j], yj = layer.points[2 * j + 1];
+                if ((yi > sy) != (yj > sy)) xs.push_back((xj - xi) * (sy - yi) / (yj - yi) + xi);
+            }
+            std::sort(xs.begin(), xs.end());
+        }
+        for (uint32_t x = rCoverage.x0; x < rCoverage.x1; ++x) {
             uint32_t uHits = 0;
             for (uint32_t s = 0; s < 16; ++s) {
-                const float sx = static_cast<float>(x) + (static_cast<float>(s % 4) + 0.5f) * 0.25f;
-                const float sy = static_cast<float>(y) + (static_cast<float>(s / 4) + 0.5f) * 0.25f;
-                uHits += InsideShape(layer, sx, sy) ? 1u : 0u;
+                const std::vector<float>& xs = crossings[s / 4];
+                const float sx = SampleAt(x, s % 4);
+                uHits += static_cast<uint32_t>(xs.end() - std::upper_bound(xs.begin(), xs.end(), sx)) % 2;
             }
-            coverage[static_cast<size_t>(y) * uWidth + x] = static_cast<float>(uHits) / 16.0f;
+            rCoverage.values[static_cast<size_t>(y - rCoverage.y0) * rCoverage.Width() + (x - rCoverage.x0)] =
+                static_cast<float>(uHits) / 16.0f;
+        }
+    }
+}
+
+// The shape's share of each pixel, from 4 x 4 samples, over the pixels near the shape's bounds:
+// a small shape on a large image was most of a bundle's stage.
+CoverageBox ShapeCoverage(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight)
+{
+    if (layer.eShape == ShapeKind::Text) return layer.textCoverage;
+    CoverageBox coverage;
+    if (layer.eShape == ShapeKind::Canvas) {
+        coverage.x1 = uWidth, coverage.y1 = uHeight;
+        coverage.values.assign(static_cast<size_t>(uWidth) * uHeight, 1.0f);
+        return coverage;
+    }
+    const std::array<float, 4> bounds = ShapeBounds(layer);
+    std::tie(coverage.x0, coverage.x1) = PixelSpan(bounds[0], bounds[2], uWidth);
+    std::tie(coverage.y0, coverage.y1) = PixelSpan(bounds[1], bounds[3], uHeight);
+    coverage.values.assign(static_cast<size_t>(coverage.Width()) * coverage.Height(), 0.0f);
+    if (layer.eShape == ShapeKind::Polygon) {
+        SamplePolygon(layer, coverage);
+        return coverage;
+    }
+    for (uint32_t y = coverage.y0; y < coverage.y1; ++y)
+        for (uint32_t x = coverage.x0; x < coverage.x1; ++x) {
+            uint32_t uHits = 0;
+            for (uint32_t s = 0; s < 16; ++s) uHits += InsideShape(layer, SampleAt(x, s % 4), SampleAt(y, s / 4)) ? 1u : 0u;
+            coverage.values[static_cast<size_t>(y - coverage.y0) * coverage.Width() + (x - coverage.x0)] =
+                static_cast<float>(uHits) / 16.0f;
         }
     return coverage;
 }
 
-// Three box blurs one after the other, which comes close to a Gaussian of that radius.
-void BlurCoverage(std::vector<float>& coverage, uint32_t uWidth, uint32_t uHeight, float fRadius)
+// Three box blurs one after the other, which comes close to a Gaussian of that radius. The box
+// first grows by the blur's reach (r a pass, three passes a side) within the image: outside it
+// every value is 0 before and after, so a sum reads 0 there, in the same order as over the image.
+void BlurCoverage(CoverageBox& rCoverage, uint32_t uWidth, uint32_t uHeight, float fRadius)
 {
+    if (rCoverage.Width() == 0 || rCoverage.Height() == 0) return;
     const int32_t r = std::max(1, static_cast<int32_t>(std::lround(fRadius / 1.7320508f)));
-    std::vector<float> scratch(coverage.size());
+    CoverageBox grown;
+    grown.x0 = static_cast<uint32_t>(std::max(static_cast<int64_t>(rCoverage.x0) - 3 * r, int64_t{0}));
+    grown.y0 = static_cast<uint32_t>(std::max(static_cast<int64_t>(rCoverage.y0) - 3 * r, int64_t{0}));
+    grown.x1 = static_cast<uint32_t>(std::min(static_cast<int64_t>(rCoverage.x1) + 3 * r, static_cast<int64_t>(uWidth)));
+    grown.y1 = static_cast<uint32_t>(std::min(static_cast<int64_t>(rCoverage.y1) + 3 * r, static_cast<int64_t>(uHeight)));
+    grown.values.resize(static_cast<size_t>(grown.Width()) * grown.Height());
+    for (uint32_t y = grown.y0; y < grown.y1; ++y)
+        for (uint32_t x = grown.x0; x < grown.x1; ++x)
+            grown.values[static_cast<size_t>(y - grown.y0) * grown.Width() + (x - grown.x0)] = rCoverage.At(x, y);
+    rCoverage = std::move(grown);
+    const int32_t nWidth = static_cast<int32_t>(rCoverage.Width()), nHeight = static_cast<int32_t>(rCoverage.Height());
+    std::vector<float>& values = rCoverage.values;
+    std::vector<float> scratch(values.size());
     const auto pass = [&](bool bRows) {
-        const int32_t nLines = static_cast<int32_t>(bRows ? uHeight : uWidth);
-        const int32_t nLength = static_cast<int32_t>(bRows ? uWidth : uHeight);
+        const int32_t nLines = bRows ? nHeight : nWidth;
+        const int32_t nLength = bRows ? nWidth : nHeight;
+        // Where the box's lines start in the image, and the image's length along them.
+        const int32_t nStart = static_cast<int32_t>(bRows ? rCoverage.x0 : rCoverage.y0);
+        const int32_t nImage = static_cast<int32_t>(bRows ? uWidth : uHeight);
         for (int32_t l = 0; l < nLines; ++l)
             for (int32_t i = 0; i < nLength; ++i) {
                 float fSum = 0.0f;
                 for (int32_t k = -r; k <= r; ++k) {
-                    const int32_t j = std::clamp(i + k, 0, nLength - 1);
-                    fSum += coverage[bRows ? static_cast<size_t>(l) * uWidth + j : static_cast<size_t>(j) * uWidth + l];
+                    const int32_t j = std::clamp(nStart + i + k, 0, nImage - 1) - nStart;
+                    if (j < 0 || j >= nLength) continue;
+                    fSum += values[bRows ? static_cast<size_t>(l) * nWidth + j : static_cast<size_t>(j) * nWidth + l];
                 }
-                scratch[bRows ? static_cast<size_t>(l) * uWidth + i : static_cast<size_t>(i) * uWidth + l] =
+                scratch[bRows ? static_cast<size_t>(l) * nWidth + i : static_cast<size_t>(i) * nWidth + l] =
                     fSum / static_cast<float>(2 * r + 1);
             }
-        coverage.swap(scratch);
+        values.swap(scratch);
     };
     for (int n = 0; n < 3; ++n) {
         pass(true);
@@ -540,13 +595,14 @@ void BlendPixel(BlendMode eMode, const Rgba& src, float a, float* pDst)
 
 void DrawLayer(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight, std::vector<float>& canvas)
 {
-    std::vector<float> coverage = ShapeCoverage(layer, uWidth, uHeight);
+    CoverageBox coverage = ShapeCoverage(layer, uWidth, uHeight);
     if (layer.fBlur > 0.0f) BlurCoverage(coverage, uWidth, uHeight, layer.fBlur);
     const Lattice lattice = LatticeOf(layer, uWidth, uHeight);
-    for (uint32_t y = 0; y < uHeight; ++y)
-        for (uint32_t x = 0; x < uWidth; ++x) {
+    // No pixel outside the box is covered.
+    for (uint32_t y = coverage.y0; y < coverage.y1; ++y)
+        for (uint32_t x = coverage.x0; x < coverage.x1; ++x) {
             const size_t nPixel = static_cast<size_t>(y) * uWidth + x;
-            const float fCover = coverage[nPixel] * layer.fOpacity;
+            const float fCover = coverage.At(x, y) * layer.fOpacity;
             if (fCover <= 0.0f) continue;
             const Rgba colour = FillColour(layer, lattice, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             // Replace carries the colour's alpha over; the others weigh the colour by it.

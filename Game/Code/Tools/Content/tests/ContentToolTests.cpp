@@ -35,6 +35,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -120,12 +121,32 @@ FileIdentity IdentityOf(const fs::path& path)
     return {info.st_ino, info.st_size, info.st_mtim};
 }
 
+// The path of a file that a walk of the folder found, relative to the folder: by its words, as the
+// walk gives it (fs::relative resolves every part of both paths on the disc, which was most of a
+// lint-fault table's own time).
+fs::path PathBelow(const fs::path& path, const fs::path& folder)
+{
+    return path.lexically_relative(folder);
+}
+
+// A stage's record with the paths of the inputs its producers read in one tree made those of
+// another tree's copies of them.
+std::string RecordOfTree(const std::string& record, const fs::path& from, const fs::path& to)
+{
+    const std::string old = from.string() + "/", now = to.string() + "/";
+    std::string moved;
+    size_t nAt = 0;
+    for (size_t n = record.find(old); n != std::string::npos; nAt = n + old.size(), n = record.find(old, nAt))
+        moved.append(record, nAt, n - nAt).append(now);
+    return moved.append(record, nAt);
+}
+
 // A folder copied whole with every file's modification time, which the stage's record compares.
 void CopyKeepingTimes(const fs::path& from, const fs::path& to)
 {
     fs::copy(from, to, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(from))
-        if (entry.is_regular_file()) fs::last_write_time(to / fs::relative(entry.path(), from), entry.last_write_time());
+        if (entry.is_regular_file()) fs::last_write_time(to / PathBelow(entry.path(), from), entry.last_write_time());
 }
 
 // The program with the words of its command line; stdout and stderr, kept in the log.
@@ -157,7 +178,10 @@ constexpr const char* kMasks = "scripts/Scripts/masks";
 // The shipped tree without the masks and its stage, shared by the test program's processes (CTest
 // runs each test in a process of its own, and a cold stage makes every sound): kept in the build
 // folder with the listing of the tree and the content tool it was made from. The first process to
-// find the listing changed makes both again while it holds the lock; the others wait for it.
+// find the listing changed makes both again while it holds the lock; the others wait for it. The
+// stage starts from the build's own stage of the tree (its run folder), so that it makes again
+// only what differs from that one (the masks it takes out, and whatever changed since the build),
+// not every sound and bundle a second time; the byte-for-byte test stages the tree from nothing.
 class ShippedTree
 {
 public:
@@ -189,6 +213,7 @@ private:
             fs::create_directories(m_folder);
             CopyKeepingTimes(SALVO_CONTENT_DIR, m_content);
             fs::remove_all(m_content / kMasks);
+            StartFromTheBuildsStage();
             const bool bStaged = RunTool({"stage", m_content.string(), m_run.string()}, m_folder / "output.txt").status == 0;
             // The lint's record of its passes comes with the run folder: a test's lint checks again
             // only the takes that the test changes.
@@ -202,6 +227,31 @@ private:
         ::close(nLock);
     }
 
+    // The files the build's stage of the tree made (none before the build's first stage), linked,
+    // and its record, which names the inputs its producers read by their paths in the tree: the
+    // copy's. The stage writes a file through a new one renamed into place, so neither stage ever
+    // writes through a link into the other's folder.
+    void StartFromTheBuildsStage() const
+    {
+        const fs::path from = SALVO_BUILD_RUN_DIR;
+        const std::string record = ReadFile(from / ContentStager::kStateFile);
+        for (size_t nAt = 0; nAt < record.size();) {
+            const size_t nEnd = std::min(record.find('\n', nAt), record.size());
+            const std::string line = record.substr(nAt, nEnd - nAt);
+            nAt = nEnd + 1;
+            constexpr std::string_view kStaged = "staged\t";
+            if (!line.starts_with(kStaged)) continue;
+            const fs::path file = line.substr(kStaged.size());
+            fs::create_directories((m_run / file).parent_path());
+            std::error_code error;
+            fs::create_hard_link(from / file, m_run / file, error);
+            if (error && fs::copy_file(from / file, m_run / file, error))
+                fs::last_write_time(m_run / file, fs::last_write_time(from / file), error);
+        }
+        if (!record.empty())
+            std::ofstream(m_run / ContentStager::kStateFile, std::ios::binary) << RecordOfTree(record, SALVO_CONTENT_DIR, m_content);
+    }
+
     // Every file of the tree and the content tool, with its size and modification time.
     static std::string Listing()
     {
@@ -212,7 +262,7 @@ private:
         };
         add(SALVO_CONTENT_PROGRAM, "salvo_content");
         for (const auto& entry : fs::recursive_directory_iterator(SALVO_CONTENT_DIR))
-            if (entry.is_regular_file()) add(entry.path(), fs::relative(entry.path(), SALVO_CONTENT_DIR).generic_string());
+            if (entry.is_regular_file()) add(entry.path(), PathBelow(entry.path(), SALVO_CONTENT_DIR).generic_string());
         std::sort(lines.begin(), lines.end());
         std::string listing;
         for (const std::string& line : lines) listing += line + "\n";
@@ -251,15 +301,70 @@ protected:
     }
     void TearDown() override
     {
-        // The shared stage's files are the test's too until the tool replaces them: they must be
-        // written through a new file, never in place.
+        ExpectTheSharedStageUntouched();
+        linked.clear();
+        fs::remove_all(folder);
+    }
+
+    // The shared stage's files are the test's too until the tool replaces them: they must be
+    // written through a new file, never in place.
+    void ExpectTheSharedStageUntouched() const
+    {
         for (const auto& [shared, identity] : linked) {
             const FileIdentity now = IdentityOf(shared);
             if (now.inode == identity.inode && !(now == identity))
                 ADD_FAILURE() << shared << ": a file of the shared stage was written in place";
         }
-        linked.clear();
-        fs::remove_all(folder);
+    }
+
+    // The test's tree and run folder as SetUp (and StartStaged, when the test started staged) left
+    // them, for the next case of a table: a file of the tree that is not the shared tree's (by its
+    // size and time) is copied again, a file of the run folder that is not the shared stage's is
+    // linked again, what they hold besides goes, and the stage's record is written again. Copying
+    // the tree and linking the stage afresh for each case was a third of a lint-fault table's time.
+    void Restore()
+    {
+        ExpectTheSharedStageUntouched();
+        const auto sameCopy = [](const fs::path& a, const fs::path& b) {
+            const FileIdentity x = IdentityOf(a), y = IdentityOf(b);
+            return x.size == y.size && x.modified.tv_sec == y.modified.tv_sec && x.modified.tv_nsec == y.modified.tv_nsec;
+        };
+        RestoreFolder(ShippedTree::Get().Content(), content, sameCopy, [](const fs::path& from, const fs::path& to) {
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+            fs::last_write_time(to, fs::last_write_time(from));
+        });
+        if (stagedRecord.empty()) {
+            fs::remove_all(run);
+            return;
+        }
+        const auto sameFile = [](const fs::path& a, const fs::path& b) { return IdentityOf(a).inode == IdentityOf(b).inode; };
+        RestoreFolder(ShippedTree::Get().StagedRun(), run, sameFile, [this](const fs::path& from, const fs::path& to) {
+            fs::remove(to);
+            LinkOrCopy(from, to);
+        });
+        std::ofstream(run / ContentStager::kStateFile, std::ios::binary | std::ios::trunc) << stagedRecord;
+    }
+
+    // Makes `to` hold what `from` holds, but the stage's record: what is not there is made, what
+    // is there but not `same` is made again, and what `from` lacks goes.
+    template <typename Same, typename Make>
+    static void RestoreFolder(const fs::path& from, const fs::path& to, const Same& same, const Make& make)
+    {
+        std::vector<fs::path> extra;
+        for (auto entry = fs::recursive_directory_iterator(to); entry != fs::recursive_directory_iterator(); ++entry) {
+            const fs::path there = from / PathBelow(entry->path(), to);
+            if (entry->is_directory() ? fs::is_directory(there) : fs::is_regular_file(there)) continue;
+            if (entry->path().filename() == ContentStager::kStateFile) continue;
+            extra.push_back(entry->path());
+            entry.disable_recursion_pending();
+        }
+        for (const fs::path& path : extra) fs::remove_all(path);
+        for (const auto& entry : fs::recursive_directory_iterator(from)) {
+            const fs::path here = to / PathBelow(entry.path(), from);
+            if (entry.is_directory()) fs::create_directories(here);
+            if (!entry.is_regular_file() || entry.path().filename() == ContentStager::kStateFile) continue;
+            if (!fs::exists(here) || !same(entry.path(), here)) make(entry.path(), here);
+        }
     }
 
     // The shipped tree whole, masks and all.
@@ -277,21 +382,23 @@ protected:
         ASSERT_FALSE(staged.empty()) << "the shipped tree does not stage";
         const fs::path state = run / ContentStager::kStateFile;
         for (const auto& entry : fs::recursive_directory_iterator(staged)) {
-            const fs::path to = run / fs::relative(entry.path(), staged);
+            const fs::path to = run / PathBelow(entry.path(), staged);
             if (entry.is_directory()) fs::create_directories(to);
-            if (!entry.is_regular_file() || to == state) continue;
-            std::error_code error;
-            fs::create_hard_link(entry.path(), to, error);
-            if (!error) linked[entry.path()] = IdentityOf(entry.path());
-            if (error) fs::copy_file(entry.path(), to);
-            if (error) fs::last_write_time(to, entry.last_write_time());
+            if (entry.is_regular_file() && to != state) LinkOrCopy(entry.path(), to);
         }
         // The stage's record names the inputs its producers read by their paths: the test's copies.
-        std::string record = Read(staged / ContentStager::kStateFile);
-        const std::string from = ShippedTree::Get().Content().string(), to = content.string();
-        for (size_t n = record.find(from); n != std::string::npos; n = record.find(from, n + to.size()))
-            record.replace(n, from.size(), to);
-        std::ofstream(state, std::ios::binary | std::ios::trunc) << record;
+        stagedRecord = RecordOfTree(Read(staged / ContentStager::kStateFile), ShippedTree::Get().Content(), content);
+        std::ofstream(state, std::ios::binary | std::ios::trunc) << stagedRecord;
+    }
+
+    // A file of the shared stage in the run folder: a link, or a copy where the file system has none.
+    void LinkOrCopy(const fs::path& shared, const fs::path& to)
+    {
+        std::error_code error;
+        fs::create_hard_link(shared, to, error);
+        if (!error) linked[shared] = IdentityOf(shared);
+        if (error) fs::copy_file(shared, to);
+        if (error) fs::last_write_time(to, fs::last_write_time(shared));
     }
 
     // The program with the command on the test's content and run folders.
@@ -327,7 +434,7 @@ protected:
         std::map<std::string, fs::file_time_type> times;
         for (const auto& entry : fs::recursive_directory_iterator(run))
             if (entry.is_regular_file())
-                times[fs::relative(entry.path(), run).generic_string()] = entry.last_write_time();
+                times[PathBelow(entry.path(), run).generic_string()] = entry.last_write_time();
         return times;
     }
 
@@ -400,6 +507,7 @@ protected:
     fs::path content;
     fs::path run;
     std::map<fs::path, FileIdentity> linked;  // the shared stage's files the run folder links
+    std::string stagedRecord;                  // the stage's record as StartStaged wrote it
 };
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
@@ -535,8 +643,7 @@ TEST_F(ContentToolTest, TreeFaultsFailTheStageAndTheLintNamingTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        TearDown();
-        SetUp();
+        Restore();
         Write(c.source, c.bytes);
         const ToolRun stage = Run("stage");
         const ToolRun lint = Run("lint");
@@ -611,11 +718,10 @@ TEST_F(ContentToolTest, BundleSourceFaultsFailTheStageNamingTheFile)
          "Program { Name = \"Root.A.Frag\"; File = \"ShaderProgLibrary/Root.Fade.Frag.glsl\"; } }",
          "Root.A.Frag is listed twice"},
     };
+    StartStaged();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
-        TearDown();
-        SetUp();
-        StartStaged();
+        Restore();
         Write("bundles/Twisted.mesh.txt", "Mesh {\nPart { Name = \"Shade\"; Shape = \"Cone\"; Material = \"Brass\"; } }");
         Write("bundles/Murky.image.txt", "Image { Width = 8; Height = 8;\nLayer { Fill = \"Mud\"; } }");
         Write("bundles/Shouty.font.txt", "Font { Face = \"DejaVuSans\"; Size = 400; }");
@@ -743,11 +849,10 @@ TEST_F(ContentToolTest, GuiAndTextSourceFaultsFailTheStageAndWriteNothing)
          "Gui.Common.Any = \"" + std::string(4096, 'x') + "\";",
          "AllTextEng.txt(18): Gui.Common.Any: the text holds 4096 bytes", "DataPC/language/AllTextUsa.bin"},
     };
+    StartStaged();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
-        TearDown();
-        SetUp();
-        StartStaged();
+        Restore();
         Edit(c.source, c.from, c.to);
         const ToolRun stage = Run("stage");
         EXPECT_EQ(stage.status, 1) << stage.output;
@@ -836,11 +941,10 @@ class ContentToolLintFaultTest : public ContentToolTest
 protected:
     void ExpectEachFailsTheLint(std::span<const LintFault> cases)
     {
+        StartStaged();
         for (const LintFault& c : cases) {
             SCOPED_TRACE(std::string(c.source) + ": " + c.to);
-            TearDown();
-            SetUp();
-            StartStaged();
+            Restore();
             if (*c.from == '\0')
                 Write(c.source, c.to);
             else
@@ -1505,8 +1609,8 @@ TEST_F(ContentToolTest, ALintOfSomeSourcesChecksThoseAndKeepsTheOtherPasses)
     }
 }
 
-// Two stages of the same tree give the same bytes; an edit of a recipe makes again only the bundle
-// that names it.
+// Two stages of the same tree give the same bytes (one from nothing against the shared stage, which
+// is the build's brought to the tree); an edit of a recipe makes again only the bundle that names it.
 TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
 {
     StartStaged();
@@ -1521,7 +1625,7 @@ TEST_F(ContentToolTest, StagesAreByteForByteAndAnEditRemakesOnlyItsBundle)
     for (const auto& entry : fs::recursive_directory_iterator(first)) {
         const fs::path name = entry.path().filename();
         if (!entry.is_regular_file() || name == ContentStager::kStateFile || name == ContentLinter::kPassesFile) continue;
-        const fs::path other = run / fs::relative(entry.path(), first);
+        const fs::path other = run / PathBelow(entry.path(), first);
         EXPECT_TRUE(Read(entry.path()) == Read(other)) << other;
     }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -113,11 +114,12 @@ TEST(FontRaster, ABorrowingCodePointIsDrawnWithTheFacesGlyph)
     FontSource font;
     const ContentSourceTree tree("Font { " + face + "Borrow = \"61484=8734\"; }", "Test.font.txt");
     ASSERT_TRUE(tree.Get() && ReadFontSource(*tree.Get(), font, error)) << error;
-    std::vector<float> sign, infinity;
+    CoverageBox sign, infinity;
     ASSERT_TRUE(DrawFontText(font, "\xEF\x80\xAC", {2.0f, 14.0f, TextAlign::Left}, 24, 20, sign, error)) << error;
     ASSERT_TRUE(DrawFontText(font, "\xE2\x88\x9E", {2.0f, 14.0f, TextAlign::Left}, 24, 20, infinity, error)) << error;
-    EXPECT_EQ(sign, infinity);
-    EXPECT_GT(std::count_if(sign.begin(), sign.end(), [](float f) { return f > 0.5f; }), 10);
+    EXPECT_EQ(std::tie(sign.x0, sign.y0, sign.x1, sign.y1), std::tie(infinity.x0, infinity.y0, infinity.x1, infinity.y1));
+    EXPECT_EQ(sign.values, infinity.values);
+    EXPECT_GT(std::count_if(sign.values.begin(), sign.values.end(), [](float f) { return f > 0.5f; }), 10);
 }
 
 TEST(FontRaster, SourcesThatBreakARuleAreRefusedSayingWhich)

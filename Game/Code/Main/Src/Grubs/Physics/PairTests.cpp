@@ -151,6 +151,61 @@ bool PairHasAvatars(const PairTestState& pair)
     return pair.m_pA[0] && pair.m_pA[1];
 }
 
+// Circles of these radii at the predicted positions do not overlap.
+bool PairCirclesApart(const PhysicsAvatar& a, float fRadiusA, const PhysicsAvatar& b, float fRadiusB)
+{
+    const float R = fRadiusA + fRadiusB;
+    const float px = b.m_vNewPos.x - a.m_vNewPos.x;
+    const float py = b.m_vNewPos.y - a.m_vNewPos.y;
+    return !(px * px + py * py < R * R);
+}
+
+// A box's axes at its predicted angle.
+struct PairBoxAxes
+{
+    XVector2f X;
+    XVector2f Y;
+};
+
+PairBoxAxes PairBoxAxesOf(const PhysicsAvatar& box)
+{
+    return {{box.m_vRot.x, box.m_vRot.y}, {-box.m_vRot.y, box.m_vRot.x}};
+}
+
+// A circle's centre in a box's axes, from the box's centre.
+void PairInBoxAxes(const PairBoxAxes& axes, const XVector2f& vCircle, const XVector2f& vBox, float& o, float& t)
+{
+    const float dx = vCircle.x - vBox.x;
+    const float dy = vCircle.y - vBox.y;
+    o = dx * axes.X.x + dy * axes.X.y;
+    t = dx * axes.Y.x + dy * axes.Y.y;
+}
+
+// The box's corner on the side of (o, t).
+XVector2f PairBoxCorner(const PairBoxAxes& axes, const XVector2f& vBox, float hx, float hy, float o, float t)
+{
+    const float so = PairSign(o) * hx;
+    const float st = PairSign(t) * hy;
+    return XVector2f{vBox.x + so * axes.X.x + st * axes.Y.x, vBox.y + so * axes.X.y + st * axes.Y.y};
+}
+
+// A circle of radius r and a box of half sizes hx, hy at their predicted poses do not overlap.
+bool PairCircleBoxApart(const PhysicsAvatar& circle, float r, const PhysicsAvatar& box, float hx, float hy)
+{
+    const PairBoxAxes axes = PairBoxAxesOf(box);
+    float o = 0.0f;
+    float t = 0.0f;
+    PairInBoxAxes(axes, circle.m_vNewPos, box.m_vNewPos, o, t);
+    if (!(std::fabs(o) < hx + r && std::fabs(t) < hy + r)) return true;
+    if (std::fabs(o) > hx && std::fabs(t) > hy) {
+        const XVector2f vCorner = PairBoxCorner(axes, box.m_vNewPos, hx, hy, o, t);
+        const float cx = vCorner.x - circle.m_vNewPos.x;
+        const float cy = vCorner.y - circle.m_vNewPos.y;
+        if (cx * cx + cy * cy > r * r) return true;
+    }
+    return false;
+}
+
 // ---- The segment walk over pixel columns.
 
 struct PairSegmentWalk
@@ -256,6 +311,19 @@ const PairTestTable& InitPairTestTable()
     return kPairTestTable;
 }
 
+bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    // As the table's tests take them: the subject first, a circle before a box.
+    const int32_t eSubject = subject.GetShapeKind();
+    const int32_t ePartner = partner.GetShapeKind();
+    if (eSubject == kAS_Circle && ePartner == kAS_Circle) return PairCirclesApart(subject, subject.m_fRadius, partner, partner.m_fRadius);
+    if (eSubject == kAS_Circle && ePartner == kAS_Box)
+        return PairCircleBoxApart(subject, subject.m_fRadius, partner, partner.m_vHalfSize.x, partner.m_vHalfSize.y);
+    if (eSubject == kAS_Box && ePartner == kAS_Circle)
+        return PairCircleBoxApart(partner, partner.m_fRadius, subject, subject.m_vHalfSize.x, subject.m_vHalfSize.y);
+    return false;
+}
+
 bool ShapeShifter::SelectPairTest(PhysicsMan& man, PairTestFn& test)
 {
     man.CachePairShape(0);
@@ -285,10 +353,8 @@ bool TestCircleCircle(PhysicsMan& man)
     if (man.GetStepMode() == PhysicsMan::kStepMode_CollisionGraph && fInverseB == 0.0f) return false;
 
     const float fRadiusA = pair.m_Shapes[0].fRadius;
+    if (PairCirclesApart(a, fRadiusA, b, pair.m_Shapes[1].fRadius)) return false;
     const float R = fRadiusA + pair.m_Shapes[1].fRadius;
-    const float px = b.m_vNewPos.x - a.m_vNewPos.x;
-    const float py = b.m_vNewPos.y - a.m_vNewPos.y;
-    if (!(px * px + py * py < R * R)) return false;
 
     // The record lies between the current positions.
     XVector2f d = {b.m_vPos.x - a.m_vPos.x, b.m_vPos.y - a.m_vPos.y};
@@ -315,33 +381,16 @@ bool TestCircleBox(PhysicsMan& man)
     const float r = pair.m_Shapes[iCircle].fRadius;
     const float hx = pair.m_Shapes[1 - iCircle].vHalfSize.x;
     const float hy = pair.m_Shapes[1 - iCircle].vHalfSize.y;
-    const XVector2f X = {box.m_vRot.x, box.m_vRot.y};
-    const XVector2f Y = {-box.m_vRot.y, box.m_vRot.x};
-    const auto inBoxAxes = [&](const XVector2f& vCircle, const XVector2f& vBox, float& o, float& t) {
-        const float dx = vCircle.x - vBox.x;
-        const float dy = vCircle.y - vBox.y;
-        o = dx * X.x + dy * X.y;
-        t = dx * Y.x + dy * Y.y;
-    };
-    const auto cornerOf = [&](const XVector2f& vBox, float o, float t) {
-        const float so = PairSign(o) * hx;
-        const float st = PairSign(t) * hy;
-        return XVector2f{vBox.x + so * X.x + st * Y.x, vBox.y + so * X.y + st * Y.y};
-    };
-
-    float o = 0.0f;
-    float t = 0.0f;
-    inBoxAxes(circle.m_vNewPos, box.m_vNewPos, o, t);
-    if (!(std::fabs(o) < hx + r && std::fabs(t) < hy + r)) return false;
-    if (std::fabs(o) > hx && std::fabs(t) > hy) {
-        const XVector2f vCorner = cornerOf(box.m_vNewPos, o, t);
-        const float cx = vCorner.x - circle.m_vNewPos.x;
-        const float cy = vCorner.y - circle.m_vNewPos.y;
-        if (cx * cx + cy * cy > r * r) return false;
-    }
+    if (PairCircleBoxApart(circle, r, box, hx, hy)) return false;
+    const PairBoxAxes axes = PairBoxAxesOf(box);
+    const XVector2f& X = axes.X;
+    const XVector2f& Y = axes.Y;
+    const auto cornerOf = [&](const XVector2f& vBox, float o, float t) { return PairBoxCorner(axes, vBox, hx, hy, o, t); };
 
     // The record is built on the current centres.
-    inBoxAxes(circle.m_vPos, box.m_vPos, o, t);
+    float o = 0.0f;
+    float t = 0.0f;
+    PairInBoxAxes(axes, circle.m_vPos, box.m_vPos, o, t);
     const float so = PairSign(o);
     const float st = PairSign(t);
     XVector2f vNormal;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 
+struct PhysicsAvatar;
 class PhysicsMan;
 struct LandscapeSpanRecord;
 
@@ -59,6 +60,18 @@ inline float GetInnerSize(const PairShape& shape)
         return 1000.0f;
     }
 }
+
+// A sweep covers the pair's relative motion over the step (lengths squared) in one step when it
+// is below 0.98 of the square of the smaller inner size (far more than the rounding of the
+// square, the root and the quotient: the quotient is then under 1).
+inline bool IsOneStepSweep(float fInnerSize, float fLengthSquared)
+{
+    return fInnerSize > 0.00001f && fLengthSquared < 0.98f * (fInnerSize * fInnerSize);
+}
+
+// Whether two circles, or a circle and a box, are apart at their predicted poses: the tests of
+// such a pair find no contact there and write nothing. False for every other pair of shapes.
+bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
 
 bool TestCircleCircle(PhysicsMan& man);
 bool TestCircleBox(PhysicsMan& man);

@@ -305,8 +305,18 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     void CachePairShape(uint32_t uWhich)
     {
         const PhysicsAvatar* pAvatar = m_Pair.m_pA[uWhich & 1];
-        PairShape& shape = m_Pair.m_Shapes[uWhich & 1];
-        shape = pAvatar ? PairShape{pAvatar->GetShapeKind(), pAvatar->m_nDescriptor, pAvatar->m_fRadius, pAvatar->m_vHalfSize} : PairShape();
+        m_Pair.m_Shapes[uWhich & 1] = pAvatar ? ShapeOf(*pAvatar) : PairShape();
+    }
+    // The shape an avatar is tested with.
+    static PairShape ShapeOf(const PhysicsAvatar& avatar)
+    {
+        return PairShape{avatar.GetShapeKind(), avatar.m_nDescriptor, avatar.m_fRadius, avatar.m_vHalfSize};
+    }
+    // The subject's motion over the step (from its pose to its prediction) less the partner's.
+    static XVector2f RelativeMotion(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+    {
+        return {(subject.m_vNewPos.x - subject.m_vPos.x) - (partner.m_vNewPos.x - partner.m_vPos.x),
+                (subject.m_vNewPos.y - subject.m_vPos.y) - (partner.m_vNewPos.y - partner.m_vPos.y)};
     }
     // Runs the current pair's test over the step's motion: sub-steps no longer than the
     // smaller inner size of the two shapes, then halvings down to one world unit, then the
@@ -660,6 +670,10 @@ private:
     // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
     // failure count before the check is the caller's (the count only rises).
     SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // Whether the check's test is sure to miss without being run: two circles or a circle and a
+    // box, loaded as the avatars hold them, apart where they are headed, in a sweep of one step
+    // (which tests the predictions alone and writes no pose).
+    static bool IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);
@@ -670,6 +684,9 @@ private:
     // the order the pass walks them. What the filters read changes only through a contact
     // handler: once one has run the rounds walk every check through the filter again.
     void FindRoundCandidates();
+    // Of each pass, the level-order positions with candidates, level by level (ListRoundWalks,
+    // after FindRoundCandidates): the positions without are left out of the rounds' walks.
+    void ListRoundWalks();
     void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
     // After a handler ran at the held check uHeld: the rest of the pass's walk over the avatar's
     // checks, through the filter.
@@ -806,6 +823,10 @@ private:
     bool m_bLevelIndexed = false;
     uint32_t m_uStaleEnd = 0;
     uint64_t m_uStaleEpoch = 0;
+    // Of each pass, the level-order positions with candidates; those of level-order bucket b
+    // (a level, as m_uLevelStart has them) at [m_uWalkStart[pass][b], m_uWalkStart[pass][b + 1]).
+    uint16_t m_uWalks[2][AVATARS_MAX] = {};
+    uint16_t m_uWalkStart[2][AVATARS_MAX + 4] = {};
     uint32_t m_uCandidateFirst[AVATARS_MAX][2] = {};
     uint32_t m_uCandidateEnd[AVATARS_MAX][2] = {};
     uint64_t m_uHandlerCalls = 0;

@@ -36,13 +36,11 @@ bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
     if (!test || !pSubject || !pPartner) return false;
 
     const float U = std::min(GetInnerSize(m_Pair.m_Shapes[0]), GetInnerSize(m_Pair.m_Shapes[1]));
-    const XVector2f d = {(pSubject->m_vNewPos.x - pSubject->m_vPos.x) - (pPartner->m_vNewPos.x - pPartner->m_vPos.x),
-                         (pSubject->m_vNewPos.y - pSubject->m_vPos.y) - (pPartner->m_vNewPos.y - pPartner->m_vPos.y)};
+    const XVector2f d = RelativeMotion(*pSubject, *pPartner);
     const float fLengthSquared = d.x * d.x + d.y * d.y;
-    // Most pairs move less than the inner size: below 0.98 of its square (far more than the
-    // rounding of the square, the root and the quotient) the quotient is under 1 and the sweep has
-    // one step; the length itself is then needed only to halve a contact.
-    const bool bOneStep = U > 0.00001f && fLengthSquared < 0.98f * (U * U);
+    // Most pairs move less than the inner size and sweep in one step; the length itself is then
+    // needed only to halve a contact.
+    const bool bOneStep = IsOneStepSweep(U, fLengthSquared);
     float L = bOneStep ? 0.0f : QelSqrt(fLengthSquared);
     // A shape without inner size (a point) would divide by zero: it steps by one world unit.
     int32_t n = bOneStep ? 1 : QelTruncToInt32(U > 0.00001f ? L / U : L) + 1;

@@ -130,25 +130,36 @@ void PhysicsMan::PredictElastic()
     m_pPairFilter = bSim ? &FilterPredictSim : &FilterPredict;
     m_fRestitution = 1.0f;
 
+    // The passes keep touches, as the contact rounds do: known misses are found by stamp, and a
+    // contact that touched nothing is not a change.
+    m_pPairMemo->StartTouches();
     const uint32_t uCount = GetUpdateListCount();
     for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
         const uint64_t uChangesBefore = m_uStepChanges;
+        const int32_t nContactsBefore = m_nContactsProcessed;
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
+            const PosePart before(a);
             const float fInverseMass = a.GetInverseMass();
             const float fInverseInertia = a.GetInverseInertia();
             a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
                            a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
             a.SetAngle(a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
+            if (!before.IsSame(a)) m_pPairMemo->Touch(m_uUpdateIdents[i]);
         }
         for (uint32_t i = 0; i < uCount; ++i) ProcessAvatarLinks(m_uUpdateIdents[i]);
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
             if (a.m_fElasticity > 0.0f) CollideAvatar(a, m_uUpdateIdents[i]);
         }
-        // A pass that changed nothing predicts the same poses again: the next would repeat it.
-        if (m_uStepChanges == uChangesBefore) break;
+        // A pass that changed nothing predicts the same poses again: the next would repeat it,
+        // counting the same contacts.
+        if (m_uStepChanges == uChangesBefore) {
+            m_nContactsProcessed += (kStepPredictionPasses - 1 - nPass) * (m_nContactsProcessed - nContactsBefore);
+            break;
+        }
     }
+    m_pPairMemo->StopTouches();
 }
 
 void PhysicsMan::ApplyCachedImpulses()
@@ -194,17 +205,44 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
         // An avatar without links has nothing to solve.
         if (a.m_Links[0] >= 0 && (!bInUseOnly || a.IsInUse())) ProcessAvatarLinks(m_uUpdateIdents[i]);
     }
-    for (uint32_t k = uFirst; k < uEnd; ++k) {
+    uint32_t k = uFirst;
+    if (m_bCandidatesValid) {
+        // An avatar none of whose checks passes the filter tests nothing: only the positions with
+        // candidates are walked. A walk that met only known misses meets them again while none of
+        // its bodies is touched.
+        const uint32_t uPass = bInUseOnly ? 1 : 0;
+        k = uEnd;
+        for (uint32_t w = m_uWalkStart[uPass][nLevel]; w < m_uWalkStart[uPass][nLevel + 1]; ++w) {
+            const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
+            if (!IsQuietWalk(m_uUpdateIdents[i], i, uPass)) CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass);
+            // A handler ran: the positions after this one walk their checks through the filter.
+            if (!m_bCandidatesValid) {
+                k = m_uWalks[uPass][w] + 1u;
+                break;
+            }
+        }
+    }
+    for (; k < uEnd; ++k) {
         const uint32_t i = m_uLevelOrder[k];
         PhysicsAvatar& a = *m_pUpdateList[i];
-        if (!m_bCandidatesValid) {
-            if (!bInUseOnly || a.IsInUse()) CollideAvatar(a, m_uUpdateIdents[i]);
-        } else if (m_uCandidateFirst[i][bInUseOnly] != m_uCandidateEnd[i][bInUseOnly]) {
-            // An avatar none of whose checks passes the filter tests nothing: it is left out. A
-            // walk that met only known misses meets them again while none of its bodies is touched.
-            const uint32_t uPass = bInUseOnly ? 1 : 0;
-            if (!IsQuietWalk(m_uUpdateIdents[i], i, uPass)) CollideCandidates(a, m_uUpdateIdents[i], i, uPass);
+        if (!bInUseOnly || a.IsInUse()) CollideAvatar(a, m_uUpdateIdents[i]);
+    }
+}
+
+void PhysicsMan::ListRoundWalks()
+{
+    // The buckets OrderByLevel filled.
+    const int32_t nTop = std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+    for (uint32_t uPass = 0; uPass < 2; ++uPass) {
+        uint16_t uNext = 0;
+        for (int32_t b = 0; b <= nTop; ++b) {
+            m_uWalkStart[uPass][b] = uNext;
+            for (uint32_t k = m_uLevelStart[b]; k < m_uLevelStart[b + 1]; ++k) {
+                const uint32_t i = m_uLevelOrder[k];
+                if (m_uCandidateFirst[i][uPass] != m_uCandidateEnd[i][uPass]) m_uWalks[uPass][uNext++] = static_cast<uint16_t>(k);
+            }
         }
+        m_uWalkStart[uPass][nTop + 1] = uNext;
     }
 }
 
@@ -312,6 +350,7 @@ void PhysicsMan::ResolveContacts()
     const uint32_t uCount = GetUpdateListCount();
     OrderByLevel();
     FindRoundCandidates();
+    if (m_bCandidatesValid) ListRoundWalks();
     m_bRoundLinks = false;
     for (uint32_t i = 0; i < uCount && !m_bRoundLinks; ++i) m_bRoundLinks = m_pUpdateList[i]->m_Links[0] >= 0;
     m_uRoundLinkHandlerCalls = m_uHandlerCalls;
@@ -510,6 +549,10 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     const bool bKept = pSubject && pPartner && IsPlainShapeShifter(check.pShapeShifter) &&
                        PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
+        // A test sure to miss would change nothing: its entry is left as it is (what it holds of
+        // other bytes still holds). Asked first: the misses of such pairs are all found here, so
+        // their entries are seldom kept.
+        if (IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
         // The same test of the same bodies found nothing before and would find nothing again.
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
@@ -535,6 +578,21 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
         m_pPairMemo->StopTouches();
     }
     return kSweep_Tested;
+}
+
+bool PhysicsMan::IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    // Circles and boxes, not two boxes, loaded by the selectors that take the shapes as the
+    // avatars hold them (the others change a size).
+    const int32_t eSubject = subject.GetShapeKind();
+    const int32_t ePartner = partner.GetShapeKind();
+    if ((eSubject != kAS_Circle && eSubject != kAS_Box) || (ePartner != kAS_Circle && ePartner != kAS_Box) ||
+        eSubject + ePartner == 2 * kAS_Box)
+        return false;
+    if (check.pShapeShifter != &ShapeShifter::SelectPairTest && check.pShapeShifter != &ShapeShifterPlain) return false;
+    if (!AreShapesApartWhereHeaded(subject, partner)) return false;
+    const XVector2f d = RelativeMotion(subject, partner);
+    return IsOneStepSweep(std::min(GetInnerSize(ShapeOf(subject)), GetInnerSize(ShapeOf(partner))), d.x * d.x + d.y * d.y);
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)

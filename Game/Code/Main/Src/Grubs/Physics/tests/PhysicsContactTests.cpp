@@ -163,6 +163,46 @@ TEST_F(PhysicsContactTest, ACircleMeetsABoxOnItsFacesCornersAndInside)
     EXPECT_FALSE(Touch(ball, box));
 }
 
+TEST_F(PhysicsContactTest, PairsApartWhereHeadedAreThoseTheirTestsFindApart)
+{
+    // Circles of radius 2 and 1, and a box of half size 2 at (50, 30).
+    AvatarHandle ball = MakeBody(kAS_Circle, {20.0f, 30.0f}, 2.0f);
+    AvatarHandle pebble = MakeBody(kAS_Circle, {0.0f, 0.0f}, 1.0f);
+    AvatarHandle box = MakeBody(kAS_Box, {50.0f, 30.0f}, 2.0f);
+    AvatarHandle crate = MakeBody(kAS_Box, {0.0f, 0.0f}, 2.0f);
+    for (AvatarHandle* body : {&ball, &pebble, &box, &crate}) body->SetMass(1.0f);
+    struct ApartCase
+    {
+        const char* what;
+        AvatarHandle* mover;
+        XVector2f moverAt;
+        AvatarHandle* subject;
+        AvatarHandle* partner;
+        bool apart;
+        bool contact;
+    };
+    ApartCase cases[] = {
+        {"circles touching only", &pebble, {23.0f, 30.0f}, &ball, &pebble, true, false},
+        {"circles overlapping", &pebble, {22.9f, 30.0f}, &ball, &pebble, false, true},
+        {"circles overlapping, the other first", &pebble, {22.9f, 30.0f}, &pebble, &ball, false, true},
+        {"a circle beyond a face", &ball, {54.0f, 30.0f}, &ball, &box, true, false},
+        {"a circle on a face", &ball, {53.9f, 30.0f}, &ball, &box, false, true},
+        {"a circle beyond a corner", &ball, {53.5f, 33.5f}, &ball, &box, true, false},
+        {"a circle beyond a corner, the box first", &ball, {53.5f, 33.5f}, &box, &ball, true, false},
+        {"a circle at a corner", &ball, {53.3f, 33.3f}, &box, &ball, false, true},
+        // Other kinds are their tests' to judge.
+        {"boxes far apart", &crate, {10.0f, 10.0f}, &box, &crate, false, false},
+        {"a circle far above the land", &ball, {20.0f, 60.0f}, &ball, nullptr, false, false},
+    };
+    for (ApartCase& c : cases) {
+        c.mover->SetPosition(c.moverAt);
+        const AvatarHandle& partner = c.partner ? *c.partner : Land();
+        const bool bApart = AreShapesApartWhereHeaded(*man->GetAvatar(c.subject->GetIdent()), *man->GetAvatar(partner.GetIdent()));
+        EXPECT_EQ(bApart, c.apart) << c.what;
+        EXPECT_EQ(Touch(*c.subject, partner), c.contact) << c.what;
+    }
+}
+
 TEST_F(PhysicsContactTest, BoxesMeetOnTheFaceThatOverlappedLast)
 {
     AvatarHandle a = MakeBody(kAS_Box, {0.0f, 0.0f}, 2.0f);

@@ -168,3 +168,37 @@ TEST_F(PhysicsStepDifferentialTest, TenThousandStepsMatchTheReferenceBitForBit)
     EXPECT_GT(uOffered, 0u);
     EXPECT_EQ(capture.Count(), 0u);
 }
+
+TEST_F(PhysicsStepDifferentialTest, PausedStepsMatchTheReferenceAndCountTheSameContacts)
+{
+    // Paused, the step runs its elastic prediction alone, whose contacts the manager counts up
+    // (the contact rounds start the count again): after the bodies settle, steps and reference
+    // count the same contacts.
+    QelAssertCapture capture;
+    PhysicsStepReference reference(*man);
+    for (int nStep = 0; nStep < 100; ++nStep) {
+        Push(nStep);
+        man->Update();
+    }
+    man->SetPhysicsPaused(true);
+    int32_t nCounted = 0;
+    for (int nStep = 100; nStep < 300; ++nStep) {
+        Push(nStep);
+        const std::vector<uint8_t> before = SaveBlock(*man);
+        const int32_t nBefore = man->GetContactsProcessed();
+        man->Update();
+        const std::vector<uint8_t> stepped = SaveBlock(*man);
+        const int32_t nStepped = man->GetContactsProcessed() - nBefore;
+
+        ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
+        man->OnPostRestore();
+        const int32_t nReferenceBefore = man->GetContactsProcessed();
+        reference.Update();
+        SensorTest::g_Offered.clear();
+        ASSERT_EQ(man->GetContactsProcessed() - nReferenceBefore, nStepped) << "step " << nStep;
+        ASSERT_TRUE(stepped == SaveBlock(*man)) << "step " << nStep << ": the block differs from the reference";
+        nCounted += nStepped;
+    }
+    EXPECT_GT(nCounted, 0);
+    EXPECT_EQ(capture.Count(), 0u);
+}
