@@ -7,6 +7,7 @@
 // Containers are made through the object manager; the lists hold counted references.
 
 #include "XS/IXRenderContext.h"
+#include "XS/XCubeTextureMap.h"
 #include "XS/XImage.h"
 #include "media/XPfxEmissionEmitterGeom.h"
 #include "media/XPfxEmitterGeom.h"
@@ -248,6 +249,25 @@ protected:
         XContextImpl::ResetShapeBindings();
         XContextImpl::MarkProxyTexturesModified();
         XContextImpl::MarkUniformProxiesModified();
+        ForgetTextureObjects();
+    }
+
+    // Every texture object dies with its context. The resource manager clears the stages that
+    // own one; a copy of a stage (a mesh instance copies the texture maps of a skin it may
+    // recolour) carries its source's object without owning it, and would go on naming an object
+    // the next context never made, which samples black. Each stage is filled again at its next
+    // draw.
+    static void ForgetTextureObjects()
+    {
+        const auto forget = [](XTextureStage* pStage) { pStage->SetApiHandle(0); };
+        XS::ForEachLive<XTextureStage>(forget);
+        XS::ForEachLive<XTextureMap>(forget);
+        XS::ForEachLive<XOglTextureMap>(forget);
+        XS::ForEachLive<XSlTextureMap>(forget);
+        XS::ForEachLive<XSlShadowMap>(forget);
+        XS::ForEachLive<XSlProxyTexture>(forget);
+        XS::ForEachLive<XSLCubeTexture>(forget);
+        XS::ForEachLive<XCubeTextureMap>(forget);
     }
 
     // Whether a surface of this format holds depth: such surfaces are filtered nearest.

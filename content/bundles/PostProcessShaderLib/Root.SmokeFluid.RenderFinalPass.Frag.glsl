@@ -1,8 +1,9 @@
 // The frame's final image: the screen, its two blurs and its depth give the depth of field; the
 // depth chooses the front or the rear tint and saturation; bright blur blooms; the water canvas
-// is tinted, rippled by the wave map and lit by the reflection map; the global lighting is
-// added; the smoke canvas is laid over it; and the front end's transition closes in from the
-// edges. The screen is read where the fragment lies (screenres is its size in pixels).
+// is tinted, rippled by the wave map, lit by the reflection map and laid behind whatever stands in
+// front of the water's plane; the global lighting is added; the smoke canvas is laid over it; and
+// the front end's transition closes in from the edges. The screen is read where the fragment lies
+// (screenres is its size in pixels).
 #version 330 compatibility
 
 uniform sampler2D Txtr;            // the smoke canvas just written
@@ -34,8 +35,11 @@ uniform vec4 TransitionColour;
 uniform vec4 LightDir;             // the landscape's light (xyz) and the sharpness (w, 1: no blur)
 
 in vec2 smokeTexCoord;
+in vec2 waterPlaneClipZW;          // the clip z and w of the water's plane behind the fragment
 
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+// Four steps of the 24-bit depth: what lies on the water's plane counts as behind it.
+const float kPlaneBias = 4.0 / 16777215.0;
 
 vec3 Saturate(vec3 colour, vec4 tint)
 {
@@ -71,10 +75,15 @@ void main()
     vec3 bright = max(wide - vec3(BloomThreshold.x), vec3(0.0)) * BloomThreshold.y;
     colour += bright * BloomMult.rgb;
 
-    // Water: tinted, with the reflection map lit by the landscape's light.
+    // Water: tinted, with the reflection map lit by the landscape's light, laid only where the
+    // scene lies behind the water's plane: a creature, a payload or the land's front nearer than
+    // that keeps its colour, and the water runs behind it. (The scene's depth is read unblurred
+    // where the fragment lies, so an outline stays sharp.)
+    float planeDepth = 0.5 * waterPlaneClipZW.x / waterPlaneClipZW.y + 0.5;
+    float behindPlane = step(planeDepth - kPlaneBias, texture(ScreenDepth, uv).r);
     vec4 water = texture(Water, uv + ripple);
     vec3 reflection = texture(refmap, uv + ripple * 2.0).rgb * WaterColB.rgb * (0.5 + 0.5 * clamp(-LightDir.y, 0.0, 1.0));
-    colour = mix(colour, water.rgb * WaterColA.rgb + reflection, clamp(water.a * WaterColA.a, 0.0, 1.0));
+    colour = mix(colour, water.rgb * WaterColA.rgb + reflection, clamp(water.a * WaterColA.a, 0.0, 1.0) * behindPlane);
 
     vec4 light = texture(IlluminationMap, uv);
     colour += light.rgb * light.a;

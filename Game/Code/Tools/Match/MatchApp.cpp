@@ -64,6 +64,6 @@ void MatchApp::Tick(uint32_t uElapsedMs)
     m_driver.BeforePass();
     SetDrawInterval(m_driver.GetDrawInterval());
     GameApp::Tick(uElapsedMs);
-    m_driver.AfterPass(GetApplicationTime());
+    m_driver.AfterPass(GetApplicationTime(), IsPassDrawn());
     if (m_driver.WantsQuit()) Quit();
 }

@@ -96,8 +96,9 @@ void MatchDriver::CorruptReplayOnce()
 
 // ---- After a pass --------------------------------------------------------------------------------
 
-void MatchDriver::AfterPass(uint32_t uRunClock)
+void MatchDriver::AfterPass(uint32_t uRunClock, bool bDrawn)
 {
+    m_bPassDrawn = bDrawn;
     const uint32_t uStep = uRunClock - m_uLastClock;
     m_uLastClock = uRunClock;
     ++m_uAllPasses;
@@ -357,6 +358,15 @@ void MatchDriver::StartMatch()
     std::fputs("salvo_match: the match is requested\n", stderr);
 }
 
+// Drawn in full, the boot, the front end and the loading took a sixth of a sanitized drawn run
+// with frames; no frame shows them.
+uint32_t MatchDriver::GetDrawInterval() const
+{
+    const bool bFramesInPlayOnly = !m_options.framesFolder.empty() && !m_script.menus;
+    if (m_bInPlay) return m_options.drawAllInPlay || bFramesInPlayOnly ? 1 : m_options.drawEvery;
+    return bFramesInPlayOnly ? kUnseenDrawEvery : m_options.drawEvery;
+}
+
 std::chrono::seconds MatchDriver::StartLimit(std::chrono::seconds headless) const
 {
     return m_options.render ? kDrawnStartLimit : headless;
@@ -608,6 +618,11 @@ void MatchDriver::WriteFrame()
     const uint32_t uTurn = m_turn->record.number;
     const uint32_t uPass = m_uPasses - m_turn->startPass;
     if (!m_frames.Wants(uTurn, uPass)) return;
+    // An undrawn pass would leave the picture of an earlier one on the frame.
+    if (!m_bPassDrawn) {
+        Fail(kMatchExit_FrameFailed, "turn " + std::to_string(uTurn) + ", pass " + std::to_string(uPass) + ": the pass was not drawn");
+        return;
+    }
     MatchFrameFacts facts{m_lastGrubs, m_turn->record.team + std::to_string(m_turn->record.grub), m_lastExplosions,
                           m_reader.ReadLandProbes(kProbeSpacing, kProbeLandHalfSize, kProbeAirHalfSize),
                           m_reader.ReadPayloads(), {}};

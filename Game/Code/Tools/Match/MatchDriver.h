@@ -65,8 +65,8 @@ public:
     MatchDriver& operator=(const MatchDriver&) = delete;
 
     void BeforePass();
-    // uRunClock: the application's clock after the pass.
-    void AfterPass(uint32_t uRunClock);
+    // uRunClock: the application's clock after the pass; bDrawn: the pass drew its frame.
+    void AfterPass(uint32_t uRunClock, bool bDrawn);
 
     // The loop should stop now: the run failed, or the game did not stop after the exit request.
     bool WantsQuit() const { return m_bQuit; }
@@ -76,8 +76,11 @@ public:
     bool WalksMenus() const { return m_script.menus; }
     bool PlaysIntro() const { return m_script.intro; }
     uint32_t GetSeed() const { return m_script.seed; }
-    // One pass in this many is drawn (--draw-every), each in play with drawAllInPlay.
-    uint32_t GetDrawInterval() const { return m_options.drawAllInPlay && m_bInPlay ? 1 : m_options.drawEvery; }
+    // One pass in this many is drawn (--draw-every), each in play with drawAllInPlay. A plain
+    // script's frames are all of passes in play: with them, the passes before play, which no
+    // frame shows, are drawn one in kUnseenDrawEvery, and every pass in play is drawn.
+    static constexpr uint32_t kUnseenDrawEvery = 1000;
+    uint32_t GetDrawInterval() const;
     // --write-spec wrote the match's specification.
     bool WroteSpec() const { return m_bSpecWritten; }
     // The turns printed and the match's passes so far.
@@ -168,6 +171,7 @@ private:
     MatchWaitBound m_bootWait;   // from the start to the idle front end
     MatchWaitBound m_startWait;  // from the match's request to its first round in play
     bool m_bInPlay = false;  // the round has been in play: the match's passes count
+    bool m_bPassDrawn = true;  // the last pass drew its frame
     MatchWaitBound m_exitWait;  // from the exit request to the game's stop
     uint32_t m_uIdlePasses = 0;
     uint32_t m_uPeep = ~0u;  // the player at the keyboard

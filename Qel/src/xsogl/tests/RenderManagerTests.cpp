@@ -3,12 +3,17 @@
 // a frame and screenshots.
 #include "OglTestSupport.h"
 
+#include "xsogl/IXOglDrawAction.h"
+#include "xsogl/IXOglRenderContext.h"
 #include "xsogl/XOpenGLRenderManager.h"
 #include "xsogl/XSOglClassIds.h"
+#include "xsogl/Xgl.h"
 
 #include "XRm/SceneScript.h"
 
 #include "XS/XCamera.h"
+#include "XS/XImage.h"
+#include "XS/XTextureMap.h"
 
 #include "app/QelAppServices.h"
 
@@ -18,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -176,6 +182,54 @@ TEST_F(RenderManagerTest, AResetTellsEveryHandlerInOrderAndKeepsTheFrameActions)
     EXPECT_EQ(manager->GetDisplaySettings()->bFullScreen, 1);
     EXPECT_EQ(manager->RemoveEventHandler(first), S_OK);
     EXPECT_EQ(manager->RemoveEventHandler(second), S_OK);
+}
+
+// A copy of a texture map carries its source's texture object without owning it (a mesh instance
+// copies the texture maps of a skin it may recolour): after each reset it names no object of the
+// ended context and fills one of its own at its next draw, instead of sampling a name the new
+// context never made (the creatures drew black after a video setting was taken back: two resets).
+TEST_F(RenderManagerTest, ACopiedTextureMapFillsATextureOfItsOwnAfterEveryReset)
+{
+    const auto make = [](QelClass& cls) {
+        QelPtr<IXUnknown> pUnknown(Qelmo::Get()->CreateObject(*cls.GetGuid()));
+        return QelPtr<XContainer>(static_cast<XContainer*>(static_cast<IXSerializable*>(static_cast<IXUnknown*>(pUnknown))));
+    };
+    const QelPtr<XContainer> pImageObject = make(XImage::c_class);
+    auto* pImage = QelDynamicCast<XImage>(static_cast<XContainer*>(pImageObject));
+    ASSERT_NE(pImage, nullptr);
+    pImage->SetFormat(kImageFormat_R8G8B8);
+    pImage->SetWidth(1);
+    pImage->SetHeight(1);
+    pImage->SetMipLevels(1);
+    ASSERT_EQ(pImage->Allocate(), S_OK);
+    std::fill_n(pImage->GetWritableData(), 3, uint8_t{0xFF});
+    const QelPtr<XContainer> pSourceObject = make(XOglTextureMap::c_class);
+    auto* pSource = QelDynamicCast<XOglTextureMap>(static_cast<XContainer*>(pSourceObject));
+    ASSERT_NE(pSource, nullptr);
+    pSource->SetTexture(pImage);
+    ASSERT_EQ(manager->GetOglRenderContext()->MakeCurrent(), S_OK);
+    manager->GetDrawAction()->Apply(pSource);
+    ASSERT_NE(pSource->GetApiHandle(), 0u);
+    const QelPtr<XContainer> pCopyObject(pSource->Clone());
+    auto* pCopy = QelDynamicCast<XOglTextureMap>(static_cast<XContainer*>(pCopyObject));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetApiHandle(), pSource->GetApiHandle()) << "a copy takes its source's fields";
+
+    for (int nReset = 1; nReset <= 2; ++nReset) {
+        ASSERT_EQ(manager->SetFullScreen(false), S_OK);
+        EXPECT_EQ(pCopy->GetApiHandle(), 0u) << "reset " << nReset;
+        ASSERT_EQ(manager->GetOglRenderContext()->MakeCurrent(), S_OK);
+        manager->GetDrawAction()->Apply(pCopy);
+        GLint nBound = 0, nWidth = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
+        uint8_t auTexel[4] = {};
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, auTexel);
+        EXPECT_NE(pCopy->GetApiHandle(), 0u) << "reset " << nReset;
+        EXPECT_EQ(static_cast<uint32_t>(nBound), pCopy->GetApiHandle()) << "reset " << nReset;
+        EXPECT_EQ(nWidth, 1) << "reset " << nReset << ": the copy's texture is filled";
+        EXPECT_EQ(auTexel[0], 0xFF) << "reset " << nReset;
+    }
 }
 
 TEST_F(RenderManagerTest, TheClockAdvancesOnlyInFramesThatAreDrawn)

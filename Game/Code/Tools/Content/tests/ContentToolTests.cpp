@@ -129,6 +129,18 @@ fs::path PathBelow(const fs::path& path, const fs::path& folder)
     return path.lexically_relative(folder);
 }
 
+// A stage's record with the paths of the inputs its producers read in one tree made those of
+// another tree's copies of them.
+std::string RecordOfTree(const std::string& record, const fs::path& from, const fs::path& to)
+{
+    const std::string old = from.string() + "/", now = to.string() + "/";
+    std::string moved;
+    size_t nAt = 0;
+    for (size_t n = record.find(old); n != std::string::npos; nAt = n + old.size(), n = record.find(old, nAt))
+        moved.append(record, nAt, n - nAt).append(now);
+    return moved.append(record, nAt);
+}
+
 // A folder copied whole with every file's modification time, which the stage's record compares.
 void CopyKeepingTimes(const fs::path& from, const fs::path& to)
 {
@@ -222,7 +234,7 @@ private:
     void StartFromTheBuildsStage() const
     {
         const fs::path from = SALVO_BUILD_RUN_DIR;
-        std::string record = ReadFile(from / ContentStager::kStateFile);
+        const std::string record = ReadFile(from / ContentStager::kStateFile);
         for (size_t nAt = 0; nAt < record.size();) {
             const size_t nEnd = std::min(record.find('\n', nAt), record.size());
             const std::string line = record.substr(nAt, nEnd - nAt);
@@ -233,13 +245,11 @@ private:
             fs::create_directories((m_run / file).parent_path());
             std::error_code error;
             fs::create_hard_link(from / file, m_run / file, error);
-            if (error) fs::copy_file(from / file, m_run / file, error);
-            if (error) fs::last_write_time(m_run / file, fs::last_write_time(from / file), error);
+            if (error && fs::copy_file(from / file, m_run / file, error))
+                fs::last_write_time(m_run / file, fs::last_write_time(from / file), error);
         }
-        const std::string tree = std::string(SALVO_CONTENT_DIR) + "/", copy = m_content.string() + "/";
-        for (size_t n = record.find(tree); n != std::string::npos; n = record.find(tree, n + copy.size()))
-            record.replace(n, tree.size(), copy);
-        if (!record.empty()) std::ofstream(m_run / ContentStager::kStateFile, std::ios::binary) << record;
+        if (!record.empty())
+            std::ofstream(m_run / ContentStager::kStateFile, std::ios::binary) << RecordOfTree(record, SALVO_CONTENT_DIR, m_content);
     }
 
     // Every file of the tree and the content tool, with its size and modification time.
@@ -377,13 +387,7 @@ protected:
             if (entry.is_regular_file() && to != state) LinkOrCopy(entry.path(), to);
         }
         // The stage's record names the inputs its producers read by their paths: the test's copies.
-        const std::string record = Read(staged / ContentStager::kStateFile);
-        const std::string from = ShippedTree::Get().Content().string(), to = content.string();
-        stagedRecord.clear();
-        size_t nAt = 0;
-        for (size_t n = record.find(from); n != std::string::npos; nAt = n + from.size(), n = record.find(from, nAt))
-            stagedRecord.append(record, nAt, n - nAt).append(to);
-        stagedRecord.append(record, nAt);
+        stagedRecord = RecordOfTree(Read(staged / ContentStager::kStateFile), ShippedTree::Get().Content(), content);
         std::ofstream(state, std::ios::binary | std::ios::trunc) << stagedRecord;
     }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -147,7 +148,8 @@ void BadCameraMan::UpdateDofTweaks(float fDistance) const
     if (g_bFrontEndDofActive || ResourceGroupMan::GetGroupCount(kResourceType_Theme) == 0) return;
     const char* pszTheme = ThemeMan::GetThemeName();
     std::array<float, DofTweaks::kFloatCount> values = g_DofTweaks.ToArray();
-    for (uint32_t i = 0; i < CameraHelpers::kDofTweakKeyCount; ++i)
-        values[i] = CameraHelpers::GetCameraSettingForDistance(fDistance, pszTheme, CameraHelpers::kDofTweakKeys[i]);
+    float afTweaks[CameraHelpers::kDofTweakKeyCount];
+    CameraHelpers::GetDofTweaksForDistance(fDistance, pszTheme, afTweaks);
+    std::copy(std::begin(afTweaks), std::end(afTweaks), values.begin());
     g_DofTweaks.Assign(values);
 }

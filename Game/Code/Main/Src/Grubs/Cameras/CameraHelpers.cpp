@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -31,8 +32,21 @@ struct LandscapeOffsetCache
     uint32_t uGeneration = 0xFFFFFFFF;
 };
 
+// The depth-of-field keys of one camera name at each zoom level, as read under one options
+// generation: the view reads all twelve at two levels in every graphical pass, each a search by
+// name. A read that failed is not kept: it is read, and reported, again at its next use.
+struct DofTweakCache
+{
+    uint32_t uGeneration = 0xFFFFFFFF;
+    bool bNamed = false;
+    std::string camera;
+    float afValue[kRequestTypeZoom_Num][CameraHelpers::kDofTweakKeyCount] = {};
+    bool abKept[kRequestTypeZoom_Num][CameraHelpers::kDofTweakKeyCount] = {};
+};
+
 ZoomDistanceCache g_ZoomDistances;
 LandscapeOffsetCache g_LandscapeOffsets;
+DofTweakCache g_DofTweakCache;
 float g_fViewWidthFactor = CameraHelpers::kAuthoredViewWidthFactor;
 bool g_bSmallZoomReported = false;
 
@@ -110,6 +124,46 @@ float InterpolateZoomBracket(const ZoomBracket& bracket, float fInner, float fOu
     if (fSpan == 0.0f) return fInner;
     const float t = (bracket.fDistance - distances.afDistance[bracket.uInner]) / fSpan;
     return fInner * (1.0f - t) + fOuter * t;
+}
+
+// The setting between the bracket's two levels, from its values there.
+float BlendCameraSetting(const ZoomBracket& bracket, float fInner, float fOuter)
+{
+    if (fInner == fOuter) return fInner;
+    const float fResult = InterpolateZoomBracket(bracket, fInner, fOuter);
+    if (!((fResult <= fInner || fResult <= fOuter) && (fResult >= fInner || fResult >= fOuter)))
+        QelAssertFailed(__FILE__, __LINE__,
+                        "(fResult <= fLandOffsetInner || fResult <= fLandOffsetOuter) && (fResult >= fLandOffsetInner || "
+                        "fResult >= fLandOffsetOuter)");
+    return fResult;
+}
+
+DofTweakCache& DofTweaksOf(const char* pszCameraName)
+{
+    DofTweakCache& cache = g_DofTweakCache;
+    const uint32_t uGeneration = GameOptions::GetGeneration();
+    const bool bNamed = pszCameraName != nullptr;
+    if (cache.uGeneration != uGeneration || cache.bNamed != bNamed || (bNamed && cache.camera != pszCameraName)) {
+        cache = DofTweakCache{};
+        cache.uGeneration = uGeneration;
+        cache.bNamed = bNamed;
+        if (bNamed) cache.camera = pszCameraName;
+    }
+    return cache;
+}
+
+float ReadDofTweak(DofTweakCache& cache, uint32_t uLevel, uint32_t uKey)
+{
+    if (cache.abKept[uLevel][uKey]) return cache.afValue[uLevel][uKey];
+    float fValue = 0.0f;
+    const HRESULT hr = GameOptions::GetCameraFloat(fValue, kZoomLevelNames[uLevel], cache.bNamed ? cache.camera.c_str() : nullptr,
+                                                   CameraHelpers::kDofTweakKeys[uKey]);
+    ReportUnreadTweak(hr);
+    if (XSUCCEEDED(hr)) {
+        cache.afValue[uLevel][uKey] = fValue;
+        cache.abKept[uLevel][uKey] = true;
+    }
+    return fValue;
 }
 
 // Width and LookAtWidth are authored for a 16:9 screen; a wider or narrower view moves the margin.
@@ -207,14 +261,18 @@ float GetCameraSettingForDistance(float fDistance, const char* pszCameraName, co
     float fLandOffsetOuter = 0.0f;
     ReadCameraFloat(fLandOffsetInner, kZoomLevelNames[bracket.uInner], pszCameraName, pszKey);
     ReadCameraFloat(fLandOffsetOuter, kZoomLevelNames[bracket.uOuter], pszCameraName, pszKey);
-    if (fLandOffsetInner == fLandOffsetOuter) return fLandOffsetInner;
-    const float fResult = InterpolateZoomBracket(bracket, fLandOffsetInner, fLandOffsetOuter);
-    if (!((fResult <= fLandOffsetInner || fResult <= fLandOffsetOuter) &&
-          (fResult >= fLandOffsetInner || fResult >= fLandOffsetOuter)))
-        QelAssertFailed(__FILE__, __LINE__,
-                        "(fResult <= fLandOffsetInner || fResult <= fLandOffsetOuter) && (fResult >= fLandOffsetInner || "
-                        "fResult >= fLandOffsetOuter)");
-    return fResult;
+    return BlendCameraSetting(bracket, fLandOffsetInner, fLandOffsetOuter);
+}
+
+void GetDofTweaksForDistance(float fDistance, const char* pszCameraName, float (&afOut)[kDofTweakKeyCount])
+{
+    DofTweakCache& cache = DofTweaksOf(pszCameraName);
+    for (uint32_t uKey = 0; uKey < kDofTweakKeyCount; ++uKey) {
+        const ZoomBracket bracket = BracketZoomDistance(fDistance);
+        const float fInner = ReadDofTweak(cache, bracket.uInner, uKey);
+        const float fOuter = ReadDofTweak(cache, bracket.uOuter, uKey);
+        afOut[uKey] = BlendCameraSetting(bracket, fInner, fOuter);
+    }
 }
 
 bool ClampCameraPosition(XVector3f& position, float fOpticalZoom, uint32_t uEdgeMask)

@@ -80,6 +80,9 @@ inline constexpr const char* kDofTweakKeys[kDofTweakKeyCount] = {
 
 // Camera.<Level>.<CameraName>.<Key> (with the camera tweak fallbacks) interpolated the same way.
 float GetCameraSettingForDistance(float fDistance, const char* pszCameraName, const char* pszKey);
+// GetCameraSettingForDistance of each of kDofTweakKeys, in their order, with the values read kept
+// until the options change or another camera name is asked for.
+void GetDofTweaksForDistance(float fDistance, const char* pszCameraName, float (&afOut)[kDofTweakKeyCount]);
 
 // Keeps the eye inside the landscape for its distance: edge mask bit 0 x between the side
 // margins, bit 1 y between the water (plus Bottom) and the top (plus Top), bit 2 z at least Close,

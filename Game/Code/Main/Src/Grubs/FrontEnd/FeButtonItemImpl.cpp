@@ -160,8 +160,15 @@ void FeButtonItemImpl::DrawChildren(int32_t& Order, const Gui::ChildLayout& Tran
     if (m_pRig && IsAnimActive() && XSUCCEEDED(m_pRig->GetNodeMatrix(kLocatorNode, m_LocatorMatrix)))
         scale.PreScale({m_LocatorMatrix.m[0][0], m_LocatorMatrix.m[1][1]});
     const Gui::ChildLayout outer = Gui::ChildLayout::Compose(Transform, scale);
-    for (int32_t i = 0; i < GetCount(); ++i)
-        Order = GetChild(i)->Draw(Order, Gui::ChildLayout::Compose(outer, *GetLayout(i)));
+    // Scaled up, a focused button reaches over its neighbours, which stand in its plane: met
+    // depth for depth, which of them showed changed from frame to frame as the rig breathed.
+    // Lifted, it covers them until its "End" has played.
+    const bool bLifted = m_VisualState == kVisual_Focused || IsAnimActive();
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        Gui::ChildLayout child = Gui::ChildLayout::Compose(outer, *GetLayout(i));
+        if (bLifted) child.spare = -kFocusLift;
+        Order = GetChild(i)->Draw(Order, child);
+    }
 }
 
 void FeButtonItemImpl::SetFadeFactors(float fFirst, float fSecond)

@@ -49,6 +49,9 @@ public:
     static constexpr uint32_t kBackTarget = Gui::Hash::Of("BACK");
     static constexpr const char* kRigLayers = "PostProcess:Gui1";
     static constexpr float kTargetSeconds = 0.3f;
+    // How much nearer the GUI cameras a focused button's children stand than its plane, in the
+    // screen's units: far below the 15 a pop-up stands nearer, far above the depth buffer's step.
+    static constexpr float kFocusLift = 2.0f;
 
     enum VisualState : int32_t
     {
@@ -80,7 +83,8 @@ public:
     bool HandleEvent(Gui::BaseEventImpl* Event) override;
     // Own hit region when shown and enabled; the visual state follows the enabled bit; shown,
     // RefreshState and the children under the content scale (and the rig's "locator1" scale while
-    // an animation runs); then the shader state when it is to be applied again.
+    // an animation runs), kFocusLift nearer the cameras while the button is focused or its rig
+    // still plays; then the shader state when it is to be applied again.
     int32_t Draw(int32_t Order, const Gui::ChildLayout& Transform) override;
     // Hidden or removed: the shader state is applied again when the mesh is back.
     void Unload() override;

@@ -235,6 +235,10 @@ void ScreenRandomLandscapeHandler::Initialise()
     m_bGenerating = IsGeneratorBusy();
     m_RespawnMask = kRespawn_All;
     m_PreviewScene.LoadCavernWater();
+    // The backdrop stands behind the preview from the first frame for every player: the
+    // chooser's first theme display waits for its first change, and until then the preview
+    // stood on black.
+    m_PreviewScene.ShowBackground(m_WorkingData.m_bCavern);
 
     ShowSubMenu(kSubMenu_Main, false);
     if (!m_bChooser) RefreshThemeDisplay();

@@ -6,6 +6,7 @@
 #include "Grubs/Cameras/CameraHelpers.h"
 
 #include <cmath>
+#include <string>
 
 namespace CameraTest {
 namespace {
@@ -97,6 +98,41 @@ TEST_F(CameraHelpersTest, SettingsAreReadAgainWhenTheOptionsChange)
     EXPECT_EQ(GetZoomDistance(kRequestTypeZoom_Far), 0.0f);
     EXPECT_EQ(GetLandscapeOffset(kLandscapeOffset_Top, 1), 0.0f);
     EXPECT_EQ(asserts.Count(), 0u);
+    QelScript::ClearFailures();
+}
+
+// The view's depth-of-field tweaks are each key's setting for the distance; the values read are
+// kept until the options change or another camera is asked for, and a key the options lack is
+// read and reported again at every use.
+TEST_F(CameraHelpersTest, DepthOfFieldTweaksAreTheSettingsForTheDistanceAndFollowTheOptions)
+{
+    const char* const levels[3] = {"Close", "Mid", "Far"};
+    const auto set = [&](int level, const char* pszCamera, uint32_t uKey, float fValue) {
+        GameOptions::SetFloat((std::string("Camera.") + levels[level] + "." + pszCamera + "." + kDofTweakKeys[uKey]).c_str(), fValue);
+    };
+    for (int level = 0; level < 3; ++level)
+        for (uint32_t uKey = 1; uKey < kDofTweakKeyCount; ++uKey) set(level, "Orchard", uKey, static_cast<float>(uKey * 100 + (1 << level)));
+    float afTweaks[kDofTweakKeyCount];
+    for (float fDistance : {100.0f, 225.0f, 300.0f, 450.0f, 800.0f}) {
+        GetDofTweaksForDistance(fDistance, "Orchard", afTweaks);
+        for (uint32_t uKey = 0; uKey < kDofTweakKeyCount; ++uKey)
+            EXPECT_EQ(afTweaks[uKey], GetCameraSettingForDistance(fDistance, "Orchard", kDofTweakKeys[uKey]))
+                << fDistance << " " << kDofTweakKeys[uKey];
+    }
+    EXPECT_FLOAT_EQ(afTweaks[2], 204.0f);
+    asserts.Clear();
+    for (int i = 0; i < 2; ++i) GetDofTweaksForDistance(225, "Orchard", afTweaks);
+    EXPECT_EQ(afTweaks[0], 0.0f) << "no such key";
+    EXPECT_EQ(asserts.Count(), 4u) << "both levels of the missing key, at each use";
+
+    set(1, "Orchard", 2, 50.0f);
+    GetDofTweaksForDistance(300, "Orchard", afTweaks);
+    EXPECT_EQ(afTweaks[2], 50.0f) << "the options changed";
+    set(1, "Beach", 2, 70.0f);
+    GetDofTweaksForDistance(300, "Beach", afTweaks);
+    EXPECT_EQ(afTweaks[2], 70.0f) << "another camera";
+    GetDofTweaksForDistance(300, "Orchard", afTweaks);
+    EXPECT_EQ(afTweaks[2], 50.0f);
     QelScript::ClearFailures();
 }
 

@@ -485,6 +485,38 @@ TEST_F(FeButtonTest, TheRigPlaysStartIdleAndEndAndLeavesThePumpWhenStill)
     EXPECT_FALSE(IsQueuedForPump());
 }
 
+// A focused button, which its rig scales over its neighbours in the same plane, stands nearer the
+// cameras (a smaller z) from its focus until its "End" has played, then back in its plane.
+TEST_F(FeButtonTest, AFocusedButtonStandsInFrontOfItsPlaneUntilItsEndHasPlayed)
+{
+    GrubsTest::FakeMeshInstance* pBox = nullptr;
+    grm->prepare = [&](const std::string& name, GrubsTest::FakeMeshInstance& instance) {
+        if (name == "FE_Button") pBox = &instance;
+    };
+    ButtonRecord fields;
+    fields.mesh = "FE_Button";
+    Make(fields);
+    Draw();
+    ASSERT_TRUE(pBox);
+    const float fPlane = pBox->placement.matrix.m[3][2];
+    const auto Lift = [&] {
+        Draw();
+        return fPlane - pBox->placement.matrix.m[3][2];
+    };
+
+    Send(Gui::kEvent_FocusGained, 0);
+    const float fLift = Lift();
+    EXPECT_GT(fLift, 0.0f) << "starting";
+    Rig()->finishedPlays = Rig()->plays;
+    EXPECT_FLOAT_EQ(Lift(), fLift) << "idling";
+    Send(Gui::kEvent_FocusLost, 0);
+    Gui::CoreImpl::Pump();
+    EXPECT_FLOAT_EQ(Lift(), fLift) << "ending";
+    Rig()->finishedPlays = Rig()->plays;
+    Lift();
+    EXPECT_FLOAT_EQ(Lift(), 0.0f) << "ended";
+}
+
 TEST_F(FeButtonTest, TheFocusedButtonsBoxIsTheToysHighlightOnceItIsPlaced)
 {
     GrubsTest::FakeMeshInstance* pBox = nullptr;

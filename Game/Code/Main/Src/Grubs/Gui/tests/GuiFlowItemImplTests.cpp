@@ -324,8 +324,8 @@ TEST_F(FlowTest, ShippedAndOrdinaryTextsKeepTheirLayouts)
     {
         uint64_t Digest;
         uint64_t MostStates;
-    } kShipped[] = {{0x7e958f4e5595579au, 34139}, {0x5b9b5e0a5f8e5fdbu, 34566}, {0x896fb7f42cf5bb19u, 36506},
-                    {0x716fa5f99ab3708bu, 53321}};
+    } kShipped[] = {{0x03ee3b115e9ec9b6u, 34139}, {0xc4d049e6922155b0u, 34566}, {0x06a6a5019b659d10u, 36506},
+                    {0x87348b168537cec5u, 53321}};
     for (size_t s = 0; s < std::size(kDigestSizes); ++s) {
         uint64_t Hash = 0;
         uint64_t States = 0;

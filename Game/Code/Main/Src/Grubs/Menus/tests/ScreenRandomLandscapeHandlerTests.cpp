@@ -9,6 +9,7 @@
 #include "Grubs/Flow/tests/TallyTestAnalytics.h"
 #include "Grubs/Landscape/tests/RandomLandscapeTestSupport.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
+#include "Grubs/tests/MeshDoubles.h"
 
 #include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeRandom.h"
@@ -329,6 +330,47 @@ protected:
 private:
     std::unique_ptr<MatchSpecImage> m_pOutsideSpec = std::make_unique<MatchSpecImage>();
 };
+
+// The backdrop stands behind the preview as the screen opens, for the player who chooses
+// (offline, the match's owner) as for one who watches, in the look of the match's cavern flag.
+TEST_F(RandomLandscapeScreenTest, EveryPlayerSeesTheBackdropFromTheFirstFrame)
+{
+    const struct
+    {
+        const char* pszPlayer;
+        std::optional<uint64_t> ownerCode;
+        bool bCavern;
+    } cases[] = {
+        {"offline", std::nullopt, false},
+        {"the owner", 41, true},
+        {"a receiver", 77, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszPlayer);
+        QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
+        grm->resources[RandomLandPreviewScene::kBackground] = {};
+        Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+        if (c.ownerCode) JoinMatch(*c.ownerCode);
+        MatchSpec::SetRoundFlag28(0, c.bCavern);
+
+        Screen& screen = Open();
+        const auto* pBackdrop = static_cast<const GrubsTest::FakeMeshInstance*>(screen.GetPreviewScene().GetBackground());
+        ASSERT_NE(pBackdrop, nullptr);
+        EXPECT_TRUE(pBackdrop->placement.active);
+        EXPECT_FLOAT_EQ(pBackdrop->placement.matrix.m[3][2], RandomLandPreviewScene::kBackgroundDepth);
+        const float* pTint = c.bCavern ? RandomLandPreviewScene::kCavernTint : RandomLandPreviewScene::kSkyTint;
+        EXPECT_EQ(pBackdrop->colour, std::vector<float>(pTint, pTint + 4));
+        EXPECT_EQ(grm->requests[RandomLandPreviewScene::kBackground], 1);
+
+        pScreen->GetScreen().QueueKill();
+        Settle();
+        pScreen = nullptr;
+        if (match) Qelmo::Get()->RemoveInstance(CLSID_NetworkMatch);
+        match = nullptr;
+        Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, static_cast<IXGraphicalResourceManager*>(grm));
+        asserts.Clear();
+    }
+}
 
 TEST_F(RandomLandscapeScreenTest, TheObjectOptionsCycleTheirLevelsWithTheirIconsTextsAndRespawnBits)
 {
