@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The achievements walk three times on one data home, the first with the replay check and the
-# others to the same turn lines: every match kills the guest's four creatures, the save's enemy
-# kills grow by four a walk, and the third walk's tenth kill earns "TenFoes", which the save then
+# The achievements walk four times on one data home, the first with the replay check and the
+# others to the same turn lines: every match kills three of the guest's creatures, the save's enemy
+# kills grow by three a walk, and the fourth walk's tenth kill earns "TenFoes", which the save then
 # holds as unlocked (and not before).
 # Usage: RunAchievements.sh <salvo_match> <achievements.match>
 set -euo pipefail
@@ -13,7 +13,7 @@ export QEL_RUNTIME_DIR=$run/runtime QEL_CRASH_DIR=$run/crashes
 
 fail() { echo "achievements: $1"; cat "$run/out"; grep "^salvo_match" "$run/err" || true; exit 1; }
 save() { find "$run/home" -name MainData.dat -print -quit; }
-for pass in 1 2 3; do
+for pass in 1 2 3 4; do
   check=()
   [[ $pass -eq 1 ]] && check=(--check-replay)
   set +e
@@ -27,8 +27,8 @@ for pass in 1 2 3; do
   file=$(save)
   [[ -n "$file" ]] || fail "walk $pass: no save in the data home"
   kills=$(tr -d '\0' <"$file" | grep -ao "EnemyGrubsKilled = [0-9]*" || true)
-  [[ "$kills" == "EnemyGrubsKilled = $((pass * 4))" ]] || fail "walk $pass: the save holds \"$kills\", not $((pass * 4)) kills"
+  [[ "$kills" == "EnemyGrubsKilled = $((pass * 3))" ]] || fail "walk $pass: the save holds \"$kills\", not $((pass * 3)) kills"
   unlocked=$(tr -d '\0' <"$file" | grep -ac 'TenFoes = "Unlocked";' || true)
-  [[ $unlocked -eq $((pass == 3 ? 1 : 0)) ]] || fail "walk $pass: \"TenFoes\" unlocked $unlocked times in the save"
+  [[ $unlocked -eq $((pass == 4 ? 1 : 0)) ]] || fail "walk $pass: \"TenFoes\" unlocked $unlocked times in the save"
 done
-echo "achievements: 12 kills over three matches, TenFoes unlocked by the tenth"
+echo "achievements: 12 kills over four matches, TenFoes unlocked by the tenth"

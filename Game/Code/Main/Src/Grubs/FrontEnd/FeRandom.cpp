@@ -10,9 +10,16 @@ RandomGenerator& FeRandom()
     return s_Generator;
 }
 
+RandomGenerator& FeChoiceRandom()
+{
+    static RandomGenerator s_Generator;
+    return s_Generator;
+}
+
 void FeSeedRandom(uint32_t uSeed)
 {
     FeRandom().Seed(uSeed);
+    FeChoiceRandom().Seed(uSeed);
 }
 
 void FeSeedRandomAtStart()
@@ -22,8 +29,22 @@ void FeSeedRandomAtStart()
     FeSeedRandom(uSeed);
 }
 
+namespace {
+
+uint32_t DrawBelow(RandomGenerator& random, uint32_t n)
+{
+    const uint32_t k = static_cast<uint32_t>(random.NextFloat() * static_cast<float>(n));
+    return k < n ? k : (n ? n - 1 : 0);
+}
+
+}  // namespace
+
 uint32_t FeRandomBelow(uint32_t n)
 {
-    const uint32_t k = static_cast<uint32_t>(FeRandom().NextFloat() * static_cast<float>(n));
-    return k < n ? k : (n ? n - 1 : 0);
+    return DrawBelow(FeRandom(), n);
+}
+
+uint32_t FeChoiceRandomBelow(uint32_t n)
+{
+    return DrawBelow(FeChoiceRandom(), n);
 }

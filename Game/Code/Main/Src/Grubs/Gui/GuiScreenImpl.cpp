@@ -76,13 +76,43 @@ XRenderLayerView GuiScreenDefaultLayer(Gui::Vector2 HalfSize)
     return view;
 }
 
-GuiModeLayer GuiScreenLayerOf(const Gui::ScreenMode& Mode)
+// A viewport in the window's pixels (from its lower left) placed in the GUI's own units. The
+// pointer runs across the whole window over the pointer rectangle, so a pixel lies at the same
+// fraction of that rectangle; the edges are then scaled by the GUI scale, the vertical pair given
+// top first with the sign turned, as the mapping reads a layer.
+XRenderLayerView GuiScreenWindowLayer(const XRenderLayerView& Pixels, int32_t nWidth, int32_t nHeight)
 {
-    GuiScreenState& screen = GuiScreen();
+    const GuiScreenState& screen = GuiScreen();
+    const Gui::Rect& area = screen.PointerRect;
+    const Gui::Vector2 g = screen.Scale;
+    const float fx = area.Width() / static_cast<float>(nWidth);
+    const float fy = area.Height() / static_cast<float>(nHeight);
+    XRenderLayerView view = Pixels;
+    view.Viewport[0] = (area.x0 + Pixels.Viewport[0] * fx) * g.x;
+    view.Viewport[1] = (area.x0 + Pixels.Viewport[1] * fx) * g.x;
+    view.Viewport[2] = -(area.y0 + Pixels.Viewport[3] * fy) * g.y;
+    view.Viewport[3] = -(area.y0 + Pixels.Viewport[2] * fy) * g.y;
+    view.Scale = 1.0f;
+    return view;
+}
+
+// The layer as the render manager describes it. One with a window gives the pass's viewport in
+// its pixels; one without (a headless double) gives the layer in the GUI's units already.
+XRenderLayerView GuiScreenViewOf(const Gui::ScreenMode& Mode)
+{
     XRenderLayerView view{};
     IXRenderManager* pRenderManager = QelGetRenderManager();
     if (!pRenderManager || !Mode.LayerName || XFAILED(pRenderManager->GetLayerView(Mode.LayerName, view)))
-        view = GuiScreenDefaultLayer(screen.HalfSize);
+        return GuiScreenDefaultLayer(GuiScreen().HalfSize);
+    int32_t nWidth = 0, nHeight = 0;
+    if (XFAILED(pRenderManager->GetScreenSize(&nWidth, &nHeight)) || nWidth <= 0 || nHeight <= 0) return view;
+    return GuiScreenWindowLayer(view, nWidth, nHeight);
+}
+
+GuiModeLayer GuiScreenLayerOf(const Gui::ScreenMode& Mode)
+{
+    GuiScreenState& screen = GuiScreen();
+    const XRenderLayerView view = GuiScreenViewOf(Mode);
 
     const float x0 = view.Viewport[0], x1 = view.Viewport[1], y1 = view.Viewport[3];
     const float y0 = view.Viewport[2];

@@ -475,7 +475,7 @@ bool ScreenRandomLandscapeHandler::OnBack()
 
 uint32_t ScreenRandomLandscapeHandler::DrawBelow(uint32_t n)
 {
-    return FeRandomBelow(n);
+    return FeChoiceRandomBelow(n);
 }
 
 void ScreenRandomLandscapeHandler::DropCustomLandscape()
@@ -503,7 +503,7 @@ void ScreenRandomLandscapeHandler::SelectTemplate(uint32_t uMaskType)
         // Mended: a type without variants takes variant 0.
         data.m_MaskVariant = DrawBelow(m_VariantCount);
     }
-    data.m_Seed = FeRandom().Next();
+    data.m_Seed = FeChoiceRandom().Next();
     if (!data.m_bKeepLandscape) data.m_bCavern = IsCavernMask(uMaskType);
     m_RespawnMask = kRespawn_All;
     RunChangeSteps();
@@ -516,7 +516,7 @@ void ScreenRandomLandscapeHandler::Regenerate()
         SetSelectable(pszName, true);
     DropCustomLandscape();
     PreviewLandData& data = m_WorkingData;
-    RandomGenerator& random = FeRandom();
+    RandomGenerator& random = FeChoiceRandom();
     data.m_Seed = random.Next();
     data.m_LandType = random.Next() & 3;
     m_VariantCount = RandomLandscape::CountMaskVariants(data.m_LandType);

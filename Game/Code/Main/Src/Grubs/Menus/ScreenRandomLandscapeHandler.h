@@ -12,8 +12,8 @@
 // generated from, which is the program's preview record (g_PreviewLandData): the generator keeps a
 // pointer to the land data of a run, and a run may outlive the screen.
 //
-// Random numbers: every draw of the screen comes from the front end's generator (FeRandom), never
-// the logical stream the match runs on; only the committed settings reach the match.
+// Random numbers: every draw of the screen comes from the front end's choices (FeChoiceRandom),
+// never the logical stream the match runs on; only the committed settings reach the match.
 //
 // In a network match (INetworkMatch) only the owner chooses: every change of its working settings
 // goes to the other players as a preview transfer (RandomLandPreviewTransfer), and "Continue" or

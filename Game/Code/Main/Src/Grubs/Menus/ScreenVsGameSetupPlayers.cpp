@@ -66,7 +66,7 @@ bool IsUnlocked(const QelPlatform::Gamer& gamer, const char* pszCriterion)
     return gamer && ProgressTracking::IsComplete(gamer, ProgressTracking::GetCriteriaIndex(pszCriterion));
 }
 
-// The key (group name) of a fort drawn from the front end's generator among the forts other than
+// The key (group name) of a fort drawn from the front end's choices among the forts other than
 // the one named; "" when there is none.
 XString DrawOtherFort(const char* pszExclude)
 {
@@ -78,10 +78,10 @@ XString DrawOtherFort(const char* pszExclude)
             names.emplace_back(info.GroupName);
     }
     if (names.empty()) return XString("");
-    return XString(names[FeRandomBelow(static_cast<uint32_t>(names.size()))].c_str());
+    return XString(names[FeChoiceRandomBelow(static_cast<uint32_t>(names.size()))].c_str());
 }
 
-// The name of an unlocked entry of a table drawn from the front end's generator: readEntry (i,
+// The name of an unlocked entry of a table drawn from the front end's choices: readEntry (i,
 // name, criterion) answers false for an entry that does not read. "" when none is unlocked.
 template <class ReadEntry>
 XString DrawUnlocked(uint32_t uCount, const QelPlatform::Gamer& gamer, ReadEntry readEntry)
@@ -93,7 +93,7 @@ XString DrawUnlocked(uint32_t uCount, const QelPlatform::Gamer& gamer, ReadEntry
         if (readEntry(i, pszName, pszCriterion) && IsUnlocked(gamer, pszCriterion)) unlocked.emplace_back(pszName ? pszName : "");
     }
     if (unlocked.empty()) return XString("");
-    return XString(unlocked[FeRandomBelow(static_cast<uint32_t>(unlocked.size()))].c_str());
+    return XString(unlocked[FeChoiceRandomBelow(static_cast<uint32_t>(unlocked.size()))].c_str());
 }
 
 }  // namespace

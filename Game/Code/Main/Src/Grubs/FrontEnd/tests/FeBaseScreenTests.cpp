@@ -16,8 +16,11 @@
 #include "Grubs/Match/UserTeamData.h"
 #include "Grubs/Users/SaveGameHelper.h"
 #include "Grubs/tests/MeshDoubles.h"
+#include "Grubs/tests/RenderDoubles.h"
 #include "Grubs/tests/SaveTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
+
+#include "app/QelAppServices.h"
 
 #include <cmath>
 
@@ -564,6 +567,119 @@ TEST(FeOnIntroEndTest, ThePeepWhoPlayedTheIntroIsUnlockedAndItsSaveRecordsTheInt
     UserDataCache::RemoveAllUsers();
     EXPECT_EQ(UserDataCache::FindTeam(token), nullptr) << "the entry is no longer locked";
     EXPECT_TRUE(asserts.Entries().empty()) << asserts.Entries()[0].condition;
+}
+
+
+// The GUI started again with the pointer on two channels of its own, as the game starts it.
+class FePointerTest : public FrontEndTest
+{
+protected:
+    static constexpr int32_t kPointerX = 84;
+    static constexpr int32_t kPointerY = 85;
+
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        FeScreenFactory::UnregisterItemTypes();
+        Gui::Done();
+        Gui::CoreSettings settings{{512.0f, 288.0f}, {1024.0f, 576.0f}};
+        settings.PointerXChannel = kPointerX;
+        settings.PointerYChannel = kPointerY;
+        Gui::Init(settings);
+        Gui::CoreImpl::MarkAnalog(kPointerX);
+        Gui::CoreImpl::MarkAnalog(kPointerY);
+        for (int32_t u = 0; u < Gui::kMaxUsers; ++u) Gui::CoreImpl::Enable(u, true);
+        FeScreenFactory::RegisterItemTypes();
+    }
+    void TearDown() override
+    {
+        FeSetPointerMode(false);
+        // The applications the test makes set the game cameras' view width.
+        CameraHelpers::SetViewWidthFactor(CameraHelpers::kAuthoredViewWidthFactor);
+        FrontEndTest::TearDown();
+    }
+
+    // The mouse at a pixel of the window (from its top left): the pointer runs 0..1 across the
+    // window, upwards.
+    static void PointAtPixel(float px, float py, float fWidth, float fHeight)
+    {
+        Gui::CoreImpl::SetInput(0, kPointerX, px / fWidth);
+        Gui::CoreImpl::SetInput(0, kPointerY, 1.0f - py / fHeight);
+        Gui::CoreImpl::Pump();
+    }
+};
+
+// The render manager of a window: the GUI layer drawn by a pass over the whole window through
+// the first GUI camera.
+class WindowRender
+{
+public:
+    WindowRender(int32_t nWidth, int32_t nHeight, XCamera& camera) : m_pPrevious(QelSetRenderManager(m_render))
+    {
+        m_render->screenWidth = nWidth;
+        m_render->screenHeight = nHeight;
+        XRenderLayerView view{{0.0f, static_cast<float>(nWidth), 0.0f, static_cast<float>(nHeight)}, 1.0f, {}};
+        XMatrix4f::Multiply(camera.GetViewMatrix(), camera.GetProjectionMatrix(), view.ViewProjection);
+        m_render->layers["PostProcess:Gui1"] = view;
+    }
+    ~WindowRender() { QelSetRenderManager(m_pPrevious); }
+
+private:
+    QelPtr<GrubsTest::FakeRenderManager> m_render = new GrubsTest::FakeRenderManager;
+    IXRenderManager* m_pPrevious;
+};
+
+TEST_F(FePointerTest, TheMouseOverAnItemAsTheGuiCameraDrawsItHoversAndFocusesIt)
+{
+    // A flat screen at depth 375 fills the view's height with the GUI's 576 rows; across, the view
+    // shows its aspect's share of them (the frustum's aspect, which a wider window stretches).
+    struct Case
+    {
+        int32_t nWidth, nHeight;
+        float fAspect;
+    } const cases[] = {{1280, 720, 16.0f / 9.0f}, {1024, 768, 4.0f / 3.0f}, {2560, 1080, 16.0f / 9.0f}};
+    const std::vector<std::string> children = {"Left", "Middle", "Right"};
+    const std::vector<std::array<float, 2>> positions = {{-300.0f, 100.0f}, {0.0f, 0.0f}, {350.0f, -200.0f}};
+    ScreenFields flat;
+    flat.fragments = {{0.0f, 0.0f, 375.0f, 0.0f}};
+    AddScreen(writer, "Menu", flat, children, positions);
+    Start();
+    FeSetPointerMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nWidth << "x" << c.nHeight);
+        const float fWidth = static_cast<float>(c.nWidth), fHeight = static_cast<float>(c.nHeight);
+        GameApp app;
+        app.SetupRenderPasses();
+        FeCamera::Update(static_cast<uint32_t>(c.nWidth), static_cast<uint32_t>(c.nHeight), app.GetGuiCamera(),
+                         app.GetSecondGuiCamera());
+        const WindowRender render(c.nWidth, c.nHeight, *app.GetGuiCamera());
+        const Gui::Ref<Gui::GridItemImpl> menu = MakeScreen("Menu");
+        ASSERT_TRUE(menu);
+        // As the shipped screens are: the focus is found among the children.
+        menu->SetFlags(Gui::kListFlag_FocusChildren, 0);
+        Gui::CoreImpl::Pump();
+        const auto pixel = [&](const std::array<float, 2>& at) {
+            return std::array<float, 2>{fWidth / 2.0f + at[0] * fWidth / (c.fAspect * 576.0f),
+                                        fHeight / 2.0f - at[1] * fHeight / 576.0f};
+        };
+        for (size_t i = 0; i < children.size(); ++i) {
+            SCOPED_TRACE(children[i]);
+            const auto [px, py] = pixel(positions[i]);
+            PointAtPixel(px, py, fWidth, fHeight);
+            const Gui::BaseItemImpl* pChild = menu->FindById(H(children[i].c_str()));
+            EXPECT_EQ(Gui::CoreImpl::GetHoverItem(0).Get(), pChild);
+            EXPECT_EQ(Gui::CoreImpl::GetFocusItem(0).Get(), pChild);
+        }
+        // Off its items the pointer is over the screen itself, which takes no focus: the focus
+        // is found again from the selection the pointer left, so the keyboard carries on from the
+        // item last under the pointer.
+        const auto [px, py] = pixel({-150.0f, 50.0f});
+        PointAtPixel(px, py, fWidth, fHeight);
+        EXPECT_EQ(Gui::CoreImpl::GetHoverItem(0).Get(), menu.Get());
+        EXPECT_EQ(Gui::CoreImpl::GetFocusItem(0).Get(), menu->FindById(H("Right")));
+        menu->QueueKill();
+        Gui::CoreImpl::Pump();
+    }
 }
 
 }  // namespace

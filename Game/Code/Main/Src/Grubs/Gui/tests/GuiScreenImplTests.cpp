@@ -27,6 +27,11 @@ public:
         XRenderLayerView view{{x0, x1, y0, y1}, scale, viewProjection};
         m_render->layers[name] = view;
     }
+    void SetWindow(int32_t nWidth, int32_t nHeight)
+    {
+        m_render->screenWidth = nWidth;
+        m_render->screenHeight = nHeight;
+    }
 
 private:
     QelPtr<GrubsTest::FakeRenderManager> m_render = new GrubsTest::FakeRenderManager;
@@ -110,6 +115,32 @@ TEST_F(GuiScreenTest, ModesMapTheirLayerAsTheRenderManagerDescribesIt)
     EXPECT_EQ(Gui::ScreenImpl::GetMapping(1).Scale, map.Scale);
     Gui::ScreenImpl::PopMode();
     EXPECT_EQ(Gui::ScreenImpl::GetModeCount(), 1);
+    EXPECT_EQ(m_asserts.Count(), 0u);
+}
+
+TEST_F(GuiScreenTest, AWindowsPassViewportLiesInThePointerRectangleAsThePointerCrossesTheWindow)
+{
+    // The pointer's 0..1 runs across the whole 1000 x 500 window, over -800..800 by -400..400.
+    struct Case
+    {
+        float x0, x1, y0, y1;  // the pass's viewport in pixels, from the window's lower left
+        Gui::Vector2 lowerLeft, upperRight;
+    } const cases[] = {
+        {0.0f, 1000.0f, 0.0f, 500.0f, {-800.0f, -400.0f}, {800.0f, 400.0f}},
+        {500.0f, 1000.0f, 250.0f, 500.0f, {0.0f, 0.0f}, {800.0f, 400.0f}},
+        {0.0f, 250.0f, 0.0f, 125.0f, {-800.0f, -400.0f}, {-400.0f, -200.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x0 << ".." << c.x1 << " x " << c.y0 << ".." << c.y1);
+        GuiScreenRender render;
+        render.SetWindow(1000, 500);
+        render.SetLayer("PostProcess:Gui1", c.x0, c.x1, c.y0, c.y1, 1.0f, GuiScreenIdentity());
+        Gui::ScreenImpl::Init(kSize, kHalfSize);
+        Gui::ScreenImpl::SetPointerRect({0.0f, 0.0f}, {1600.0f, 800.0f});
+        Gui::ScreenImpl::RefreshModes();
+        EXPECT_EQ(Gui::ScreenImpl::MapPoint({-1.0f, -1.0f}), c.lowerLeft);
+        EXPECT_EQ(Gui::ScreenImpl::MapPoint({1.0f, 1.0f}), c.upperRight);
+    }
     EXPECT_EQ(m_asserts.Count(), 0u);
 }
 
