@@ -7,8 +7,10 @@
 #   frontend:  the title appears, Return signs the player in (the save is written) and the main
 #              menu follows, and closing the window ends the game through its shutdown with exit 0
 #              and the save kept.
+#   interrupt: the same road to the main menu, and Ctrl+C at the terminal (SIGINT) ends the game
+#              through its shutdown with exit 0 and the save kept.
 # Skipped (77) where no X server can start. Pictures are kept in $SALVO_WINDOW_SHOTS when set.
-# Usage: RunWindow.sh <versus|frontend> <Salvo> <salvo_window> <staged run folder>
+# Usage: RunWindow.sh <versus|frontend|interrupt> <Salvo> <salvo_window> <staged run folder>
 set -euo pipefail
 scenario=$1 salvo=$2 window=$3 staged=$4
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (package xvfb)"; exit 77; }
@@ -63,10 +65,15 @@ wait_picture() {
   done
   fail "the window never showed enough ($(cat "$run/$1.figures"), wanted colours $2 lit $3)"
 }
-close_and_expect_exit() {
-  "$window" close Salvo || fail "the window could not be closed"
+# Ends the game as a player does: "close" closes its window, "interrupt" is Ctrl+C at its terminal.
+end_and_expect_exit() {
+  if [[ $1 == interrupt ]]; then
+    kill -INT "$game" || fail "the game could not be interrupted"
+  else
+    "$window" close Salvo || fail "the window could not be closed"
+  fi
   for _ in $(seq 600); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game" 2>/dev/null && fail "the game did not end within 60 s of its window closing"
+  kill -0 "$game" 2>/dev/null && fail "the game did not end within 60 s of the $1"
   set +e
   wait "$game"
   code=$?
@@ -103,10 +110,10 @@ versus)
     [[ -n $fired ]] && break
   done
   [[ -n $fired ]] || fail "no shot changed the picture"
-  close_and_expect_exit
+  end_and_expect_exit close
   echo "a match at one keyboard: drawn ($(cat "$run/match.figures")), a shot fired (changed $fired), the window closed"
   ;;
-frontend)
+frontend | interrupt)
   "$salvo" >game.out 2>game.err &
   game=$!
   "$window" wait Salvo 60 || fail "no window"
@@ -130,9 +137,11 @@ frontend)
     sleep 0.5
   done
   [[ -n $menu ]] || fail "the main menu never showed"
-  close_and_expect_exit
+  ending=close
+  [[ $scenario == interrupt ]] && ending=interrupt
+  end_and_expect_exit $ending
   saved || fail "the save is gone after the shutdown"
-  echo "the front end: the title, a signed-in player with a save, the main menu (changed $menu), the window closed"
+  echo "the front end: the title, a signed-in player with a save, the main menu (changed $menu), the game ended by $ending"
   ;;
-*) echo "usage: RunWindow.sh <versus|frontend> <Salvo> <salvo_window> <staged run folder>"; exit 2 ;;
+*) echo "usage: RunWindow.sh <versus|frontend|interrupt> <Salvo> <salvo_window> <staged run folder>"; exit 2 ;;
 esac

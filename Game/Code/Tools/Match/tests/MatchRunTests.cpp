@@ -54,11 +54,13 @@ std::string LastReport(const MatchRun& run)
 }
 
 // Reports a walk through the menus and its match never prints: a player's team added to the team
-// cache twice, a bundle loaded twice (or not read), a land texture the landscape binds missing.
+// cache twice, a bundle loaded twice (or not read), a land texture the landscape binds missing, the
+// background refusing the land's size.
 void ExpectAWalkWithoutFaultReports(const MatchRun& run)
 {
     for (const char* pszReport : {"trying to add a user that has already been added",
-                                  "File=XGraphicalResourceManagerBundles", "Landscape texture file not loaded"})
+                                  "File=XGraphicalResourceManagerBundles", "Landscape texture file not loaded",
+                                  "File=BaseBackground"})
         EXPECT_EQ(run.err.find(pszReport), std::string::npos) << pszReport << "\n" << run.err.substr(0, 4000);
 }
 
@@ -1089,7 +1091,8 @@ TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAnd
 // and the guest the match adds for the second team plays at the player's keyboard, as the guest
 // brought on the versus set-up does (once it answered to both players, and the idle one's focus
 // ended the guest's controlled strike on other hashes). (The player's surrender in round 2 once never ended: a guest's creature resting on a
-// surrendering one fell for ever.)
+// surrendering one fell for ever.) A land of the double island template at the large size once
+// had the background report its size at the round's start.
 TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
 {
     const struct
@@ -1101,6 +1104,7 @@ TEST(MatchRun, AWalkPlaysEveryRoundOfItsMatchThroughTheScreensBetweenThem)
         {"menusrounds.match", 5,
          {"round 1: winner Player\n", "round 2: winner RustBuckets\n", "round 3: winner Player\n", "match: winner Player\n"}},
         {"menusdraw.match", 4, {"round 1: draw\n", "round 2: winner Player\n", "match: winner Player\n"}},
+        {"menusdoubleisland.match", 1, {"round 1: winner RustBuckets\n", "match: winner RustBuckets\n"}},
     };
     const RunFolder folder;
     for (const auto& w : walks) {

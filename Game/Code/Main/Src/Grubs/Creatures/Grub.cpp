@@ -399,9 +399,13 @@ void Grub::SetActive(bool bActive, bool bTakesTurn)
         if (body.IsValid()) Postmaster::UpdateAvatarSensors("<ActiveGrub> <Grub>", body);
         SetFlag(kGF_Active, true);
         // The panel offers this creature's equipment: its filter is the base of the panel's stack.
+        // A creature that holds nothing leaves the panel's held equipment, the one last taken, on
+        // which the panel opens; handing it "nothing", which has no button, left the focus to the
+        // GUI, which found the panel's last button.
         if (HudMan* pHud = FindHud()) {
             pHud->SetEquipFilter(m_EquipFilter);
-            if (m_live.m_Equip >= 0 && m_live.m_Equip < static_cast<int32_t>(kEquip_Max)) pHud->SetCurrentEquip(m_live.m_Equip);
+            if (m_live.m_Equip > static_cast<int32_t>(kEquip_Nothing) && m_live.m_Equip < static_cast<int32_t>(kEquip_Max))
+                pHud->SetCurrentEquip(m_live.m_Equip);
         }
         if (bTakesTurn) SetFrozen(false);
         PokeUint("Type", ActorState::kType_TurnGrub);

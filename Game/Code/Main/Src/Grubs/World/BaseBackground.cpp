@@ -42,7 +42,7 @@ namespace {
 constexpr float kTwoPi = 6.28318531f;
 constexpr float kQuarterPi = 0.785398163f;
 constexpr float kWaveSteps[BaseBackground::kWavePairs] = {0.15f, 0.08f, 0.1f, 0.04f};
-// The old landscape kind is always drawn at its own size.
+// The old landscape kind and the size it is drawn at without scaling.
 constexpr uint32_t kOldLandscapeKind = 1;
 constexpr uint32_t kOldLandscapeWidth = 1536;
 constexpr uint32_t kOldLandscapeHeight = 768;
@@ -66,6 +66,17 @@ uint32_t Below(RandomGenerator& random, uint32_t n)
 {
     const auto u = static_cast<uint32_t>(random.NextFloat() * static_cast<float>(n));
     return u < n ? u : n - 1;
+}
+
+// A land of the old kind at the old size keeps the art at its own size. The land's size follows
+// the fort flag and "?UseSmallLandscape", never the kind: the landscape screen's draw and a drawn
+// round's new kind give the old kind to a land of the large size too, which is a sound land and is
+// scaled as every other.
+bool IsOldLandscape(const BaseLandscape& land)
+{
+    return MatchSpec::GetCurrentRoundLandKind() == kOldLandscapeKind &&
+           land.GetWidth() == static_cast<int32_t>(kOldLandscapeWidth) &&
+           land.GetHeight() == static_cast<int32_t>(kOldLandscapeHeight);
 }
 
 bool HasInstance(const BaseMesh* pMesh)
@@ -216,17 +227,9 @@ void BaseBackground::SetUpMeshes()
     }
 
     m_fScale = 1.0f;
-    if (m_Settings.bScaleBackground && pLand) {
-        if (MatchSpec::GetCurrentRoundLandKind() == kOldLandscapeKind) {
-            if (pLand->GetWidth() != static_cast<int32_t>(kOldLandscapeWidth))
-                QelAssertFailed(__FILE__, __LINE__, "pLand->GetWidth() == kOldLandscapeWidth");
-            if (pLand->GetHeight() != static_cast<int32_t>(kOldLandscapeHeight))
-                QelAssertFailed(__FILE__, __LINE__, "pLand->GetHeight() == kOldLandscapeHeight");
-        } else {
-            m_fScale = BackgroundScale(static_cast<uint32_t>(pLand->GetWidth()), static_cast<uint32_t>(pLand->GetHeight()),
-                                       ThemeMan::GetNativeWidth(), ThemeMan::GetNativeHeight());
-        }
-    }
+    if (m_Settings.bScaleBackground && pLand && !IsOldLandscape(*pLand))
+        m_fScale = BackgroundScale(static_cast<uint32_t>(pLand->GetWidth()), static_cast<uint32_t>(pLand->GetHeight()),
+                                   ThemeMan::GetNativeWidth(), ThemeMan::GetNativeHeight());
     for (BaseMesh* pMesh : {GetBackgroundMesh(), GetForegroundMesh(), GetCavernMesh()})
         if (pMesh) pMesh->SetScale(m_fScale, m_fScale, m_fScale);
 }

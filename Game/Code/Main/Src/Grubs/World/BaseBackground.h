@@ -170,7 +170,8 @@ class BaseBackground : public QelLiveLevel<BaseEntity, BaseBackgroundLive, 64>
     static bool ReadSettings(const QelScript::Datum* pFile, BackgroundSettings& out);
     static const QelScript::Datum* FindSettingsGroup(const QelScript::Datum* pFile);
     // The background's scale: the landscape's image size over the theme's native size, 1 when
-    // either native value is 0 (reported) or the round's landscape is of the old kind.
+    // either native value is 0 (reported). A round's land of the old kind at the old size is not
+    // scaled: it keeps 1 without asking this.
     static float BackgroundScale(uint32_t uImageWidth, uint32_t uImageHeight, uint32_t uNativeWidth,
                                  uint32_t uNativeHeight);
 

@@ -251,10 +251,13 @@ TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentat
     EXPECT_TRUE(grub.GetAvatar().IsUpdated());
     const AvatarHandle& sensor = grub.GetLive().m_InteractionSensor;
 
+    hud->SetCurrentEquip(kEquip_Grenade);
     grub.SetActive(true);
     ASSERT_EQ(pPanel->GetFilterCount(), 1u) << "the panel offers the creature's equipment";
     EXPECT_EQ(pPanel->GetFilter(0), &grub.GetEquipFilter());
-    EXPECT_EQ(pPanel->GetHeldEquip(), grub.GetEquip());
+    ASSERT_EQ(grub.GetEquip(), static_cast<int32_t>(kEquip_Nothing));
+    EXPECT_EQ(pPanel->GetHeldEquip(), static_cast<int32_t>(kEquip_Grenade))
+        << "holding nothing leaves the equipment last taken, on which the panel opens";
     EXPECT_EQ(director.Playing(), (std::vector<std::string>{"StartTurn"}));
     EXPECT_EQ(PeekUint(grub, "Type"), 1u);
     EXPECT_EQ(sensor.GetCollideMask() & 0x1Fu, 0u);
@@ -275,6 +278,12 @@ TEST_F(GrubEntityTest, TheTurnSwitchesTheInteractionSensorTheTagsAndThePresentat
     grub.SetActive(false);
     g_SimulationMode = 0;
     EXPECT_EQ(director.Take(), std::vector<std::string>{});
+
+    // A creature holding something hands it to the panel.
+    grub.SetEquip(kEquip_Shotgun);
+    grub.SetActive(true);
+    EXPECT_EQ(pPanel->GetHeldEquip(), static_cast<int32_t>(kEquip_Shotgun));
+    grub.SetActive(false);
 }
 
 // ---- State machine --------------------------------------------------------------------------------

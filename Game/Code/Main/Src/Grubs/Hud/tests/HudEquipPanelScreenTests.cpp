@@ -23,6 +23,7 @@
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Hud/HudEquipPanel.h"
 #include "Grubs/Users/InputSystem.h"
+#include "Grubs/Users/UserMan.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,33 @@ TEST_F(HudEquipPanelScreenTest, APressedButtonIsTheChoiceOfTheNextLogicalUpdate)
     EXPECT_EQ(nTaken, kEquip_JetPack);
     EXPECT_FALSE(pPanel->IsOpen());
     EXPECT_EQ(pPanel->GetScreen(), nullptr);
+}
+
+// The panel opens with the focus of the team's user on the button of the held equipment, in
+// either layout, whatever the panel held before.
+TEST_F(HudEquipPanelScreenTest, ThePanelOpensWithTheFocusOnTheHeldEquipment)
+{
+    UserMan::Initialise();
+    const uint32_t uPeep = UserMan::CreatePcPeep();
+    ASSERT_NE(uPeep, kInvalidPeep);
+    UserMan::SetTeam(uPeep, 0);
+    const int32_t nUser = UserMan::TeamToGuiUser(0);
+    ASSERT_GE(nUser, 0);
+    MakeAllUsable();
+    for (int32_t nLayout : {0, 1}) {
+        teams->SetEquipPanelType(0, nLayout);
+        for (int32_t nHeld : {static_cast<int32_t>(kEquip_Bazooka), static_cast<int32_t>(kEquip_Grenade),
+                              static_cast<int32_t>(kEquip_JetPack)}) {
+            pPanel->SetHeldEquip(nHeld);
+            pPanel->Show(0);
+            for (int32_t i = 0; i < 3; ++i) Gui::CoreImpl::Pump();
+            GadgetButton* pHeld = pPanel->FindEquipButton(nHeld);
+            ASSERT_NE(pHeld, nullptr) << nLayout << " equipment " << nHeld;
+            EXPECT_EQ(Gui::CoreImpl::GetFocusItem(nUser).Get(), pHeld) << nLayout << " equipment " << nHeld;
+            pPanel->Hide(0);
+        }
+    }
+    UserMan::Shutdown();
 }
 
 // Once the mouse has moved on the menus the GUI is in pointer mode, where a button answers Return

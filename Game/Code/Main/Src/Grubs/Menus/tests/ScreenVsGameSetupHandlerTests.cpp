@@ -12,6 +12,8 @@
 #include "Grubs/FrontEnd/FeTeamButton.h"
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Game/ResourceGroupMan.h"
+#include "Grubs/Gui/GuiDataLibImpl.h"
+#include "Grubs/Gui/GuiFormItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Match/MatchSpec.h"
 #include "Grubs/Match/SchemeMan.h"
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -376,6 +379,61 @@ TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheD
         uint32_t uEntry;
     } shown[] = {{"Button1", 0}, {"Button2", 2}, {"Button3", 2}, {"Button4", 1}, {"Button5", 1}};
     for (const auto& button : shown) EXPECT_EQ(Button(button.pszButton)->GetEntry(), button.uEntry) << button.pszButton;
+}
+
+// The arrows step along the quick settings as the shipped layout stands them: a row under the
+// scheme and over Start, left to right in the links' order, whose ends lead round to each other.
+TEST_F(ScreenVsGameSetupTest, TheArrowsWalkTheQuickSettingsAsTheShippedLayoutStandsThem)
+{
+    std::map<std::string, Gui::Vector2> at;
+    {
+        const std::string shipped = ReadStagedFile("DataPC/FrontEnd.gui");
+        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(shipped.data()), shipped.size()));
+        Gui::Ref<Gui::GridItemImpl> layout;
+        Gui::BaseItem::Create(nullptr, layout, H(ScreenVsGameSetupHandler::kLayoutName));
+        ASSERT_TRUE(layout);
+        for (const char* pszItem : {"GameSettings", "Button2", "Button3", "Button4", "Button5", "Start"}) {
+            const Gui::Ref<Gui::BaseItemImpl> item = layout.FindPath(pszItem);
+            ASSERT_TRUE(item) << pszItem;
+            at[pszItem] = layout.GetChildLayout(item);
+        }
+        layout.QueueKill();
+        Gui::CoreImpl::Pump();
+        const std::string file = writer.Write();
+        ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    }
+    Open();
+    const Gui::Ref<Gui::FormItemImpl> form(Screen());
+    enum class Way { Left, Right, Up, Down, Round };
+    const struct
+    {
+        const char* pszFrom;
+        Gui::NavLink link;
+        const char* pszTo;
+        Way way;  // where the item reached stands from the one left
+    } steps[] = {
+        {"Button2", Gui::kNavLink_Right, "Button3", Way::Right},  {"Button3", Gui::kNavLink_Right, "Button4", Way::Right},
+        {"Button4", Gui::kNavLink_Right, "Button5", Way::Right},  {"Button5", Gui::kNavLink_Right, "Button2", Way::Round},
+        {"Button5", Gui::kNavLink_Left, "Button4", Way::Left},    {"Button4", Gui::kNavLink_Left, "Button3", Way::Left},
+        {"Button3", Gui::kNavLink_Left, "Button2", Way::Left},    {"Button2", Gui::kNavLink_Left, "Button5", Way::Round},
+        {"Button2", Gui::kNavLink_Up, "GameSettings", Way::Up},   {"Button3", Gui::kNavLink_Up, "GameSettings", Way::Up},
+        {"Button4", Gui::kNavLink_Up, "GameSettings", Way::Up},   {"Button5", Gui::kNavLink_Up, "GameSettings", Way::Up},
+        {"Button2", Gui::kNavLink_Down, "Start", Way::Down},      {"Button3", Gui::kNavLink_Down, "Start", Way::Down},
+        {"Button4", Gui::kNavLink_Down, "Start", Way::Down},      {"Button5", Gui::kNavLink_Down, "Start", Way::Down},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.pszFrom) + " to " + step.pszTo);
+        EXPECT_EQ(form.GetLink(step.link, H(step.pszFrom)), H(step.pszTo));
+        const Gui::Vector2 from = at[step.pszFrom];
+        const Gui::Vector2 to = at[step.pszTo];
+        switch (step.way) {
+            case Way::Left: EXPECT_TRUE(to.x < from.x && to.y == from.y); break;
+            case Way::Right: EXPECT_TRUE(to.x > from.x && to.y == from.y); break;
+            case Way::Up: EXPECT_GT(to.y, from.y); break;
+            case Way::Down: EXPECT_LT(to.y, from.y); break;
+            case Way::Round: EXPECT_EQ(to.y, from.y); break;
+        }
+    }
 }
 
 TEST_F(ScreenVsGameSetupTest, CreatureCountsFollowTheTeamCountAndAreNeverRaisedAgain)

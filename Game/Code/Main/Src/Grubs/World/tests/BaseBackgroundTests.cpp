@@ -323,6 +323,39 @@ TEST_F(BaseBackgroundTest, TheSunTakesTheSettingsColourAndPlacement)
     EXPECT_TRUE(pTransform->IsChanged());
 }
 
+// A land of kind 1 at 1536 x 768 keeps the art at its own size; at 2048 x 1024, the size the
+// landscape screen gives a land of any kind, it is scaled as every other land, and nothing is
+// reported at the round's start.
+TEST_F(BaseBackgroundTest, OnlyTheOldKindAtTheOldSizeKeepsTheArtUnscaled)
+{
+    MatchSpecImage outside;
+    MatchSpec::Swap(outside);
+    MatchSpec::SetNumRounds(1);
+    g_Ms.CurrentRound = 0;
+    const struct
+    {
+        uint32_t kind;
+        int32_t width, height;
+        float scale;
+    } cases[] = {
+        {1, 1536, 768, 1.0f}, {1, 2048, 1024, 1.0f}, {1, 1024, 512, 0.5f}, {0, 1536, 768, 0.75f}, {3, 2048, 1024, 1.0f},
+    };
+    for (const auto& c : cases) {
+        MatchSpec::SetLandKind(0, c.kind);
+        land.landscape->CreateLandscape(0, c.width, c.height, false, false, false);
+        reports.Clear();
+        Make("NativeWidth = 2048; NativeHeight = 1024;", 0);
+        EXPECT_FLOAT_EQ(background->GetScale(), c.scale) << c.kind << " " << c.width;
+        for (const auto& entry : reports.Entries())
+            EXPECT_EQ(entry.file.find("BaseBackground"), std::string::npos) << c.kind << " " << c.width << ": " << entry.condition;
+        background->OnKill();
+        background = nullptr;
+        manager = nullptr;
+        theme.reset();
+    }
+    MatchSpec::Swap(outside);
+}
+
 TEST(BaseBackgroundRules, ScaleTiltWavesAndTheDayNightClip)
 {
     QelAssertCapture reports;
