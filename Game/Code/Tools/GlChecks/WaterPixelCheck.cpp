@@ -81,6 +81,17 @@ std::vector<Droplet> DropletBlock()
     return droplets;
 }
 
+// The water manager's drawing holds the block of droplets, every droplet wet, its blur passes ready.
+void DrawDropletBlock(DynamicWaterMan& water)
+{
+    const std::vector<Droplet> droplets = DropletBlock();
+    const std::vector<uint8_t> masks(droplets.size(), 0x0F);
+    WaterDrawing& drawing = water.GetDrawing();
+    drawing.BuildGeometry(droplets.data(), masks.data(), static_cast<uint32_t>(droplets.size()));
+    drawing.HandOverRingSlot();
+    ASSERT_TRUE(drawing.RefreshBlurPasses());
+}
+
 // The landscape's camera, which the water takes: straight on at the view's middle, x 0 .. 64 and
 // y 0 .. 48 of the landscape's plane.
 QelPtr<XCamera> StraightOnCamera()
@@ -107,12 +118,7 @@ TEST(WaterPixelCheck, DropletsLeaveWaterWhereTheyAreAndTheClearedColourElsewhere
             QelAssertCapture quiet;  // no "scripts:/scripts/Water.txt" is shipped
             pWater->Init();
         }
-        const std::vector<Droplet> droplets = DropletBlock();
-        const std::vector<uint8_t> masks(droplets.size(), 0x0F);
-        WaterDrawing& drawing = pWater->GetDrawing();
-        drawing.BuildGeometry(droplets.data(), masks.data(), static_cast<uint32_t>(droplets.size()));
-        drawing.HandOverRingSlot();
-        ASSERT_TRUE(drawing.RefreshBlurPasses());
+        ASSERT_NO_FATAL_FAILURE(DrawDropletBlock(*pWater));
 
         QelAssertCapture asserts;
         ASSERT_EQ(scene.Manager().Render(16), S_OK);
@@ -259,12 +265,7 @@ TEST(WaterPixelCheck, TheFramesWaterCoversTheBackdropButNotACreatureStandingInIt
         smoke.SetOverrideFlag();
         QelPtr<DynamicWaterMan> pWater = new DynamicWaterMan();
         pWater->Init();
-        const std::vector<Droplet> droplets = DropletBlock();
-        const std::vector<uint8_t> masks(droplets.size(), 0x0F);
-        WaterDrawing& drawing = pWater->GetDrawing();
-        drawing.BuildGeometry(droplets.data(), masks.data(), static_cast<uint32_t>(droplets.size()));
-        drawing.HandOverRingSlot();
-        ASSERT_TRUE(drawing.RefreshBlurPasses());
+        ASSERT_NO_FATAL_FAILURE(DrawDropletBlock(*pWater));
         smoke.Step(false);
         smoke.UpdateUniforms(pCamera);
         ASSERT_NE(smoke.GetFinalShape(), nullptr);

@@ -68,6 +68,32 @@ protected:
         for (int32_t n = 0; n < 16; ++n) SetClass(n, "Grub");
     }
 
+    // Two creatures of two teams over a flat land 40 pixels deep, in falling's gravity: creature n
+    // walks slopes up to fSlopes[n] degrees.
+    GrubMan& StartTwoOnFlatLand(const float (&fSlopes)[2])
+    {
+        Teams({1, 1});
+        for (int32_t n = 0; n < 2; ++n) {
+            SetStat(kGrubStat_StepUpHeight, n, 5.0f);
+            SetStat(kGrubStat_MaxWalkableSlope, n, fSlopes[n]);
+            SetStat(kGrubStat_Friction, n, 1.0f);
+        }
+        MatchSpec::SetGravityFactor(0, -500.0f);
+        LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int y) { return 255 - y < 40; });
+        return StartMan();
+    }
+
+    // Frames of the clock, the physics and the creatures.
+    void PlayFrames(GrubMan& grubs, uint32_t uFrames)
+    {
+        for (uint32_t u = 0; u < uFrames; ++u) {
+            Tick();
+            const uint32_t uNow = taskMan->GetGameClock();
+            physics->LogicalUpdate(uNow);
+            grubs.Update(uNow);
+        }
+    }
+
     // Started without the creature data file (the tests mount no drives): its report goes.
     GrubMan& StartMan()
     {
@@ -434,27 +460,12 @@ TEST_F(GrubManTest, ACreatureOnASurrenderingOneComesDownAndTheRoundIsDecided)
 {
     const QelPtr<ActivityMan> activities = new ActivityMan();
     activities->Start();
-    Teams({1, 1});
     MatchSpec::SetNumAllianceTeams(0, 1);
     MatchSpec::SetAllianceTeam(0, 0, 0);
-    for (int32_t n = 0; n < 2; ++n) {
-        SetStat(kGrubStat_StepUpHeight, n, 5.0f);
-        SetStat(kGrubStat_MaxWalkableSlope, n, 60.0f);
-        SetStat(kGrubStat_Friction, n, 1.0f);
-    }
-    MatchSpec::SetGravityFactor(0, -500.0f);
-    LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int y) { return 255 - y < 40; });
-    GrubMan& grubs = StartMan();
+    GrubMan& grubs = StartTwoOnFlatLand({60.0f, 60.0f});
     Grub& lower = *grubs.GetGrubByIndex(0);
     Grub& upper = *grubs.GetGrubByIndex(1);
-    auto play = [&](uint32_t uFrames) {
-        for (uint32_t u = 0; u < uFrames; ++u) {
-            Tick();
-            const uint32_t uNow = taskMan->GetGameClock();
-            physics->LogicalUpdate(uNow);
-            grubs.Update(uNow);
-        }
-    };
+    const auto play = [&](uint32_t uFrames) { PlayFrames(grubs, uFrames); };
     grubs.ShowGrub(0, 1, 100.0f, 60.0f, false);
     grubs.ShowGrub(1, 0, 100.0f, 100.0f, false);
     for (int32_t t = 0; t < 2; ++t) teams->SetGrubHasTurn(t, 0, true);
@@ -485,26 +496,11 @@ TEST_F(GrubManTest, ACreatureRestingOnAKnockedOutOneItCannotLandOnEndsItsFall)
 {
     const QelPtr<ActivityMan> activities = new ActivityMan();
     activities->Start();
-    Teams({1, 1});
-    for (int32_t n = 0; n < 2; ++n) {
-        SetStat(kGrubStat_StepUpHeight, n, 5.0f);
-        SetStat(kGrubStat_MaxWalkableSlope, n, n == 0 ? 60.0f : 0.0f);
-        SetStat(kGrubStat_Friction, n, 1.0f);
-        SetStat(kGrubStat_StableThresholdSpeed, n, 0.2f);
-    }
-    MatchSpec::SetGravityFactor(0, -500.0f);
-    LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, [](int, int y) { return 255 - y < 40; });
-    GrubMan& grubs = StartMan();
+    for (int32_t n = 0; n < 2; ++n) SetStat(kGrubStat_StableThresholdSpeed, n, 0.2f);
+    GrubMan& grubs = StartTwoOnFlatLand({60.0f, 0.0f});
     Grub& lower = *grubs.GetGrubByIndex(0);
     Grub& upper = *grubs.GetGrubByIndex(1);
-    auto play = [&](uint32_t uFrames) {
-        for (uint32_t u = 0; u < uFrames; ++u) {
-            Tick();
-            const uint32_t uNow = taskMan->GetGameClock();
-            physics->LogicalUpdate(uNow);
-            grubs.Update(uNow);
-        }
-    };
+    const auto play = [&](uint32_t uFrames) { PlayFrames(grubs, uFrames); };
     grubs.ShowGrub(0, 1, 100.0f, 60.0f, false);
     grubs.ShowGrub(1, 0, 160.0f, 100.0f, false);
     for (int32_t t = 0; t < 2; ++t) teams->SetGrubHasTurn(t, 0, true);
