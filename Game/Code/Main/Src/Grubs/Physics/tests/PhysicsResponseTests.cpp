@@ -34,6 +34,18 @@ protected:
         return response(*man, Avatar(a.GetIdent()), check);
     }
 
+    // Two elastic bodies of one mass meeting head-on at one unit a step each, restitution 1,
+    // in the game's step mode.
+    void MeetHeadOn()
+    {
+        a.SetElasticity(1.0f);
+        b.SetElasticity(1.0f);
+        a.SetVelocity({1, 0});
+        b.SetVelocity({-1, 0});
+        man->SetRestitution(1.0f);
+        man->SetStepMode(0);
+    }
+
     AvatarHandle a;
     AvatarHandle b;
 };
@@ -93,12 +105,7 @@ TEST_F(PhysicsResponseTest, FrictionNeedsBothSides)
 
 TEST_F(PhysicsResponseTest, AConsumingHandlerEndsThePairAndASwappedOneSeesItsOwnSide)
 {
-    a.SetElasticity(1.0f);
-    b.SetElasticity(1.0f);
-    a.SetVelocity({1, 0});
-    b.SetVelocity({-1, 0});
-    man->SetRestitution(1.0f);
-    man->SetStepMode(0);
+    MeetHeadOn();
 
     // Two records: the last is offered first; taken over, the pair ends there.
     g_bConsume = true;
@@ -149,12 +156,7 @@ bool SpeedingHandler(Penetration&)
 
 TEST_F(PhysicsResponseTest, TheImpulsesTakeTheBodiesAsAHandlerLeftThem)
 {
-    a.SetElasticity(1.0f);
-    b.SetElasticity(1.0f);
-    a.SetVelocity({1, 0});
-    b.SetVelocity({-1, 0});
-    man->SetRestitution(1.0f);
-    man->SetStepMode(0);
+    MeetHeadOn();
     g_pSpedUp = &Avatar(a.GetIdent());
     EXPECT_TRUE(Respond({1, 0}, {21, 40}, {&SpeedingHandler, nullptr, 0}));
     // Elastic balls of one mass exchange the speeds the handler left them with.
@@ -165,12 +167,7 @@ TEST_F(PhysicsResponseTest, TheImpulsesTakeTheBodiesAsAHandlerLeftThem)
 TEST_F(PhysicsResponseTest, TheSimulationMovesOnlyItsOwnAvatars)
 {
     a.SetFlags(kAF_Update_Sim);
-    a.SetElasticity(1.0f);
-    b.SetElasticity(1.0f);
-    a.SetVelocity({1, 0});
-    b.SetVelocity({-1, 0});
-    man->SetRestitution(1.0f);
-    man->SetStepMode(0);
+    MeetHeadOn();
     Respond({1, 0}, {21, 40}, {}, 1, &PhysicsMan::RespondToContactsSim);
     EXPECT_FLOAT_EQ(a.GetVelocity().x, -3.0f) << "B counts as immovable";
     EXPECT_FLOAT_EQ(b.GetVelocity().x, -1.0f);
