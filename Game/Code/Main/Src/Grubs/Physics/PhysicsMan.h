@@ -670,8 +670,8 @@ private:
     // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
     // failure count before the check is the caller's (the count only rises).
     SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
-    // Whether the check's test is sure to miss without being run: two circles or a circle and a
-    // box, loaded as the avatars hold them, apart where they are headed, in a sweep of one step
+    // Whether the check's test of two circles or a circle and a box is sure to miss without being
+    // run: loaded as the avatars hold them, apart where they are headed, in a sweep of one step
     // (which tests the predictions alone and writes no pose).
     static bool IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets

@@ -37,6 +37,16 @@ bool IsPlainShapeShifter(ShapeShifterFn pShapeShifter)
            pShapeShifter == &ShapeShifterGrubOnLandscape || pShapeShifter == &ShapeShifterLandscapeOnGrub;
 }
 
+// Circles and boxes, not two boxes: the pairs whose tests can be known to miss without being run.
+// Asked before the call, as most checks of the step are of other pairs (a body and the land).
+bool AreApartTestedShapes(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    const int32_t eSubject = subject.GetShapeKind();
+    const int32_t ePartner = partner.GetShapeKind();
+    return (eSubject == kAS_Circle || eSubject == kAS_Box) && (ePartner == kAS_Circle || ePartner == kAS_Box) &&
+           eSubject + ePartner != 2 * kAS_Box;
+}
+
 }  // namespace
 
 void PhysicsMan::Step()
@@ -552,7 +562,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
         // A test sure to miss would change nothing: its entry is left as it is (what it holds of
         // other bytes still holds). Asked first: the misses of such pairs are all found here, so
         // their entries are seldom kept.
-        if (IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
+        if (AreApartTestedShapes(*pSubject, *pPartner) && IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
         // The same test of the same bodies found nothing before and would find nothing again.
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
@@ -582,13 +592,8 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
 
 bool PhysicsMan::IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
-    // Circles and boxes, not two boxes, loaded by the selectors that take the shapes as the
-    // avatars hold them (the others change a size).
-    const int32_t eSubject = subject.GetShapeKind();
-    const int32_t ePartner = partner.GetShapeKind();
-    if ((eSubject != kAS_Circle && eSubject != kAS_Box) || (ePartner != kAS_Circle && ePartner != kAS_Box) ||
-        eSubject + ePartner == 2 * kAS_Box)
-        return false;
+    // Loaded by the selectors that take the shapes as the avatars hold them (the others change a
+    // size).
     if (check.pShapeShifter != &ShapeShifter::SelectPairTest && check.pShapeShifter != &ShapeShifterPlain) return false;
     if (!AreShapesApartWhereHeaded(subject, partner)) return false;
     const XVector2f d = RelativeMotion(subject, partner);
