@@ -47,6 +47,13 @@ bool AreApartTestedShapes(const PhysicsAvatar& subject, const PhysicsAvatar& par
            eSubject + ePartner != 2 * kAS_Box;
 }
 
+// The last bucket of the level order: one above the highest level. The levels, once assigned, run
+// from 1 to the level count, which is at most one above the number of listed avatars.
+int32_t LevelOrderTop(int32_t nLevelCount)
+{
+    return std::clamp<int32_t>(nLevelCount, 1, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+}
+
 }  // namespace
 
 void PhysicsMan::Step()
@@ -191,7 +198,7 @@ void PhysicsMan::OrderByLevel()
 {
     // A counting sort: levels run from 1 to the level count (at most one above the number of
     // listed avatars); anything else would go to the buckets at either end.
-    const int32_t nTop = std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+    const int32_t nTop = LevelOrderTop(m_nLevelCount);
     const auto bucketOf = [nTop](int32_t nLevel) { return static_cast<uint32_t>(std::clamp(nLevel, 0, nTop)); };
     const uint32_t uCount = GetUpdateListCount();
     for (int32_t b = 0; b <= nTop + 1; ++b) m_uLevelStart[b] = 0;
@@ -242,7 +249,7 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
 void PhysicsMan::ListRoundWalks()
 {
     // The buckets OrderByLevel filled.
-    const int32_t nTop = std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+    const int32_t nTop = LevelOrderTop(m_nLevelCount);
     for (uint32_t uPass = 0; uPass < 2; ++uPass) {
         uint16_t uNext = 0;
         for (int32_t b = 0; b <= nTop; ++b) {
@@ -366,7 +373,7 @@ void PhysicsMan::ResolveContacts()
     m_uRoundLinkHandlerCalls = m_uHandlerCalls;
     m_pPairMemo->StartTouches();
     m_bLevelIndexed = IndexLevelOrder();
-    const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
+    const uint32_t uOrderEnd = m_uLevelStart[LevelOrderTop(m_nLevelCount) + 1];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {
             m_nCurrentLevel = L;
