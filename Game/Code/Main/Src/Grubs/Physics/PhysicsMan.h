@@ -332,8 +332,23 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     }
 
     // The next penetration record for the current pair (point and normal, the rest by
-    // MakePenetration); null, reported, when the buffer is full.
-    Penetration* AddPenetration(const XVector2f& vPoint, const XVector2f& vNormal);
+    // MakePenetration); null, reported, when the buffer is full. Every pair test of the step comes
+    // through here with two slots of the pool: their record is built in one go, in the caller.
+    Penetration* AddPenetration(const XVector2f& vPoint, const XVector2f& vNormal)
+    {
+        const uint16_t uSubject = m_Pair.m_uA[0];
+        const uint16_t uPartner = m_Pair.m_uA[1];
+        if (m_nPenetrationCount >= PENETRATIONS_MAX || uSubject >= AVATARS_MAX || uPartner >= AVATARS_MAX)
+            return AddOtherPenetration(vPoint, vNormal);
+        Penetration& record = m_Penetrations[m_nPenetrationCount++];
+        record = Penetration{.m_vPoint = vPoint,
+                             .m_vNormal = vNormal,
+                             .m_Subject = AvatarHandle(uSubject, m_Pd.m_uValidationKeys[uSubject]),
+                             .m_Partner = AvatarHandle(uPartner, m_Pd.m_uValidationKeys[uPartner]),
+                             .m_vSubjectReference = m_Pd.m_pAvatarArray[uSubject].m_vNewPos,
+                             .m_vPartnerReference = m_Pd.m_pAvatarArray[uPartner].m_vNewPos};
+        return &record;
+    }
     uint32_t GetPenetrationCount() const { return m_nPenetrationCount; }
     void SetPenetrationCount(uint32_t uCount) { m_nPenetrationCount = uCount < PENETRATIONS_MAX ? uCount : PENETRATIONS_MAX; }
     Penetration& GetPenetration(uint32_t uIndex) { return m_Penetrations[uIndex % PENETRATIONS_MAX]; }
@@ -629,6 +644,8 @@ private:
     // current one.
     bool RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bReenter, bool bAtCurrentPose);
     void SetCurrentPair(uint32_t uSubject, uint32_t uPartner);
+    // AddPenetration's other cases: a full buffer (reported, null) or a slot outside the pool.
+    Penetration* AddOtherPenetration(const XVector2f& vPoint, const XVector2f& vNormal);
     void ScanCircleLandscape();
     // Sweep placement: both avatars at the fraction s of their motion.
     void PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s);
