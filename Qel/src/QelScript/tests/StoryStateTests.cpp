@@ -188,4 +188,36 @@ TEST_F(StoryStateTest, UnsoundArchiveStatesAreRefusedWhole)
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
+// The copy is the snapshot's stories without their stream: put back after any play, the archive
+// writes the state it wrote when it was copied, and no story is open, as after ReadState.
+TEST_F(StoryStateTest, ACopyOfTheStoriesPutsBackTheStateWrittenWhenItWasTaken)
+{
+    const auto ArchiveBytes = [this] { return StoryBytes(false, [this](StreamWriter& w) { return Archive().WriteState(w); }); };
+    const std::string before = ArchiveBytes();
+    StoryArchive::Copy copy;
+    Archive().CopyTo(copy);
+    // Play after the copy: a new story on a kept one, the kept story's last reference gone, a
+    // reference taken, and a story left open.
+    const uint32_t uDerived = Archive().EnterAddLeave(m_uStory, "Turn-Start 4.000000");
+    Archive().Release(m_uStory);
+    Archive().AddRef(uDerived);
+    Archive().Enter(uDerived);
+    Archive().AddWords("Unfinished");
+    ASSERT_NE(ArchiveBytes(), before);
+
+    Archive().RestoreFrom(copy);
+    EXPECT_EQ(ArchiveBytes(), before);
+    EXPECT_EQ(Archive().GetStoryId(), StoryArchive::kNone);
+    EXPECT_EQ(Archive().GetRefCount(m_uStory), 1u);
+    float fRange = 0;
+    EXPECT_TRUE(m_round->reader->Lookup(m_uStory, "Shock-Range", fRange));
+    EXPECT_EQ(fRange, 12.5f);
+    EXPECT_EQ(asserts.Count(), 0u);
+
+    // A copy never taken holds no table: refused, and the stories stay.
+    Archive().RestoreFrom(StoryArchive::Copy{});
+    EXPECT_TRUE(asserts.Saw("copy.m_Tree.size() == kMaxLeafs"));
+    EXPECT_EQ(ArchiveBytes(), before);
+}
+
 }  // namespace

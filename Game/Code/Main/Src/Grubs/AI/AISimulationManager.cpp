@@ -388,22 +388,23 @@ void AISimulationManager::RestoreInputState()
 
 void AISimulationManager::SaveStoryState()
 {
-    WriteCounted(m_StoryState, [](StreamWriter& writer) {
+    StoryArchive* pArchive = StoryStateArchive();
+    WriteCounted(m_StoryState, [pArchive](StreamWriter& writer) {
         Check(Dictionary::WriteState(writer));
-        if (StoryArchive* pArchive = StoryStateArchive()) {
-            Check(pArchive->GetLexicon()->WriteState(writer));
-            Check(pArchive->WriteState(writer));
-        }
+        if (pArchive) Check(pArchive->GetLexicon()->WriteState(writer));
     });
+    // The stories are copied as they are: their streamed form was two thirds of the story state's
+    // work in every think step, writing and reading and checking 512 entries.
+    m_bStoriesCopied = pArchive != nullptr;
+    if (pArchive) pArchive->CopyTo(m_Stories);
 }
 
 void AISimulationManager::RestoreStoryState()
 {
-    ReadBack(m_StoryState, [](StreamReader& reader) {
+    StoryArchive* pArchive = StoryStateArchive();
+    ReadBack(m_StoryState, [pArchive](StreamReader& reader) {
         Check(Dictionary::ReadState(reader));
-        if (StoryArchive* pArchive = StoryStateArchive()) {
-            Check(pArchive->GetLexicon()->ReadState(reader));
-            Check(pArchive->ReadState(reader));
-        }
+        if (pArchive) Check(pArchive->GetLexicon()->ReadState(reader));
     });
+    if (pArchive && m_bStoriesCopied) pArchive->RestoreFrom(m_Stories);
 }

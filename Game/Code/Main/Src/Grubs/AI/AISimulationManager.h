@@ -14,6 +14,8 @@
 
 #include "Grubs/Physics/AvatarHandle.h"
 
+#include "QelScript/StoryArchive.h"
+
 #include "XBase/QelTypes.h"
 
 #include <cstdint>
@@ -103,8 +105,8 @@ public:
     void RestoreActiveGrub();
 
     // The input system's channels and the current team's GUI user, and the story dictionary and
-    // archive: each written twice, counted first and then into a buffer of exactly that size, and
-    // read back from it.
+    // lexicon: each written twice, counted first and then into a buffer of exactly that size, and
+    // read back from it. The archive's stories are copied as a value and put back from it.
     void SaveInputState();
     void RestoreInputState();
     void SaveStoryState();
@@ -138,6 +140,8 @@ private:
     std::vector<uint8_t> m_ActiveGrub;
     AvatarSnapshot m_ActiveAvatar{};
     std::vector<uint8_t> m_StoryState;
+    StoryArchive::Copy m_Stories;
+    bool m_bStoriesCopied = false;
     std::vector<uint8_t> m_InputState;
     TaskObject* m_pDynamicPhysEnts[kMaxDynamicPhysEnts] = {};
     uint32_t m_uNumDynamicPhysEnts = 0;
