@@ -1,5 +1,6 @@
 #include "StoryTestSupport.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -218,6 +219,44 @@ TEST_F(StoryStateTest, ACopyOfTheStoriesPutsBackTheStateWrittenWhenItWasTaken)
     Archive().RestoreFrom(StoryArchive::Copy{});
     EXPECT_TRUE(asserts.Saw("copy.m_Tree.size() == kMaxLeafs"));
     EXPECT_EQ(ArchiveBytes(), before);
+}
+
+// A mark lets a caller put the lexicon back without its stream while atoms were only added: the
+// lexicon then writes the state it wrote at the mark. Any other change refuses the mark.
+TEST_F(StoryStateTest, ALexiconGoesBackToAMarkOnlyWhileAtomsWereOnlyAdded)
+{
+    const auto LexiconBytes = [this] { return StoryBytes(false, [this](StreamWriter& w) { return Lexicon().WriteState(w); }); };
+    const struct
+    {
+        const char* name;
+        std::function<void(StoryLexicon&)> act;
+        bool bTruncated;
+    } cases[] = {
+        {"nothing", [](StoryLexicon&) {}, true},
+        {"atoms added", [](StoryLexicon& l) { l.Intern("Added"); l.Intern("9.500000", StoryAtom::kType_Number); }, true},
+        {"an atom dropped", [](StoryLexicon& l) { l.Truncate(l.GetCount() - 1); }, false},
+        {"dropped and added again", [](StoryLexicon& l) { l.Truncate(l.GetCount() - 1); l.Intern("Other"); }, false},
+        {"file atoms marked", [](StoryLexicon& l) { l.Intern("Added"); l.MarkFileAtoms(); }, false},
+    };
+    for (const auto& c : cases) {
+        Lexicon().Intern("Tail");
+        const std::string before = LexiconBytes();
+        const StoryLexicon::Mark mark = Lexicon().GetMark();
+        c.act(Lexicon());
+        const std::string changed = LexiconBytes();
+        EXPECT_EQ(Lexicon().TruncateToMark(mark), c.bTruncated) << c.name;
+        EXPECT_EQ(LexiconBytes(), c.bTruncated ? before : changed) << c.name;
+    }
+    // A read state replaces the tail, which moves the mark on; no two lexicons share one.
+    Lexicon().Intern("Fresh");
+    const StoryLexicon::Mark mark = Lexicon().GetMark();
+    StoryReaderOver reader(LexiconBytes());
+    ASSERT_TRUE(XSUCCEEDED(Lexicon().ReadState(*reader)));
+    EXPECT_FALSE(Lexicon().TruncateToMark(mark));
+    StoryAtomPool pool;
+    StoryLexicon other(&pool);
+    EXPECT_NE(other.GetMark(), StoryLexicon(&pool).GetMark());
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 }  // namespace

@@ -418,6 +418,15 @@ TEST_F(AIWorldTest, TheBracketPutsTheStoriesAndTheirAtomsBack)
         EXPECT_TRUE(Reader().Lookup(uKept, "Exp-Range", fRange)) << nStep;
         EXPECT_EQ(fRange, 7.0f) << nStep;
     }
+    // A step that drops atoms the lexicon had at the begin gets them back from the stream.
+    const std::string last = Lexicon().GetAtom(uAtoms - 1)->GetText();
+    simulation.BeginSimulation();
+    simulation.CommitSnapshot();
+    Lexicon().Truncate(uAtoms - 1);
+    simulation.EndSimulation();
+    EXPECT_EQ(Lexicon().GetCount(), uAtoms);
+    ASSERT_NE(Lexicon().Find(last.c_str()), nullptr);
+    EXPECT_EQ(Lexicon().Find(last.c_str())->GetCode(), uAtoms - 1);
     Property::SetMode(Property::kMode_Outside);
     EXPECT_EQ(Checks(), (std::vector<std::string>{}));
 }
