@@ -33,9 +33,12 @@ HRESULT SeekWithin(int32_t nOffset, uint32_t nMode, uint32_t& nPosition, uint32_
     return S_OK;
 }
 
+// The checked readers ask for the size before every count they weigh, thousands of times when a
+// computer player puts the story state back after each think step: the pointer is checked for null
+// only, as the address probe costs two system calls.
 HRESULT FillStats(XStreamStats* pStats, uint32_t nSize)
 {
-    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    QELASSERT(pStats != nullptr);
     if (!pStats) return E_POINTER;
     *pStats = {nSize, nullptr, kStreamKind};
     return S_OK;
