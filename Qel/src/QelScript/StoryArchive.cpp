@@ -280,6 +280,15 @@ HRESULT StoryArchive::ReadState(StreamReader& Reader)
     return S_OK;
 }
 
+void StoryArchive::RestoreFrom(const Copy& copy)
+{
+    // A copy made by CopyTo holds the whole table; an empty one (never copied into) is refused.
+    QELASSERT(copy.m_Tree.size() == kMaxLeafs);
+    if (copy.m_Tree.size() != kMaxLeafs) return;
+    m_Tree = copy.m_Tree;
+    m_StoryId = kNone;
+}
+
 bool StoryArchive::IsSoundTable(const std::vector<Leaf>& tree, uint32_t uAtomLimit)
 {
     uint32_t children[kMaxLeafs] = {};

@@ -131,6 +131,21 @@ private:
     bool RequireOpen() const;
     static bool IsSoundTable(const std::vector<Leaf>& tree, uint32_t uAtomLimit);
 
+public:
+    // The stories as a value that only this class reads, for a caller that puts them back in the
+    // same process without the snapshot form's writing, reading and checks (a computer player's
+    // think step copies them before each step and puts them back after it).
+    class Copy
+    {
+        friend class StoryArchive;
+        std::vector<Leaf> m_Tree;
+    };
+    // CopyTo reuses the copy's room. RestoreFrom leaves the stories as ReadState leaves them from
+    // the state written at the copy: no story is open afterwards.
+    void CopyTo(Copy& copy) const { copy.m_Tree = m_Tree; }
+    void RestoreFrom(const Copy& copy);
+
+private:
     StoryLexicon* m_Lexicon = nullptr;
     uint32_t m_StoryId = kNone;
     std::vector<Leaf> m_Tree = std::vector<Leaf>(kMaxLeafs);

@@ -7,12 +7,36 @@
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
-StoryLexicon::StoryLexicon(StoryAtomPool* pPool) : m_pPool(pPool)
+namespace {
+
+uint64_t NextLexiconStamp()
+{
+    static std::atomic<uint64_t> s_uLast{0};
+    return s_uLast.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+StoryLexicon::StoryLexicon(StoryAtomPool* pPool) : m_pPool(pPool), m_uStamp(NextLexiconStamp())
 {
     QELASSERT(pPool != 0);
     m_Atoms.reserve(4);
+}
+
+void StoryLexicon::MarkFileAtoms()
+{
+    m_FileCount = m_Count;
+    m_uStamp = NextLexiconStamp();
+}
+
+bool StoryLexicon::TruncateToMark(const Mark& mark)
+{
+    if (mark.uStamp != m_uStamp || mark.uCount > m_Count) return false;
+    Truncate(mark.uCount);
+    return true;
 }
 
 StoryLexicon::~StoryLexicon()
@@ -69,6 +93,7 @@ const StoryAtom* StoryLexicon::GetAtom(uint32_t Code) const
 
 void StoryLexicon::Truncate(uint32_t uCount)
 {
+    if (m_Count > uCount) m_uStamp = NextLexiconStamp();
     while (m_Count > uCount) {
         StoryAtom* pAtom = m_Atoms[--m_Count];
         m_Index.erase(std::string_view(pAtom->GetText(), pAtom->GetLength()));
@@ -119,7 +144,7 @@ HRESULT StoryLexicon::Read(StreamReader& Reader, const char* pszName)
         return E_FAIL;
     }
     ApplyPending(pending, storage, 0);
-    m_FileCount = m_Count;
+    MarkFileAtoms();
     return S_OK;
 }
 

@@ -59,7 +59,24 @@ public:
     void Truncate(uint32_t uCount);
     // The atoms held now become the lexicon's file atoms, as if read from a file (the compiler's
     // lexicon, a lexicon built in memory for a grammar).
-    void MarkFileAtoms() { m_FileCount = m_Count; }
+    void MarkFileAtoms();
+
+    // Where the atoms stand, for a caller that puts the lexicon back within the process (a
+    // computer player's think step): the count, and a stamp taken from one process-wide count at
+    // construction and whenever atoms go or the file atoms change. Between two equal stamps of a
+    // lexicon atoms were only added at its end, and no two lexicons share a stamp.
+    struct Mark
+    {
+        uint32_t uCount = 0;
+        uint64_t uStamp = 0;
+        bool operator==(const Mark&) const = default;
+    };
+    Mark GetMark() const { return {m_Count, m_uStamp}; }
+    // Drops the atoms added since the mark and answers true: the lexicon is then as ReadState
+    // leaves it from the state written at the mark (the same atoms, codes, types and values).
+    // Answers false and changes nothing when atoms went or were replaced since; the caller reads
+    // its state back then.
+    bool TruncateToMark(const Mark& mark);
 
     // The lexicon file through the default storage. A file that cannot be opened or is not a
     // sound lexicon file is reported once, naming it, and leaves the lexicon empty.
@@ -99,4 +116,5 @@ private:
     std::unordered_map<std::string_view, StoryAtom*> m_Index;
     uint32_t m_Count = 0;
     uint32_t m_FileCount = 0;
+    uint64_t m_uStamp = 0;
 };

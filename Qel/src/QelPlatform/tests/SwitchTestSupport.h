@@ -26,7 +26,7 @@
 namespace PlatformTest {
 
 // The kinds the tests read and write, with their fields, then every other bound kind.
-inline std::string SwitchFormsText()
+inline std::string MakeSwitchFormsText()
 {
     std::string text = R"(data_forms
 {
@@ -161,6 +161,14 @@ inline std::string SwitchFormsText()
             text.find(std::string("    ") + pszKind + ";") == std::string::npos)
             text += std::string("    ") + pszKind + ";\n";
     return text + "}\n";
+}
+
+// Made once a process: every platform layer a test starts reads it, and its search for the
+// kinds it does not list yet was a tenth of a front-end screen test under the sanitizers.
+inline const std::string& SwitchFormsText()
+{
+    static const std::string text = MakeSwitchFormsText();
+    return text;
 }
 
 inline QelPlatform::Handle<QelPlatform::DataDictImpl> SwitchDict()

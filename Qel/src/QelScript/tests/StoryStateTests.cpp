@@ -1,5 +1,6 @@
 #include "StoryTestSupport.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,6 +186,76 @@ TEST_F(StoryStateTest, UnsoundArchiveStatesAreRefusedWhole)
     StoryReaderOver sound(ArchiveState({{0, {0, ~0u, 3, {0, 1}}}, {1, {1, 0, 1, {}}}, {2, {2, 0, 1, {2}}}}));
     EXPECT_TRUE(XSUCCEEDED(Archive().ReadState(*sound)));
     EXPECT_EQ(Archive().GetStoryCount(), 3u);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// The copy is the snapshot's stories without their stream: put back after any play, the archive
+// writes the state it wrote when it was copied, and no story is open, as after ReadState.
+TEST_F(StoryStateTest, ACopyOfTheStoriesPutsBackTheStateWrittenWhenItWasTaken)
+{
+    const auto ArchiveBytes = [this] { return StoryBytes(false, [this](StreamWriter& w) { return Archive().WriteState(w); }); };
+    const std::string before = ArchiveBytes();
+    StoryArchive::Copy copy;
+    Archive().CopyTo(copy);
+    // Play after the copy: a new story on a kept one, the kept story's last reference gone, a
+    // reference taken, and a story left open.
+    const uint32_t uDerived = Archive().EnterAddLeave(m_uStory, "Turn-Start 4.000000");
+    Archive().Release(m_uStory);
+    Archive().AddRef(uDerived);
+    Archive().Enter(uDerived);
+    Archive().AddWords("Unfinished");
+    ASSERT_NE(ArchiveBytes(), before);
+
+    Archive().RestoreFrom(copy);
+    EXPECT_EQ(ArchiveBytes(), before);
+    EXPECT_EQ(Archive().GetStoryId(), StoryArchive::kNone);
+    EXPECT_EQ(Archive().GetRefCount(m_uStory), 1u);
+    float fRange = 0;
+    EXPECT_TRUE(m_round->reader->Lookup(m_uStory, "Shock-Range", fRange));
+    EXPECT_EQ(fRange, 12.5f);
+    EXPECT_EQ(asserts.Count(), 0u);
+
+    // A copy never taken holds no table: refused, and the stories stay.
+    Archive().RestoreFrom(StoryArchive::Copy{});
+    EXPECT_TRUE(asserts.Saw("copy.m_Tree.size() == kMaxLeafs"));
+    EXPECT_EQ(ArchiveBytes(), before);
+}
+
+// A mark lets a caller put the lexicon back without its stream while atoms were only added: the
+// lexicon then writes the state it wrote at the mark. Any other change refuses the mark.
+TEST_F(StoryStateTest, ALexiconGoesBackToAMarkOnlyWhileAtomsWereOnlyAdded)
+{
+    const auto LexiconBytes = [this] { return StoryBytes(false, [this](StreamWriter& w) { return Lexicon().WriteState(w); }); };
+    const struct
+    {
+        const char* name;
+        std::function<void(StoryLexicon&)> act;
+        bool bTruncated;
+    } cases[] = {
+        {"nothing", [](StoryLexicon&) {}, true},
+        {"atoms added", [](StoryLexicon& l) { l.Intern("Added"); l.Intern("9.500000", StoryAtom::kType_Number); }, true},
+        {"an atom dropped", [](StoryLexicon& l) { l.Truncate(l.GetCount() - 1); }, false},
+        {"dropped and added again", [](StoryLexicon& l) { l.Truncate(l.GetCount() - 1); l.Intern("Other"); }, false},
+        {"file atoms marked", [](StoryLexicon& l) { l.Intern("Added"); l.MarkFileAtoms(); }, false},
+    };
+    for (const auto& c : cases) {
+        Lexicon().Intern("Tail");
+        const std::string before = LexiconBytes();
+        const StoryLexicon::Mark mark = Lexicon().GetMark();
+        c.act(Lexicon());
+        const std::string changed = LexiconBytes();
+        EXPECT_EQ(Lexicon().TruncateToMark(mark), c.bTruncated) << c.name;
+        EXPECT_EQ(LexiconBytes(), c.bTruncated ? before : changed) << c.name;
+    }
+    // A read state replaces the tail, which moves the mark on; no two lexicons share one.
+    Lexicon().Intern("Fresh");
+    const StoryLexicon::Mark mark = Lexicon().GetMark();
+    StoryReaderOver reader(LexiconBytes());
+    ASSERT_TRUE(XSUCCEEDED(Lexicon().ReadState(*reader)));
+    EXPECT_FALSE(Lexicon().TruncateToMark(mark));
+    StoryAtomPool pool;
+    StoryLexicon other(&pool);
+    EXPECT_NE(other.GetMark(), StoryLexicon(&pool).GetMark());
     EXPECT_EQ(asserts.Count(), 0u);
 }
 

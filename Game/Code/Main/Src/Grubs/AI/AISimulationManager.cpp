@@ -386,24 +386,63 @@ void AISimulationManager::RestoreInputState()
     });
 }
 
+namespace {
+
+template <class MarkOf, class Write>
+void SaveLexicon(AISimulationManager::LexiconCopy& copy, MarkOf markOf, Write write)
+{
+    copy.saved = markOf();
+    if (copy.bWritten && copy.written == copy.saved) return;
+    WriteCounted(copy.state, [&write](StreamWriter& writer) { Check(write(writer)); });
+    copy.written = copy.saved;
+    copy.bWritten = true;
+}
+
+template <class TruncateToMark, class MarkOf, class Read>
+void RestoreLexicon(AISimulationManager::LexiconCopy& copy, TruncateToMark truncate, MarkOf markOf, Read read)
+{
+    if (!copy.bWritten) return;
+    if (!truncate(copy.saved)) {
+        bool bRead = true;
+        ReadBack(copy.state, [&bRead, &read](StreamReader& reader) {
+            const HRESULT hr = read(reader);
+            Check(hr);
+            bRead = XSUCCEEDED(hr);
+        });
+        // A refused read left the lexicon as it was, not as the buffer holds it.
+        copy.bWritten = bRead;
+        if (!bRead) return;
+    }
+    copy.written = markOf();
+}
+
+}  // namespace
+
 void AISimulationManager::SaveStoryState()
 {
-    WriteCounted(m_StoryState, [](StreamWriter& writer) {
-        Check(Dictionary::WriteState(writer));
-        if (StoryArchive* pArchive = StoryStateArchive()) {
-            Check(pArchive->GetLexicon()->WriteState(writer));
-            Check(pArchive->WriteState(writer));
-        }
-    });
+    SaveLexicon(m_Dictionary, [] { return Dictionary::GetMark(); },
+                [](StreamWriter& writer) { return Dictionary::WriteState(writer); });
+    StoryArchive* pArchive = StoryStateArchive();
+    m_bStoriesKept = pArchive != nullptr;
+    if (!pArchive) return;
+    StoryLexicon& lexicon = *pArchive->GetLexicon();
+    SaveLexicon(m_Lexicon, [&lexicon] { return lexicon.GetMark(); },
+                [&lexicon](StreamWriter& writer) { return lexicon.WriteState(writer); });
+    // The stories are copied as they are: their streamed form was two thirds of the story state's
+    // work in every think step, writing and reading and checking 512 entries.
+    pArchive->CopyTo(m_Stories);
 }
 
 void AISimulationManager::RestoreStoryState()
 {
-    ReadBack(m_StoryState, [](StreamReader& reader) {
-        Check(Dictionary::ReadState(reader));
-        if (StoryArchive* pArchive = StoryStateArchive()) {
-            Check(pArchive->GetLexicon()->ReadState(reader));
-            Check(pArchive->ReadState(reader));
-        }
-    });
+    RestoreLexicon(
+        m_Dictionary, [](const StoryLexicon::Mark& mark) { return Dictionary::TruncateToMark(mark); },
+        [] { return Dictionary::GetMark(); }, [](StreamReader& reader) { return Dictionary::ReadState(reader); });
+    StoryArchive* pArchive = StoryStateArchive();
+    if (!pArchive || !m_bStoriesKept) return;
+    StoryLexicon& lexicon = *pArchive->GetLexicon();
+    RestoreLexicon(
+        m_Lexicon, [&lexicon](const StoryLexicon::Mark& mark) { return lexicon.TruncateToMark(mark); },
+        [&lexicon] { return lexicon.GetMark(); }, [&lexicon](StreamReader& reader) { return lexicon.ReadState(reader); });
+    pArchive->RestoreFrom(m_Stories);
 }

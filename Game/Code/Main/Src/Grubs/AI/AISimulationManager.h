@@ -14,6 +14,9 @@
 
 #include "Grubs/Physics/AvatarHandle.h"
 
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryLexicon.h"
+
 #include "XBase/QelTypes.h"
 
 #include <cstdint>
@@ -103,8 +106,11 @@ public:
     void RestoreActiveGrub();
 
     // The input system's channels and the current team's GUI user, and the story dictionary and
-    // archive: each written twice, counted first and then into a buffer of exactly that size, and
-    // read back from it.
+    // lexicon: each written twice, counted first and then into a buffer of exactly that size, and
+    // read back from it. A lexicon is written again only when it has moved since its buffer was
+    // written, and put back by dropping the atoms added since the save, where that is all that
+    // changed (the read checks every atom). The archive's stories are copied as a value and put
+    // back from it.
     void SaveInputState();
     void RestoreInputState();
     void SaveStoryState();
@@ -124,6 +130,15 @@ public:
     // The object has an entry in the snapshot of this step.
     bool IsRegistered(const TaskObject* pObject) const;
 
+    // A lexicon's streamed state and the marks it is kept by.
+    struct LexiconCopy
+    {
+        std::vector<uint8_t> state;
+        StoryLexicon::Mark written;  // the lexicon's mark while `state` is its own state
+        StoryLexicon::Mark saved;    // its mark at the bracket's begin
+        bool bWritten = false;
+    };
+
 private:
     // The three crate bots join the snapshot and the simulation and are updated by hand
     // (collection, interaction, destruction); a bot the round lacks is left out.
@@ -137,7 +152,11 @@ private:
     uint32_t m_uFreeEntryIndex = 0;
     std::vector<uint8_t> m_ActiveGrub;
     AvatarSnapshot m_ActiveAvatar{};
-    std::vector<uint8_t> m_StoryState;
+    LexiconCopy m_Dictionary;
+    LexiconCopy m_Lexicon;
+    StoryArchive::Copy m_Stories;
+    // The archive (and so its lexicon) was there at the bracket's begin.
+    bool m_bStoriesKept = false;
     std::vector<uint8_t> m_InputState;
     TaskObject* m_pDynamicPhysEnts[kMaxDynamicPhysEnts] = {};
     uint32_t m_uNumDynamicPhysEnts = 0;

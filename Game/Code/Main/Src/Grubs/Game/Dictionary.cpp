@@ -97,3 +97,13 @@ HRESULT Dictionary::ReadState(StreamReader& reader)
 {
     return TheDictionaryLexicon().ReadState(reader);
 }
+
+StoryLexicon::Mark Dictionary::GetMark()
+{
+    return TheDictionaryLexicon().GetMark();
+}
+
+bool Dictionary::TruncateToMark(const StoryLexicon::Mark& mark)
+{
+    return TheDictionaryLexicon().TruncateToMark(mark);
+}

@@ -5,6 +5,7 @@
 // ReadState, the snapshot service's dictionary option), and new texts are added only in the
 // logical pass, so every peer and every replay gives the same ids.
 
+#include "QelScript/StoryLexicon.h"
 #include "XBase/QelTypes.h"
 #include "XBase/XString.h"
 
@@ -42,5 +43,8 @@ void Clear();
 // soundly answers E_FAIL and changes nothing.
 HRESULT WriteState(StreamWriter& writer);
 HRESULT ReadState(StreamReader& reader);
+// Its lexicon's mark, and the drop of the entries added since one (StoryLexicon::TruncateToMark).
+StoryLexicon::Mark GetMark();
+bool TruncateToMark(const StoryLexicon::Mark& mark);
 
 }  // namespace Dictionary

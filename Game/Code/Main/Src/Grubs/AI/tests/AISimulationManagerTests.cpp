@@ -200,6 +200,11 @@ TEST_F(AISimulationManagerTest, TheEleventhHandUpdatedEntityIsReportedAndTheOthe
 #include "Grubs/Physics/PhysicsDefs.h"
 #include "Grubs/Physics/SensorCatalogue.h"
 
+#include "QelScript/StoryArchive.h"
+#include "QelScript/StoryHelper.h"
+#include "QelScript/StoryLexicon.h"
+#include "QelScript/StoryReader.h"
+
 namespace AITest {
 namespace {
 
@@ -380,6 +385,50 @@ TEST_F(AIWorldTest, TheActiveCreaturesOwnSaveBringsBackItsBlockAndItsBody)
         EXPECT_EQ(Current().GetAvatar().GetVelocity().x, 0.0f);
     }
     EXPECT_TRUE(Checks().empty());
+}
+
+// A think step tells stories: the bracket puts back the stories (from their copy) and the
+// lexicon's atoms (from their stream), whatever the step left, a story open among it.
+TEST_F(AIWorldTest, TheBracketPutsTheStoriesAndTheirAtomsBack)
+{
+    Build("Rule { When = \"Kept\"; Exp-Range = 7; }");
+    StoryHelper::GetInstance().Set(&Archive(), &Reader());
+    const uint32_t uKept = Archive().EnterAddLeave(StoryArchive::kNone, "Kept");
+    const uint32_t uStories = Archive().GetStoryCount();
+    const uint32_t uAtoms = Lexicon().GetCount();
+    AISimulationManager& simulation = Processor().GetSimulation();
+    Property::SetMode(Property::kMode_Simulation);
+    for (int nStep = 0; nStep < 2; ++nStep) {
+        simulation.BeginSimulation();
+        simulation.CommitSnapshot();
+        const uint32_t uTold = Archive().EnterAddLeave(uKept, "Simulated 3.500000");
+        Archive().AddRef(uTold);
+        Archive().Release(uKept);
+        Archive().Enter(uTold);
+        Archive().AddWords("Unfinished");
+        simulation.EndSimulation();
+
+        EXPECT_EQ(Archive().GetStoryId(), StoryArchive::kNone) << nStep;
+        EXPECT_EQ(Archive().GetStoryCount(), uStories) << nStep;
+        EXPECT_EQ(Archive().GetRefCount(uKept), 1u) << nStep;
+        EXPECT_FALSE(Archive().IsStored(uTold)) << nStep;
+        EXPECT_EQ(Lexicon().GetCount(), uAtoms) << nStep;
+        EXPECT_EQ(Lexicon().Find("Simulated"), nullptr) << nStep;
+        float fRange = 0;
+        EXPECT_TRUE(Reader().Lookup(uKept, "Exp-Range", fRange)) << nStep;
+        EXPECT_EQ(fRange, 7.0f) << nStep;
+    }
+    // A step that drops atoms the lexicon had at the begin gets them back from the stream.
+    const std::string last = Lexicon().GetAtom(uAtoms - 1)->GetText();
+    simulation.BeginSimulation();
+    simulation.CommitSnapshot();
+    Lexicon().Truncate(uAtoms - 1);
+    simulation.EndSimulation();
+    EXPECT_EQ(Lexicon().GetCount(), uAtoms);
+    ASSERT_NE(Lexicon().Find(last.c_str()), nullptr);
+    EXPECT_EQ(Lexicon().Find(last.c_str())->GetCode(), uAtoms - 1);
+    Property::SetMode(Property::kMode_Outside);
+    EXPECT_EQ(Checks(), (std::vector<std::string>{}));
 }
 
 }  // namespace

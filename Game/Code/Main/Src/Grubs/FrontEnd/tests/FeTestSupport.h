@@ -168,11 +168,16 @@ private:
     }
 };
 
-// A file the content build staged in the run folder; empty when it is missing.
+// A file the content build staged in the run folder; empty when it is missing. It is taken in
+// one read: the staged GUI file is a quarter of a megabyte, and a character at a time was a third
+// of a shipped screen test's time under the sanitizers.
 inline std::string ReadStagedFile(const char* pszPath)
 {
-    std::ifstream in(std::string(SALVO_RUN_DIR "/") + pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(std::string(SALVO_RUN_DIR "/") + pszPath, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return in ? bytes : std::string();
 }
 
 // The GUI, the front end's types and screens, the doubles; Start loads the test's GUI file and

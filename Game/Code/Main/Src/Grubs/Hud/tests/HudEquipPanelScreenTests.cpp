@@ -29,7 +29,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -40,10 +39,15 @@ using View = HudEquipPanel::eViewMode;
 
 constexpr const char* kScreenPanelSettings = "EquipToolTipShowDelay = 0.5; EquipToolTipHideDelay = 2.25;";
 
+// In one read, as the front end's tests take it: a character at a time, the quarter megabyte was
+// a third of a shipped screen test under the sanitizers.
 std::string ReadStagedGui()
 {
-    std::ifstream in(SALVO_RUN_DIR "/DataPC/FrontEnd.gui", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ifstream in(SALVO_RUN_DIR "/DataPC/FrontEnd.gui", std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+    in.seekg(0).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return in ? bytes : std::string();
 }
 
 class HudEquipPanelScreenTest : public HudElementTest

@@ -30,6 +30,15 @@ namespace RandomLandscapeTest {
 constexpr uint16_t kEdgeWidth = 128;
 constexpr uint16_t kEdgeHeight = 64;
 
+inline std::string EdgeSpanFileOf(const std::vector<uint16_t>& picture)
+{
+    EdgeSpanImage image;
+    std::string error, bytes;
+    EXPECT_TRUE(EdgeSpanImage::FromElementPicture(kEdgeWidth, kEdgeHeight, picture.data(), image, error)) << error;
+    EXPECT_TRUE(EdgeSpanWriter::WriteSpanFile(image, bytes, error)) << error;
+    return bytes;
+}
+
 inline std::string EdgeSpanFile()
 {
     std::vector<uint16_t> picture(size_t(kEdgeWidth) * kEdgeHeight);
@@ -37,11 +46,16 @@ inline std::string EdgeSpanFile()
         const uint32_t shift = (y / 4) % 2 == 0 ? 0 : 2;
         for (uint32_t x = 0; x < kEdgeWidth; ++x) picture[y * kEdgeWidth + x] = uint16_t((y / 4) * 33 + (x + shift) / 4);
     }
-    EdgeSpanImage image;
-    std::string error, bytes;
-    EXPECT_TRUE(EdgeSpanImage::FromElementPicture(kEdgeWidth, kEdgeHeight, picture.data(), image, error)) << error;
-    EXPECT_TRUE(EdgeSpanWriter::WriteSpanFile(image, bytes, error)) << error;
-    return bytes;
+    return EdgeSpanFileOf(picture);
+}
+
+// Columns of one element each (four file columns to an element): a lookup in a column ends at
+// its only span.
+inline std::string PlainEdgeSpanFile()
+{
+    std::vector<uint16_t> picture(size_t(kEdgeWidth) * kEdgeHeight);
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint16_t((i % kEdgeWidth) / 4);
+    return EdgeSpanFileOf(picture);
 }
 
 inline std::string HeightsFile(uint32_t uStep)
@@ -119,6 +133,15 @@ public:
     void AddMask(const std::string& name, const std::string& text)
     {
         storage->files["scripts:/scripts/masks/" + name + ".txt"] = text;
+    }
+
+    // Edge layers of one element a column, for tests that read nothing of the land's edges: the
+    // generator looks up every land pixel's element in them, and in the brick picture each lookup
+    // walks a column of sixteen spans.
+    void WithPlainEdgeLayers()
+    {
+        storage->files["common:/Crusts/Test/TestSpan.spn"] = PlainEdgeSpanFile();
+        storage->files["common:/Crusts/Test/TestCavern.spn"] = PlainEdgeSpanFile();
     }
 
     // Landscapes made from now on have no renderer.

@@ -23,8 +23,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,8 +87,7 @@ protected:
         const std::string info = kBoardInfo;
         ScreenLeaderboardsHandler::SetBoardInfo(QelScript::Datum::Parse(info.c_str(), static_cast<uint32_t>(info.size()), "test"));
 
-        std::ifstream staged(SALVO_RUN_DIR "/DataPC/FrontEnd.gui", std::ios::binary);
-        const std::string file{std::istreambuf_iterator<char>(staged), {}};
+        const std::string file = ReadStagedFile("DataPC/FrontEnd.gui");
         ASSERT_FALSE(file.empty()) << "the content build stages the front end's GUI file";
         ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
         FeStartup();

@@ -173,6 +173,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartShipped());
         world.emplace();
         world->WithoutRenderer();
+        // The screen's checks read the generator's progress and choices, never its land.
+        world->WithPlainEdgeLayers();
         // A second theme, so that a theme can be chosen.
         std::string more = "Themes { Header { Version = 1; } Snow { Type = Theme; Theme {"
                                  " CrustMappedPath = \"common:/Crusts/Test\"; } } }";

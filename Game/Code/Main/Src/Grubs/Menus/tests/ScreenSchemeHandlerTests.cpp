@@ -39,8 +39,6 @@
 
 #include "XBase/XMemStorage.h"
 
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -55,13 +53,6 @@ using QelPlatform::DataPageImpl;
 using QelPlatform::Handle;
 
 constexpr uint64_t kGamerCode = 0x5C4E;
-
-std::string ReadRunFile(const char* pszPath)
-{
-    const std::filesystem::path run = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-    std::ifstream in(run / pszPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string Localised(const char* pszKey)
 {
@@ -89,10 +80,10 @@ protected:
     void SetUp() override
     {
         FePopupTest::SetUp();
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
+        const std::string gui = ReadStagedFile("DataPC/FrontEnd.gui");
         ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
         ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
+        const std::string texts = ReadStagedFile("DataPC/language/AllTextEng.bin");
         Gui::TextLibImpl::Init();
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
         FeStartup();

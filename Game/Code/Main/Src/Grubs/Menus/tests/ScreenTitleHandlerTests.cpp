@@ -24,8 +24,6 @@
 #include "XBase/QelClassManager.h"
 #include "XBase/SystemDescription.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace FeTest {
@@ -487,8 +485,7 @@ TEST_F(ScreenTitleTest, AFailedPortalResetsTheUsersAndAsksForStartAgain)
 // play.
 TEST_F(ScreenTitleTest, TheShippedMenusAnswerTheKeyboardFromTheTitleOn)
 {
-    std::ifstream staged(SALVO_RUN_DIR "/DataPC/FrontEnd.gui", std::ios::binary);
-    const std::string file{std::istreambuf_iterator<char>(staged), {}};
+    const std::string file = ReadStagedFile("DataPC/FrontEnd.gui");
     ASSERT_FALSE(file.empty()) << "the content build stages the front end's GUI file";
     layer->StartRunning();
     InsertGamer();

@@ -22,10 +22,7 @@
 #include "QelPlatform/Impl/SwitchImpl.h"
 #include "QelPlatform/Portal.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,22 +34,16 @@ class TeamScreenTest : public FePopupTest
 protected:
     static constexpr uint64_t kGamerCode = 0x7EA5;
 
-    static std::string ReadRunFile(const char* pszPath)
-    {
-        const std::filesystem::path run = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../../../../../run";
-        std::ifstream in(run / pszPath, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     static std::string Localised(const char* pszKey) { return Gui::TextLibImpl::Lookup(pszKey); }
 
     // The gamer's teams by name, the default's index.
     void StartWithTeams(const std::vector<std::string>& teams, int32_t nDefault)
     {
         FePopupTest::SetUp();
-        const std::string gui = ReadRunFile("DataPC/FrontEnd.gui");
+        const std::string gui = ReadStagedFile("DataPC/FrontEnd.gui");
         ASSERT_FALSE(gui.empty()) << "the staged GUI file is missing";
         ASSERT_TRUE(Gui::DataLibImpl::Parse(reinterpret_cast<const uint8_t*>(gui.data()), gui.size()));
-        const std::string texts = ReadRunFile("DataPC/language/AllTextEng.bin");
+        const std::string texts = ReadStagedFile("DataPC/language/AllTextEng.bin");
         Gui::TextLibImpl::Init();
         ASSERT_TRUE(Gui::TextLibImpl::ParseMain(0, reinterpret_cast<const uint8_t*>(texts.data()), texts.size()));
         FeStartup();

@@ -119,6 +119,14 @@ protected:
         }
     }
 
+    // The manager's live block into a buffer the test keeps: a block is a quarter of a megabyte,
+    // and three fresh ones a step were mapped, zeroed and unmapped again under the sanitizers.
+    void Save(std::vector<uint8_t>& block) const
+    {
+        block.resize(man->GetDataSize());
+        ASSERT_EQ(man->SaveLiveData(block.data()), block.size());
+    }
+
     // The first slot whose records differ between the two blocks; -1 when every slot agrees.
     static int FirstDifferentSlot(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
     {
@@ -144,18 +152,19 @@ TEST_F(PhysicsStepDifferentialTest, TenThousandStepsMatchTheReferenceBitForBit)
     QelAssertCapture capture;
     PhysicsStepReference reference(*man);
     uint32_t uOffered = 0;
+    std::vector<uint8_t> before, stepped, expected;
     for (int nStep = 0; nStep < kDifferentialSteps; ++nStep) {
         Push(nStep);
-        const std::vector<uint8_t> before = SaveBlock(*man);
+        ASSERT_NO_FATAL_FAILURE(Save(before));
         man->Update();
-        const std::vector<uint8_t> stepped = SaveBlock(*man);
+        ASSERT_NO_FATAL_FAILURE(Save(stepped));
         const size_t uOfferedByStep = SensorTest::g_Offered.size();
 
         SensorTest::g_Offered.clear();
         ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
         man->OnPostRestore();
         reference.Update();
-        const std::vector<uint8_t> expected = SaveBlock(*man);
+        ASSERT_NO_FATAL_FAILURE(Save(expected));
         ASSERT_EQ(SensorTest::g_Offered.size(), uOfferedByStep) << "step " << nStep;
         uOffered += static_cast<uint32_t>(uOfferedByStep);
         SensorTest::g_Offered.clear();
