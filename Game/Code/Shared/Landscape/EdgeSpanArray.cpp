@@ -249,6 +249,37 @@ bool EdgeSpanArray::IsActiveAt(int32_t x, int32_t y) const
     return pNode && IsElementActive(pNode->Element);
 }
 
+void EdgeSpanArray::GetColumnNodes(int32_t x, std::span<int32_t> nodeOfRow) const
+{
+    std::fill(nodeOfRow.begin(), nodeOfRow.end(), -1);
+    QELASSERT((x >= 0) && (x < m_LandWidth) && "invalid X co-ordinate");
+    if (x < 0 || x >= m_LandWidth) return;
+    const uint32_t SpanLineIndex = FileColumnOf(x);
+    QELASSERT((SpanLineIndex < m_FileNumLines) && "Invalid span line index");
+    if (SpanLineIndex >= m_FileNumLines) return;
+    const size_t rows = std::min<size_t>(nodeOfRow.size(), m_LandHeight);
+    // A row belongs to the last of the column's nodes that starts at or above it; a file may give
+    // the nodes in any order, so each row takes the highest index started so far.
+    const EdgeSpanLine& line = m_Lines[SpanLineIndex];
+    for (uint32_t k = 0; k < line.NumSpans; ++k) {
+        const uint32_t index = line.SpanIndex + k;
+        if (m_Nodes[index].m_Start < rows) nodeOfRow[m_Nodes[index].m_Start] = static_cast<int32_t>(index);
+    }
+    int32_t covering = -1;
+    for (size_t y = 0; y < rows; ++y) {
+        covering = std::max(covering, nodeOfRow[y]);
+        nodeOfRow[y] = covering;
+    }
+}
+
+void EdgeSpanArray::GetActiveColumn(int32_t x, std::span<uint8_t> activeOfRow) const
+{
+    std::vector<int32_t> nodeOfRow(activeOfRow.size());
+    GetColumnNodes(x, nodeOfRow);
+    for (size_t y = 0; y < activeOfRow.size(); ++y)
+        activeOfRow[y] = nodeOfRow[y] >= 0 && IsElementActive(m_Nodes[nodeOfRow[y]].Element) ? 1 : 0;
+}
+
 void EdgeSpanArray::GetElementCentre(uint32_t uElement, int32_t* pCentreX, int32_t* pCentreY) const
 {
     QELASSERT((uElement < kMaxElements) && (uElement < m_NumElements) && "Invalid element index");
@@ -300,11 +331,18 @@ void EdgeSpanArray::MarkActiveElements(const uint16_t* pLandscapeHeightMap, uint
     std::memset(m_ElementActive, 0, sizeof m_ElementActive);
     // A fresh element that no land and no neighbour ever activates.
     const uint32_t reserved = NewElement();
-    for (uint32_t y = 0; y < uHeight; ++y) {
-        for (uint32_t x = 0; x < uWidth; ++x) {
+    // Column by column, so that each column's nodes are walked once; the order of activations
+    // does not matter here. A column without land is not looked up (nor reported when bad).
+    std::vector<int32_t> nodeOfRow(uHeight);
+    for (uint32_t x = 0; x < uWidth; ++x) {
+        bool bLooked = false;
+        for (uint32_t y = 0; y < uHeight; ++y) {
             if (pLandscapeHeightMap[x + y * uWidth] == 0) continue;
-            const EdgeSpanNode* pNode = GetNodeAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
-            if (pNode && pNode->Element != reserved) SetElementActive(pNode->Element, true);
+            if (!bLooked) GetColumnNodes(static_cast<int32_t>(x), nodeOfRow);
+            bLooked = true;
+            if (nodeOfRow[y] < 0) continue;
+            const uint32_t element = m_Nodes[nodeOfRow[y]].Element;
+            if (element != reserved) SetElementActive(element, true);
         }
     }
     // An element hemmed in by active ones on three sides or more joins them; activations are seen

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 // A node covers its file column from its start row (in landscape rows) down to the next node's
 // start, or to the landscape's bottom.
@@ -63,6 +64,11 @@ public:
     // The height byte at (x, y) over 255; 0.0 (reported) without heights or outside.
     float GetHeight(int32_t x, int32_t y) const;
     bool IsActiveAt(int32_t x, int32_t y) const;
+    // GetNodeAt's node index (-1 for null) at rows 0 .. size - 1 of landscape column x, and
+    // IsActiveAt's answer there: one walk of the column's nodes where the lookups walk them once
+    // a row. A bad column is reported once and answers -1 and inactive throughout.
+    void GetColumnNodes(int32_t x, std::span<int32_t> nodeOfRow) const;
+    void GetActiveColumn(int32_t x, std::span<uint8_t> activeOfRow) const;
     // The centre of the element's box, rounded down; a bad element is reported and writes
     // nothing.
     void GetElementCentre(uint32_t element, int32_t* pCentreX, int32_t* pCentreY) const;

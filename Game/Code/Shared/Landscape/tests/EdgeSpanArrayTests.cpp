@@ -145,6 +145,54 @@ TEST_F(EdgeSpanArrayTest, NodesCoverTheirColumnFromTheirStartDown)
     EXPECT_TRUE(capture.Saw("(x >= 0) && (x < m_LandWidth) && \"invalid X co-ordinate\""));
 }
 
+// The column walk against the lookup of a pixel, over every pixel: nodes in order, out of order,
+// starting on one row, beyond the landscape, a column without nodes, files rescaled up and down,
+// and columns the file does not reach.
+TEST_F(EdgeSpanArrayTest, AColumnWalkAnswersAsTheLookupOfEachPixel)
+{
+    const std::vector<EdgeSpanLine> lines = {{0, 3}, {3, 0}, {3, 4}, {7, 1}, {8, 2}};
+    const std::vector<EdgeNode> nodes = {{0, 0}, {4, 1}, {9, 2}, {6, 3}, {2, 1}, {6, 2}, {30, 3}, {5, 4}, {3, 2}, {3, 0}};
+    const std::vector<Element> elements(5, {1});
+    struct Case
+    {
+        const char* what;
+        uint16_t landWidth, landHeight;
+        std::string file;
+        bool badColumns;  // columns 5 on have no line
+    } cases[] = {{"the file's own size", 5, 12, SpnFile(5, 12, lines, nodes, elements), false},
+                 {"rescaled up", 10, 24, SpnFile(5, 12, lines, nodes, elements), false},
+                 {"rescaled down", 5, 7, SpnFile(5, 12, lines, nodes, elements), false},
+                 {"a crossed picture", 30, 30, CrossFile(), false},
+                 {"columns beyond the file", 8, 12, SpnFile(8, 12, lines, nodes, elements), true}};
+    for (const Case& c : cases) {
+        EdgeSpanArray& e = LoadEdges(c.landWidth, c.landHeight, c.file);
+        e.SetElementActive(1, true);
+        e.SetElementActive(3, true);
+        for (int32_t x = 0; x < c.landWidth; ++x) {
+            std::vector<int32_t> nodeOfRow(c.landHeight + 2u, 7);
+            std::vector<uint8_t> activeOfRow(c.landHeight, 7);
+            QelAssertCapture capture;
+            e.GetColumnNodes(x, nodeOfRow);
+            e.GetActiveColumn(x, activeOfRow);
+            const bool badColumn = capture.Saw("(SpanLineIndex < m_FileNumLines) && \"Invalid span line index\"");
+            for (int32_t y = 0; y < c.landHeight; ++y) {
+                uint32_t index = 0;
+                const EdgeSpanNode* pNode = e.GetNodeAt(x, y, &index);
+                EXPECT_EQ(nodeOfRow[y], pNode ? static_cast<int32_t>(index) : -1) << c.what << " at " << x << ", " << y;
+                EXPECT_EQ(activeOfRow[y] != 0, e.IsActiveAt(x, y)) << c.what << " at " << x << ", " << y;
+            }
+            EXPECT_EQ(nodeOfRow[c.landHeight], -1) << c.what << ": beyond the landscape";
+            EXPECT_EQ(badColumn, c.badColumns && x >= 5) << c.what << " at " << x << ": reported once a column";
+        }
+    }
+
+    QelAssertCapture capture;
+    std::vector<int32_t> nodeOfRow(4, 7);
+    edges->GetColumnNodes(8, nodeOfRow);
+    EXPECT_EQ(nodeOfRow, std::vector<int32_t>(4, -1));
+    EXPECT_TRUE(capture.Saw("(x >= 0) && (x < m_LandWidth) && \"invalid X co-ordinate\""));
+}
+
 TEST_F(EdgeSpanArrayTest, AFileOfAnotherResolutionIsRescaled)
 {
     std::vector<EdgeSpanLine> lines;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -505,20 +506,29 @@ void Landscape3D::SmoothRange(int32_t x0, int32_t x1, int32_t y0, int32_t y1)
     constexpr int kPasses = 5;
     for (int pass = 0; pass < kPasses; ++pass) {
         for (int32_t y = y0; y < y1; ++y) {
-            // The rows above and below meet this row's vertex at two columns of the staggered lattice.
+            // The rows above and below meet this row's vertex at two columns of the staggered
+            // lattice. Read through row pointers: a lookup of the grid for each of a vertex's
+            // seven reads is a call of its own in the sanitized build.
             const int32_t left = (y & 1) == 0 ? 0 : -1;
-            for (int32_t x = x0; x < x1; ++x) {
-                float sum = at(x - 1, y) + at(x + 1, y);
-                sum += at(x + left, y + 1) + at(x + left + 1, y + 1);
-                sum += at(x + left, y - 1) + at(x + left + 1, y - 1);
-                smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)] = (at(x, y) + sum / 6.0f) / 2.0f;
+            const float* pRow = &at(x0, y);
+            const float* pBelow = &at(x0 + left, y + 1);
+            const float* pAbove = &at(x0 + left, y - 1);
+            float* pOut = &smoothed[static_cast<size_t>(y - y0) * width];
+            for (ptrdiff_t i = 0; i < static_cast<ptrdiff_t>(width); ++i) {
+                float sum = pRow[i - 1] + pRow[i + 1];
+                sum += pBelow[i] + pBelow[i + 1];
+                sum += pAbove[i] + pAbove[i + 1];
+                pOut[i] = (pRow[i] + sum / 6.0f) / 2.0f;
             }
         }
-        for (int32_t y = y0; y < y1; ++y)
+        for (int32_t y = y0; y < y1; ++y) {
+            const float* pSmoothed = &smoothed[static_cast<size_t>(y - y0) * width];
+            float* pRow = &at(x0, y);
             for (int32_t x = x0; x < x1; ++x) {
-                const float depth = smoothed[static_cast<size_t>(y - y0) * width + static_cast<size_t>(x - x0)];
+                const float depth = pSmoothed[x - x0];
                 if (pass == kPasses - 1) WriteFrontDepth(x, y, depth);
-                at(x, y) = static_cast<float>(LandscapeFixed(depth)) / kVertexScale;
+                pRow[x - x0] = static_cast<float>(LandscapeFixed(depth)) / kVertexScale;
             }
+        }
     }
 }

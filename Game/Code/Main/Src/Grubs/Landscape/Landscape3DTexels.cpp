@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,56 @@ uint32_t FastShaderCoverage(uint32_t coverage)
     const float open = 1.0f - static_cast<float>(coverage) / 256.0f;
     const float curve = (1.0f - open * open * open * open) * 256.0f;
     return static_cast<uint32_t>(std::min(QelTruncToInt32(curve), 255));
+}
+
+// What a texel's normal and carved mark sum over the samples around it (offsets -3 .. 3 in both
+// directions, the centre left out).
+struct TexelSums
+{
+    float gx = 0.0f, gy = 0.0f, gz = 1.0f;
+    uint32_t mark = 0;
+};
+
+// One sample's share: the same operations in the same order for every texel, so that a texel
+// whose samples all lie inside the map (summed unrolled below) and one at the map's edge (summed
+// in loops) take the same bits.
+inline void AddTexelSample(TexelSums& sums, uint16_t sample, int32_t h0, float scale, float kx, float ky)
+{
+    static_assert(ILandscape3D::kCarvedSampleBit == 0x8000 && Landscape3D::kDepthMask == 0x7FFF);
+    sums.mark += (sample >> 15) * 5u;
+    const float d = -static_cast<float>((sample & Landscape3D::kDepthMask) - h0) * scale;
+    sums.gx += d * kx;
+    sums.gy += d * ky;
+    sums.gz += 1.0f;
+}
+
+TexelSums SumEdgeTexel(const uint16_t* pCentre, ptrdiff_t sampleRow, int32_t x, int32_t y, int32_t resX, int32_t resY,
+                       int32_t h0, float scale)
+{
+    TexelSums sums;
+    const int32_t dyFirst = std::max(-y, -3), dyEnd = std::min(resY - y, 4);
+    for (int32_t dx = std::max(-x, -3); dx < std::min(resX - x, 4); ++dx)
+        for (int32_t dy = dyFirst; dy < dyEnd; ++dy)
+            if (dx != 0 || dy != 0)
+                AddTexelSample(sums, pCentre[2 * dx + dy * sampleRow], h0, scale, kLandscapeNormalKernel[dx + 3],
+                               kLandscapeNormalKernel[dy + 3]);
+    return sums;
+}
+
+template <int... Offsets>
+TexelSums SumInsideTexel(const uint16_t* pCentre, ptrdiff_t sampleRow, int32_t h0, float scale,
+                         std::integer_sequence<int, Offsets...>)
+{
+    TexelSums sums;
+    // The 49 offsets of the square in order, x outer, y inner, the centre skipped: unrolled, the
+    // kernel's factors are constants and no loop or bound is tested for each sample.
+    const auto add = [&]<int dx, int dy>() {
+        if constexpr (dx != 0 || dy != 0)
+            AddTexelSample(sums, pCentre[2 * dx + dy * sampleRow], h0, scale, kLandscapeNormalKernel[dx + 3],
+                           kLandscapeNormalKernel[dy + 3]);
+    };
+    (add.template operator()<Offsets / 7 - 3, Offsets % 7 - 3>(), ...);
+    return sums;
 }
 
 }  // namespace
@@ -127,6 +178,7 @@ void Landscape3D::UpdateTextureRegion(int32_t x0, int32_t y0, int32_t x1, int32_
     const ptrdiff_t sampleRow = 2 * static_cast<ptrdiff_t>(MapW());
 
     for (int32_t x = x0; x < x1; ++x) {
+        const bool bInsideColumn = x >= 3 && x + 3 < m_nResX;
         LandscapeSpanCursor cursors[7];
         if (pSpans) {
             for (int k = 0; k < 7; ++k) {
@@ -162,27 +214,15 @@ void Landscape3D::UpdateTextureRegion(int32_t x0, int32_t y0, int32_t x1, int32_
 
             const uint16_t* pCentre = pFront + y * sampleRow + 2 * static_cast<ptrdiff_t>(x);
             const int32_t h0 = *pCentre & kDepthMask;
-            uint32_t mark = 0;
-            float gx = 0.0f, gy = 0.0f, gz = 1.0f;
-            const int32_t dyFirst = std::max(-y, -3), dyEnd = std::min(m_nResY - y, 4);
-            for (int32_t dx = std::max(-x, -3); dx < std::min(m_nResX - x, 4); ++dx) {
-                const uint16_t* pColumn = pCentre + 2 * dx;
-                for (int32_t dy = dyFirst; dy < dyEnd; ++dy) {
-                    if (dx == 0 && dy == 0) continue;
-                    const uint16_t sample = pColumn[dy * sampleRow];
-                    if ((sample & kCarvedSampleBit) != 0) mark += 5;
-                    const float d = -static_cast<float>((sample & kDepthMask) - h0) * scale;
-                    gx += d * kLandscapeNormalKernel[dx + 3];
-                    gy += d * kLandscapeNormalKernel[dy + 3];
-                    gz += 1.0f;
-                }
-            }
-            const float inverse = 1.0f / std::sqrt(gx * gx + gy * gy + gz * gz);
+            const TexelSums sums = bInsideColumn && y >= 3 && y + 3 < m_nResY
+                                       ? SumInsideTexel(pCentre, sampleRow, h0, scale, std::make_integer_sequence<int, 49>())
+                                       : SumEdgeTexel(pCentre, sampleRow, x, y, m_nResX, m_nResY, h0, scale);
+            const float inverse = 1.0f / std::sqrt(sums.gx * sums.gx + sums.gy * sums.gy + sums.gz * sums.gz);
             uint8_t* pTexel = pTexels + (size_t(x) * size_t(m_nResY) + size_t(y)) * 4;
-            pTexel[0] = static_cast<uint8_t>(QelTruncToInt32(gx * inverse * 100.0f + 128.0f));
-            pTexel[1] = static_cast<uint8_t>(QelTruncToInt32(gy * inverse * 100.0f + 128.0f));
+            pTexel[0] = static_cast<uint8_t>(QelTruncToInt32(sums.gx * inverse * 100.0f + 128.0f));
+            pTexel[1] = static_cast<uint8_t>(QelTruncToInt32(sums.gy * inverse * 100.0f + 128.0f));
             if (pSpans) pTexel[2] = static_cast<uint8_t>(m_bFastShader ? FastShaderCoverage(coverage) : coverage);
-            pTexel[3] = static_cast<uint8_t>(mark);
+            pTexel[3] = static_cast<uint8_t>(sums.mark);
         }
     }
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 QEL_IMPLEMENT_TASK_CLASS(RandomLandscape, Service, XServiceClass, &CLSID_RandomLandscape);
 
@@ -419,12 +420,19 @@ void RandomLandscape::SetHeightMapEdgeTextureStage()
     m_lo = static_cast<uint16_t>(m_hB - kSkirtDepth);
     const float fSkirt = static_cast<float>(m_hB - m_lo);
     const bool bQuick = (m_uFlags & kFlag_Quick) != 0;
-    for (uint32_t r = 0; r < H; ++r) {
-        for (uint32_t x = 0; x < W; ++x) {
+    std::fill_n(m_BackHeightMap.begin(), size_t(W) * H, m_lo);
+    // Column by column, each column's edge nodes walked once (and only for a column with open
+    // pixels); each pixel reads only itself and the edge layer, so the order does not matter.
+    std::vector<uint8_t> activeOfRow(bEdgeSpans ? H : 0);
+    for (uint32_t x = 0; bEdgeSpans && x < W; ++x) {
+        bool bLooked = false;
+        for (uint32_t r = 0; r < H; ++r) {
             const size_t i = size_t(r) * W + x;
-            m_BackHeightMap[i] = m_lo;
+            if (m_FrontHeightMap[i] != 0) continue;
             // The edge layer is addressed with the height-map row itself here.
-            if (m_FrontHeightMap[i] != 0 || !bEdgeSpans || !edges.IsActiveAt(int32_t(x), int32_t(r))) continue;
+            if (!bLooked) edges.GetActiveColumn(int32_t(x), activeOfRow);
+            bLooked = true;
+            if (!activeOfRow[r]) continue;
             float k = kQuickEdgeHeight;
             if (!bQuick) {
                 k = bEdgeHeights ? edges.GetHeight(int32_t(x), int32_t(r)) : 0.0f;

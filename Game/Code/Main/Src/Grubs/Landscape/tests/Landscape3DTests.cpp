@@ -8,6 +8,7 @@
 #include "Landscape/SpanArray.h"
 #include "Landscape/tests/LandscapeTestSupport.h"
 #include "XBase/QelAssertCapture.h"
+#include "XBase/StandardWrappers.h"
 #include "XS/XImage.h"
 #include "XS/XRenderAttributes.h"
 #include "XS/XTextureMap.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -506,6 +508,48 @@ TEST_F(Landscape3DTest, TexelsCarryNormalsCarvedMarksAndCoverage)
     land->MarkIndestructibleColumn(kW, &spans);
     land->MarkIndestructibleColumn(-1, &spans);
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+// The texels' normals and carved marks against the per-sample loop they were first written as
+// (kept here as the reference): every texel of a rough front map with carved samples, the map's
+// edges and corners among them, takes the same bytes.
+TEST_F(Landscape3DTest, TexelNormalsAndMarksMatchTheSampleLoopOverAWholeMap)
+{
+    uint32_t seed = 12345;
+    for (int32_t r = 0; r < kH; ++r)
+        for (int32_t c = 0; c < kW; ++c) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint16_t depth = uint16_t(8000 + (c * 37 + r * 11) % 9000 + (seed >> 20));
+            FrontAt(c, r) = uint16_t(depth | ((seed >> 9) % 5 == 0 ? ILandscape3D::kCarvedSampleBit : 0));
+        }
+    land->UpdateWholeTexture();
+
+    constexpr float kKernel[7] = {-0.7f, -1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0.7f};
+    const int32_t resX = kW / 2, resY = kH / 2;
+    const float scale = 150.0f / DepthLayers::kHeightScale;  // the fixture's depth
+    const auto sample = [&](int32_t x, int32_t y) { return FrontAt(2 * x, 2 * y); };
+    uint32_t differing = 0;
+    for (int32_t x = 0; x < resX; ++x)
+        for (int32_t y = 0; y < resY; ++y) {
+            const int32_t h0 = sample(x, y) & Landscape3D::kDepthMask;
+            uint32_t mark = 0;
+            float gx = 0.0f, gy = 0.0f, gz = 1.0f;
+            for (int32_t dx = std::max(-x, -3); dx < std::min(resX - x, 4); ++dx)
+                for (int32_t dy = std::max(-y, -3); dy < std::min(resY - y, 4); ++dy) {
+                    if (dx == 0 && dy == 0) continue;
+                    const uint16_t s = sample(x + dx, y + dy);
+                    if ((s & ILandscape3D::kCarvedSampleBit) != 0) mark += 5;
+                    const float d = -static_cast<float>((s & Landscape3D::kDepthMask) - h0) * scale;
+                    gx += d * kKernel[dx + 3];
+                    gy += d * kKernel[dy + 3];
+                    gz += 1.0f;
+                }
+            const float inverse = 1.0f / std::sqrt(gx * gx + gy * gy + gz * gz);
+            const uint8_t* pTexel = land->GetTexel(x, y);
+            differing += pTexel[0] != uint8_t(QelTruncToInt32(gx * inverse * 100.0f + 128.0f)) ||
+                         pTexel[1] != uint8_t(QelTruncToInt32(gy * inverse * 100.0f + 128.0f)) || pTexel[3] != uint8_t(mark);
+        }
+    EXPECT_EQ(differing, 0u);
 }
 
 // The texture uploads the normal image again only when it is marked changed (as drawing a frame
