@@ -126,7 +126,7 @@ HRESULT XLafStream::SetSize(uint32_t)
 
 HRESULT XLafStream::Stat(XStreamStats* pStats)
 {
-    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    QELASSERT(pStats != nullptr);
     if (!pStats) return E_POINTER;
     pStats->nSize = m_nHead - m_nTail;
     pStats->pszName = nullptr;

@@ -36,9 +36,11 @@ HRESULT XFakeStream::SetSize(uint32_t nSize)
     return S_OK;
 }
 
+// As the memory streams' (XMemStorage.cpp): a computer player's think step counts its input
+// state's bytes through this stream every step, so the pointer is checked for null only.
 HRESULT XFakeStream::Stat(XStreamStats* pStats)
 {
-    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    QELASSERT(pStats != nullptr);
     if (!pStats) return E_POINTER;
     *pStats = {m_nSize, "fake", kStreamKind};
     return S_OK;

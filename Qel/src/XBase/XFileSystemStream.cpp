@@ -194,7 +194,7 @@ HRESULT XFileSystemStream::SetSize(uint32_t)
 
 HRESULT XFileSystemStream::Stat(XStreamStats* pStats)
 {
-    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    QELASSERT(pStats != nullptr);
     if (!pStats) return E_POINTER;
 
     pStats->pszName = m_Name.CStr();

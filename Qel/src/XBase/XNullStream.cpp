@@ -31,7 +31,7 @@ HRESULT XNullStream::SetSize(uint32_t)
 
 HRESULT XNullStream::Stat(XStreamStats* pStats)
 {
-    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    QELASSERT(pStats != nullptr);
     if (!pStats) return E_POINTER;
     *pStats = {0, "null", kStreamKind};
     return S_OK;

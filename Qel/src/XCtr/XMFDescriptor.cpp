@@ -58,8 +58,8 @@ void XMFDescriptor::CopyValue(XContainer* pDest, const XContainer* pSrc, XFieldD
         return;
     }
     QelArray* pMF = static_cast<XMFDescriptor*>(pSrcFD)->GetArray(pSrc);
-    if (!(((pMF) != 0) && QelIsValidAddress((pMF), sizeof(QelArray), false))) {
-        QelAssertFailed(__FILE__, __LINE__, "((pMF) != 0) && QelIsValidAddress((pMF), sizeof(QelArray), false)");
+    if (!pMF) {
+        QelAssertFailed(__FILE__, __LINE__, "pMF != nullptr");
         return;
     }
     QelArray** ppSlot = SlotIn(pDest);
@@ -91,8 +91,8 @@ HRESULT XMFDescriptor::WriteValue(IXObjectOutputStream* pStream, const XContaine
     QELASSERT(pCtr != 0);
     if (!pCtr) return E_POINTER;
     const QelArray* pM = GetArray(pCtr);
-    if (!(((pM) != 0) && QelIsValidAddress((pM), sizeof(QelArray), false))) {
-        QelAssertFailed(__FILE__, __LINE__, "((pM) != 0) && QelIsValidAddress((pM), sizeof(QelArray), false)");
+    if (!pM) {
+        QelAssertFailed(__FILE__, __LINE__, "pM != nullptr");
         return E_POINTER;
     }
     const uint32_t nCount = pM->GetCount();

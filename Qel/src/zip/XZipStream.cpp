@@ -152,7 +152,7 @@ HRESULT XZipStream::SetSize(uint32_t)
 
 HRESULT XZipStream::Stat(XStreamStats* pStats)
 {
-    QELASSERT(((pStats) != 0) && QelIsValidAddress((pStats), sizeof(XStreamStats), false));
+    QELASSERT(pStats != nullptr);
     if (!pStats) return E_POINTER;
     *pStats = {m_nUncompressedSize, nullptr, kStreamKind};
     return S_OK;

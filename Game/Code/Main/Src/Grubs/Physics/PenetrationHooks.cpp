@@ -5,6 +5,7 @@
 
 #include "Landscape/BaseLandscape.h"
 #include "XBase/QelAssert.h"
+#include "XMath/QelMath.h"
 #include "XMath/XVector3.h"
 
 #include <cmath>
@@ -23,6 +24,14 @@ uint32_t HookChooseSamples(uint32_t n, uint32_t (&indices)[3])
 XVector2f HookDirection(float fPhi)
 {
     return {static_cast<float>(std::cos(static_cast<double>(fPhi))), static_cast<float>(std::sin(static_cast<double>(fPhi)))};
+}
+
+// v over its length, as XVector2f::Normalize computes it, from the square of the length already
+// taken (the most frequent hook saves the call and the second square).
+XVector2f HookUnit(const XVector2f& v, float fLengthSquared)
+{
+    const float fScale = 1.0f / QelSqrt(fLengthSquared);
+    return {v.x * fScale, v.y * fScale};
 }
 
 XVector2f HookNegated(const XVector2f& v)
@@ -71,8 +80,9 @@ void HookCircleLandscape(PhysicsMan& man)
         const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
         const XVector2f& c = pair.m_vCircleCentre;
         XVector2f d = pair.m_bSwap ? XVector2f{c.x - vPoint.x, c.y - vPoint.y} : XVector2f{vPoint.x - c.x, vPoint.y - c.y};
-        if (d.x * d.x + d.y * d.y > 0.00001f) {
-            d.Normalize();
+        const float fLengthSquared = d.x * d.x + d.y * d.y;
+        if (fLengthSquared > 0.00001f) {
+            d = HookUnit(d, fLengthSquared);
         } else {
             d = {0.0f, -1.0f};
         }

@@ -332,8 +332,23 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     }
 
     // The next penetration record for the current pair (point and normal, the rest by
-    // MakePenetration); null, reported, when the buffer is full.
-    Penetration* AddPenetration(const XVector2f& vPoint, const XVector2f& vNormal);
+    // MakePenetration); null, reported, when the buffer is full. Every pair test of the step comes
+    // through here with two slots of the pool: their record is built in one go, in the caller.
+    Penetration* AddPenetration(const XVector2f& vPoint, const XVector2f& vNormal)
+    {
+        const uint16_t uSubject = m_Pair.m_uA[0];
+        const uint16_t uPartner = m_Pair.m_uA[1];
+        if (m_nPenetrationCount >= PENETRATIONS_MAX || uSubject >= AVATARS_MAX || uPartner >= AVATARS_MAX)
+            return AddOtherPenetration(vPoint, vNormal);
+        Penetration& record = m_Penetrations[m_nPenetrationCount++];
+        record = Penetration{.m_vPoint = vPoint,
+                             .m_vNormal = vNormal,
+                             .m_Subject = AvatarHandle(uSubject, m_Pd.m_uValidationKeys[uSubject]),
+                             .m_Partner = AvatarHandle(uPartner, m_Pd.m_uValidationKeys[uPartner]),
+                             .m_vSubjectReference = m_Pd.m_pAvatarArray[uSubject].m_vNewPos,
+                             .m_vPartnerReference = m_Pd.m_pAvatarArray[uPartner].m_vNewPos};
+        return &record;
+    }
     uint32_t GetPenetrationCount() const { return m_nPenetrationCount; }
     void SetPenetrationCount(uint32_t uCount) { m_nPenetrationCount = uCount < PENETRATIONS_MAX ? uCount : PENETRATIONS_MAX; }
     Penetration& GetPenetration(uint32_t uIndex) { return m_Penetrations[uIndex % PENETRATIONS_MAX]; }
@@ -591,6 +606,9 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     uint8_t GetDisplayFlag() const { return m_bDisplayFlag; }
 
 private:
+    // The members declared inline below are the step's per-check work, each defined in the one
+    // file that calls it (PhysicsManStep.cpp, PhysicsManResponse.cpp): the compiler may fold them
+    // into their callers there.
     void BuildCircleTable();
     void SetupLandscapeAvatar();
     // The check of a listed pair: handler, selector and swap mark. An own check carries the
@@ -626,6 +644,8 @@ private:
     // current one.
     bool RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, bool bReenter, bool bAtCurrentPose);
     void SetCurrentPair(uint32_t uSubject, uint32_t uPartner);
+    // AddPenetration's other cases: a full buffer (reported, null) or a slot outside the pool.
+    Penetration* AddOtherPenetration(const XVector2f& vPoint, const XVector2f& vNormal);
     void ScanCircleLandscape();
     // Sweep placement: both avatars at the fraction s of their motion.
     void PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s);
@@ -635,16 +655,16 @@ private:
     void AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t nLastRow);
     // The step's record responses: takes the records from the last; bSim moves only avatars of
     // the simulation and counts nothing.
-    bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
+    inline bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
     // The record's impulses, given its point's offsets from both reference points and the
     // partner's point velocity relative to the subject's there, as the bodies are now.
-    void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record, const XVector2f& rA, const XVector2f& rB,
+    inline void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record, const XVector2f& rA, const XVector2f& rB,
                           const XVector2f& rel);
     // The memo hears that the avatar's motion changed.
-    void TouchAvatar(const PhysicsAvatar& avatar);
+    inline void TouchAvatar(const PhysicsAvatar& avatar);
     // The rounds' prediction of the listed position, left out when it would write what the avatar
     // holds; the memo hears when it changed the pose.
-    void PredictInRound(uint32_t uPosition);
+    inline void PredictInRound(uint32_t uPosition);
     // The rounds' predictions of level L and above (level-order positions [m_uLevelStart[L],
     // uOrderEnd)): only the positions touched since their stamps, and those whose stamps may be
     // stale, are looked at.
@@ -654,7 +674,7 @@ private:
     bool IndexLevelOrder();
     // Whether the listed position's last walk of the pass met only known misses and none of its
     // bodies has been touched since.
-    bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
+    inline bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
     bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
@@ -669,11 +689,11 @@ private:
     };
     // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
     // failure count before the check is the caller's (the count only rises).
-    SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
-    // Whether the check's test is sure to miss without being run: two circles or a circle and a
-    // box, loaded as the avatars hold them, apart where they are headed, in a sweep of one step
+    inline SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // Whether the check's test of two circles or a circle and a box is sure to miss without being
+    // run: loaded as the avatars hold them, apart where they are headed, in a sweep of one step
     // (which tests the predictions alone and writes no pose).
-    static bool IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    static inline bool IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);
@@ -687,7 +707,7 @@ private:
     // Of each pass, the level-order positions with candidates, level by level (ListRoundWalks,
     // after FindRoundCandidates): the positions without are left out of the rounds' walks.
     void ListRoundWalks();
-    void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
+    inline void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
     // After a handler ran at the held check uHeld: the rest of the pass's walk over the avatar's
     // checks, through the filter.
     void CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld);

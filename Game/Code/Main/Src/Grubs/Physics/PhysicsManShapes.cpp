@@ -100,28 +100,15 @@ bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
     return bContact;
 }
 
-Penetration* PhysicsMan::AddPenetration(const XVector2f& vPoint, const XVector2f& vNormal)
+Penetration* PhysicsMan::AddOtherPenetration(const XVector2f& vPoint, const XVector2f& vNormal)
 {
     if (m_nPenetrationCount >= PENETRATIONS_MAX) {
         QelAssertFailed(__FILE__, __LINE__, "m_nPenetrationCount < PENETRATIONS_MAX && \"Imminent memory stomp!\"");
         return nullptr;
     }
     Penetration& record = m_Penetrations[m_nPenetrationCount++];
-    const uint16_t uSubject = m_Pair.m_uA[0];
-    const uint16_t uPartner = m_Pair.m_uA[1];
-    if (uSubject < AVATARS_MAX && uPartner < AVATARS_MAX) {
-        // What MakePenetration writes for two slots of the pool, built in one go: every pair test
-        // of the step comes through here.
-        record = Penetration{.m_vPoint = vPoint,
-                             .m_vNormal = vNormal,
-                             .m_Subject = AvatarHandle(uSubject, m_Pd.m_uValidationKeys[uSubject]),
-                             .m_Partner = AvatarHandle(uPartner, m_Pd.m_uValidationKeys[uPartner]),
-                             .m_vSubjectReference = m_Pd.m_pAvatarArray[uSubject].m_vNewPos,
-                             .m_vPartnerReference = m_Pd.m_pAvatarArray[uPartner].m_vNewPos};
-    } else {
-        record = Penetration();
-        MakePenetration(*this, uSubject, vNormal, record, vPoint, uPartner);
-    }
+    record = Penetration();
+    MakePenetration(*this, m_Pair.m_uA[0], vNormal, record, vPoint, m_Pair.m_uA[1]);
     return &record;
 }
 

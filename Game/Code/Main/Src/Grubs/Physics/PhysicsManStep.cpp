@@ -37,6 +37,23 @@ bool IsPlainShapeShifter(ShapeShifterFn pShapeShifter)
            pShapeShifter == &ShapeShifterGrubOnLandscape || pShapeShifter == &ShapeShifterLandscapeOnGrub;
 }
 
+// Circles and boxes, not two boxes: the pairs whose tests can be known to miss without being run.
+// Asked before the call, as most checks of the step are of other pairs (a body and the land).
+bool AreApartTestedShapes(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    const int32_t eSubject = subject.GetShapeKind();
+    const int32_t ePartner = partner.GetShapeKind();
+    return (eSubject == kAS_Circle || eSubject == kAS_Box) && (ePartner == kAS_Circle || ePartner == kAS_Box) &&
+           eSubject + ePartner != 2 * kAS_Box;
+}
+
+// The last bucket of the level order: one above the highest level. The levels, once assigned, run
+// from 1 to the level count, which is at most one above the number of listed avatars.
+int32_t LevelOrderTop(int32_t nLevelCount)
+{
+    return std::clamp<int32_t>(nLevelCount, 1, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+}
+
 }  // namespace
 
 void PhysicsMan::Step()
@@ -181,7 +198,7 @@ void PhysicsMan::OrderByLevel()
 {
     // A counting sort: levels run from 1 to the level count (at most one above the number of
     // listed avatars); anything else would go to the buckets at either end.
-    const int32_t nTop = std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+    const int32_t nTop = LevelOrderTop(m_nLevelCount);
     const auto bucketOf = [nTop](int32_t nLevel) { return static_cast<uint32_t>(std::clamp(nLevel, 0, nTop)); };
     const uint32_t uCount = GetUpdateListCount();
     for (int32_t b = 0; b <= nTop + 1; ++b) m_uLevelStart[b] = 0;
@@ -232,7 +249,7 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
 void PhysicsMan::ListRoundWalks()
 {
     // The buckets OrderByLevel filled.
-    const int32_t nTop = std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 1;
+    const int32_t nTop = LevelOrderTop(m_nLevelCount);
     for (uint32_t uPass = 0; uPass < 2; ++uPass) {
         uint16_t uNext = 0;
         for (int32_t b = 0; b <= nTop; ++b) {
@@ -356,7 +373,7 @@ void PhysicsMan::ResolveContacts()
     m_uRoundLinkHandlerCalls = m_uHandlerCalls;
     m_pPairMemo->StartTouches();
     m_bLevelIndexed = IndexLevelOrder();
-    const uint32_t uOrderEnd = m_uLevelStart[std::min<int32_t>(m_nLevelCount, static_cast<int32_t>(AVATARS_MAX) + 1) + 2];
+    const uint32_t uOrderEnd = m_uLevelStart[LevelOrderTop(m_nLevelCount) + 1];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {
             m_nCurrentLevel = L;
@@ -552,7 +569,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
         // A test sure to miss would change nothing: its entry is left as it is (what it holds of
         // other bytes still holds). Asked first: the misses of such pairs are all found here, so
         // their entries are seldom kept.
-        if (IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
+        if (AreApartTestedShapes(*pSubject, *pPartner) && IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
         // The same test of the same bodies found nothing before and would find nothing again.
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
@@ -582,13 +599,8 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
 
 bool PhysicsMan::IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
-    // Circles and boxes, not two boxes, loaded by the selectors that take the shapes as the
-    // avatars hold them (the others change a size).
-    const int32_t eSubject = subject.GetShapeKind();
-    const int32_t ePartner = partner.GetShapeKind();
-    if ((eSubject != kAS_Circle && eSubject != kAS_Box) || (ePartner != kAS_Circle && ePartner != kAS_Box) ||
-        eSubject + ePartner == 2 * kAS_Box)
-        return false;
+    // Loaded by the selectors that take the shapes as the avatars hold them (the others change a
+    // size).
     if (check.pShapeShifter != &ShapeShifter::SelectPairTest && check.pShapeShifter != &ShapeShifterPlain) return false;
     if (!AreShapesApartWhereHeaded(subject, partner)) return false;
     const XVector2f d = RelativeMotion(subject, partner);
