@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,11 @@ XColor4ub WithAlpha(XColor4ub colour, uint8_t uAlpha)
 {
     colour.a = uAlpha;
     return colour;
+}
+
+bool SameColour(XColor4ub a, XColor4ub b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 // Every byte towards 255 by the factor (truncated).
@@ -117,6 +123,13 @@ void HudGrubName::MakeInstances()
         m_apPlateAlpha[i] = HudRender::FindParameter(m_apPlates[i], kPlate, "AlphaNum");
         m_apPanelAlpha[i] = HudRender::FindParameter(m_apHealthPanels[i], kPlate, "AlphaNum");
     }
+    ForgetHealthLooks();
+}
+
+void HudGrubName::ForgetHealthLooks()
+{
+    for (auto& layer : m_HealthLooks)
+        for (HealthTextLook& look : layer) look.bKnown = false;
 }
 
 void HudGrubName::Shutdown()
@@ -302,6 +315,7 @@ void HudGrubName::BuildPlate()
 
 void HudGrubName::ResetHealthPanels()
 {
+    ForgetHealthLooks();
     for (uint32_t i = GrubCount(); i-- > 0;) {
         HealthRecord& record = m_Health[i];
         record.nActual = GrubHealth(i);
@@ -469,8 +483,17 @@ void HudGrubName::UpdateHealthPanels(const XVector2f& elementOffset)
             if (!pText) continue;
             pText->SetActive(true);
             HudRender::PlaceText(pText, {x + m_fHealthTextOffsetX, y, 0.0f}, {m_HealthTextSize.x, m_HealthTextSize.y, 0.0f});
-            pText->SetColours(WithAlpha(m_Colours[uLayer][i].top, uAlpha), WithAlpha(m_Colours[uLayer][i].bottom, uAlpha));
+            const TextColours shown = {WithAlpha(m_Colours[uLayer][i].top, uAlpha), WithAlpha(m_Colours[uLayer][i].bottom, uAlpha)};
+            pText->SetColours(shown.top, shown.bottom);
+            HealthTextLook& look = m_HealthLooks[uLayer][i];
+            if (look.bKnown && std::strcmp(look.szText, szHealth) == 0 && SameColour(look.colours.top, shown.top) &&
+                SameColour(look.colours.bottom, shown.bottom))
+                continue;
             pText->SetText(szHealth);
+            look.bKnown = true;
+            static_assert(sizeof look.szText == sizeof szHealth);
+            std::memcpy(look.szText, szHealth, sizeof look.szText);
+            look.colours = shown;
         }
     }
 }

@@ -94,11 +94,21 @@ private:
         XColor4ub top;
         XColor4ub bottom;
     };
+    // What a health text was last laid out with. A layout rewrites every glyph's sprite and the
+    // renderer takes the colours with the glyphs, so a text is laid out again only when its
+    // number or its colours change, not in every pass.
+    struct HealthTextLook
+    {
+        bool bKnown = false;
+        char szText[16] = {};
+        TextColours colours = {};
+    };
 
     static bool CheckGrubIndex(int32_t nGrubIndex, uint32_t uLimit, const char* pszCondition);
     void MakeInstances();
     void BuildPlate();
     void ResetHealthPanels();
+    void ForgetHealthLooks();
     void BuildClassPanel();
     void UpdateNamePlates(const XVector2f& elementOffset);
     void UpdateHealthPanels(const XVector2f& elementOffset);
@@ -134,6 +144,7 @@ private:
     HudSlide m_GrubSlides[kMaxGrubs];
     uint8_t m_auGrubAlpha[kMaxGrubs] = {};
     HealthRecord m_Health[kMaxGrubs];
+    HealthTextLook m_HealthLooks[kLayers][kMaxGrubs];
     uint32_t m_HasReachedExitPoint = 0;
     int32_t m_nLastCurrentGrub = -1;
     // Where each plate and health panel stands this frame (HUD y).

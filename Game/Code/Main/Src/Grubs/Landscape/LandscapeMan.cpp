@@ -271,11 +271,15 @@ void LandscapeMan::FinishFortLandscape()
 
 void LandscapeMan::UpdateSunLight()
 {
+    QelHelp::Qel3dAppBase* pApp = LandscapeApp();
+    // The light views and the drawn land are all it feeds: an application that draws no frames
+    // (a headless match) would search the light rig and gather its scene every pass for nothing.
+    if (pApp && !(pApp->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayRenderingEnabled)) return;
     if (!LandscapeLightRig() || !ShadowMan::GetInstance()) return;
     float fValue = 0.0f;
     FindSunLight(kSunLightName, m_SunDirection, fValue);
     const XVector3f& d = m_SunDirection;
-    if (QelHelp::Qel3dAppBase* pApp = LandscapeApp()) {
+    if (pApp) {
         // The shadow view first: the one the graphical update hands the renderer.
         for (uint32_t i = 0; i < QelHelp::Qel3dAppBase::kLightViewCount; ++i) {
             IXCamera* pLightView = pApp->GetLightView(i);

@@ -100,7 +100,8 @@ class LandscapeMan : public Service
     // ---- Renderer support.
 
     // The sun's direction and strength to the light views and the renderer, while the landscape
-    // lights hold their scene and a shadow manager exists.
+    // lights hold their scene and a shadow manager exists; nothing while the application draws
+    // no frames.
     void UpdateSunLight();
     // The direction of the named light node of the landscape lights' scene and its light's
     // value doubled; false (value unscaled) when there is no such node or the value is below

@@ -332,6 +332,7 @@ public:
     HRESULT SetText(const char* pszText) override
     {
         text = pszText;
+        ++textsSet;
         return S_OK;
     }
     float GetTextWidth() override { return MeasureText(text.c_str()); }
@@ -401,6 +402,7 @@ public:
     FakePlacement placement;
     uint32_t alignment = 0;
     int32_t layouts = 0;
+    int32_t textsSet = 0;
     bool shadow = false;
     bool twoColour = false;
     bool bTwoColourUniforms = false;

@@ -107,6 +107,35 @@ TEST_F(HudGrubNameTest, ADeadCreaturesPlateFadesIn26FramesAndItsNumberCountsDown
     EXPECT_TRUE(asserts.Saw("uGrubIndex < 8 * sizeof(m_HasReachedExitPoint)"));
 }
 
+TEST_F(HudGrubNameTest, AHealthTextIsSetAgainOnlyWhenItsNumberOrItsColoursChange)
+{
+    auto pNames = MakeNames(2);
+    Frames(*pNames, 30);
+    FakeTextInstance* pText = Fake(pNames->GetHealthText(1, 1));
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->text, "101");
+    int32_t nSet = pText->textsSet;
+    Frames(*pNames, 5);
+    EXPECT_EQ(pText->textsSet, nSet) << "the same number in the same colours";
+
+    // 101 - (50 / 100 + 1), and one less each frame down to the health.
+    SetHealth(1, 51);
+    Frames(*pNames, 1);
+    EXPECT_EQ(pText->text, "100");
+    EXPECT_EQ(pText->textsSet, nSet + 1);
+    Frames(*pNames, 60);
+    EXPECT_EQ(pText->text, "51");
+    nSet = pText->textsSet;
+    Frames(*pNames, 5);
+    EXPECT_EQ(pText->textsSet, nSet);
+
+    // Sliding away fades the colours: the same number is set again with them.
+    Frames(*pNames, 1, false);
+    EXPECT_LT(pText->colours[0].a, 255);
+    EXPECT_EQ(pText->text, "51");
+    EXPECT_EQ(pText->textsSet, nSet + 1);
+}
+
 TEST_F(HudGrubNameTest, ThePlayersSwitchSkipsTheNamelessBehaviourWhenTheNamesHaveFaded)
 {
     const struct

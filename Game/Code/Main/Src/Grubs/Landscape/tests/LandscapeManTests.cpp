@@ -445,6 +445,14 @@ TEST_F(LandscapeManTest, TheSunLightGoesToBothLightViewsAndTheRenderer)
     shadows = nullptr;
     man->UpdateSunLight();
     EXPECT_EQ(Renderer().calls.size(), 4u);
+
+    // Nor in an application that draws nothing: the light serves drawing only.
+    shadows = new ShadowMan;
+    shadow->target.clear();
+    app.DisableRendering();
+    man->UpdateSunLight();
+    EXPECT_TRUE(shadow->target.empty());
+    EXPECT_EQ(Renderer().calls.size(), 4u);
 }
 
 TEST_F(LandscapeManTest, FindSunLightAnswersFalseForAWeakOrMissingLight)
