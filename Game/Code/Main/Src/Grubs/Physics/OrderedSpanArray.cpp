@@ -96,7 +96,8 @@ void OrderedSpanArray::Empty(int32_t nRef)
 {
     QELASSERT(nRef < kSpanCount);
     if (!IsValidRef(nRef)) return;
-    if (m_bSweepOwed && IsInList(nRef) && (m_Y[nRef].nHigh != kEmptyHigh || m_Y[nRef].nLow != kEmptyLow)) SettleOwedSweep();
+    const bool bEmptied = m_Y[nRef].nHigh == kEmptyHigh && m_Y[nRef].nLow == kEmptyLow;
+    if (m_bSweepOwed && IsInList(nRef) && !bEmptied) SettleOwedSweep();
     m_Y[nRef] = {kEmptyHigh, kEmptyLow};
 }
 
