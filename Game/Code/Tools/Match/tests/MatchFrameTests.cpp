@@ -152,11 +152,17 @@ Frame ReadFrame(const std::filesystem::path& stem)
     if (png.empty() || XFAILED(DecodePngImage(pImage, png.data(), static_cast<uint32_t>(png.size())))) return frame;
     frame.width = pImage->GetWidth();
     frame.height = pImage->GetHeight();
-    // The decoded image holds its rows bottom first, as textures do.
+    // The decoded image holds its rows bottom first, as textures do. (Written in place: the test's
+    // own code is unoptimised, and each frame is read several times.)
     const uint8_t* p = pImage->GetWritableData();
+    frame.rgb.resize(size_t{frame.width} * frame.height * 3);
+    uint8_t* pOut = frame.rgb.data();
     for (size_t y = frame.height; y-- > 0;)
-        for (size_t i = y * frame.width; i < (y + 1) * frame.width; ++i)
-            frame.rgb.insert(frame.rgb.end(), {p[4 * i], p[4 * i + 1], p[4 * i + 2]});
+        for (size_t i = y * frame.width; i < (y + 1) * frame.width; ++i, pOut += 3) {
+            pOut[0] = p[4 * i];
+            pOut[1] = p[4 * i + 1];
+            pOut[2] = p[4 * i + 2];
+        }
 
     std::istringstream sidecar(MatchRunTest::ReadRunFile(stem.string() + ".txt"));
     for (std::string line; std::getline(sidecar, line);) {
