@@ -318,14 +318,14 @@ TEST_F(AudioManagerTest, AMissingSoundIsReportedOnceAndPlaysSilence)
 }
 
 // Where sound is heard a group is decoded whole when it loads, so that playing reads no file; the
-// null output decodes each sound on its first use, and its sounds last and end as heard ones do;
-// a truncated file and one that is no sound are reported and play silence on both.
+// null output decodes each sound on its first use, and its sounds last and end as heard ones do:
+// a file cut short as long as what it holds, one that is no sound reported and silent on both.
 TEST_F(AudioManagerTest, TheNullOutputDecodesASoundOnItsFirstUseAndTimesItAsAHeardOutputDoes)
 {
-    m_drive.WriteSound("PC/Tones/Ramp.wav", Tone(24000, 440.0f, 0.5f), 1, 48000, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    m_drive.WriteSound("PC/Tones/Ramp.wav", Tone(24000, 440.0f, 0.5f), 1, 48000);
     std::ifstream in(m_drive.HostPath("PC/Tones/Ramp.wav"), std::ios::binary);
-    const std::string ogg((std::istreambuf_iterator<char>(in)), {});
-    m_drive.Write("PC/Tones/Ramp.wav", ogg.substr(0, ogg.size() / 2));
+    const std::string wav((std::istreambuf_iterator<char>(in)), {});
+    m_drive.Write("PC/Tones/Ramp.wav", wav.substr(0, 44 + 2 * 12000));
     m_drive.Write("PC/Tones/Level.wav", "RIFF and nothing of a sound");
 
     struct Run
@@ -359,17 +359,17 @@ TEST_F(AudioManagerTest, TheNullOutputDecodesASoundOnItsFirstUseAndTimesItAsAHea
     const Run heard = run("wav:" + m_drive.HostPath("out.wav"));
     const Run discarded = run("null");
 
-    // The truncated Ramp.wav, Level.wav and the missing None.wav; None.wav is never played.
-    EXPECT_EQ(heard.uLoadReports, 3u);
-    EXPECT_EQ(heard.uPlayedReports, 3u);
+    // Level.wav and the missing None.wav, which is never played.
+    EXPECT_EQ(heard.uLoadReports, 2u);
+    EXPECT_EQ(heard.uPlayedReports, 2u);
     EXPECT_EQ(discarded.uLoadReports, 0u);
-    EXPECT_EQ(discarded.uPlayedReports, 2u);
+    EXPECT_EQ(discarded.uPlayedReports, 1u);
     EXPECT_GT(heard.nLoadBytes, 0u);
     EXPECT_EQ(heard.nPlayedBytes, heard.nLoadBytes);
     EXPECT_EQ(discarded.nLoadBytes, 0u);
     EXPECT_GT(discarded.nPlayedBytes, 0u);
     EXPECT_LT(discarded.nPlayedBytes, heard.nLoadBytes);
-    EXPECT_EQ(heard.lengths, (std::vector<int32_t>{200, 0, 0, 10}));
+    EXPECT_EQ(heard.lengths, (std::vector<int32_t>{200, 250, 0, 10}));  // Ramp.wav cut to 250 ms
     EXPECT_EQ(discarded.lengths, heard.lengths);
     EXPECT_EQ(discarded.live, heard.live);
 }
