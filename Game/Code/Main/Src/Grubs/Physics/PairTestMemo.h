@@ -109,12 +109,33 @@ public:
     }
     // Before a test: the entry takes the bodies as they are, not yet as a miss.
     void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
-                 const PhysicsAvatar& partner);
+                 const PhysicsAvatar& partner)
+    {
+        if (uEntry >= m_uEntries) return;
+        Entry& entry = m_pEntries[uEntry];
+        entry.uEpoch = 0;
+        entry.nStepMode = nStepMode;
+        entry.uSubject = uSubject;
+        entry.uPartner = uPartner;
+        entry.uRun = m_uRun;
+        entry.uStamp = m_uClock;
+        CopyMotion(m_pMotions[uEntry].subject, subject);
+        CopyMotion(m_pMotions[uEntry].partner, partner);
+    }
     // After a test that missed and reported nothing: the entry becomes a known miss when both
     // bodies are as the test found them (answers whether they were).
     bool ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // The same for a test known to have written neither body: no bytes are compared.
-    bool KeepMiss(uint32_t uEntry);
+    bool KeepMiss(uint32_t uEntry)
+    {
+        if (uEntry >= m_uEntries) return false;
+        Entry& entry = m_pEntries[uEntry];
+        entry.uEpoch = m_uEpoch;
+        // The bodies are as the entry found them, whatever touched them meanwhile.
+        entry.uRun = m_uRun;
+        entry.uStamp = m_uClock;
+        return true;
+    }
     // The entry's bodies after a test that was run: a slot whose motion bytes are no longer the
     // ones the entry was made with is touched.
     void TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
@@ -159,7 +180,10 @@ private:
     {
         return std::memcmp(motion, reinterpret_cast<const unsigned char*>(&avatar) + kMotionBegin, sizeof(Motion)) == 0;
     }
-    static void CopyMotion(Motion& motion, const PhysicsAvatar& avatar);
+    static void CopyMotion(Motion& motion, const PhysicsAvatar& avatar)
+    {
+        std::memcpy(motion, reinterpret_cast<const unsigned char*>(&avatar) + kMotionBegin, sizeof motion);
+    }
 
     uint32_t m_uEntries = 0;
     uint64_t m_uEpoch = 1;

@@ -608,7 +608,8 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 private:
     // The members declared inline below are the step's per-check work, each defined in the one
     // file that calls it (PhysicsManStep.cpp, PhysicsManResponse.cpp): the compiler may fold them
-    // into their callers there.
+    // into their callers there. The check itself and its sweep are folded always (g++ declines
+    // both for their size, though each is the body of a loop run thousands of times a step).
     void BuildCircleTable();
     void SetupLandscapeAvatar();
     // The check of a listed pair: handler, selector and swap mark. An own check carries the
@@ -648,7 +649,7 @@ private:
     Penetration* AddOtherPenetration(const XVector2f& vPoint, const XVector2f& vNormal);
     void ScanCircleLandscape();
     // Sweep placement: both avatars at the fraction s of their motion.
-    void PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s);
+    inline void PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s);
     // Link bookkeeping.
     void RemoveLinkAt(uint32_t j);
     bool LinkJoins(const PhysicsLink& link, uint32_t uA, uint32_t uB) const;
@@ -677,7 +678,7 @@ private:
     inline bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
-    bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
+    [[gnu::always_inline]] inline bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
     // What a check's sweep came to: the memo knew it misses (nothing was run), it missed and
     // changed nothing (now remembered), or it was tested otherwise (found something, reported,
     // moved a body or is a test the memo does not keep).
@@ -694,6 +695,8 @@ private:
     // run: loaded as the avatars hold them, apart where they are headed, in a sweep of one step
     // (which tests the predictions alone and writes no pose).
     static inline bool IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else).
+    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);

@@ -14,6 +14,7 @@
 #include "XBase/QelAssert.h"
 #include "XBase/QelAssertCount.h"
 #include "XBase/StandardWrappers.h"
+#include "XMath/QelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -577,7 +578,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     bool bPlaced = false;
-    const bool bContact = SweepPair(test, bPlaced);
+    const bool bContact = SweepInStep(test, bPlaced);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
@@ -595,6 +596,92 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
         m_pPairMemo->StopTouches();
     }
     return kSweep_Tested;
+}
+
+void PhysicsMan::PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s)
+{
+    for (uint32_t i = 0; i < 2; ++i) {
+        PhysicsAvatar& avatar = *m_Pair.m_pA[i];
+        avatar.m_vNewPos = {avatar.m_vPos.x + s * (vTarget[i].x - avatar.m_vPos.x), avatar.m_vPos.y + s * (vTarget[i].y - avatar.m_vPos.y)};
+        avatar.SetAngle((1.0f - s) * avatar.m_fAngle + s * fTargetAngle[i]);
+    }
+}
+
+bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
+{
+    return SweepInStep(test, bPlaced);
+}
+
+bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced)
+{
+    bPlaced = false;
+    PhysicsAvatar* pSubject = m_Pair.m_pA[0];
+    PhysicsAvatar* pPartner = m_Pair.m_pA[1];
+    if (!test || !pSubject || !pPartner) return false;
+
+    const float U = std::min(GetInnerSize(m_Pair.m_Shapes[0]), GetInnerSize(m_Pair.m_Shapes[1]));
+    const XVector2f d = RelativeMotion(*pSubject, *pPartner);
+    const float fLengthSquared = d.x * d.x + d.y * d.y;
+    // Most pairs move less than the inner size and sweep in one step; the length itself is then
+    // needed only to halve a contact.
+    const bool bOneStep = IsOneStepSweep(U, fLengthSquared);
+    float L = bOneStep ? 0.0f : QelSqrt(fLengthSquared);
+    // A shape without inner size (a point) would divide by zero: it steps by one world unit.
+    int32_t n = bOneStep ? 1 : QelTruncToInt32(U > 0.00001f ? L / U : L) + 1;
+    if (n > kSweepStepsMax) {
+        QELASSERT(!"A pair moved too far in one step to be swept: the sweep is cut short");
+        n = kSweepStepsMax;
+    }
+    const XVector2f vTarget[2] = {pSubject->m_vNewPos, pPartner->m_vNewPos};
+    const float fTargetAngle[2] = {pSubject->m_fNewAngle, pPartner->m_fNewAngle};
+    const bool bSweepOn = m_Pair.m_Shapes[0].eKind > kAS_Segment || m_Pair.m_Shapes[1].eKind > kAS_Segment;
+
+    bool bContact = false;
+    // A sweep of one step without bisection tests the predicted poses as they stand.
+    float fPrevious = 0.0f;
+    for (int32_t i = 1; i <= n; ++i) {
+        // A single step tests the predicted state itself.
+        const float s = n == 1 ? 1.0f : static_cast<float>(i) / static_cast<float>(n);
+        if (n != 1) {
+            PlacePairAt(vTarget, fTargetAngle, s);
+            bPlaced = true;
+        }
+        if (!test(*this)) {
+            fPrevious = s;
+            continue;
+        }
+        bContact = true;
+        if (bOneStep) L = QelSqrt(fLengthSquared);
+
+        float fHigh = s;
+        float fLow = fPrevious;
+        while (L > 1.0f) {
+            L = L / 2.0f;
+            const float fMid = (fHigh + fLow) / 2.0f;
+            PlacePairAt(vTarget, fTargetAngle, fMid);
+            bPlaced = true;
+            if (test(*this)) {
+                fHigh = fMid;
+            } else {
+                fLow = fMid;
+            }
+        }
+        if (m_Pair.m_pPenetrationHook) m_Pair.m_pPenetrationHook(*this);
+
+        // Pixel shapes may touch early with a face that does not oppose the motion: the sweep goes
+        // on, and later contacts replace the records.
+        if (!bSweepOn || m_nPenetrationCount == 0) break;
+        const XVector2f& vNormal = m_Penetrations[m_nPenetrationCount - 1].m_vNormal;
+        if (vNormal.x * d.x + vNormal.y * d.y > 0.0f) break;
+        fPrevious = s;
+    }
+
+    if (!bPlaced) return bContact;
+    for (uint32_t k = 0; k < 2; ++k) {
+        m_Pair.m_pA[k]->m_vNewPos = vTarget[k];
+        m_Pair.m_pA[k]->SetAngle(fTargetAngle[k]);
+    }
+    return bContact;
 }
 
 bool PhysicsMan::IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
