@@ -40,6 +40,10 @@ public:
     // The window's front buffer in a new image, with one reference.
     virtual HRESULT CaptureScreen(XImage** ppImage) = 0;
     virtual HRESULT Present() = 0;
+    // After a skipped frame (Skip): culls the scene at the clock's time as a drawn frame does, and
+    // draws nothing. What only the cull steps, the particle effects it reaches, then steps as in
+    // a loop that draws every frame, so a frame drawn later on demand shows what that loop's would.
+    virtual HRESULT CullSkippedFrame() = 0;
 
     virtual HRESULT SetClearColour(bool bEnable, const float afColour[4]) = 0;
     virtual bool IsClearColourEnabled() = 0;

@@ -97,6 +97,7 @@ public:
     HRESULT DecodePng(XImage* pImage, const void* pData, uint32_t uSize) override;
     HRESULT CaptureScreen(XImage** ppImage) override;
     HRESULT Present() override;
+    HRESULT CullSkippedFrame() override;
     HRESULT SetClearColour(bool bEnable, const float afColour[4]) override;
     bool IsClearColourEnabled() override { return (m_uFlags & kFlagClearColour) != 0; }
     const XDisplayMode* GetDisplaySettings() override { return &m_CurrentSettings; }
@@ -162,6 +163,8 @@ private:
 
     // The frame's steps (XOpenGLRenderManagerFrame.cpp).
     void StepClock(uint32_t uElapsedMs);
+    // The cull/sort action at the clock's time, its bins filled from every layer.
+    void CullAtClock();
     void CullLayers();
     void RenderPass(ScenePass* pPass, uint32_t uPassIndex);
     void DrawPassLayers(ScenePass* pPass, uint32_t uPassIndex);

@@ -58,13 +58,8 @@ HRESULT XOpenGLRenderManager::Render(uint32_t uElapsedMs)
     const RenderBusyScope busy;
     StepClock(uElapsedMs);
 
-    const float fSeconds = static_cast<float>(m_nClockMs) / 1000.0f;
-    if (m_pCullSort) {
-        m_pCullSort->SetTime(fSeconds);
-        m_pCullSort->ResetFrame();
-    }
-    if (m_pDrawAction) m_pDrawAction->SetTime(fSeconds);
-    CullLayers();
+    if (m_pDrawAction) m_pDrawAction->SetTime(static_cast<float>(m_nClockMs) / 1000.0f);
+    CullAtClock();
     if (m_pDrawAction && m_pCullSort) m_pDrawAction->SetLightList(m_pCullSort->GetLights());
     if (m_pContext) m_pContext->BeginFrame();
 
@@ -91,6 +86,23 @@ HRESULT XOpenGLRenderManager::Skip(uint32_t uElapsedMs)
     if (m_bRenderingSuspended || !m_pSceneScript || g_bSuspendUpdates) return S_OK;
     StepClock(uElapsedMs);
     return S_OK;
+}
+
+HRESULT XOpenGLRenderManager::CullSkippedFrame()
+{
+    if (m_bRenderingSuspended || !m_pSceneScript || g_bSuspendUpdates) return S_OK;
+    const RenderBusyScope busy;
+    CullAtClock();
+    return S_OK;
+}
+
+void XOpenGLRenderManager::CullAtClock()
+{
+    if (m_pCullSort) {
+        m_pCullSort->SetTime(static_cast<float>(m_nClockMs) / 1000.0f);
+        m_pCullSort->ResetFrame();
+    }
+    CullLayers();
 }
 
 // The frame's time passes for the shaders' clock and the resource instances' animations alike,

@@ -6,10 +6,13 @@
 #include "Grubs/FrontEnd/FeBaseScreenHandler.h"
 #include "Grubs/Game/GameFlow.h"
 #include "Grubs/Game/GameOptions.h"
+#include "Grubs/Game/GameServices.h"
 #include "Grubs/Gui/GuiClock.h"
 #include "Grubs/Menus/PlayableIntroHelper.h"
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
+#include "app/IXRenderManager.h"
+#include "xsogl/IXOpenGLRenderManager.h"
 #include "port/input/VirtualInputBackend.h"
 
 namespace {
@@ -33,10 +36,12 @@ MatchApp::MatchApp(MatchDriver& driver) : m_driver(driver)
     m_pfnOldScreenClock = FeBaseScreenHandler::SetClock(&MatchRunClock);
     m_pfnOldGuiClock = Gui::SetEngineClock(&MatchRunClock);
     RoundEndScreenWithTally::SetClock(&MatchRunClock);
+    m_driver.SetSkippedPassDrawer([this] { return DrawSkippedPass(); });
 }
 
 MatchApp::~MatchApp()
 {
+    m_driver.SetSkippedPassDrawer(nullptr);
     RoundEndScreenWithTally::SetClock(nullptr);
     Gui::SetEngineClock(m_pfnOldGuiClock);
     FeBaseScreenHandler::SetClock(m_pfnOldScreenClock);
@@ -63,7 +68,27 @@ void MatchApp::Tick(uint32_t uElapsedMs)
 {
     m_driver.BeforePass();
     SetDrawInterval(m_driver.GetDrawInterval());
+    m_bDrawnLate = false;
     GameApp::Tick(uElapsedMs);
     m_driver.AfterPass(GetApplicationTime(), IsPassDrawn());
+    if (!IsPassDrawn() && !m_bDrawnLate && m_driver.CullsSkippedPasses()) CullSkippedPass();
     if (m_driver.WantsQuit()) Quit();
+}
+
+// The skip has stepped the render manager's clock and animations through the pass already: drawn
+// at no further step, the frame is the picture the pass would have drawn in the loop.
+bool MatchApp::DrawSkippedPass()
+{
+    IXRenderManager* pRenderManager = GetRenderManager();
+    if (!(GetDisplayFlags() & kDisplayRenderingEnabled) || !pRenderManager) return false;
+    m_bDrawnLate = XSUCCEEDED(pRenderManager->Render(0));
+    return m_bDrawnLate;
+}
+
+void MatchApp::CullSkippedPass()
+{
+    if (!(GetDisplayFlags() & kDisplayRenderingEnabled)) return;
+    const QelPtr<IXOpenGLRenderManager> pRenderManager =
+        QueryGameObject<IXOpenGLRenderManager>(GetRenderManager(), IID_IXOpenGLRenderManager);
+    if (pRenderManager) pRenderManager->CullSkippedFrame();
 }

@@ -32,7 +32,14 @@ protected:
     bool UsesPlatform() const override;
 
 private:
+    // Draws the frame of the pass the loop has just skipped (the driver asks for it when a frame
+    // of that pass is wanted). False when nothing can be drawn.
+    bool DrawSkippedPass();
+    // A skipped pass that was not drawn later is culled when the driver asks for it.
+    void CullSkippedPass();
+
     MatchDriver& m_driver;
+    bool m_bDrawnLate = false;  // the pass the loop skipped was drawn for a frame
     FadeMan::Clock m_pfnOldFadeClock = nullptr;
     FeBaseScreenHandler::Clock m_pfnOldScreenClock = nullptr;
     Gui::EngineClock m_pfnOldGuiClock = nullptr;

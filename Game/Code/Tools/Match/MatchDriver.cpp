@@ -359,12 +359,13 @@ void MatchDriver::StartMatch()
 }
 
 // Drawn in full, the boot, the front end and the loading took a sixth of a sanitized drawn run
-// with frames; no frame shows them.
+// with frames, and the passes in play that no frame shows most of the rest: the software
+// rasteriser is nine tenths of a drawn pass. A plain script's frames are drawn as they are asked
+// for (WriteFrame).
 uint32_t MatchDriver::GetDrawInterval() const
 {
-    const bool bFramesInPlayOnly = !m_options.framesFolder.empty() && !m_script.menus;
-    if (m_bInPlay) return m_options.drawAllInPlay || bFramesInPlayOnly ? 1 : m_options.drawEvery;
-    return bFramesInPlayOnly ? kUnseenDrawEvery : m_options.drawEvery;
+    if (m_bInPlay && m_options.drawAllInPlay) return 1;
+    return !m_options.framesFolder.empty() && !m_script.menus ? kUnseenDrawEvery : m_options.drawEvery;
 }
 
 std::chrono::seconds MatchDriver::StartLimit(std::chrono::seconds headless) const
@@ -618,7 +619,9 @@ void MatchDriver::WriteFrame()
     const uint32_t uTurn = m_turn->record.number;
     const uint32_t uPass = m_uPasses - m_turn->startPass;
     if (!m_frames.Wants(uTurn, uPass)) return;
-    // An undrawn pass would leave the picture of an earlier one on the frame.
+    // An undrawn pass would leave the picture of an earlier one on the frame: it is drawn now, its
+    // updates done, before anything of the next pass.
+    if (!m_bPassDrawn && m_drawSkipped) m_bPassDrawn = m_drawSkipped();
     if (!m_bPassDrawn) {
         Fail(kMatchExit_FrameFailed, "turn " + std::to_string(uTurn) + ", pass " + std::to_string(uPass) + ": the pass was not drawn");
         return;

@@ -35,6 +35,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,10 +78,16 @@ public:
     bool PlaysIntro() const { return m_script.intro; }
     uint32_t GetSeed() const { return m_script.seed; }
     // One pass in this many is drawn (--draw-every), each in play with drawAllInPlay. A plain
-    // script's frames are all of passes in play: with them, the passes before play, which no
-    // frame shows, are drawn one in kUnseenDrawEvery, and every pass in play is drawn.
+    // script's frames are all of passes in play, each drawn when it is asked for: with them, the
+    // loop draws one pass in kUnseenDrawEvery, before play and in it.
     static constexpr uint32_t kUnseenDrawEvery = 1000;
     uint32_t GetDrawInterval() const;
+    // Draws the frame of the pass the loop has just skipped; false when it cannot.
+    void SetSkippedPassDrawer(std::function<bool()> drawSkipped) { m_drawSkipped = std::move(drawSkipped); }
+    // The passes in play that the loop skips and no frame draws are culled all the same: the
+    // particle effects step only in a frame's cull, and a frame drawn on demand must show them as
+    // a run that draws every pass does.
+    bool CullsSkippedPasses() const { return m_bInPlay && !m_options.framesFolder.empty() && !m_script.menus; }
     // --write-spec wrote the match's specification.
     bool WroteSpec() const { return m_bSpecWritten; }
     // The turns printed and the match's passes so far.
@@ -172,6 +179,7 @@ private:
     MatchWaitBound m_startWait;  // from the match's request to its first round in play
     bool m_bInPlay = false;  // the round has been in play: the match's passes count
     bool m_bPassDrawn = true;  // the last pass drew its frame
+    std::function<bool()> m_drawSkipped;
     MatchWaitBound m_exitWait;  // from the exit request to the game's stop
     uint32_t m_uIdlePasses = 0;
     uint32_t m_uPeep = ~0u;  // the player at the keyboard

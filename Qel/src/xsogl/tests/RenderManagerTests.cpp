@@ -2,6 +2,7 @@
 // and the reset events, display-mode scoring, layers, the clock and skipped frames, the passes of
 // a frame and screenshots.
 #include "OglTestSupport.h"
+#include "ProgrammableTestSupport.h"
 
 #include "xsogl/IXOglDrawAction.h"
 #include "xsogl/IXOglRenderContext.h"
@@ -10,6 +11,9 @@
 #include "xsogl/Xgl.h"
 
 #include "XRm/SceneScript.h"
+
+#include "media/XPfxEffect.h"
+#include "media/XPfxEmitter.h"
 
 #include "XS/XCamera.h"
 #include "XS/XImage.h"
@@ -250,6 +254,34 @@ TEST_F(RenderManagerTest, TheClockAdvancesOnlyInFramesThatAreDrawn)
     EXPECT_EQ(g_nRenderBusy.load(), 0);
     manager->ResetClock();
     EXPECT_EQ(manager->GetClockSeconds(), 0.0f);
+}
+
+// The particle effects step in a frame's cull, at the clock's time: a skipped frame leaves an
+// effect where the last drawn frame put it, and the cull of a skipped frame steps it as a drawn
+// frame would, drawing nothing (a frame drawn later on demand then shows the effect in its place).
+TEST_F(RenderManagerTest, ASkippedFrameStepsTheParticleEffectsOnlyWhenItIsCulled)
+{
+    SetThreeLayerScript()->GetLayer(0)->SetCamera(NewCamera());
+    QelPtr<XPfxEffect> effect = PsTest::Make<XPfxEffect>();
+    ASSERT_NE(effect, nullptr);
+    effect->AppendEmitter(PsTest::Make<XPfxEmitter>());
+    effect->Start();
+    script->GetLayer(0)->GetGroup()->AppendChild(effect);
+
+    manager->Render(100);
+    EXPECT_EQ(effect->GetLastUpdateTime(), 0.1f);
+    manager->Skip(100);
+    EXPECT_EQ(effect->GetLastUpdateTime(), 0.1f) << "a skipped frame does not reach the effect";
+    EXPECT_EQ(manager->CullSkippedFrame(), S_OK);
+    EXPECT_EQ(effect->GetLastUpdateTime(), manager->GetClockSeconds());
+    EXPECT_EQ(manager->GetClockSeconds(), 0.2f) << "the cull steps no clock";
+    EXPECT_EQ(g_nRenderBusy.load(), 0);
+
+    manager->SetQuiet(true);
+    manager->Render(100);
+    manager->CullSkippedFrame();
+    manager->SetQuiet(false);
+    EXPECT_EQ(effect->GetLastUpdateTime(), 0.2f) << "a quiet manager culls nothing";
 }
 
 TEST_F(RenderManagerTest, LayerCamerasStopAtTheFirstUnknownName)

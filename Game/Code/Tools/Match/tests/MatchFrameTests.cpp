@@ -152,11 +152,17 @@ Frame ReadFrame(const std::filesystem::path& stem)
     if (png.empty() || XFAILED(DecodePngImage(pImage, png.data(), static_cast<uint32_t>(png.size())))) return frame;
     frame.width = pImage->GetWidth();
     frame.height = pImage->GetHeight();
-    // The decoded image holds its rows bottom first, as textures do.
+    // The decoded image holds its rows bottom first, as textures do. (Written in place: the test's
+    // own code is unoptimised, and each frame is read several times.)
     const uint8_t* p = pImage->GetWritableData();
+    frame.rgb.resize(size_t{frame.width} * frame.height * 3);
+    uint8_t* pOut = frame.rgb.data();
     for (size_t y = frame.height; y-- > 0;)
-        for (size_t i = y * frame.width; i < (y + 1) * frame.width; ++i)
-            frame.rgb.insert(frame.rgb.end(), {p[4 * i], p[4 * i + 1], p[4 * i + 2]});
+        for (size_t i = y * frame.width; i < (y + 1) * frame.width; ++i, pOut += 3) {
+            pOut[0] = p[4 * i];
+            pOut[1] = p[4 * i + 1];
+            pOut[2] = p[4 * i + 2];
+        }
 
     std::istringstream sidecar(MatchRunTest::ReadRunFile(stem.string() + ".txt"));
     for (std::string line; std::getline(sidecar, line);) {
@@ -607,7 +613,11 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     const std::filesystem::path frames = folder.Path() / "frames";
     // A frame every 100 passes, and every second one through the shot: the launch at about pass
     // 400, the blast at about 425, the camera at the blast from about 450 and its smoke gone by
-    // about 520.
+    // about 520. Only these passes are drawn in play (each after its pass, the others culled so
+    // that the effects step as in a run drawing them all): the hot seat, the aim, the flight and
+    // its blast with the mine it sets off, the crates' drop and the panel, drawn in both turns, so
+    // a drawing that moved the creatures, the payloads, the land, the crates or the turn's clock
+    // would change the turns' lines below.
     std::vector<std::string> args = {"--render", "--size", "480x270", "--frames", frames.string(), "--frame-every", "100"};
     for (uint32_t pass = 380; pass <= 520; pass += 2) args.insert(args.end(), {"--frame-at", "1:" + std::to_string(pass)});
     // The second turn's panel, open from about pass 310 to 348 while the focus walks to the jet pack.

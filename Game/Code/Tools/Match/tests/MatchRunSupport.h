@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,10 +28,13 @@ struct MatchRun
     std::string err;
 };
 
+// Empty when the file cannot be read. In one read: a frame's picture is some 100 KB.
 inline std::string ReadRunFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 // A fresh folder below the test's temporary folder; removed with the object.
