@@ -421,18 +421,20 @@ void FeBaseScreen::UpdateScreenDimming()
         nTop = i;
         ++nCounting;
     }
-    if (nCounting >= 2 && !ScreenIsInMatch()) {
-        ppRegistry[nUnder]->uDimmed = 1;
-        ppRegistry[nUnder]->pScreen->m_DimTarget = kDimTarget;
-    }
+    // Only a screen whose dimming changes is drawn differently: every flag change of every screen
+    // (a pump queued or served among them) comes here, and would otherwise lay the whole GUI out
+    // again each time.
+    bool bChanged = false;
+    const auto setDimmed = [&bChanged](DimRecord& record, uint8_t uDimmed, float fTarget) {
+        bChanged |= record.uDimmed != uDimmed || record.pScreen->m_DimTarget != fTarget;
+        record.uDimmed = uDimmed;
+        record.pScreen->m_DimTarget = fTarget;
+    };
+    if (nCounting >= 2 && !ScreenIsInMatch()) setDimmed(*ppRegistry[nUnder], 1, kDimTarget);
     if (nCounting >= 1)
-        for (int32_t i = 0; i < static_cast<int32_t>(kDimRegistrySize); ++i) {
-            DimRecord* pRecord = ppRegistry[i];
-            if (!pRecord || i == nUnder) continue;
-            pRecord->uDimmed = 0;
-            pRecord->pScreen->m_DimTarget = 0.0f;
-        }
-    Gui::ScreenImpl::InvalidateLayout();
+        for (int32_t i = 0; i < static_cast<int32_t>(kDimRegistrySize); ++i)
+            if (ppRegistry[i] && i != nUnder) setDimmed(*ppRegistry[i], 0, 0.0f);
+    if (bChanged) Gui::ScreenImpl::InvalidateLayout();
 }
 
 void FeBaseScreen::ExcludeFromDimming()
@@ -485,7 +487,6 @@ int32_t FeBaseScreen::DrawCoverup(int32_t Order)
         QelPtr<IXUniformFloat> pFade;
         pFade.Attach(pFound);
         if (XSUCCEEDED(hr) && pFade) pFade->SetValue(m_DimCurrent);
-        Gui::ScreenImpl::InvalidateLayout();
     }
     return Order;
 }
@@ -515,6 +516,8 @@ int32_t FeBaseScreen::Draw(int32_t Order, const Gui::ChildLayout& Transform)
     ShowOrHideBack();
     m_DimCurrent = m_DimCurrent < m_DimTarget ? std::min(m_DimCurrent + kDimStep, m_DimTarget)
                                               : std::max(m_DimCurrent - kDimStep, m_DimTarget);
+    // The fade steps once a drawing: the screen is drawn again until it reaches its target.
+    if (m_DimCurrent != m_DimTarget) Gui::ScreenImpl::InvalidateLayout();
     const bool bLoading = GetId() == kScreenLoading;
     if (bLoading) Order = 0;
     // Children added in code since the last draw get their fragments.

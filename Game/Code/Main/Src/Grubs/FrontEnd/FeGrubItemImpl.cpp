@@ -457,7 +457,11 @@ void FeGrubItemImpl::UpdateAnims()
         m_PendingAction.Release();
         return;
     }
-    if (m_ActionHandle >= 0 && !m_pMesh->IsAnimDone(m_ActionHandle)) return;
+    // The mood comes back at the first drawing after the action: until then each pass draws.
+    if (m_ActionHandle >= 0 && !m_pMesh->IsAnimDone(m_ActionHandle)) {
+        Gui::ScreenImpl::InvalidateLayout();
+        return;
+    }
     if (!m_CurrentAction.IsEmpty()) {
         m_CurrentAction.Release();
         m_CurrentMood.Release();
@@ -496,6 +500,7 @@ void FeGrubItemImpl::UpdateMood()
     }
     m_bMoodLoops = true;
     m_MoodSpeed = 1.0f;
+    Gui::ScreenImpl::InvalidateLayout();
 }
 
 void FeGrubItemImpl::PlayMoodAnim(const Gui::Text& Name, bool bLoops, float Speed)
@@ -503,12 +508,14 @@ void FeGrubItemImpl::PlayMoodAnim(const Gui::Text& Name, bool bLoops, float Spee
     m_PendingMood = Name;
     m_bMoodLoops = bLoops;
     m_MoodSpeed = Speed;
+    Gui::ScreenImpl::InvalidateLayout();
 }
 
 void FeGrubItemImpl::PlayAction(const Gui::Text& Name, float Speed)
 {
     m_PendingAction = Name;
     m_ActionSpeed = Speed;
+    Gui::ScreenImpl::InvalidateLayout();
 }
 
 void FeGrubItemImpl::StopMood()

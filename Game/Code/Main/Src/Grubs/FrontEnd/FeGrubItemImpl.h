@@ -118,6 +118,8 @@ public:
     // Chooses the next face for the stored kind: positive, negative and ill faces never repeat the
     // current one; victory always starts its dance again. Another kind is reported ("false").
     void UpdateMood();
+    // A face or an action asked for (here or by UpdateMood) starts at the next drawing, which it
+    // asks for; an action's end is looked for at each drawing, so each pass draws while it plays.
     void PlayMoodAnim(const Gui::Text& Name, bool bLoops, float Speed);
     void PlayAction(const Gui::Text& Name, float Speed);
     void StopMood();

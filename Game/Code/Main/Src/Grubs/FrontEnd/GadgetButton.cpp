@@ -280,6 +280,15 @@ void GadgetButton::Animate()
     if (BindShader()) SetFlags(0, kGadgetFlag_Rebind);
 }
 
+int32_t GadgetButton::Draw(int32_t Order, const Gui::ChildLayout& Transform)
+{
+    const Gui::Ref<Gui::MeshItemImpl> icon(FindById(kBoxItemId));
+    const bool bWaiting = AreAnyFlags(kGadgetFlag_Rebind) && icon && !icon->GetInstance();
+    Order = FeButtonItemImpl::Draw(Order, Transform);
+    if (bWaiting && AreAnyFlags(kGadgetFlag_Rebind) && icon->GetInstance()) Gui::ScreenImpl::InvalidateLayout();
+    return Order;
+}
+
 bool GadgetButton::BindShader()
 {
     IXMeshInstance* pMesh = Gui::Ref<Gui::MeshItemImpl>(FindById(kBoxItemId))->GetInstance();

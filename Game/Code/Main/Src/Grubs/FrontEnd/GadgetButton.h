@@ -73,6 +73,9 @@ public:
     // Binds the icon while kGadgetFlag_Rebind is set: "BoxItem" scaled to unit size, then the
     // shader values.
     void Animate() override;
+    // The button's drawing; an icon made by it after Animate looked for one binds at the next
+    // drawing, which it asks for.
+    int32_t Draw(int32_t Order, const Gui::ChildLayout& Transform) override;
     // By view mode: 0 to 3 the back cue only; 4 the select cue and the base button's press
     // (pressed bit, kGuiEvent_Activated, the pulse) without its closed test; 5 nothing. No topic,
     // no target screen.

@@ -227,14 +227,18 @@ void HudHotSeat::StopCountdownSound()
     if (m_pCountdown && m_pCountdown->IsPlaying()) m_pCountdown->Stop();
 }
 
-// The card rides on the panel's locator, in the GUI's units.
+// The card rides on the panel's locator, in the GUI's units. It is placed every pass, but moves
+// only while the panel plays: a place it already has asks for no new layout.
 void HudHotSeat::PlaceSuddenDeathScreen()
 {
     XMatrix43f locator = XMatrix43f::Identity;
     if (XFAILED(m_pPanel->GetNodeMatrix("locator1", locator))) return;
     const XVector2f at = {locator.m[3][0], locator.m[3][1]};
     if (!QelFinite(at)) return;
-    FeGetGuiRootGrid().SetChildPosition(Gui::Ref<Gui::BaseItemImpl>(m_SuddenDeathScreen.Get()), {at.x, at.y});
+    const Gui::Ref<Gui::GridItemImpl> root = FeGetGuiRootGrid();
+    const Gui::Ref<Gui::BaseItemImpl> card(m_SuddenDeathScreen.Get());
+    if (root.GetChildLayout(card) == Gui::Vector2{at.x, at.y}) return;
+    root.SetChildPosition(card, {at.x, at.y});
 }
 
 Gui::Ref<Gui::BaseItemImpl> HudHotSeat::Item(const char* pszPath) const

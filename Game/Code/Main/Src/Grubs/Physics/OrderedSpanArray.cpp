@@ -21,10 +21,30 @@ void OrderedSpanArray::Clear()
     for (auto& chunk : m_Chunks) chunk[0] = -1;
     m_nCurrentOverlapListSize = 0;
     m_nNextFreeChunk = kSpanCount;
+    m_nReversedSpans = 0;
     m_bDirty = false;
+    m_bSweepOwed = false;
 }
 
 void OrderedSpanArray::Update(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    if (m_bSweepOwed && Changes(nRef, x0, x1, y0, y1)) SettleOwedSweep();
+    Move(nRef, x0, x1, y0, y1);
+}
+
+void OrderedSpanArray::UpdateAndSweep(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    // The sweep owed before is not needed: the one asked for now stands for every list.
+    Move(nRef, x0, x1, y0, y1);
+    if (!MayOweSweep()) {
+        Sweep();
+        return;
+    }
+    m_bSweepOwed = true;
+    m_bDirty = false;
+}
+
+void OrderedSpanArray::Move(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
 {
     QELASSERT(nRef < kSpanCount);
     QELASSERT(nRef >= 0);
@@ -34,8 +54,10 @@ void OrderedSpanArray::Update(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, 
     const Span& span = m_Positions[nRef];
     if (span.start < 0) {
         Insert(nRef, x0, x1);
+        if (IsReversed(nRef)) ++m_nReversedSpans;
         return;
     }
+    if (IsReversed(nRef)) --m_nReversedSpans;
     m_EndPoints[span.start].nValue = x0;
     m_EndPoints[span.end].nValue = x1;
     // Each settle is an insertion among entries that are in order, except the span's other
@@ -45,12 +67,37 @@ void OrderedSpanArray::Update(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, 
         bMoved = SettleEntry(m_Positions[nRef].start);
         bMoved = SettleEntry(m_Positions[nRef].end) || bMoved;
     }
+    if (IsReversed(nRef)) ++m_nReversedSpans;
+}
+
+bool OrderedSpanArray::Changes(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const
+{
+    if (!IsInList(nRef)) return true;
+    const Span& span = m_Positions[nRef];
+    return m_EndPoints[span.start].nValue != x0 || m_EndPoints[span.end].nValue != x1 || m_Y[nRef].nLow != y0 ||
+           m_Y[nRef].nHigh != y1;
+}
+
+void OrderedSpanArray::SettleOwedSweep()
+{
+    const bool bDirty = m_bDirty;
+    Sweep();
+    m_bDirty = bDirty;
+}
+
+bool OrderedSpanArray::MayOweSweep() const
+{
+    const int64_t nSpans = m_nEntryCount / 2;
+    return m_nReversedSpans == 0 &&
+           nSpans * (nSpans - 1) <= static_cast<int64_t>(kChunkPartners) * (kOverlapChunks_Max - kSpanCount);
 }
 
 void OrderedSpanArray::Empty(int32_t nRef)
 {
     QELASSERT(nRef < kSpanCount);
     if (!IsValidRef(nRef)) return;
+    const bool bEmptied = m_Y[nRef].nHigh == kEmptyHigh && m_Y[nRef].nLow == kEmptyLow;
+    if (m_bSweepOwed && IsInList(nRef) && !bEmptied) SettleOwedSweep();
     m_Y[nRef] = {kEmptyHigh, kEmptyLow};
 }
 
@@ -217,6 +264,7 @@ void OrderedSpanArray::Sweep()
         }
     }
     m_bDirty = false;
+    m_bSweepOwed = false;
 }
 
 uint32_t OrderedSpanArray::QueryBox(int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint32_t* pBuffer,

@@ -11,6 +11,11 @@
 // lists the same pairs in the same order as one that ran all along. Spans that only touch
 // (one's end equal to the other's start, or y intervals sharing a row) overlap.
 //
+// A sweep asked for with a move (UpdateAndSweep, the explorer's query of one body) waits until a
+// box changes again: until then an overlap list is walked from the end-point list, in the order the
+// sweep would write it. It is owed only while that walk is the sweep's list bit for bit: no
+// reversed span (the sweep reports each one) and too few spans to use up the chunk pool.
+//
 // Fixed size (about 230 KB), no allocation: it lives inside the physics manager.
 
 #include <cstdint>
@@ -62,10 +67,14 @@ public:
     // inclusive). A reference outside 0 .. kSpanCount - 1 is reported and ignored; so is a new
     // span when the list has no room for its two entries.
     void Update(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    // Update, then Sweep; the sweep is owed where it may be (see above).
+    void UpdateAndSweep(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
     // The span stays in the list but overlaps nothing.
     void Empty(int32_t nRef);
     // Rebuilds every overlap list from the current boxes.
     void Sweep();
+    // Whether the last sweep waits for a change of a box (for tests).
+    bool IsSweepOwed() const { return m_bSweepOwed; }
 
     // Set by the creation of an avatar, cleared by a sweep.
     bool IsDirty() const { return m_bDirty; }
@@ -120,6 +129,25 @@ private:
         return !IsEmptyInterval(a) && !IsEmptyInterval(b) && a.nLow <= b.nHigh && b.nLow <= a.nHigh;
     }
 
+    // Update without settling an owed sweep.
+    void Move(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1);
+    // Whether the span's box differs from the one given; true for a span not in the list.
+    bool Changes(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+    // Runs the owed sweep for the boxes it stands for, before one of them changes; the dirty flag
+    // stays as it is, since the sweep it stands for cleared it when it was asked for.
+    void SettleOwedSweep();
+    // Whether a sweep of the current boxes may be owed: no reversed span, and even n spans all
+    // meeting one another (n (n - 1) partners in all, under one extra chunk per 15) would not
+    // use up the pool.
+    bool MayOweSweep() const;
+    bool IsReversed(int32_t nRef) const { return IsInList(nRef) && m_Positions[nRef].end < m_Positions[nRef].start; }
+    // The list the owed sweep stands for: the other spans whose end entries come after this one's
+    // start and whose start entries come before its end, meeting its y interval, in the order of
+    // their start entries (those before its start were active at its start; those after it came
+    // while it was). With no reversed span every end comes after its own start.
+    template <class Fn>
+    void ForEachUnsweptOverlap(int32_t nRef, Fn&& fn) const;
+
     void Insert(int32_t nRef, int32_t x0, int32_t x1);
     void InsertEntry(int32_t i, const EndPoint& entry);
     // Moves the entry at i to its place among the others; true when it moved.
@@ -145,13 +173,19 @@ private:
     Head m_Heads[kSpanCount];
     int32_t m_Chunks[kOverlapChunks_Max][kChunkInts];
     int32_t m_nNextFreeChunk;
+    int32_t m_nReversedSpans;
     bool m_bDirty;
+    bool m_bSweepOwed;
 };
 
 template <class Fn>
 void OrderedSpanArray::ForEachOverlap(int32_t nRef, Fn&& fn) const
 {
     if (!IsInList(nRef)) return;
+    if (m_bSweepOwed) {
+        ForEachUnsweptOverlap(nRef, fn);
+        return;
+    }
     int32_t chunk = nRef;
     for (;;) {
         const int32_t* pChunk = m_Chunks[chunk];
@@ -163,5 +197,17 @@ void OrderedSpanArray::ForEachOverlap(int32_t nRef, Fn&& fn) const
         const int32_t next = pChunk[kChunkPartners];
         if (next <= chunk || next >= kOverlapChunks_Max) return;
         chunk = next;
+    }
+}
+
+template <class Fn>
+void OrderedSpanArray::ForEachUnsweptOverlap(int32_t nRef, Fn&& fn) const
+{
+    const Span& own = m_Positions[nRef];
+    const YInterval& y = m_Y[nRef];
+    for (int32_t i = 1; i < own.end; ++i) {
+        const int32_t nOther = m_EndPoints[i].nRef;
+        if (nOther >= kSpanCount || nOther == nRef) continue;
+        if (m_Positions[nOther].end > own.start && Meets(y, m_Y[nOther])) fn(nOther);
     }
 }

@@ -486,9 +486,10 @@ bool PhysicsMan::RunExplorer(uint32_t uSlot, uint32_t uSensor, uint32_t uMask, b
         const XVector2f& p = avatar.m_vNewPos;
         const XVector2f& h = avatar.m_vHalfSize;
         const XVector2f& m = m_vBoundsMargin;
-        m_Spans.Update(static_cast<int32_t>(uSlot), QelTruncToInt32(p.x - h.x - m.x), QelTruncToInt32(p.x + h.x + m.x),
-                       QelTruncToInt32(p.y - h.y - m.y), QelTruncToInt32(p.y + h.y + m.y));
-        m_Spans.Sweep();
+        // The query reads the subject's own list only: the sweep of every list waits for a change.
+        m_Spans.UpdateAndSweep(static_cast<int32_t>(uSlot), QelTruncToInt32(p.x - h.x - m.x),
+                               QelTruncToInt32(p.x + h.x + m.x), QelTruncToInt32(p.y - h.y - m.y),
+                               QelTruncToInt32(p.y + h.y + m.y));
     } else if (m_Spans.IsDirty()) {
         m_Spans.Sweep();
     }

@@ -354,6 +354,38 @@ TEST_F(FeDimmingTest, ADialogOverAMenuDimsItAndClosingTheDialogBringsItBack)
     EXPECT_FALSE(BackShown(menu));
 }
 
+// Every flag change of a screen (its pump queued and served among them) looks at the dimming;
+// only a change of it, and each step of a fade, lays the GUI out again.
+TEST_F(FeDimmingTest, TheGuiIsLaidOutAgainOnlyWhenADimmingChangesOrWhileItFades)
+{
+    AddScreen(writer, "Menu", {}, {"Back"});
+    AddScreen(writer, "Dialog", DialogFields());
+    Start();
+    FeBaseScreen& menu = Make("Menu");
+    Gui::CoreImpl::Pump();
+    ASSERT_TRUE(Gui::ScreenImpl::IsLayoutValid());
+    menu.QueuePump();
+    EXPECT_TRUE(Gui::ScreenImpl::IsLayoutValid()) << "a pump queued";
+    Gui::CoreImpl::Pump();
+    EXPECT_TRUE(Gui::ScreenImpl::IsLayoutValid()) << "a pump served";
+
+    // Pumps alone run each fade to its end, then leave the layout as it is.
+    const auto settle = [] {
+        for (int32_t i = 0; i < 20 && !Gui::ScreenImpl::IsLayoutValid(); ++i) Gui::CoreImpl::Pump();
+        return Gui::ScreenImpl::IsLayoutValid();
+    };
+    Make("Dialog");
+    EXPECT_FALSE(Gui::ScreenImpl::IsLayoutValid()) << "the menu dims";
+    EXPECT_TRUE(settle());
+    EXPECT_FLOAT_EQ(menu.GetDimCurrent(), 0.5f);
+    screens.back()->QueueKill();
+    screens.pop_back();
+    Gui::CoreImpl::Pump();
+    EXPECT_FALSE(menu.IsDimmed());
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(menu.GetDimCurrent(), 0.0f) << "the fade back runs without the cover";
+}
+
 // The GUI cameras look along +Z from their position, the screens stand on planes in front of
 // them (the dialogs nearer): the cover must lie between the cameras and the dimmed screen's
 // plane, over its middle, or the player sees the screen undimmed.

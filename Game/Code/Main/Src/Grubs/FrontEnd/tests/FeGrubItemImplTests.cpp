@@ -389,6 +389,40 @@ TEST_F(FeGrubItemTest, AnActionPlaysOnceAndANewFaceFollowsIt)
     EXPECT_NE(Item->GetCurrentMood().GetChars(), face);
 }
 
+// A face or an action starts at a drawing, and an action's end is seen at one: each asks for the
+// drawing it waits for, since the GUI is laid out again only on a change.
+TEST_F(FeGrubItemTest, AFaceOrAnActionWaitingOrPlayingAsksForTheNextDrawing)
+{
+    Gui::Ref<FeGrubItemImpl> Item = MakeItem();
+    Item->SetAppearance("Scout", "", "", "", "");
+    Draw(*Item.Get());
+    const auto askedForDrawing = [] {
+        const bool bAsked = !Gui::ScreenImpl::IsLayoutValid();
+        Gui::ScreenImpl::RecycleHitRegions();
+        return bAsked;
+    };
+    askedForDrawing();
+    Item->SetMood(kFeGrubMood_Positive);
+    EXPECT_TRUE(askedForDrawing()) << "a face asked for";
+    Draw(*Item.Get());
+    EXPECT_FALSE(askedForDrawing()) << "the face loops by itself";
+
+    Gui::Text Wave;
+    Wave.FromString("Wave");
+    Item->PlayAction(Wave, 1.0f);
+    EXPECT_TRUE(askedForDrawing()) << "an action asked for";
+    Draw(*Item.Get());
+    Draw(*Item.Get());
+    EXPECT_TRUE(askedForDrawing()) << "the action plays";
+    FakeMeshInstance* pMesh = Mesh(*Item.Get());
+    pMesh->finishedPlays = pMesh->plays;
+    Draw(*Item.Get());
+    EXPECT_TRUE(askedForDrawing()) << "the face after the action";
+    Draw(*Item.Get());
+    EXPECT_FALSE(askedForDrawing());
+    EXPECT_TRUE(Item->IsActionDone());
+}
+
 TEST_F(FeGrubItemTest, AccessoriesLoadTheirBundleAndGoWithTheCreature)
 {
     Gui::Ref<FeGrubItemImpl> Item = MakeItem();

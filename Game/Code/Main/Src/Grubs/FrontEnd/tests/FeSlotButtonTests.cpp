@@ -10,6 +10,7 @@
 #include "Grubs/FrontEnd/GadgetButton.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
+#include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
 #include "Grubs/Gui/GuiTextLibImpl.h"
 #include "Grubs/Gui/GuiTextTableWriter.h"
@@ -404,6 +405,28 @@ TEST_F(FeSlotButtonTest, TheIconBindsAtTheNextDrawWithTheEquipmentsNumberAndUnit
         EXPECT_EQ(pIcon->GetModelScaleY(), c.fScaleY) << c.uEquip;
     }
     EXPECT_TRUE(TakeConditions().empty());
+}
+
+// The icon is made by the drawing after the binding was tried; the GUI is laid out again only on
+// a change, so the button asks for the drawing that binds it (here nothing else asks: the box has
+// no mesh, so no visual state is written).
+TEST_F(FeSlotButtonTest, AnIconMadeByADrawingAsksForTheDrawingThatBindsIt)
+{
+    grm->resources.erase("FE_Button");
+    Open();
+    gadget->SetEquipment(false, kEquip_Bazooka, 1, 0);
+    const auto drawn = [this] {
+        Gui::ScreenImpl::RecycleHitRegions();
+        Draw();
+        return !Gui::ScreenImpl::IsLayoutValid();
+    };
+    EXPECT_TRUE(drawn()) << "the icon is made: another drawing binds it";
+    ASSERT_TRUE(IconMesh());
+    EXPECT_TRUE(gadget->AreAnyFlags(GadgetButton::kGadgetFlag_Rebind));
+    drawn();
+    EXPECT_FALSE(gadget->AreAnyFlags(GadgetButton::kGadgetFlag_Rebind));
+    EXPECT_EQ(Values("IconnumberNum"), std::vector<float>{1.0f});
+    EXPECT_FALSE(drawn()) << "bound: nothing more to draw";
 }
 
 TEST_F(FeSlotButtonTest, AnIconWithoutItsShaderIsReportedOnceAndBoundWhenTheShaderComes)

@@ -13,8 +13,12 @@
 #include "Grubs/FrontEnd/FeGrubItemImpl.h"
 #include "Grubs/Gui/GuiMeshItemImpl.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
+#include "Grubs/Gui/GuiScreenImpl.h"
 #include "Grubs/Hud/HudHotSeat.h"
 #include "Grubs/Match/MatchSpec.h"
+#include "Grubs/tests/MeshDoubles.h"
+
+#include "app/IXResourceManagers.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,39 @@ TEST_F(HudHotSeatTest, HidingKillsBothScreensAndStopsTheSoundAndShowingAgainBuil
     Gui::CoreImpl::Pump();
     EXPECT_EQ(ScreensUnderTheRoot(), 0);
     EXPECT_FALSE(CountdownPlays());
+}
+
+// The sudden-death card rides on the panel's locator every pass, but the GUI is laid out again
+// only for a pass in which the locator moved.
+TEST_F(HudHotSeatTest, TheSuddenDeathCardIsLaidOutAgainOnlyWhenThePanelsLocatorMoves)
+{
+    QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
+    grm->resources[HudHotSeat::kPanel] = {};
+    GrubsTest::FakeMeshInstance* pPanel = nullptr;
+    grm->prepare = [&pPanel](const std::string& name, GrubsTest::FakeMeshInstance& mesh) {
+        if (name != HudHotSeat::kPanel) return;
+        mesh.nodes["locator1"] = XMatrix43f::Identity;
+        mesh.nodes["locator1"].m[3][0] = 40.0f;
+        mesh.nodes["locator1"].m[3][1] = 30.0f;
+        pPanel = &mesh;
+    };
+    Qelmo::Get()->RegisterInstance(CLSID_XGraphicalResourceManager, grm);
+    MakeHotSeat();
+    hotSeat->SetSuddenDeath(true);
+    Frames(2);
+    ASSERT_TRUE(pPanel);
+    const Gui::Ref<Gui::BaseItemImpl> card(hotSeat->GetSuddenDeathScreen().Get());
+    EXPECT_EQ(FeGetGuiRootGrid().GetChildLayout(card), (Gui::Vector2{40.0f, 30.0f}));
+    for (int32_t i = 0; i < 10 && !Gui::ScreenImpl::IsLayoutValid(); ++i) Gui::CoreImpl::Pump();
+    ASSERT_TRUE(Gui::ScreenImpl::IsLayoutValid());
+    hotSeat->GraphicalUpdate(0);
+    EXPECT_TRUE(Gui::ScreenImpl::IsLayoutValid()) << "the card stays where it is";
+    pPanel->nodes["locator1"].m[3][0] = 50.0f;
+    hotSeat->GraphicalUpdate(0);
+    EXPECT_FALSE(Gui::ScreenImpl::IsLayoutValid()) << "the card moves";
+    EXPECT_EQ(FeGetGuiRootGrid().GetChildLayout(card), (Gui::Vector2{50.0f, 30.0f}));
+    hotSeat.reset();
+    Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
 }
 
 // The sudden-death card covers the hot-seat card's creature, which stands in front of its own card:

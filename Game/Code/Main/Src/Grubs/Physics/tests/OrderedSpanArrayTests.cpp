@@ -253,3 +253,86 @@ TEST(OrderedSpanArray, ReversedSpanIsReportedAndOverlapsNothing)
     EXPECT_EQ(SpanOverlaps(*spans, 1), (std::vector<int32_t>{2}));
     EXPECT_EQ(SpanOverlaps(*spans, 2), (std::vector<int32_t>{1}));
 }
+
+// The explorer's move-and-sweep against a move followed by a sweep, in random runs of moves,
+// unchanged updates, emptied spans, dirty marks and sweeps: every list and the dirty flag agree
+// after every step, while the sweep is owed and after it is settled.
+TEST(OrderedSpanArray, AnOwedSweepListsWhatTheSweepWould)
+{
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int32_t> coord(0, 40), size(0, 6), ref(0, 69), action(0, 9);
+    std::vector<SpanTestBox> boxes;
+    for (int32_t r = 0; r < 70; ++r) {
+        const int32_t x = coord(random), y = coord(random);
+        boxes.push_back({r, x, x + size(random), y, y + size(random)});
+    }
+    auto owing = MakeSpanArray(boxes);
+    auto sweeping = MakeSpanArray(boxes);
+    owing->Sweep();
+    sweeping->Sweep();
+    int owedSteps = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int32_t r = ref(random);
+        const int32_t x = coord(random), y = coord(random);
+        SpanTestBox& b = boxes[r];
+        switch (action(random)) {
+        case 0:  // a box that does not change leaves the sweep owed
+            owing->Update(r, b.x0, b.x1, b.y0, b.y1);
+            sweeping->Update(r, b.x0, b.x1, b.y0, b.y1);
+            break;
+        case 1:
+            b = {r, x, x + size(random), y, y + size(random)};
+            owing->Update(r, b.x0, b.x1, b.y0, b.y1);
+            sweeping->Update(r, b.x0, b.x1, b.y0, b.y1);
+            break;
+        case 2:
+            owing->Empty(r);
+            sweeping->Empty(r);
+            break;
+        case 3:
+            owing->SetDirty();
+            sweeping->SetDirty();
+            break;
+        case 4:
+            owing->Sweep();
+            sweeping->Sweep();
+            break;
+        default:
+            b = {r, x, x + size(random), y, y + size(random)};
+            owing->UpdateAndSweep(r, b.x0, b.x1, b.y0, b.y1);
+            sweeping->Update(r, b.x0, b.x1, b.y0, b.y1);
+            sweeping->Sweep();
+            break;
+        }
+        owedSteps += owing->IsSweepOwed() ? 1 : 0;
+        ASSERT_EQ(owing->IsDirty(), sweeping->IsDirty()) << "step " << step;
+        for (int32_t s = 0; s < 70; ++s)
+            ASSERT_EQ(SpanOverlaps(*owing, s), SpanOverlaps(*sweeping, s)) << "step " << step << ", span " << s;
+    }
+    EXPECT_GT(owedSteps, 100);
+}
+
+// Where the walk might not be the sweep's list, the move sweeps at once: a reversed span (the
+// sweep reports it) and more spans than the chunk pool holds lists for when all meet.
+TEST(OrderedSpanArray, TheSweepIsOwedOnlyWhereTheWalkIsItsList)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t spans;
+        bool reversed;
+        bool owed;
+    };
+    for (const Case& c : {Case{"a few spans", 3, false, true}, Case{"a reversed span among them", 3, true, false},
+                          Case{"175 spans", 175, false, true}, Case{"176 spans", 176, false, false}}) {
+        std::vector<SpanTestBox> boxes;
+        for (int32_t r = 0; r < c.spans; ++r) boxes.push_back({r, 0, 10, 0, 10});
+        if (c.reversed) boxes[1] = {1, 10, 4, 0, 10};
+        auto spans = MakeSpanArray(boxes);
+        QelAssertCapture capture;
+        spans->UpdateAndSweep(0, 2, 12, 0, 10);
+        EXPECT_EQ(spans->IsSweepOwed(), c.owed) << c.name;
+        EXPECT_EQ(capture.Saw("hole!=-1"), c.reversed) << c.name;
+        EXPECT_EQ(SpanOverlaps(*spans, 0).size(), static_cast<size_t>(c.spans - (c.reversed ? 2 : 1))) << c.name;
+    }
+}
