@@ -73,14 +73,16 @@ HRESULT XAudioEventSystem::LoadGroup(uint32_t uGroup, const char* pszMediaPath, 
     if (uGroup >= m_groups.size()) return E_FAIL;
     if (m_groups[uGroup].bLoaded) return S_OK;
 
+    // Nothing a discarding output plays is heard, and most of a group is never played in a
+    // headless run: its sounds wait for their first use.
+    const bool bDecodeNow = m_bDecodeAtLoad || !m_pOutput->Discards();
     const AudioLoadClock::time_point start = AudioLoadClock::now();
     AudioLoadClock::time_point lastPump = start;
     // A file named by several events of the group is decoded once.
-    std::map<std::string, std::shared_ptr<const XAudioSound>> decoded;
-    uint64_t nBytes = 0;
+    std::map<std::string, std::shared_ptr<GroupSound>> named;
     const std::string mediaPath = pszMediaPath ? pszMediaPath : "";
     for (uint32_t uEvent : m_project.GetGroups()[uGroup].events) {
-        std::vector<std::shared_ptr<const XAudioSound>>& sounds = m_eventSounds[uEvent];
+        std::vector<std::shared_ptr<GroupSound>>& sounds = m_eventSounds[uEvent];
         sounds.clear();
         for (const XString& name : m_project.GetEvents()[uEvent].sounds) {
             if (pfnPump && AudioMsSince(lastPump) >= m_uLoadPumpMs) {
@@ -94,28 +96,43 @@ HRESULT XAudioEventSystem::LoadGroup(uint32_t uGroup, const char* pszMediaPath, 
                 FreeGroupSounds(uGroup);
                 return E_FAIL;
             }
-            const auto found = decoded.find(name.CStr());
-            if (found != decoded.end()) {
-                sounds.push_back(found->second);
-                continue;
+            std::shared_ptr<GroupSound>& pNamed = named[name.CStr()];
+            if (!pNamed) {
+                pNamed = std::make_shared<GroupSound>();
+                pNamed->fileName = mediaPath + name.CStr();
+                pNamed->uGroup = uGroup;
+                if (bDecodeNow) Decode(*pNamed);
             }
-            std::shared_ptr<const XAudioSound> pSound;
-            XString failure;
-            const std::string fileName = mediaPath + name.CStr();
-            if (XFAILED(XAudioSound::Load(fileName.c_str(), pSound, failure)))
-                QelScript::ReportFailure("XAudioEventSystem::LoadGroup : *** FAILURE ***\n\t...the sound '%s' of the "
-                                         "group '%s' plays silence: %s\n",
-                                         fileName.c_str(), m_project.GetGroups()[uGroup].path.CStr(), failure.CStr());
-            else
-                nBytes += pSound->GetBytes();
-            decoded[name.CStr()] = pSound;
-            sounds.push_back(pSound);
+            sounds.push_back(pNamed);
         }
     }
-    m_groups[uGroup] = {true, nBytes};
+    m_groups[uGroup].bLoaded = true;
+    return S_OK;
+}
+
+void XAudioEventSystem::Decode(GroupSound& sound)
+{
+    sound.bDecoded = true;
+    XString failure;
+    if (XFAILED(XAudioSound::Load(sound.fileName.c_str(), sound.pSound, failure))) {
+        QelScript::ReportFailure("XAudioEventSystem::LoadGroup : *** FAILURE ***\n\t...the sound '%s' of the "
+                                 "group '%s' plays silence: %s\n",
+                                 sound.fileName.c_str(), m_project.GetGroups()[sound.uGroup].path.CStr(), failure.CStr());
+        return;
+    }
+    const uint64_t nBytes = sound.pSound->GetBytes();
+    m_groups[sound.uGroup].nBytes += nBytes;
     m_nSoundBytes += nBytes;
     m_nPeakSoundBytes = std::max(m_nPeakSoundBytes, m_nSoundBytes);
-    return S_OK;
+}
+
+std::shared_ptr<const XAudioSound> XAudioEventSystem::SoundOf(uint32_t uEvent, uint32_t uVariation)
+{
+    const std::vector<std::shared_ptr<GroupSound>>& sounds = m_eventSounds[uEvent];
+    if (uVariation >= sounds.size()) return nullptr;
+    GroupSound& sound = *sounds[uVariation];
+    if (!sound.bDecoded) Decode(sound);
+    return sound.pSound;
 }
 
 void XAudioEventSystem::SetLoadTiming(uint32_t uPumpMs, uint32_t uTimeoutMs)
@@ -173,18 +190,15 @@ void XAudioEventSystem::ReleaseInstance(XAudioEventInstance* pInstance)
 bool XAudioEventSystem::Start(XAudioEventInstance* pInstance, uint32_t uVariation)
 {
     if (!pInstance || !IsGroupLoaded(pInstance->GetEvent().uGroup)) return false;
-    const std::vector<std::shared_ptr<const XAudioSound>>& sounds = m_eventSounds[pInstance->GetEventIndex()];
-    pInstance->Start(uVariation, uVariation < sounds.size() ? sounds[uVariation] : nullptr);
+    pInstance->Start(uVariation, SoundOf(pInstance->GetEventIndex(), uVariation));
     return true;
 }
 
-int32_t XAudioEventSystem::GetLengthMs(const XAudioEventInstance* pInstance) const
+int32_t XAudioEventSystem::GetLengthMs(const XAudioEventInstance* pInstance)
 {
     if (!pInstance) return 0;
     if (pInstance->IsPlaying() || pInstance->GetEvent().bEndless) return pInstance->GetLengthMs();
-    const std::vector<std::shared_ptr<const XAudioSound>>& sounds = m_eventSounds[pInstance->GetEventIndex()];
-    const uint32_t uVariation = pInstance->GetSelectedVariation();
-    const XAudioSound* pSound = uVariation < sounds.size() ? sounds[uVariation].get() : nullptr;
+    const XAudioSound* pSound = SoundOf(pInstance->GetEventIndex(), pInstance->GetSelectedVariation()).get();
     if (!pSound) return 0;
     return static_cast<int32_t>(
         std::min(double(pSound->GetFrames()) * 1000.0 / pSound->GetSampleRate() / pInstance->GetPitch(), 2147483647.0));

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class XAudioSound;
@@ -62,10 +63,15 @@ public:
     // Decodes the sounds of the group's events (sound files under the media path), calling the
     // pump every kLoadPumpMs of wall time. A sound file that does not decode is reported once and
     // its variation plays silence. E_FAIL, freeing the group, when the load takes longer than the
-    // time-out.
+    // time-out. With a discarding output (and decoding at load not asked for) the group only
+    // takes the files' names: each sound is decoded, and reported if it does not decode, when it
+    // is first started or its length is first asked for.
     HRESULT LoadGroup(uint32_t uGroup, const char* pszMediaPath, LoadPump pfnPump);
     // Other pump intervals and time-outs than the above (tests shorten them).
     void SetLoadTiming(uint32_t uPumpMs, uint32_t uTimeoutMs);
+    // True decodes every sound of a group when it loads whatever the output: a check that must
+    // hear of every file that does not decode.
+    void SetDecodeAtLoad(bool bAlways) { m_bDecodeAtLoad = bAlways; }
     // Frees the group's sounds; its instances stop at once.
     void UnloadGroup(uint32_t uGroup);
     bool IsGroupLoaded(uint32_t uGroup) const;
@@ -80,7 +86,7 @@ public:
     bool Start(XAudioEventInstance* pInstance, uint32_t uVariation);
     // The length of what Start would play now (the variation the instance's multi-select picks),
     // or of what plays.
-    int32_t GetLengthMs(const XAudioEventInstance* pInstance) const;
+    int32_t GetLengthMs(const XAudioEventInstance* pInstance);
     // Every playing instance of the event fades out.
     void StopEvent(uint32_t uEvent);
     // The event's own volume or pitch (clamped as the description's are), given to every instance
@@ -137,18 +143,30 @@ private:
         bool bLoaded = false;
         uint64_t nBytes = 0;
     };
+    // One sound file of a loaded group, shared by every variation of the group that names it;
+    // decoded once (null when it did not decode).
+    struct GroupSound
+    {
+        std::string fileName;
+        uint32_t uGroup = 0;
+        bool bDecoded = false;
+        std::shared_ptr<const XAudioSound> pSound;
+    };
 
     void MixChunk(uint32_t uFrames);
     void InstanceGains(const XAudioEventInstance& instance, float& fLeft, float& fRight) const;
     float CategoryGain(uint32_t uCategory) const;
+    // The variation's sound, decoded now if it was not yet; null when there is none.
+    std::shared_ptr<const XAudioSound> SoundOf(uint32_t uEvent, uint32_t uVariation);
+    void Decode(GroupSound& sound);
     void FreeGroupSounds(uint32_t uGroup);
     void ReleaseAll();
 
     std::unique_ptr<XAudioOutput> m_pOutput;
     XAudioProject m_project;
     std::vector<LoadedGroup> m_groups;
-    // Per event, the decoded sound of each variation (null when its file did not decode).
-    std::vector<std::vector<std::shared_ptr<const XAudioSound>>> m_eventSounds;
+    // Per event, the sound of each variation.
+    std::vector<std::vector<std::shared_ptr<GroupSound>>> m_eventSounds;
     std::vector<XAudioEventInstance*> m_instances;
     std::vector<std::unique_ptr<XAudioMusicPrompt>> m_prompts;
     std::vector<std::shared_ptr<XAudioUserStream>> m_streams;
@@ -164,4 +182,5 @@ private:
     uint32_t m_uLoadTimeoutMs = kLoadTimeoutMs;
     uint64_t m_nSoundBytes = 0;
     uint64_t m_nPeakSoundBytes = 0;
+    bool m_bDecodeAtLoad = false;
 };

@@ -83,6 +83,12 @@ HRESULT XAudioManager::Initialise()
     return S_OK;
 }
 
+void XAudioManager::SetDecodeAtLoad(bool bAlways)
+{
+    m_bDecodeAtLoad = bAlways;
+    if (m_pEventSystem) m_pEventSystem->SetDecodeAtLoad(bAlways);
+}
+
 HRESULT XAudioManager::StartUp()
 {
     if (m_pEventSystem) return S_OK;
@@ -96,6 +102,7 @@ HRESULT XAudioManager::StartUp()
         pOutput = XAudioOutput::OpenNull();
     }
     m_pEventSystem = std::make_unique<XAudioEventSystem>(std::move(pOutput));
+    m_pEventSystem->SetDecodeAtLoad(m_bDecodeAtLoad);
     m_mediaPath = kAudioDefaultMediaPath;
     m_mediaFolder = MediaFolderOf(kAudioDefaultMediaPath);
     ApplyCategoryVolumes();

@@ -119,6 +119,8 @@ public:
 
     // The output StartUp opens ("sdl", "null", "wav:<file>"); empty for QEL_AUDIO or its default.
     void SetOutputSpec(const char* pszSpec) { m_outputSpec = pszSpec ? pszSpec : ""; }
+    // XAudioEventSystem::SetDecodeAtLoad for the system StartUp makes (and the one it holds).
+    void SetDecodeAtLoad(bool bAlways);
     // Null before StartUp and after Shutdown.
     XAudioEventSystem* GetEventSystem() const { return m_pEventSystem.get(); }
     const XString& GetMediaPath() const { return m_mediaPath; }
@@ -181,6 +183,7 @@ private:
 
     std::unique_ptr<XAudioEventSystem> m_pEventSystem;
     XString m_outputSpec;
+    bool m_bDecodeAtLoad = false;
     XString m_mediaPath;
     XString m_mediaFolder;
     GroupSlot m_slots[kGroupSlots];

@@ -1,8 +1,8 @@
 #pragma once
 // One decoded sound: 16-bit samples of one or two channels, interleaved, at the file's own rate.
 // Sound files (WAV, FLAC, Ogg Vorbis and the other formats libsndfile reads) are decoded whole
-// when their group loads, so playing never reads a file. The bytes come through an engine
-// stream, never a host path.
+// before they play (where they are heard, when their group loads, so playing never reads a file).
+// The bytes come through an engine stream, never a host path.
 //
 // Sound files are outside input: one that does not decode, or whose channel count, rate or length
 // lies outside the bounds, is refused before its samples are read.

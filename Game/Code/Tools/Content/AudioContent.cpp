@@ -240,6 +240,8 @@ void CheckEventDescription(const char* pszName, const char* pszSource)
     pManager->Initialise();
     pManager->SetOutputSpec("null");
     pManager->StartUp();
+    // The null output would decode a sound only when it plays: the check decodes every one.
+    pManager->GetEventSystem()->SetDecodeAtLoad(true);
     const std::string name = pszName;
     const size_t nCut = name.rfind('/');
     pManager->SetMediaPath(nCut == std::string::npos ? kAudioMediaPath : name.substr(0, nCut + 1).c_str());

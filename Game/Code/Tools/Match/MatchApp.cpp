@@ -12,6 +12,7 @@
 #include "Grubs/Menus/ScreenTitleHandler.h"
 
 #include "app/IXRenderManager.h"
+#include "media/XAudioManager.h"
 #include "xsogl/IXOpenGLRenderManager.h"
 #include "port/input/VirtualInputBackend.h"
 
@@ -58,6 +59,11 @@ bool MatchApp::UsesPlatform() const
 
 void MatchApp::OnBeforeRun()
 {
+    // A drawn run decodes each sound group whole at its load, as a heard run does: the loading
+    // screen draws while a group decodes, and the round's first frames show what that drawing
+    // made ready. A headless run leaves each sound to its first use.
+    if (XAudioManager* pAudio = dynamic_cast<XAudioManager*>(GetAudioManager()))
+        pAudio->SetDecodeAtLoad((GetDisplayFlags() & kDisplayRenderingEnabled) != 0);
     if (!m_driver.WalksMenus()) return;
     GameOptions::SetUnsigned("MatchSeed", m_driver.GetSeed());
     // A walk's fresh player meets the playable intro only when the script asks for it.

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -150,6 +153,8 @@ int SlotOf(XAudioManager& manager, const char* pszGroup)
 TEST_F(AudioManagerTest, GroupsTakeTheHighestFreeSlotAndSixteenAtMost)
 {
     QelPtr<XAudioManager> pManager = StartedManager("null");
+    // The figures below count what loading decodes.
+    pManager->GetEventSystem()->SetDecodeAtLoad(true);
     EXPECT_EQ(pManager->LoadGroup("Fracas/Tones", 0), S_OK);
     EXPECT_EQ(SlotOf(*pManager, "Fracas/Tones"), 15);
     uint64_t nBytes = 0, nPeak = 0;
@@ -289,18 +294,84 @@ TEST_F(AudioManagerTest, LoadingPumpsTheLoadPumpAndAnUnendingLoadFailsFreeingIts
     s_pPumped = nullptr;
 }
 
+// Reported when its group loads where sounds are decoded then, and on its first play on the null
+// output, which decodes a sound only when it is first used.
 TEST_F(AudioManagerTest, AMissingSoundIsReportedOnceAndPlaysSilence)
 {
-    QelPtr<XAudioManager> pManager = StartedManager("null");
-    EXPECT_EQ(pManager->LoadGroup("Fracas/Tones", 0), S_OK);
-    EXPECT_EQ(QelScript::GetFailureCount(), 1u);
-    EXPECT_TRUE(pManager->EventExists("Fracas/Tones/Missing"));
-    int32_t nLength = 123;
-    EXPECT_EQ(pManager->PlayEvent("Fracas/Tones/Missing", {}, 1.0f, 0, nullptr, nullptr, &nLength), S_OK);
-    EXPECT_EQ(nLength, 0);
-    const size_t nLive = pManager->GetEventSystem()->GetInstances().size();
-    pManager->Update(20);
-    EXPECT_EQ(pManager->GetEventSystem()->GetInstances().size(), nLive - 1);
+    for (const bool bDecodeAtLoad : {true, false}) {
+        QelScript::ClearFailures();
+        QelPtr<XAudioManager> pManager = StartedManager("null");
+        pManager->GetEventSystem()->SetDecodeAtLoad(bDecodeAtLoad);
+        EXPECT_EQ(pManager->LoadGroup("Fracas/Tones", 0), S_OK);
+        EXPECT_EQ(QelScript::GetFailureCount(), bDecodeAtLoad ? 1u : 0u);
+        EXPECT_TRUE(pManager->EventExists("Fracas/Tones/Missing"));
+        for (int nPlay = 0; nPlay < 2; ++nPlay) {
+            int32_t nLength = 123;
+            EXPECT_EQ(pManager->PlayEvent("Fracas/Tones/Missing", {}, 1.0f, 0, nullptr, nullptr, &nLength), S_OK);
+            EXPECT_EQ(nLength, 0);
+            EXPECT_EQ(QelScript::GetFailureCount(), 1u) << bDecodeAtLoad;
+            const size_t nLive = pManager->GetEventSystem()->GetInstances().size();
+            pManager->Update(20);
+            EXPECT_EQ(pManager->GetEventSystem()->GetInstances().size(), nLive - 1);
+        }
+    }
+}
+
+// Where sound is heard a group is decoded whole when it loads, so that playing reads no file; the
+// null output decodes each sound on its first use, and its sounds last and end as heard ones do:
+// a file cut short as long as what it holds, one that is no sound reported and silent on both.
+TEST_F(AudioManagerTest, TheNullOutputDecodesASoundOnItsFirstUseAndTimesItAsAHeardOutputDoes)
+{
+    m_drive.WriteSound("PC/Tones/Ramp.wav", Tone(24000, 440.0f, 0.5f), 1, 48000);
+    std::ifstream in(m_drive.HostPath("PC/Tones/Ramp.wav"), std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), {});
+    m_drive.Write("PC/Tones/Ramp.wav", wav.substr(0, 44 + 2 * 12000));
+    m_drive.Write("PC/Tones/Level.wav", "RIFF and nothing of a sound");
+
+    struct Run
+    {
+        uint64_t nLoadBytes = 0, nPlayedBytes = 0;
+        uint32_t uLoadReports = 0, uPlayedReports = 0;
+        std::vector<int32_t> lengths;
+        std::vector<size_t> live;
+    };
+    const auto run = [&](const std::string& spec) {
+        QelScript::ClearFailures();
+        Run result;
+        QelPtr<XAudioManager> pManager = StartedManager(spec.c_str());
+        EXPECT_EQ(pManager->LoadGroup("Fracas/Tones", 0), S_OK);
+        uint64_t nPeak = 0;
+        pManager->GetMemoryStats(&result.nLoadBytes, &nPeak, false);
+        result.uLoadReports = QelScript::GetFailureCount();
+        for (const char* pszEvent : {"Fracas/Tones/Beep", "Fracas/Tones/Ramp", "Fracas/Tones/Level", "Fracas/Tones/Choice"}) {
+            int32_t nLength = 123;
+            EXPECT_EQ(pManager->PlayEvent(pszEvent, {}, 1.0f, 0, nullptr, nullptr, &nLength), S_OK) << pszEvent;
+            result.lengths.push_back(nLength);
+        }
+        for (int n = 0; n < 15; ++n) {
+            pManager->Update(20);
+            result.live.push_back(pManager->GetEventSystem()->GetInstances().size());
+        }
+        pManager->GetMemoryStats(&result.nPlayedBytes, &nPeak, false);
+        result.uPlayedReports = QelScript::GetFailureCount();
+        return result;
+    };
+    const Run heard = run("wav:" + m_drive.HostPath("out.wav"));
+    const Run discarded = run("null");
+
+    // Level.wav and the missing None.wav, which is never played.
+    EXPECT_EQ(heard.uLoadReports, 2u);
+    EXPECT_EQ(heard.uPlayedReports, 2u);
+    EXPECT_EQ(discarded.uLoadReports, 0u);
+    EXPECT_EQ(discarded.uPlayedReports, 1u);
+    EXPECT_GT(heard.nLoadBytes, 0u);
+    EXPECT_EQ(heard.nPlayedBytes, heard.nLoadBytes);
+    EXPECT_EQ(discarded.nLoadBytes, 0u);
+    EXPECT_GT(discarded.nPlayedBytes, 0u);
+    EXPECT_LT(discarded.nPlayedBytes, heard.nLoadBytes);
+    EXPECT_EQ(heard.lengths, (std::vector<int32_t>{200, 250, 0, 10}));  // Ramp.wav cut to 250 ms
+    EXPECT_EQ(discarded.lengths, heard.lengths);
+    EXPECT_EQ(discarded.live, heard.live);
 }
 
 TEST_F(AudioManagerTest, ReverbPresetsComeFromTheDescription)
