@@ -60,11 +60,23 @@ inline void QelFuzzWriteSeed(const std::string& name, const std::string& bytes)
     std::ofstream(std::string(QelFuzzSeedFolder()) + "/" + name, std::ios::binary).write(bytes.data(), bytes.size());
 }
 
+// The process's resident megabytes as it is now: the program, its libraries and what the
+// sanitizers have already touched of their tables.
+inline int QelFuzzResidentMegabytes()
+{
+    long nPages = 0;
+    long nResident = 0;
+    std::ifstream("/proc/self/statm") >> nPages >> nResident;
+    return static_cast<int>(nResident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024));
+}
+
 // libFuzzer reads its flags after LLVMFuzzerInitialize: a target whose memory must stay bounded
 // by its input lowers the limits there, unless the command line sets them. A single allocation
 // may take at most nMegabytes (-malloc_limit_mb). The resident limit (-rss_limit_mb) is higher
-// by the address sanitizer's quarantine: freed blocks stay resident there, up to 256 MB by
-// default, so a resident limit of nMegabytes alone trips on memory the target already gave back.
+// by what the process holds before its first input and by the address sanitizer's quarantine:
+// freed blocks stay resident there, up to 256 MB by default, so a resident limit of nMegabytes
+// alone trips on memory the target already gave back, and one without the process's own start
+// trips once the quarantine fills.
 inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
 {
     static const char kMallocFlag[] = "-malloc_limit_mb=";
@@ -78,7 +90,7 @@ inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
     static std::string s_rssFlag;
     static std::vector<char*> s_args;
     s_mallocFlag = kMallocFlag + std::to_string(nMegabytes);
-    s_rssFlag = kRssFlag + std::to_string(nMegabytes + kQuarantineMegabytes);
+    s_rssFlag = kRssFlag + std::to_string(QelFuzzResidentMegabytes() + nMegabytes + kQuarantineMegabytes);
     s_args.assign(*pArgv, *pArgv + *pArgc);
     s_args.push_back(s_mallocFlag.data());
     s_args.push_back(s_rssFlag.data());
