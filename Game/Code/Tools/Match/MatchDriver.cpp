@@ -365,7 +365,7 @@ void MatchDriver::StartMatch()
 uint32_t MatchDriver::GetDrawInterval() const
 {
     if (m_bInPlay && m_options.drawAllInPlay) return 1;
-    return !m_options.framesFolder.empty() && !m_script.menus ? kUnseenDrawEvery : m_options.drawEvery;
+    return DrawsFramesOnDemand() ? kUnseenDrawEvery : m_options.drawEvery;
 }
 
 std::chrono::seconds MatchDriver::StartLimit(std::chrono::seconds headless) const

@@ -87,7 +87,7 @@ public:
     // The passes in play that the loop skips and no frame draws are culled all the same: the
     // particle effects step only in a frame's cull, and a frame drawn on demand must show them as
     // a run that draws every pass does.
-    bool CullsSkippedPasses() const { return m_bInPlay && !m_options.framesFolder.empty() && !m_script.menus; }
+    bool CullsSkippedPasses() const { return m_bInPlay && DrawsFramesOnDemand(); }
     // --write-spec wrote the match's specification.
     bool WroteSpec() const { return m_bSpecWritten; }
     // The turns printed and the match's passes so far.
@@ -97,6 +97,10 @@ public:
     }
 
 private:
+    // A plain script's frames, each drawn when it is asked for (a menus walk's frames are drawn
+    // by the loop).
+    bool DrawsFramesOnDemand() const { return !m_options.framesFolder.empty() && !m_script.menus; }
+
     enum class Stage : uint8_t
     {
         Boot,        // waiting for the idle front end
