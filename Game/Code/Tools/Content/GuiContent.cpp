@@ -1216,7 +1216,7 @@ void CheckGuiPopupMeshes(const GuiLintBundle& gui)
 
 // Every mesh a mesh item of the file names is a mesh of the GUI bundle, at any depth of children.
 // Each name is instanced once (`instanced` answers the names met before): the file's 1,600 mesh
-// items show 43 meshes, and an instance apiece was half of the front end's check.
+// items show 43 meshes, and an instance apiece was close to half of the front end's check.
 void CheckGuiItemMeshes(const QelScript::Datum& blocks, std::map<std::string, bool>& instanced, uint32_t uDepth = 0)
 {
     if (uDepth > kGuiMaxDepth) return;
