@@ -443,6 +443,15 @@ HRESULT XGraphBasedInstance::MoveToLayer(const char* pszLayer)
     return S_OK;
 }
 
+bool XGraphBasedInstance::StandsAt(const char* pszLayer, uint32_t uOrder) const
+{
+    if (!m_pGraphRoot || m_aLayers[0] < 0 || m_aLayers[1] != -1) return false;
+    const SceneLayer* pLayer = FindSceneLayer(pszLayer);
+    const XInteriorNode* pRoot = pLayer ? pLayer->GetRoot() : nullptr;
+    return pRoot && pLayer->GetIndex() == m_aLayers[0] && uOrder < pRoot->GetChildCount() &&
+           pRoot->GetChild(uOrder) == m_pGraphRoot;
+}
+
 HRESULT XGraphBasedInstance::RecycleGraph()
 {
     HRESULT hr = RecycleBase();

@@ -70,6 +70,10 @@ void XMeshInstanceSeam::SetActive(bool bActive)
 
 void XMeshInstanceSeam::SetLayer(const char* pszLayer, int32_t nOrder)
 {
+    // The GUI sets every item's layer and order at each layout: a mesh standing there already is
+    // left alone, where taking it out, putting it back at the end and moving it back to its place
+    // scanned and shifted the layer's children for nothing.
+    if (nOrder >= 0 && m_Owner.StandsAt(pszLayer, static_cast<uint32_t>(nOrder))) return;
     m_Owner.ReplaceLayers(pszLayer);
     if (nOrder >= 0) m_Owner.SetDrawOrder(pszLayer, static_cast<uint32_t>(nOrder));
 }

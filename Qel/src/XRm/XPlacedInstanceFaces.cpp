@@ -73,6 +73,9 @@ void XTextInstanceFace::SetActive(bool bActive)
 
 void XTextInstanceFace::SetLayer(const char* pszLayer, int32_t nOrder)
 {
+    // Set again at each layout of the GUI: a text standing there already is left alone (the
+    // move to the front and back again changed nothing).
+    if (nOrder >= 0 && m_owner.StandsAt(pszLayer, static_cast<uint32_t>(nOrder))) return;
     XRmPlacement::SetLayer(m_owner, pszLayer);
     // Drawn where the caller's order puts it among the layer's meshes and texts, as a mesh is: a
     // text left where it first came would be drawn over a dialog shown after it.

@@ -177,6 +177,9 @@ public:
     // Into the one named layer, out of every other, in front of that layer's children; E_FAIL
     // (nothing moved) for a layer the script does not know.
     HRESULT MoveToLayer(const char* pszLayer);
+    // True when the graph is listed in the one named layer only and stands at uOrder among that
+    // layer root's children: where a layer and an order set again would leave it.
+    bool StandsAt(const char* pszLayer, uint32_t uOrder) const;
 
 protected:
     HRESULT ApplyPosition(const XVector3f& position) override;

@@ -348,6 +348,38 @@ TEST_F(InstanceTest, DrawOrderWithinLayers)
     EXPECT_EQ(pRoot->GetChildCount(), 1u);
 }
 
+// Where a layer and an order set again would leave the graph (so that the GUI's layouts, which set
+// every item's layer and order each time, move nothing that stands in place): listed in that one
+// layer only, at that place among its root's children.
+TEST_F(InstanceTest, AGraphStandsAtThePlaceItHoldsInItsOneLayer)
+{
+    GraphPool::InitialiseInstancePool(2);
+    GraphInstance* pOne = Create("P:L0");
+    GraphInstance* pTwo = Create("P:L0,P:L1");
+    XInteriorNode* pRoot = Root("P:L0");
+    const uint32_t uPlace = pRoot->GetChildCount() - 2;
+    ASSERT_EQ(pRoot->GetChild(uPlace), pOne->GetGraph());
+    const struct
+    {
+        const char* pszCase;
+        GraphInstance* pInstance;
+        const char* pszLayer;
+        uint32_t uOrder;
+        bool bStands;
+    } cases[] = {
+        {"its place", pOne, "P:L0", uPlace, true},
+        {"another place", pOne, "P:L0", uPlace + 1, false},
+        {"beyond the children", pOne, "P:L0", uPlace + 9, false},
+        {"another layer", pOne, "P:L1", 0, false},
+        {"an unknown layer", pOne, "P:Nonesuch", uPlace, false},
+        {"a list of layers", pOne, "P:L0,P:L1", uPlace, false},
+        {"listed in two layers", pTwo, "P:L0", uPlace + 1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.pInstance->StandsAt(c.pszLayer, c.uOrder), c.bStands) << c.pszCase;
+    pTwo->Release();
+    pOne->Release();
+}
+
 TEST_F(InstanceTest, CreationByNameAndByToken)
 {
     GraphPool::InitialiseInstancePool(2);
