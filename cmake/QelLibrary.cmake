@@ -117,6 +117,11 @@ function(qel_library name)
     if(tests)
       add_executable(${name}_tests ${tests})
       target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPENDS} GTest::gtest_main GTest::gmock)
+      # The library's objects come first in the link, before the test code's: of an inline
+      # function that both compile out of line, the linker keeps the first copy it meets, and the
+      # test code's (compiled at -O0 under the sanitizers) made the library's calls to it take
+      # twice as long and more (the shape compiler's image lookup, the physics step's helpers).
+      target_link_options(${name}_tests PRIVATE "SHELL:LINKER:--whole-archive $<TARGET_FILE:${name}> LINKER:--no-whole-archive")
       set(shuffled "")
       if(ARG_NO_SHUFFLED_RUN)
         set(shuffled NO_SHUFFLED_RUN)

@@ -1,14 +1,7 @@
 #include "media/XMovieDecoder.h"
 
+#include "media/XFFmpegCalls.h"
 #include "media/XMovieFrameSink.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <chrono>
@@ -73,19 +66,19 @@ int64_t SeekMovieStream(void* pUser, int64_t nOffset, int nWhence)
 
 // FFmpeg's own log would print a line for every fault of a damaged file; failures are reported
 // by the decoder's answers instead.
-void QuietFFmpegLog()
+void QuietFFmpegLog(const XFFmpegCalls& av)
 {
-    static const bool bQuiet = [] {
-        av_log_set_level(AV_LOG_FATAL);
+    static const bool bQuiet = [&] {
+        av.av_log_set_level(AV_LOG_FATAL);
         return true;
     }();
     (void)bQuiet;
 }
 
-uint32_t MillisecondsOf(int64_t nTime, AVRational timeBase)
+uint32_t MillisecondsOf(const XFFmpegCalls& av, int64_t nTime, AVRational timeBase)
 {
     if (nTime == AV_NOPTS_VALUE || nTime <= 0) return 0;
-    const int64_t nMs = av_rescale_q(nTime, timeBase, AVRational{1, 1000});
+    const int64_t nMs = av.av_rescale_q(nTime, timeBase, AVRational{1, 1000});
     return nMs > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(nMs);
 }
 
@@ -94,6 +87,9 @@ uint32_t MillisecondsOf(int64_t nTime, AVRational timeBase)
 // Everything of FFmpeg's that one open movie holds.
 struct XMovieDecoder::FFmpeg
 {
+    explicit FFmpeg(const XFFmpegCalls& calls) : av(calls) {}
+
+    const XFFmpegCalls& av;
     AVIOContext* pIo = nullptr;
     AVFormatContext* pFormat = nullptr;
     AVCodecContext* pCodec = nullptr;
@@ -118,21 +114,21 @@ struct XMovieDecoder::FFmpeg
     ~FFmpeg()
     {
         DropPacketsAhead();
-        av_frame_free(&pSoundFrame);
-        swr_free(&pResampler);
-        avcodec_free_context(&pSoundCodec);
-        av_frame_free(&pFrame);
-        av_packet_free(&pPacket);
-        sws_freeContext(pScaler);
-        avcodec_free_context(&pCodec);
-        avformat_close_input(&pFormat);
-        if (pIo) av_freep(&pIo->buffer);
-        avio_context_free(&pIo);
+        av.av_frame_free(&pSoundFrame);
+        av.swr_free(&pResampler);
+        av.avcodec_free_context(&pSoundCodec);
+        av.av_frame_free(&pFrame);
+        av.av_packet_free(&pPacket);
+        av.sws_freeContext(pScaler);
+        av.avcodec_free_context(&pCodec);
+        av.avformat_close_input(&pFormat);
+        if (pIo) av.av_freep(&pIo->buffer);
+        av.avio_context_free(&pIo);
     }
 
     void DropPacketsAhead()
     {
-        for (AVPacket*& pQueued : packetsAhead) av_packet_free(&pQueued);
+        for (AVPacket*& pQueued : packetsAhead) av.av_packet_free(&pQueued);
         packetsAhead.clear();
     }
 };
@@ -149,18 +145,21 @@ XMovieDecoder::~XMovieDecoder()
 HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
 {
     Close();
-    QuietFFmpegLog();
     if (!pStream || XFAILED(pStream->Seek(0, kSeekSet, nullptr))) {
         failure = "the stream cannot be read";
         return E_FAIL;
     }
-    std::unique_ptr<FFmpeg> ff = std::make_unique<FFmpeg>();
-    uint8_t* pBuffer = static_cast<uint8_t*>(av_malloc(kDecoderIoBytes));
-    ff->pIo = pBuffer ? avio_alloc_context(pBuffer, kDecoderIoBytes, 0, pStream, &ReadMovieStream, nullptr, &SeekMovieStream)
+    const XFFmpegCalls* pCalls = XFFmpegCalls::Get(failure);
+    if (!pCalls) return E_FAIL;
+    const XFFmpegCalls& av = *pCalls;
+    QuietFFmpegLog(av);
+    std::unique_ptr<FFmpeg> ff = std::make_unique<FFmpeg>(av);
+    uint8_t* pBuffer = static_cast<uint8_t*>(av.av_malloc(kDecoderIoBytes));
+    ff->pIo = pBuffer ? av.avio_alloc_context(pBuffer, kDecoderIoBytes, 0, pStream, &ReadMovieStream, nullptr, &SeekMovieStream)
                       : nullptr;
-    ff->pFormat = avformat_alloc_context();
+    ff->pFormat = av.avformat_alloc_context();
     if (!ff->pIo || !ff->pFormat) {
-        if (!ff->pIo) av_free(pBuffer);
+        if (!ff->pIo) av.av_free(pBuffer);
         failure = "out of memory";
         return E_FAIL;
     }
@@ -169,10 +168,10 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
     ff->pFormat->probesize = kProbeBytes;
     ff->pFormat->max_analyze_duration = kAnalyseMicroseconds;
     AVDictionary* pOptions = nullptr;
-    av_dict_set(&pOptions, "format_whitelist", kMovieFormats, 0);
-    av_dict_set(&pOptions, "codec_whitelist", kMovieCodecs, 0);
-    const int nOpened = avformat_open_input(&ff->pFormat, nullptr, nullptr, &pOptions);
-    av_dict_free(&pOptions);
+    av.av_dict_set(&pOptions, "format_whitelist", kMovieFormats, 0);
+    av.av_dict_set(&pOptions, "codec_whitelist", kMovieCodecs, 0);
+    const int nOpened = av.avformat_open_input(&ff->pFormat, nullptr, nullptr, &pOptions);
+    av.av_dict_free(&pOptions);
     if (nOpened < 0) {
         // avformat_open_input frees the context on failure.
         failure = "it is no Matroska movie";
@@ -182,7 +181,7 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
         failure.Format("it has %u streams; at most %u are read", ff->pFormat->nb_streams, kMaxStreams);
         return E_FAIL;
     }
-    if (avformat_find_stream_info(ff->pFormat, nullptr) < 0) {
+    if (av.avformat_find_stream_info(ff->pFormat, nullptr) < 0) {
         failure = "its streams cannot be read";
         return E_FAIL;
     }
@@ -204,20 +203,20 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
         failure = "its video is not MPEG-4";
         return E_FAIL;
     }
-    const AVCodec* pDecoder = avcodec_find_decoder(pParameters->codec_id);
-    ff->pCodec = pDecoder ? avcodec_alloc_context3(pDecoder) : nullptr;
-    if (!ff->pCodec || avcodec_parameters_to_context(ff->pCodec, pParameters) < 0) {
+    const AVCodec* pDecoder = av.avcodec_find_decoder(pParameters->codec_id);
+    ff->pCodec = pDecoder ? av.avcodec_alloc_context3(pDecoder) : nullptr;
+    if (!ff->pCodec || av.avcodec_parameters_to_context(ff->pCodec, pParameters) < 0) {
         failure = "its video codec has no decoder";
         return E_FAIL;
     }
     // One thread of our own decodes; the codec starts none (and queues no frames) behind it.
     ff->pCodec->thread_count = 1;
-    if (avcodec_open2(ff->pCodec, pDecoder, nullptr) < 0) {
+    if (av.avcodec_open2(ff->pCodec, pDecoder, nullptr) < 0) {
         failure = "its video decoder does not open";
         return E_FAIL;
     }
-    ff->pPacket = av_packet_alloc();
-    ff->pFrame = av_frame_alloc();
+    ff->pPacket = av.av_packet_alloc();
+    ff->pFrame = av.av_frame_alloc();
     if (!ff->pPacket || !ff->pFrame) {
         failure = "out of memory";
         return E_FAIL;
@@ -226,8 +225,8 @@ HRESULT XMovieDecoder::Open(IXStream* pStream, XString& failure)
     ff->nStartTime = pVideo->start_time == AV_NOPTS_VALUE ? 0 : pVideo->start_time;
     m_uWidth = static_cast<uint32_t>(pParameters->width);
     m_uHeight = static_cast<uint32_t>(pParameters->height);
-    m_uDurationMs = pVideo->duration != AV_NOPTS_VALUE ? MillisecondsOf(pVideo->duration, pVideo->time_base)
-                    : MillisecondsOf(ff->pFormat->duration, AVRational{1, AV_TIME_BASE});
+    m_uDurationMs = pVideo->duration != AV_NOPTS_VALUE ? MillisecondsOf(ff->av, pVideo->duration, pVideo->time_base)
+                    : MillisecondsOf(ff->av, ff->pFormat->duration, AVRational{1, AV_TIME_BASE});
     m_sink.Reset(m_uWidth, m_uHeight);
     m_pStream = pStream;
     m_ff = std::move(ff);
@@ -249,29 +248,30 @@ void XMovieDecoder::Close()
 void XMovieDecoder::OpenSound()
 {
     FFmpeg& ff = *m_ff;
+    const XFFmpegCalls& av = ff.av;
     for (unsigned n = 0; n < ff.pFormat->nb_streams && ff.nSoundStream < 0; ++n)
         if (ff.pFormat->streams[n]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) ff.nSoundStream = static_cast<int>(n);
     if (ff.nSoundStream < 0) return;
     const AVCodecParameters* pParameters = ff.pFormat->streams[ff.nSoundStream]->codecpar;
-    const AVCodec* pDecoder = avcodec_find_decoder(pParameters->codec_id);
+    const AVCodec* pDecoder = av.avcodec_find_decoder(pParameters->codec_id);
     const int nChannels = pParameters->ch_layout.nb_channels;
-    ff.pSoundCodec = pDecoder ? avcodec_alloc_context3(pDecoder) : nullptr;
-    ff.pSoundFrame = av_frame_alloc();
+    ff.pSoundCodec = pDecoder ? av.avcodec_alloc_context3(pDecoder) : nullptr;
+    ff.pSoundFrame = av.av_frame_alloc();
     AVChannelLayout output{};
-    av_channel_layout_default(&output, std::min(nChannels, 2));
+    av.av_channel_layout_default(&output, std::min(nChannels, 2));
     // A sound stream that does not decode leaves the movie silent, not broken.
     const auto silent = [&] { ff.nSoundStream = -1; };
     if (!ff.pSoundCodec || !ff.pSoundFrame || pParameters->codec_id != kSoundCodec ||
         pParameters->sample_rate < kMinSoundRate ||
         pParameters->sample_rate > kMaxSoundRate || nChannels < 1 ||
-        avcodec_parameters_to_context(ff.pSoundCodec, pParameters) < 0)
+        av.avcodec_parameters_to_context(ff.pSoundCodec, pParameters) < 0)
         return silent();
     ff.pSoundCodec->thread_count = 1;
-    if (avcodec_open2(ff.pSoundCodec, pDecoder, nullptr) < 0 ||
-        swr_alloc_set_opts2(&ff.pResampler, &output, AV_SAMPLE_FMT_S16, ff.pSoundCodec->sample_rate,
+    if (av.avcodec_open2(ff.pSoundCodec, pDecoder, nullptr) < 0 ||
+        av.swr_alloc_set_opts2(&ff.pResampler, &output, AV_SAMPLE_FMT_S16, ff.pSoundCodec->sample_rate,
                             &ff.pSoundCodec->ch_layout, ff.pSoundCodec->sample_fmt, ff.pSoundCodec->sample_rate, 0,
                             nullptr) < 0 ||
-        swr_init(ff.pResampler) < 0)
+        av.swr_init(ff.pResampler) < 0)
         return silent();
     m_uSoundRate = static_cast<uint32_t>(ff.pSoundCodec->sample_rate);
     m_uSoundChannels = static_cast<uint32_t>(output.nb_channels);
@@ -281,52 +281,55 @@ void XMovieDecoder::OpenSound()
 void XMovieDecoder::DecodeSound()
 {
     FFmpeg& ff = *m_ff;
-    if (avcodec_send_packet(ff.pSoundCodec, ff.pPacket) < 0) return;
-    while (avcodec_receive_frame(ff.pSoundCodec, ff.pSoundFrame) == 0) {
-        const int nOut = swr_get_out_samples(ff.pResampler, ff.pSoundFrame->nb_samples);
+    const XFFmpegCalls& av = ff.av;
+    if (av.avcodec_send_packet(ff.pSoundCodec, ff.pPacket) < 0) return;
+    while (av.avcodec_receive_frame(ff.pSoundCodec, ff.pSoundFrame) == 0) {
+        const int nOut = av.swr_get_out_samples(ff.pResampler, ff.pSoundFrame->nb_samples);
         if (nOut > 0) {
             ff.sound.resize(size_t(nOut) * m_uSoundChannels);
             uint8_t* pOut = reinterpret_cast<uint8_t*>(ff.sound.data());
-            const int nConverted = swr_convert(ff.pResampler, &pOut, nOut,
+            const int nConverted = av.swr_convert(ff.pResampler, &pOut, nOut,
                                                const_cast<const uint8_t**>(ff.pSoundFrame->extended_data),
                                                ff.pSoundFrame->nb_samples);
             if (nConverted > 0) m_soundOutput(ff.sound.data(), static_cast<uint32_t>(nConverted));
         }
-        av_frame_unref(ff.pSoundFrame);
+        av.av_frame_unref(ff.pSoundFrame);
     }
 }
 
 void XMovieDecoder::ReadSoundAhead(uint32_t uUntilMs)
 {
     FFmpeg& ff = *m_ff;
+    const XFFmpegCalls& av = ff.av;
     if (ff.nSoundStream < 0 || !m_soundOutput) return;
     const AVStream* pSound = ff.pFormat->streams[ff.nSoundStream];
     const int64_t nSoundStart = pSound->start_time == AV_NOPTS_VALUE ? 0 : pSound->start_time;
     while (!ff.bReadEnded && ff.uSoundEndMs < uUntilMs && ff.packetsAhead.size() < kMaxPacketsAhead) {
-        if (av_read_frame(ff.pFormat, ff.pPacket) < 0) {
+        if (av.av_read_frame(ff.pFormat, ff.pPacket) < 0) {
             ff.bReadEnded = true;
             return;
         }
         if (ff.pPacket->stream_index == ff.nSoundStream) {
             if (ff.pPacket->pts != AV_NOPTS_VALUE)
-                ff.uSoundEndMs = std::max(ff.uSoundEndMs, MillisecondsOf(ff.pPacket->pts + ff.pPacket->duration - nSoundStart,
+                ff.uSoundEndMs = std::max(ff.uSoundEndMs, MillisecondsOf(av, ff.pPacket->pts + ff.pPacket->duration - nSoundStart,
                                                                          pSound->time_base));
             DecodeSound();
         } else if (ff.pPacket->stream_index == ff.nVideoStream) {
-            if (AVPacket* pQueued = av_packet_alloc()) {
-                av_packet_move_ref(pQueued, ff.pPacket);
+            if (AVPacket* pQueued = av.av_packet_alloc()) {
+                av.av_packet_move_ref(pQueued, ff.pPacket);
                 ff.packetsAhead.push_back(pQueued);
             }
         }
-        av_packet_unref(ff.pPacket);
+        av.av_packet_unref(ff.pPacket);
     }
 }
 
 bool XMovieDecoder::DecodeFrame()
 {
     FFmpeg& ff = *m_ff;
+    const XFFmpegCalls& av = ff.av;
     for (;;) {
-        const int nReceived = avcodec_receive_frame(ff.pCodec, ff.pFrame);
+        const int nReceived = av.avcodec_receive_frame(ff.pCodec, ff.pFrame);
         if (nReceived == 0) {
             ReadSoundAhead(FrameTimeMs() + kSoundLeadMs);
             return true;
@@ -336,22 +339,22 @@ bool XMovieDecoder::DecodeFrame()
         // the drain at the end.
         int nRead = 0;
         if (!ff.packetsAhead.empty()) {
-            av_packet_move_ref(ff.pPacket, ff.packetsAhead.front());
-            av_packet_free(&ff.packetsAhead.front());
+            av.av_packet_move_ref(ff.pPacket, ff.packetsAhead.front());
+            av.av_packet_free(&ff.packetsAhead.front());
             ff.packetsAhead.pop_front();
         } else {
-            while ((nRead = av_read_frame(ff.pFormat, ff.pPacket)) >= 0 && ff.pPacket->stream_index != ff.nVideoStream) {
+            while ((nRead = av.av_read_frame(ff.pFormat, ff.pPacket)) >= 0 && ff.pPacket->stream_index != ff.nVideoStream) {
                 if (ff.pPacket->stream_index == ff.nSoundStream && m_soundOutput) DecodeSound();
-                av_packet_unref(ff.pPacket);
+                av.av_packet_unref(ff.pPacket);
             }
         }
         if (nRead < 0) {
             ff.bDraining = true;
-            avcodec_send_packet(ff.pCodec, nullptr);
+            av.avcodec_send_packet(ff.pCodec, nullptr);
             continue;
         }
-        const int nSent = avcodec_send_packet(ff.pCodec, ff.pPacket);
-        av_packet_unref(ff.pPacket);
+        const int nSent = av.avcodec_send_packet(ff.pCodec, ff.pPacket);
+        av.av_packet_unref(ff.pPacket);
         // A damaged packet is skipped; the decoder goes on with the next one.
         if (nSent < 0 && nSent != AVERROR_INVALIDDATA) return false;
     }
@@ -362,15 +365,16 @@ uint32_t XMovieDecoder::FrameTimeMs() const
     // A frame without a time stamp keeps the time of the one before.
     const int64_t nTime = m_ff->pFrame->best_effort_timestamp;
     return nTime == AV_NOPTS_VALUE ? m_uLastFrameMs.load(std::memory_order_acquire)
-                                   : MillisecondsOf(nTime - m_ff->nStartTime, m_ff->timeBase);
+                                   : MillisecondsOf(m_ff->av, nTime - m_ff->nStartTime, m_ff->timeBase);
 }
 
 void XMovieDecoder::WriteFrame()
 {
     FFmpeg& ff = *m_ff;
+    const XFFmpegCalls& av = ff.av;
     const AVFrame* pFrame = ff.pFrame;
     if (pFrame->width < 1 || pFrame->height < 1 || pFrame->format < 0) return;
-    ff.pScaler = sws_getCachedContext(ff.pScaler, pFrame->width, pFrame->height, static_cast<AVPixelFormat>(pFrame->format),
+    ff.pScaler = av.sws_getCachedContext(ff.pScaler, pFrame->width, pFrame->height, static_cast<AVPixelFormat>(pFrame->format),
                                       static_cast<int>(m_uWidth), static_cast<int>(m_uHeight), AV_PIX_FMT_BGRA,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!ff.pScaler) return;
@@ -380,7 +384,7 @@ void XMovieDecoder::WriteFrame()
         const int nStride = static_cast<int>(m_uWidth) * 4;
         uint8_t* pRows[4] = {pDest + size_t(m_uHeight - 1) * nStride, nullptr, nullptr, nullptr};
         const int nStrides[4] = {-nStride, 0, 0, 0};
-        sws_scale(ff.pScaler, pFrame->data, pFrame->linesize, 0, pFrame->height, pRows, nStrides);
+        av.sws_scale(ff.pScaler, pFrame->data, pFrame->linesize, 0, pFrame->height, pRows, nStrides);
     });
 }
 
@@ -441,9 +445,10 @@ bool XMovieDecoder::Rewind()
     const bool bThreaded = m_thread.joinable();
     StopThread();
     FFmpeg& ff = *m_ff;
-    if (av_seek_frame(ff.pFormat, ff.nVideoStream, ff.nStartTime, AVSEEK_FLAG_BACKWARD) < 0) return false;
-    avcodec_flush_buffers(ff.pCodec);
-    if (ff.pSoundCodec) avcodec_flush_buffers(ff.pSoundCodec);
+    const XFFmpegCalls& av = ff.av;
+    if (av.av_seek_frame(ff.pFormat, ff.nVideoStream, ff.nStartTime, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    av.avcodec_flush_buffers(ff.pCodec);
+    if (ff.pSoundCodec) av.avcodec_flush_buffers(ff.pSoundCodec);
     ff.bDraining = false;
     ff.DropPacketsAhead();
     ff.uSoundEndMs = 0;

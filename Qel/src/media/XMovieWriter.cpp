@@ -1,10 +1,6 @@
 #include "media/XMovieWriter.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "media/XFFmpegCalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +14,9 @@ constexpr uint32_t kWriterMaxSide = 4096;
 
 struct XMovieWriter::FFmpeg
 {
+    explicit FFmpeg(const XFFmpegCalls& calls) : av(calls) {}
+
+    const XFFmpegCalls& av;
     AVIOContext* pIo = nullptr;
     AVFormatContext* pFormat = nullptr;
     AVCodecContext* pCodec = nullptr;
@@ -31,15 +30,15 @@ struct XMovieWriter::FFmpeg
 
     ~FFmpeg()
     {
-        av_frame_free(&pSoundFrame);
-        avcodec_free_context(&pSoundCodec);
-        av_packet_free(&pPacket);
-        av_frame_free(&pFrame);
-        sws_freeContext(pScaler);
-        avcodec_free_context(&pCodec);
-        avformat_free_context(pFormat);
-        if (pIo) av_freep(&pIo->buffer);
-        avio_context_free(&pIo);
+        av.av_frame_free(&pSoundFrame);
+        av.avcodec_free_context(&pSoundCodec);
+        av.av_packet_free(&pPacket);
+        av.av_frame_free(&pFrame);
+        av.sws_freeContext(pScaler);
+        av.avcodec_free_context(&pCodec);
+        av.avformat_free_context(pFormat);
+        if (pIo) av.av_freep(&pIo->buffer);
+        av.avio_context_free(&pIo);
     }
 };
 
@@ -80,23 +79,26 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
         failure.Format("a movie of %u x %u at %u frames a second cannot be written", uWidth, uHeight, uFramesPerSecond);
         return false;
     }
+    const XFFmpegCalls* pCalls = XFFmpegCalls::Get(failure);
+    if (!pCalls) return false;
+    const XFFmpegCalls& av = *pCalls;
     m_uWidth = uWidth;
     m_uHeight = uHeight;
-    std::unique_ptr<FFmpeg> ff = std::make_unique<FFmpeg>();
-    const AVCodec* pEncoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (avformat_alloc_output_context2(&ff->pFormat, nullptr, "matroska", nullptr) < 0 || !pEncoder) {
+    std::unique_ptr<FFmpeg> ff = std::make_unique<FFmpeg>(av);
+    const AVCodec* pEncoder = av.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    if (av.avformat_alloc_output_context2(&ff->pFormat, nullptr, "matroska", nullptr) < 0 || !pEncoder) {
         failure = "FFmpeg lacks the Matroska muxer or the MPEG-4 encoder";
         return false;
     }
-    ff->pCodec = avcodec_alloc_context3(pEncoder);
-    ff->pStream = avformat_new_stream(ff->pFormat, nullptr);
-    ff->pFrame = av_frame_alloc();
-    ff->pPacket = av_packet_alloc();
-    uint8_t* pBuffer = static_cast<uint8_t*>(av_malloc(kWriterIoBytes));
-    ff->pIo = pBuffer ? avio_alloc_context(pBuffer, kWriterIoBytes, 1, this, nullptr, &WritePacket, &SeekBytes)
+    ff->pCodec = av.avcodec_alloc_context3(pEncoder);
+    ff->pStream = av.avformat_new_stream(ff->pFormat, nullptr);
+    ff->pFrame = av.av_frame_alloc();
+    ff->pPacket = av.av_packet_alloc();
+    uint8_t* pBuffer = static_cast<uint8_t*>(av.av_malloc(kWriterIoBytes));
+    ff->pIo = pBuffer ? av.avio_alloc_context(pBuffer, kWriterIoBytes, 1, this, nullptr, &WritePacket, &SeekBytes)
                       : nullptr;
     if (!ff->pCodec || !ff->pStream || !ff->pFrame || !ff->pPacket || !ff->pIo) {
-        if (!ff->pIo) av_free(pBuffer);
+        if (!ff->pIo) av.av_free(pBuffer);
         failure = "out of memory";
         return false;
     }
@@ -114,8 +116,8 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
     pCodec->thread_count = 1;
     pCodec->flags |= AV_CODEC_FLAG_BITEXACT;
     if (ff->pFormat->oformat->flags & AVFMT_GLOBALHEADER) pCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(pCodec, pEncoder, nullptr) < 0 ||
-        avcodec_parameters_from_context(ff->pStream->codecpar, pCodec) < 0) {
+    if (av.avcodec_open2(pCodec, pEncoder, nullptr) < 0 ||
+        av.avcodec_parameters_from_context(ff->pStream->codecpar, pCodec) < 0) {
         failure = "the MPEG-4 encoder does not open";
         return false;
     }
@@ -124,12 +126,12 @@ bool XMovieWriter::Begin(uint32_t uWidth, uint32_t uHeight, uint32_t uFramesPerS
     ff->pFrame->format = pCodec->pix_fmt;
     ff->pFrame->width = pCodec->width;
     ff->pFrame->height = pCodec->height;
-    ff->pScaler = sws_getContext(pCodec->width, pCodec->height, AV_PIX_FMT_BGRA, pCodec->width, pCodec->height,
+    ff->pScaler = av.sws_getContext(pCodec->width, pCodec->height, AV_PIX_FMT_BGRA, pCodec->width, pCodec->height,
                                  pCodec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
     ff->pFormat->pb = ff->pIo;
     // The same frames make the same bytes: no random segment id, date or encoder version.
     ff->pFormat->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
-    if (!ff->pScaler || av_frame_get_buffer(ff->pFrame, 0) < 0 || avformat_write_header(ff->pFormat, nullptr) < 0) {
+    if (!ff->pScaler || av.av_frame_get_buffer(ff->pFrame, 0) < 0 || av.avformat_write_header(ff->pFormat, nullptr) < 0) {
         failure = "the movie's header cannot be written";
         return false;
     }
@@ -143,21 +145,22 @@ bool XMovieWriter::BeginSound(FFmpeg& ff, uint32_t uRate, uint32_t uChannels, XS
         failure.Format("a sound track of %u channels at %u Hz cannot be written", uChannels, uRate);
         return false;
     }
-    const AVCodec* pEncoder = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
-    ff.pSoundCodec = pEncoder ? avcodec_alloc_context3(pEncoder) : nullptr;
-    ff.pSoundStream = avformat_new_stream(ff.pFormat, nullptr);
-    ff.pSoundFrame = av_frame_alloc();
+    const XFFmpegCalls& av = ff.av;
+    const AVCodec* pEncoder = av.avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    ff.pSoundCodec = pEncoder ? av.avcodec_alloc_context3(pEncoder) : nullptr;
+    ff.pSoundStream = av.avformat_new_stream(ff.pFormat, nullptr);
+    ff.pSoundFrame = av.av_frame_alloc();
     if (!ff.pSoundCodec || !ff.pSoundStream || !ff.pSoundFrame) {
         failure = "FFmpeg lacks the PCM encoder";
         return false;
     }
     ff.pSoundCodec->sample_fmt = AV_SAMPLE_FMT_S16;
     ff.pSoundCodec->sample_rate = static_cast<int>(uRate);
-    av_channel_layout_default(&ff.pSoundCodec->ch_layout, static_cast<int>(uChannels));
+    av.av_channel_layout_default(&ff.pSoundCodec->ch_layout, static_cast<int>(uChannels));
     ff.pSoundCodec->time_base = AVRational{1, static_cast<int>(uRate)};
     ff.pSoundCodec->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (avcodec_open2(ff.pSoundCodec, pEncoder, nullptr) < 0 ||
-        avcodec_parameters_from_context(ff.pSoundStream->codecpar, ff.pSoundCodec) < 0) {
+    if (av.avcodec_open2(ff.pSoundCodec, pEncoder, nullptr) < 0 ||
+        av.avcodec_parameters_from_context(ff.pSoundStream->codecpar, ff.pSoundCodec) < 0) {
         failure = "the PCM encoder does not open";
         return false;
     }
@@ -169,20 +172,21 @@ bool XMovieWriter::BeginSound(FFmpeg& ff, uint32_t uRate, uint32_t uChannels, XS
 bool XMovieWriter::Encode(AVCodecContext* pCodec, AVStream* pStream, const AVFrame* pFrame, XString& failure)
 {
     FFmpeg& ff = *m_ff;
-    if (avcodec_send_frame(pCodec, pFrame) < 0) {
+    const XFFmpegCalls& av = ff.av;
+    if (av.avcodec_send_frame(pCodec, pFrame) < 0) {
         failure = "the encoder refuses a frame";
         return false;
     }
     for (;;) {
-        const int nReceived = avcodec_receive_packet(pCodec, ff.pPacket);
+        const int nReceived = av.avcodec_receive_packet(pCodec, ff.pPacket);
         if (nReceived == AVERROR(EAGAIN) || nReceived == AVERROR_EOF) return true;
         if (nReceived < 0) {
             failure = "the encoder fails";
             return false;
         }
-        av_packet_rescale_ts(ff.pPacket, pCodec->time_base, pStream->time_base);
+        av.av_packet_rescale_ts(ff.pPacket, pCodec->time_base, pStream->time_base);
         ff.pPacket->stream_index = pStream->index;
-        if (av_interleaved_write_frame(ff.pFormat, ff.pPacket) < 0) {
+        if (av.av_interleaved_write_frame(ff.pFormat, ff.pPacket) < 0) {
             failure = "a frame cannot be written";
             return false;
         }
@@ -196,13 +200,14 @@ bool XMovieWriter::AddFrame(const uint8_t* pBgraRows, XString& failure)
         return false;
     }
     FFmpeg& ff = *m_ff;
-    if (av_frame_make_writable(ff.pFrame) < 0) {
+    const XFFmpegCalls& av = ff.av;
+    if (av.av_frame_make_writable(ff.pFrame) < 0) {
         failure = "out of memory";
         return false;
     }
     const uint8_t* pSource[4] = {pBgraRows, nullptr, nullptr, nullptr};
     const int nStrides[4] = {static_cast<int>(m_uWidth) * 4, 0, 0, 0};
-    sws_scale(ff.pScaler, pSource, nStrides, 0, static_cast<int>(m_uHeight), ff.pFrame->data, ff.pFrame->linesize);
+    av.sws_scale(ff.pScaler, pSource, nStrides, 0, static_cast<int>(m_uHeight), ff.pFrame->data, ff.pFrame->linesize);
     ff.pFrame->pts = m_nFrame++;
     return Encode(ff.pCodec, ff.pStream, ff.pFrame, failure);
 }
@@ -214,12 +219,13 @@ bool XMovieWriter::AddSound(const int16_t* pSamples, uint32_t uFrames, XString& 
         return false;
     }
     FFmpeg& ff = *m_ff;
+    const XFFmpegCalls& av = ff.av;
     AVFrame* pFrame = ff.pSoundFrame;
-    av_frame_unref(pFrame);
+    av.av_frame_unref(pFrame);
     pFrame->format = AV_SAMPLE_FMT_S16;
     pFrame->sample_rate = ff.pSoundCodec->sample_rate;
     pFrame->nb_samples = static_cast<int>(uFrames);
-    if (av_channel_layout_copy(&pFrame->ch_layout, &ff.pSoundCodec->ch_layout) < 0 || av_frame_get_buffer(pFrame, 0) < 0) {
+    if (av.av_channel_layout_copy(&pFrame->ch_layout, &ff.pSoundCodec->ch_layout) < 0 || av.av_frame_get_buffer(pFrame, 0) < 0) {
         failure = "out of memory";
         return false;
     }
@@ -236,10 +242,11 @@ bool XMovieWriter::Finish(std::string& bytes, XString& failure)
         return false;
     }
     FFmpeg& ff = *m_ff;
+    const XFFmpegCalls& av = ff.av;
     const bool bDone = Encode(ff.pCodec, ff.pStream, nullptr, failure) &&
                        (!ff.pSoundCodec || Encode(ff.pSoundCodec, ff.pSoundStream, nullptr, failure)) &&
-                       av_write_trailer(ff.pFormat) == 0;
-    if (bDone) avio_flush(m_ff->pIo);
+                       av.av_write_trailer(ff.pFormat) == 0;
+    if (bDone) av.avio_flush(m_ff->pIo);
     m_ff.reset();
     if (!bDone) {
         if (failure.IsEmpty()) failure = "the movie's end cannot be written";

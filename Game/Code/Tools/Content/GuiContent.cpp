@@ -1132,10 +1132,9 @@ constexpr const char* kGuiLintButtonBundle = "bundles:/Gui.bdl";
 
 // Every style of the button table finds, in the GUI bundle, its rig with the node and the three
 // clips a button plays, and its mesh with the material's float that the highlight goes to.
-void CheckGuiButtonStyles()
+void CheckGuiButtonStyles(const GuiLintBundle& gui)
 {
-    const GuiLintBundle bundle(kGuiLintButtonBundle);
-    if (!bundle.IsLoaded()) {
+    if (!gui.IsLoaded()) {
         ReportFrontEndGui(kGuiLintButtonBundle, "does not load: the buttons' meshes and rigs are in it");
         return;
     }
@@ -1173,10 +1172,9 @@ void CheckGuiButtonStyles()
 // The pop-ups' rig with its node and the two clips a pop-up plays, the dimmed screens' cover with
 // its clips and fade, the crews' dialog panel and the animated panel with its blueprint vector, all
 // in the GUI bundle.
-void CheckGuiPopupMeshes()
+void CheckGuiPopupMeshes(const GuiLintBundle& gui)
 {
-    const GuiLintBundle bundle(kGuiLintButtonBundle);
-    if (!bundle.IsLoaded()) return;  // reported by the button styles' check
+    if (!gui.IsLoaded()) return;  // reported by the button styles' check
     const auto create = [](const char* pszMesh, QelPtr<IXMeshInstance>& pMesh) {
         Gui::RenderAccess::CreateInstanceIn(pszMesh, FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pMesh);
         if (!pMesh) ReportFrontEndGui(pszMesh, "is no mesh of the GUI bundle: the front end's pop-ups show it");
@@ -1217,7 +1215,9 @@ void CheckGuiPopupMeshes()
 }
 
 // Every mesh a mesh item of the file names is a mesh of the GUI bundle, at any depth of children.
-void CheckGuiItemMeshes(const QelScript::Datum& blocks, uint32_t uDepth = 0)
+// Each name is instanced once (`instanced` answers the names met before): the file's 1,600 mesh
+// items show 43 meshes, and an instance apiece was close to half of the front end's check.
+void CheckGuiItemMeshes(const QelScript::Datum& blocks, std::map<std::string, bool>& instanced, uint32_t uDepth = 0)
 {
     if (uDepth > kGuiMaxDepth) return;
     for (uint32_t i = 0; i < blocks.GetCount(); ++i) {
@@ -1226,29 +1226,33 @@ void CheckGuiItemMeshes(const QelScript::Datum& blocks, uint32_t uDepth = 0)
         const QelScript::Datum* pMesh = block.FindNext("Mesh");
         if (pType && pMesh && (GuiValueOf(*pType) == "MeshItemImpl" || GuiValueOf(*pType) == "FeAnimMeshImpl")) {
             const std::string mesh(GuiValueOf(*pMesh));
-            QelPtr<IXMeshInstance> pInstance;
-            Gui::RenderAccess::CreateInstanceIn(mesh.c_str(), FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pInstance);
-            if (!pInstance)
+            auto [found, bNew] = instanced.try_emplace(mesh, false);
+            if (bNew) {
+                QelPtr<IXMeshInstance> pInstance;
+                Gui::RenderAccess::CreateInstanceIn(mesh.c_str(), FeButtonItemImpl::kRigLayers, IID_IXMeshInstance, pInstance);
+                found->second = static_cast<bool>(pInstance);
+            }
+            if (!found->second)
                 ReportFrontEndGui(std::string(GuiNameOf(block)), "shows the mesh '" + mesh + "', which is no mesh of the GUI bundle");
         }
-        if (const QelScript::Datum* pChildren = block.FindNext("Children")) CheckGuiItemMeshes(*pChildren, uDepth + 1);
+        if (const QelScript::Datum* pChildren = block.FindNext("Children"))
+            CheckGuiItemMeshes(*pChildren, instanced, uDepth + 1);
     }
 }
 
-void CheckGuiMeshItems(const QelScript::Datum& tree)
+void CheckGuiMeshItems(const QelScript::Datum& tree, const GuiLintBundle& gui)
 {
-    const GuiLintBundle bundle(kGuiLintButtonBundle);
-    if (bundle.IsLoaded()) CheckGuiItemMeshes(tree);
+    std::map<std::string, bool> instanced;
+    if (gui.IsLoaded()) CheckGuiItemMeshes(tree, instanced);
 }
 
 // Each creature the loading screen may show names a mesh of the GUI bundle (which stays loaded
 // through a match's loading) that has the clip the screen plays it with.
-void CheckGuiLoadingCreatures(const QelScript::Datum& tree)
+void CheckGuiLoadingCreatures(const QelScript::Datum& tree, const GuiLintBundle& gui)
 {
     const QelScript::Datum* pScreen = tree.FindNext(LoadingScreen::kScreenName);
     const QelScript::Datum* pChildren = pScreen ? pScreen->FindNext("Children") : nullptr;
-    const GuiLintBundle bundle(kGuiLintButtonBundle);
-    if (!pChildren || !bundle.IsLoaded()) return;  // reported by the flow screens' and button styles' checks
+    if (!pChildren || !gui.IsLoaded()) return;  // reported by the flow screens' and button styles' checks
     for (const LoadingScreen::Creature& creature : LoadingScreen::kCreatures) {
         const QelScript::Datum* pItem = pChildren->FindNext(creature.pszItem);
         const QelScript::Datum* pMeshName = pItem ? pItem->FindNext("Mesh") : nullptr;
@@ -1839,8 +1843,11 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     if (Gui::DataLibImpl::HasBody()) {
         CheckGuiRecords(source);
         CheckGuiBlankScreen();
-        CheckGuiButtonStyles();
-        CheckGuiPopupMeshes();
+        // Loaded once for the checks that visit its meshes (the screens' backgrounds too, through
+        // ReadMeshNames): each loaded the GUI bundle, the largest but the forts', on its own.
+        const GuiLintBundle gui(kGuiLintButtonBundle);
+        CheckGuiButtonStyles(gui);
+        CheckGuiPopupMeshes(gui);
         if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
             CheckGuiPauseScreens(*tree.Get());
             CheckGuiFlowScreens(*tree.Get());
@@ -1854,8 +1861,8 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
             CheckGuiPopupPlanes(*tree.Get());
             CheckGuiUniformTemplates(*tree.Get());
             CheckGuiTeamButtonTemplate(*tree.Get());
-            CheckGuiMeshItems(*tree.Get());
-            CheckGuiLoadingCreatures(*tree.Get());
+            CheckGuiMeshItems(*tree.Get(), gui);
+            CheckGuiLoadingCreatures(*tree.Get(), gui);
         }
     }
     Gui::TextLibImpl::Done();

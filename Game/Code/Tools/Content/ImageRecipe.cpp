@@ -283,8 +283,10 @@ float ValueNoise(uint32_t uSeed, float x, float y, int32_t nPeriodX, int32_t nPe
     const auto at = [&](int32_t i, int32_t j) {
         return ContentMath::Unit(ContentMath::Hash(uSeed, ContentMath::Wrap(i, nPeriodX), ContentMath::Wrap(j, nPeriodY)));
     };
-    const float a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
-    const float b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+    // Each corner hashed once: the noise fills are most of a stage's drawing.
+    const float c00 = at(ix, iy), c10 = at(ix + 1, iy), c01 = at(ix, iy + 1), c11 = at(ix + 1, iy + 1);
+    const float a = c00 + (c10 - c00) * sx;
+    const float b = c01 + (c11 - c01) * sx;
     return a + (b - a) * sy;
 }
 

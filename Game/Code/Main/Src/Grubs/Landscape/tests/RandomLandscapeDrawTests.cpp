@@ -58,17 +58,24 @@ protected:
         return rows;
     }
 
-    // The picture and the draws taken, hashed.
+    // The picture and the draws taken, hashed: FNV-1a over the four bytes of each value, low byte
+    // first, the draws and then every pixel from the bottom row up.
     uint64_t DrawDigest(const std::string& text, uint32_t uWidth, uint32_t uHeight, uint32_t uSeed)
     {
+        constexpr uint64_t kPrime = 0x100000001b3u;
         world.scope.tasks->SeedLogicalRandom(uSeed);
         uint64_t hash = 0xcbf29ce484222325u;
-        const auto mix = [&hash](uint32_t v) {
-            for (int i = 0; i < 4; ++i) hash = (hash ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3u;
-        };
-        mix(Draw(text, uWidth, uHeight));
-        for (uint32_t y = 0; y < picture().GetHeight(); ++y)
-            for (uint32_t x = 0; x < picture().GetWidth(); ++x) mix(picture().At(x, y));
+        const uint32_t uDraws = Draw(text, uWidth, uHeight);
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((uDraws >> (8 * i)) & 0xff)) * kPrime;
+        // A pixel is one byte: its three high bytes are zero and mix in as three more products
+        // with the prime. The loop reads the pixels in their order in memory (row by row, from
+        // row 0), a pixel at a time, as cheaply as the test code allows: millions of pixels a
+        // case, compiled unoptimised under the sanitizers.
+        constexpr uint64_t kPrimeToTheFourth = kPrime * kPrime * kPrime * kPrime;
+        const LandscapePicture& drawn = picture();
+        const uint8_t* pPixels = drawn.GetPixels();
+        const size_t uPixels = drawn.GetSize();
+        for (size_t i = 0; i < uPixels; ++i) hash = (hash ^ pPixels[i]) * kPrimeToTheFourth;
         return hash;
     }
 
