@@ -1831,8 +1831,12 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     QELASSERT(std::strcmp(pszName, Gui::DataLibImpl::kPath) == 0);
     std::string text, error;
     GuiCompiledSource source;
-    if (!ReadContentFile(pszSource, text) ||
-        !CompileGuiSourceText(text, pszSource, std::endian::little, source, error)) {
+    // One parse serves the compiler and the checks of the tree: the file is the largest text of
+    // the tree, and its parses were a third of the check.
+    const bool bRead = ReadContentFile(pszSource, text);
+    const ContentSourceTree tree(text, pszSource);
+    if (bRead && !tree.Get()) error = tree.GetError();
+    if (!bRead || !tree.Get() || !CompileGuiSource(*tree.Get(), std::endian::little, source, error)) {
         ReportFrontEndGui(pszSource, "does not compile: " + error);
         return;
     }
@@ -1848,22 +1852,21 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
         const GuiLintBundle gui(kGuiLintButtonBundle);
         CheckGuiButtonStyles(gui);
         CheckGuiPopupMeshes(gui);
-        if (const ContentSourceTree tree(text, pszSource); tree.Get()) {
-            CheckGuiPauseScreens(*tree.Get());
-            CheckGuiFlowScreens(*tree.Get());
-            CheckGuiRoundEndScreens(*tree.Get());
-            CheckGuiFrontEndScreens(*tree.Get());
-            CheckGuiMenuWidths(*tree.Get());
-            CheckGuiButtons(*tree.Get(), *tree.Get());
-            CheckGuiCreatureItems(*tree.Get());
-            CheckGuiFocusSearch(*tree.Get(), "");
-            CheckGuiDialogLayouts(*tree.Get());
-            CheckGuiPopupPlanes(*tree.Get());
-            CheckGuiUniformTemplates(*tree.Get());
-            CheckGuiTeamButtonTemplate(*tree.Get());
-            CheckGuiMeshItems(*tree.Get(), gui);
-            CheckGuiLoadingCreatures(*tree.Get(), gui);
-        }
+        const QelScript::Datum& root = *tree.Get();
+        CheckGuiPauseScreens(root);
+        CheckGuiFlowScreens(root);
+        CheckGuiRoundEndScreens(root);
+        CheckGuiFrontEndScreens(root);
+        CheckGuiMenuWidths(root);
+        CheckGuiButtons(root, root);
+        CheckGuiCreatureItems(root);
+        CheckGuiFocusSearch(root, "");
+        CheckGuiDialogLayouts(root);
+        CheckGuiPopupPlanes(root);
+        CheckGuiUniformTemplates(root);
+        CheckGuiTeamButtonTemplate(root);
+        CheckGuiMeshItems(root, gui);
+        CheckGuiLoadingCreatures(root, gui);
     }
     Gui::TextLibImpl::Done();
     Gui::DataLibImpl::Done();

@@ -64,8 +64,11 @@ inline void BuildColumns(SpanArray& spans, uint16_t height, const std::vector<Co
     ASSERT_TRUE(spans.Unpack(image.data(), static_cast<uint32_t>(image.size())));
 }
 
-// Builds width x height pixels from a test of each pixel (column, row from the top).
-inline void BuildPixels(SpanArray& spans, int width, int height, const std::function<bool(int, int)>& isLand)
+// Builds width x height pixels from a test of each pixel (column, row from the top). The test is
+// any callable, called directly: through a std::function each of a quarter of a million pixels
+// cost five unoptimised calls under the sanitizers, a twentieth of the game's tests' time.
+template <typename IsLand>
+void BuildPixels(SpanArray& spans, int width, int height, const IsLand& isLand)
 {
     spans.Reset(static_cast<uint16_t>(height));
     for (int x = 0; x < width; ++x) {

@@ -115,7 +115,7 @@ void BaseMesh::CreateMeshInstance(const char* pszRenderLayers)
     SetBasePose();
     Enable();
     m_pFloatUniform = nullptr;
-    m_uFloatUniformHash = 0;
+    m_FloatUniformHash.reset();
     NodeTransformElement::Clear(m_NodeChain);
 }
 
@@ -131,7 +131,7 @@ void BaseMesh::ReleaseMeshInstance()
     std::fill(std::begin(m_live.m_Colour), std::end(m_live.m_Colour), 1.0f);
     m_live.m_Visible = 1;
     m_pFloatUniform = nullptr;
-    m_uFloatUniformHash = 0;
+    m_FloatUniformHash.reset();
     NodeTransformElement::Clear(m_NodeChain);
     m_pMeshInst = nullptr;
     Disable();
@@ -607,11 +607,11 @@ void BaseMesh::SetShaderFloat(const char* pszUniformName, float fValue)
 {
     if (!m_pMeshInst || !pszUniformName) return;
     const uint32_t uHash = MeshNameHash(pszUniformName);
-    if (!m_pFloatUniform || uHash != m_uFloatUniformHash) {
+    if (m_FloatUniformHash != uHash) {
         IXUniformFloat* pUniform = nullptr;
         m_pMeshInst->FindFloatUniform(pszUniformName, &pUniform);
         m_pFloatUniform.Attach(pUniform);
-        m_uFloatUniformHash = pUniform ? uHash : 0;
+        m_FloatUniformHash = uHash;
     }
     if (m_pFloatUniform) m_pFloatUniform->SetValue(fValue);
 }

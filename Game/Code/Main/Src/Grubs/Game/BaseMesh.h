@@ -20,6 +20,7 @@
 #include "XBase/QelLiveLevel.h"
 
 #include <cstdint>
+#include <optional>
 
 class BaseParticleEffect;
 
@@ -173,7 +174,8 @@ class BaseMesh : public QelLiveLevel<BaseEntity, BaseMeshLive, 412>
     HRESULT ShareLightScope(BaseMesh* pToMesh);
     void DetachMesh(BaseMesh* pBaseMesh);
 
-    // Shader parameters.
+    // Shader parameters. A float uniform is sought once per name and instance, found or not: a
+    // game object may set one its mesh lacks on every pass.
     void SetShaderFloat(const char* pszUniformName, float fValue);
     void BindShaderParam(const char* szShaderName, const char* szParameterName);
     void SetShaderParam(const char* szShaderName, const char* szParameterName, float fValue);
@@ -193,8 +195,9 @@ private:
 
     QelPtr<IXMeshInstance> m_pMeshInst;
     QelPtr<IXUniformVector4f> m_pBoundParam;
+    // The float uniform last sought in the instance, by its name's hash; null when it lacks it.
     QelPtr<IXUniformFloat> m_pFloatUniform;
-    uint32_t m_uFloatUniformHash = 0;
+    std::optional<uint32_t> m_FloatUniformHash;
     // The chain of the node last found by GetNodeTransform, in the current instance's graph.
     NodeTransformElement m_NodeChain;
 };

@@ -281,11 +281,22 @@ TEST_F(BaseMeshTest, ShaderParametersAreStoredEvenWhenTheyAreNotFound)
     mesh->SetTint(3.0f, -2.0f, 0.5f, 1.0f);
     EXPECT_EQ(mesh->GetLive().m_Tint[0], 3.0f);
 
-    // The float uniform is looked up once per name.
+    // The float uniform is looked up once per name, and so is one the instance lacks (a game
+    // object sets its mesh's damage on every pass, and most meshes have none).
     mesh->SetShaderFloat("Fade", 0.1f);
     mesh->SetShaderFloat("Fade", 0.2f);
     EXPECT_EQ(pInstance->floatUniforms["Fade"]->values, (std::vector<float>{0.1f, 0.2f}));
     EXPECT_EQ(std::count(pInstance->log.begin(), pInstance->log.end(), "find uniform Fade"), 1);
+    mesh->SetShaderFloat("Lacking", 0.1f);
+    mesh->SetShaderFloat("Lacking", 0.2f);
+    EXPECT_EQ(std::count(pInstance->log.begin(), pInstance->log.end(), "find uniform Lacking"), 1);
+    // Another name is sought; a new instance is searched again.
+    mesh->SetShaderFloat("Fade", 0.3f);
+    EXPECT_EQ(pInstance->floatUniforms["Fade"]->values, (std::vector<float>{0.1f, 0.2f, 0.3f}));
+    mesh->ReleaseMeshInstance();
+    pInstance = MakeInstance();
+    mesh->SetShaderFloat("Lacking", 0.1f);
+    EXPECT_EQ(std::count(pInstance->log.begin(), pInstance->log.end(), "find uniform Lacking"), 1);
 }
 
 TEST_F(BaseMeshTest, AttachmentsNeedBothMeshes)
