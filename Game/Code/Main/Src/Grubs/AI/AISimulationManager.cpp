@@ -32,7 +32,6 @@
 #include "XBase/QelAssert.h"
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
-#include "XBase/XFakeStream.h"
 #include "XBase/XMemStorage.h"
 
 #include <algorithm>
@@ -58,24 +57,24 @@ StoryArchive* StoryStateArchive()
     return pArchive && pArchive->GetLexicon() ? pArchive : nullptr;
 }
 
-// Writes the parts twice: counted, then into the buffer, resized to exactly the count.
+// Writes the parts once into the scratch stream and copies what they wrote into the buffer. The
+// scratch keeps its block and its size from write to write, so a write no longer than the longest
+// before neither grows it nor clears its tail; the buffer keeps its block too. Written twice,
+// counted first, the input state cost a think step a counting pass and two allocations.
 template <class WriteParts>
-void WriteCounted(std::vector<uint8_t>& buffer, WriteParts writeParts)
+void WriteThrough(XMemoryStream& scratch, std::vector<uint8_t>& buffer, WriteParts writeParts)
 {
-    QelPtr<XFakeStream> pCounter(new XFakeStream);
+    Check(scratch.Seek(0, kSeekSet, nullptr));
     {
         StreamWriter writer;
-        Check(writer.Attach(pCounter, false));
+        Check(writer.Attach(&scratch, false));
         writeParts(writer);
     }
-    XStreamStats stats{};
-    Check(pCounter->Stat(&stats));
-    buffer.assign(static_cast<size_t>(stats.nSize), 0);
-    if (buffer.empty()) return;
-    QelPtr<XStaticStream> pStream(XStaticStream::Create(buffer.data(), static_cast<uint32_t>(buffer.size())));
-    StreamWriter writer;
-    Check(writer.Attach(pStream, false));
-    writeParts(writer);
+    uint32_t uWritten = 0;
+    Check(scratch.Seek(0, kSeekCurrent, &uWritten));
+    XStreamMapping mapping{};
+    Check(scratch.GetMapping(&mapping));
+    buffer.assign(mapping.pData, mapping.pData + uWritten);
 }
 
 template <class ReadParts>
@@ -91,7 +90,7 @@ void ReadBack(std::vector<uint8_t>& buffer, ReadParts readParts)
 
 }  // namespace
 
-AISimulationManager::AISimulationManager()
+AISimulationManager::AISimulationManager() : m_pScratch(XMemoryStream::Create())
 {
     if (c_pTheInstance != nullptr) QelAssertFailed(__FILE__, __LINE__, "AISimulationManager already instanced!");
     c_pTheInstance = this;
@@ -371,7 +370,7 @@ void AISimulationManager::RestoreActiveGrub()
 void AISimulationManager::SaveInputState()
 {
     const int32_t nGuiUser = ControllingGuiUser();
-    WriteCounted(m_InputState, [nGuiUser](StreamWriter& writer) {
+    WriteThrough(*m_pScratch, m_InputState, [nGuiUser](StreamWriter& writer) {
         Check(Linker::Save(writer));
         if (nGuiUser >= 0) Check(Gui::CoreImpl::SaveUser(nGuiUser, writer));
     });
@@ -389,11 +388,11 @@ void AISimulationManager::RestoreInputState()
 namespace {
 
 template <class MarkOf, class Write>
-void SaveLexicon(AISimulationManager::LexiconCopy& copy, MarkOf markOf, Write write)
+void SaveLexicon(XMemoryStream& scratch, AISimulationManager::LexiconCopy& copy, MarkOf markOf, Write write)
 {
     copy.saved = markOf();
     if (copy.bWritten && copy.written == copy.saved) return;
-    WriteCounted(copy.state, [&write](StreamWriter& writer) { Check(write(writer)); });
+    WriteThrough(scratch, copy.state, [&write](StreamWriter& writer) { Check(write(writer)); });
     copy.written = copy.saved;
     copy.bWritten = true;
 }
@@ -420,13 +419,13 @@ void RestoreLexicon(AISimulationManager::LexiconCopy& copy, TruncateToMark trunc
 
 void AISimulationManager::SaveStoryState()
 {
-    SaveLexicon(m_Dictionary, [] { return Dictionary::GetMark(); },
+    SaveLexicon(*m_pScratch, m_Dictionary, [] { return Dictionary::GetMark(); },
                 [](StreamWriter& writer) { return Dictionary::WriteState(writer); });
     StoryArchive* pArchive = StoryStateArchive();
     m_bStoriesKept = pArchive != nullptr;
     if (!pArchive) return;
     StoryLexicon& lexicon = *pArchive->GetLexicon();
-    SaveLexicon(m_Lexicon, [&lexicon] { return lexicon.GetMark(); },
+    SaveLexicon(*m_pScratch, m_Lexicon, [&lexicon] { return lexicon.GetMark(); },
                 [&lexicon](StreamWriter& writer) { return lexicon.WriteState(writer); });
     // The stories are copied as they are: their streamed form was two thirds of the story state's
     // work in every think step, writing and reading and checking 512 entries.

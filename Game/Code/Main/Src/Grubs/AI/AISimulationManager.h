@@ -17,6 +17,7 @@
 #include "QelScript/StoryArchive.h"
 #include "QelScript/StoryLexicon.h"
 
+#include "XBase/QelPtr.h"
 #include "XBase/QelTypes.h"
 
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 class GadgetMan;
 class TaskObject;
+class XMemoryStream;
 struct Penetration;
 
 class AISimulationManager
@@ -106,11 +108,11 @@ public:
     void RestoreActiveGrub();
 
     // The input system's channels and the current team's GUI user, and the story dictionary and
-    // lexicon: each written twice, counted first and then into a buffer of exactly that size, and
-    // read back from it. A lexicon is written again only when it has moved since its buffer was
-    // written, and put back by dropping the atoms added since the save, where that is all that
-    // changed (the read checks every atom). The archive's stories are copied as a value and put
-    // back from it.
+    // lexicon: each written once, into a scratch stream that keeps its block, copied into its
+    // buffer, and read back from it. A lexicon is written again only when it has moved since its
+    // buffer was written, and put back by dropping the atoms added since the save, where that is
+    // all that changed (the read checks every atom). The archive's stories are copied as a value
+    // and put back from it.
     void SaveInputState();
     void RestoreInputState();
     void SaveStoryState();
@@ -158,6 +160,8 @@ private:
     // The archive (and so its lexicon) was there at the bracket's begin.
     bool m_bStoriesKept = false;
     std::vector<uint8_t> m_InputState;
+    // What the streamed states are written into before they are copied into their buffers.
+    QelPtr<XMemoryStream> m_pScratch;
     TaskObject* m_pDynamicPhysEnts[kMaxDynamicPhysEnts] = {};
     uint32_t m_uNumDynamicPhysEnts = 0;
     uint32_t m_uCrateContacts = 0;

@@ -5,9 +5,12 @@
 #include "Grubs/AI/AISimulationManager.h"
 #include "Grubs/Game/TaskObject.h"
 #include "Grubs/tests/GrubsTestSupport.h"
+#include "Grubs/Users/LogicalGuiInput.h"
 
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelLiveLevel.h"
+#include "XBase/StreamWriter.h"
+#include "XBase/XMemStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,55 @@ TEST_F(AISimulationManagerTest, TheEleventhHandUpdatedEntityIsReportedAndTheOthe
     EXPECT_EQ(GrubsTest::CallLog().back(), "e9 L33");
     sim.RestoreSnapshot();
     EXPECT_EQ(sim.GetNumDynamicPhysEnts(), 0u) << "the list goes with the snapshot";
+}
+
+bool InputStateTestHandler(Gui::BaseItemImpl*, Gui::BaseEventImpl*)
+{
+    return false;
+}
+
+// The links' state as a writer of its own writes it.
+std::vector<uint8_t> LinkerStateBytes()
+{
+    QelPtr<XMemoryStream> pStream(XMemoryStream::Create());
+    {
+        StreamWriter writer;
+        EXPECT_EQ(writer.Attach(pStream, false), S_OK);
+        EXPECT_EQ(Linker::Save(writer), S_OK);
+    }
+    XStreamMapping mapping{};
+    XStreamStats stats{};
+    EXPECT_EQ(pStream->GetMapping(&mapping), S_OK);
+    EXPECT_EQ(pStream->Stat(&stats), S_OK);
+    return {mapping.pData, mapping.pData + stats.nSize};
+}
+
+// No team plays, so the input state is the links' alone. It is written once into a scratch
+// stream that keeps its block and size from save to save: a state shorter than the one before is
+// exactly its own bytes, without the longer one's tail, and the links come back as saved.
+TEST_F(AISimulationManagerTest, EachSavedInputStateIsItsOwnBytesAndPutsTheLinksBack)
+{
+    constexpr uint32_t uNode = LogicalGuiInput::kNode_Gadget;
+    for (uint32_t uKey = 1; uKey <= 3; ++uKey) {
+        Linker::Register("InputStateTest", uKey, &InputStateTestHandler, 0);
+        Linker::Link("InputStateTest", uNode, uKey);
+    }
+    sim.SaveInputState();
+    EXPECT_EQ(sim.GetInputState(), LinkerStateBytes());
+    const size_t uThreeLinks = sim.GetInputState().size();
+
+    Linker::UnlinkByName("InputStateTest", uNode, 2);
+    Linker::UnlinkByName("InputStateTest", uNode, 3);
+    sim.SaveInputState();
+    EXPECT_EQ(sim.GetInputState(), LinkerStateBytes());
+    EXPECT_EQ(sim.GetInputState().size(), uThreeLinks - 2 * sizeof(uint64_t));
+
+    Linker::Link("InputStateTest", uNode, 3);
+    sim.RestoreInputState();
+    EXPECT_EQ(Linker::GetLinkCount(uNode), 1u);
+    EXPECT_EQ(sim.GetInputState(), LinkerStateBytes());
+    EXPECT_EQ(Checks(), Log{});
+    Linker::Clear();
 }
 
 }  // namespace
