@@ -40,6 +40,16 @@ int Fail(const std::string& reason)
     return kExitFailed;
 }
 
+// A window may go between the listing of its parent's children and a question about it (a
+// program's start makes and drops windows of its own): the question then fails and the search
+// goes on past it, where Xlib's own handler would end the tool. Any other error ends it.
+int OnXError(Display*, XErrorEvent* pError)
+{
+    if (pError->error_code == BadWindow) return 0;
+    std::fprintf(stderr, "salvo_window: X error %d (request %d)\n", pError->error_code, pError->request_code);
+    std::exit(kExitFailed);
+}
+
 bool HasTitle(Display* pDisplay, Window window, const char* pszTitle)
 {
     char* pszName = nullptr;
@@ -205,6 +215,7 @@ int main(int argc, char** argv)
         std::fputs("salvo_window: no X display to open\n", stderr);
         return kExitNoDisplay;
     }
+    XSetErrorHandler(OnXError);
     int nCode = kExitUsage;
     if (command == "display" && argc == 2)
         nCode = 0;

@@ -4,11 +4,13 @@
 #   versus:    "/CONFIG:root:/Versus.cfg" starts a match at one keyboard without the front end; the
 #              window shows it (many colours, mostly lit), the player's bazooka fires and the
 #              picture follows the shot, and closing the window ends the game with exit 0.
-#   frontend:  the title appears, Return signs the player in (the save is written) and the main
-#              menu follows, and closing the window ends the game through its shutdown with exit 0
-#              and the save kept.
+#   frontend:  the boot as a player first sees it, the movies included; the title appears, Return
+#              signs the player in (the save is written) and the main menu follows, and closing
+#              the window ends the game through its shutdown with exit 0 and the save kept.
 #   interrupt: the same road to the main menu, and Ctrl+C at the terminal (SIGINT) ends the game
 #              through its shutdown with exit 0 and the save kept.
+# The boot movies (some ten seconds of the boot, drawn by the software rasteriser) play in the
+# frontend scenario only: the other two start with /NOMOVIES, as a player may.
 # Skipped (77) where no X server can start. Pictures are kept in $SALVO_WINDOW_SHOTS when set.
 # Usage: RunWindow.sh <versus|frontend|interrupt> <Salvo> <salvo_window> <staged run folder>
 set -euo pipefail
@@ -85,7 +87,7 @@ end_and_expect_exit() {
 
 case $scenario in
 versus)
-  "$salvo" /CONFIG:root:/Versus.cfg >game.out 2>game.err &
+  "$salvo" /NOMOVIES /CONFIG:root:/Versus.cfg >game.out 2>game.err &
   game=$!
   "$window" wait Salvo 60 || fail "no window"
   wait_line "Salvo: a match is being played" 300
@@ -114,7 +116,9 @@ versus)
   echo "a match at one keyboard: drawn ($(cat "$run/match.figures")), a shot fired (changed $fired), the window closed"
   ;;
 frontend | interrupt)
-  "$salvo" >game.out 2>game.err &
+  movies=
+  [[ $scenario == interrupt ]] && movies=/NOMOVIES
+  "$salvo" $movies >game.out 2>game.err &
   game=$!
   "$window" wait Salvo 60 || fail "no window"
   wait_line "Salvo: the front end is running" 300

@@ -151,9 +151,13 @@ bool FeTeamButton::HandleEvent(Gui::BaseEventImpl* Event)
     case Gui::kEvent_Pump: {
         bool bFocused = false;
         for (uint8_t uFocused : m_Focused) bFocused |= uFocused != 0;
-        if (bFocused) m_PulseCounter = (m_PulseCounter + 1) % kPulsePeriod;
+        // Only the pulse changes the drawing from pump to pump: a button at rest leaves the
+        // GUI's layout as it is.
+        if (bFocused) {
+            m_PulseCounter = (m_PulseCounter + 1) % kPulsePeriod;
+            Gui::ScreenImpl::InvalidateLayout();
+        }
         QueuePump();
-        Gui::ScreenImpl::InvalidateLayout();
         break;
     }
     case Gui::kEvent_FocusGained:
@@ -195,6 +199,7 @@ void FeTeamButton::SelectSlot(int32_t User, int32_t Slot)
     selected = Slot;
     m_SlotAmplitude[static_cast<size_t>(Slot)] = kPulseAmplitude;
     m_PulseCounter = 10;
+    Gui::ScreenImpl::InvalidateLayout();
 }
 
 void FeTeamButton::StepSelection(int32_t User, int32_t Step)
@@ -229,7 +234,7 @@ void FeTeamButton::ChangeAlliance(int32_t User, bool bNext)
     else nNew = nAlliance <= 0 || nAlliance > nLimit ? nLimit - 1 : nAlliance - 1;
     if (nNew >= static_cast<int32_t>(kMaxTeamsPerRound)) QelAssertFailed(__FILE__, __LINE__, "Alliance < kMaxTeamsPerRound");
     m_TeamData.SetColourIndex(static_cast<uint8_t>(nNew));
-    SetFlags(kTeamButtonFlag_AllianceColour, 0);
+    AskForAllianceColour();
     m_TeamData.BumpRevision();
     SendOwnEvent(kGuiEvent_TeamChanged, User);
 }
@@ -340,7 +345,7 @@ void FeTeamButton::SetTeam(const UserTeamData* pTeam, bool bComputer, uint32_t u
     if (bOnline && FeOnlineCache::IsCrewGame()) m_AllowAllianceChange = 0;
     m_bFixedSize = (bCampaign && bTwoAlliances) || bRanked;
     m_bTwoAlliances = bTwoAlliances;
-    SetFlags(kTeamButtonFlag_AllianceColour, 0);
+    AskForAllianceColour();
     SetVisualState(GetVisualState());
 
     ShowChild(kArrowId, true);
@@ -569,6 +574,12 @@ int32_t FeTeamButton::Draw(int32_t Order, const Gui::ChildLayout& Transform)
     Order = FeButtonItemImpl::Draw(Order, Transform);
     if (AreAnyFlags(Gui::kBaseFlag_Shown) && AreAnyFlags(kTeamButtonFlag_AllianceColour)) ApplyAllianceColour();
     return Order;
+}
+
+void FeTeamButton::AskForAllianceColour()
+{
+    SetFlags(kTeamButtonFlag_AllianceColour, 0);
+    Gui::ScreenImpl::InvalidateLayout();
 }
 
 void FeTeamButton::ApplyAllianceColour()

@@ -142,6 +142,9 @@ private:
     void ChangeAlliance(int32_t User, bool bNext);
     void ChangeClass(int32_t User, int32_t CreatureSlot, bool bUp);
     void RefreshClassButtons();
+    // The alliance colour is written by the next drawing, which this asks for; a box whose mesh
+    // is not made yet takes it at the drawing that makes it.
+    void AskForAllianceColour();
     void ApplyAllianceColour();
     void ShowTeamName(bool bOnline);
     void ReplaceQuadrant();

@@ -279,6 +279,45 @@ TEST_F(FeTeamButtonTest, TheCursorReachesTheActiveSlotsAndTheSelectedOnePulsesWh
     EXPECT_EQ(TakeConditions(), std::vector<std::string>{});
 }
 
+// A pump of the button asks for the GUI's layout only while the pulse runs (a user has the focus);
+// a slot selected and an alliance changed ask for the one drawing that shows them. A button at rest
+// leaves the layout as it is: its pump, one a pass, laid the whole GUI out again in every pass.
+TEST_F(FeTeamButtonTest, APumpAsksForALayoutOnlyWhileThePulseRuns)
+{
+    // The core's pump lays the GUI out as asked so far; then one pump of the button alone.
+    const auto pumpAsks = [&] {
+        Gui::CoreImpl::Pump();
+        Gui::BaseEventImpl pump(Gui::kEvent_Pump);
+        button->HandleEvent(&pump);
+        return !Gui::ScreenImpl::IsLayoutValid();
+    };
+    const auto width = [&](const char* pszChild) { return Child(pszChild)->GetWidth(); };
+    Show(Team({"Scout", "Scout"}));
+    EXPECT_FALSE(pumpAsks()) << "at rest";
+
+    Send(Gui::kEvent_FocusGained);
+    Hover("ClassButton1");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(pumpAsks()) << "the pulse, pump " << i;
+    Gui::CoreImpl::Pump();
+    EXPECT_FLOAT_EQ(width("ClassButton1"), 100.0f * FeTeamButton::PulseFactor(button->GetPulseCounter(), 0.1f));
+    Send(Gui::kEvent_FocusLost);
+    EXPECT_FALSE(pumpAsks()) << "the focus gone";
+    EXPECT_FLOAT_EQ(width("ClassButton1"), 100.0f) << "drawn at rest by the core's pump";
+
+    Hover("ClassButton2");
+    EXPECT_FALSE(Gui::ScreenImpl::IsLayoutValid()) << "a slot selected";
+    EXPECT_FALSE(pumpAsks());
+    EXPECT_FLOAT_EQ(width("ClassButton2"), 100.0f * FeTeamButton::PulseFactor(10, 0.1f));
+
+    Hover("BoxAllianceHuman");
+    Gui::CoreImpl::Pump();
+    Press("Select");
+    EXPECT_FALSE(Gui::ScreenImpl::IsLayoutValid()) << "an alliance changed";
+    EXPECT_FALSE(pumpAsks());
+    EXPECT_EQ(Written("BoxAllianceHuman", "FE_AllianceColourHuman"), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(TakeConditions(), std::vector<std::string>{});
+}
+
 // SetTeam: the online guard against an older copy of the same player's team, the slot count, the
 // fixed size, and the children of a computer team.
 TEST_F(FeTeamButtonTest, SetTeamTakesTheSlotCountAndFixedSizeFromItsFlags)
