@@ -17,6 +17,17 @@ using ShapeShifterFn = bool (*)(PhysicsMan& man, PairTestFn& test);
 // contact over (no physical response).
 using PenetrationHandlerFn = bool (*)(Penetration& record);
 
+// What a check's selector is, as the step asks it at every sweep: found once, when the check is
+// made, from the selector it is made with.
+enum CheckTraits : uint16_t
+{
+    // One of the physics' own selectors: it loads the two shapes and chooses the test, nothing
+    // else.
+    kCheck_PlainSelector = 1,
+    // One of those that load the shapes as the avatars hold them (the others narrow a size).
+    kCheck_ShapesAsHeld = 2,
+};
+
 struct CollisionCheck
 {
     // Null: a plain physical collision.
@@ -24,7 +35,9 @@ struct CollisionCheck
     // Null only where no selector is installed: such a check is reported and not tested.
     ShapeShifterFn pShapeShifter = nullptr;
     // 1 when the handler belongs to the partner: the record is swapped before it is offered.
-    uint32_t uSwap = 0;
+    uint16_t uSwap = 0;
+    // CheckTraits of the selector; 0 (a selector of someone else's) for a check made elsewhere.
+    uint16_t uTraits = 0;
     // The check's entry in the step's memo of pair tests (PairTestMemo.h); it goes with the check
     // when the buffer exchanges two.
     uint32_t uMemo = 0;

@@ -71,13 +71,6 @@ public:
     {
         if (uSlot < AVATARS_MAX) m_uTouchedAt[uSlot] = ++m_uClock;
     }
-    // The slot joins the touched list without a touch (it still has to be looked at).
-    void List(uint32_t uSlot)
-    {
-        if (uSlot >= AVATARS_MAX || m_bListed[uSlot]) return;
-        m_bListed[uSlot] = true;
-        m_uListed[m_uListedCount++] = static_cast<uint16_t>(uSlot);
-    }
     // The slots touched (other than stamped) since the list was last taken, each once, in the
     // order of their first touch; the list starts empty again. Answers the count.
     uint32_t TakeTouched(uint16_t (&uSlots)[AVATARS_MAX])

@@ -3,6 +3,7 @@
 #include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/PixelPoint.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"

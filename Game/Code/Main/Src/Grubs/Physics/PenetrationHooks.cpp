@@ -2,6 +2,7 @@
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PhysicsMan.h"
+#include "Grubs/Physics/PixelPoint.h"
 
 #include "Landscape/BaseLandscape.h"
 #include "XBase/QelAssert.h"

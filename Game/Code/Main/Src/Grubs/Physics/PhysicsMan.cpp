@@ -377,6 +377,7 @@ CollisionCheck PhysicsMan::MakeOwnCheck(const AvatarBody& subject, const AvatarB
     const uint32_t qA = static_cast<uint32_t>(subject.GetResponse(c_uShapeShifterSensor));
     const uint32_t qB = static_cast<uint32_t>(partner.GetResponse(c_uShapeShifterSensor));
     check.pShapeShifter = (qA < 2 && qB < 2) ? c_ShapeShifters[qA][qB] : c_ShapeShifters[0][0];
+    check.uTraits = CheckTraitsOf(check.pShapeShifter);
     return check;
 }
 

@@ -657,10 +657,22 @@ private:
     // The step's record responses: takes the records from the last; bSim moves only avatars of
     // the simulation and counts nothing.
     inline bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
-    // The record's impulses, given its point's offsets from both reference points and the
-    // partner's point velocity relative to the subject's there, as the bodies are now.
-    inline void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record, const XVector2f& rA, const XVector2f& rB,
-                          const XVector2f& rel);
+    // What a record's impulses take of its two bodies, subject first: the values a response fills
+    // a record with (Penetration.h).
+    struct ImpulseBodies
+    {
+        float fInverseMass[2];
+        float fInverseInertia[2];
+        float fElasticity[2];
+        float fFriction[2];
+    };
+    // The record's response values from the bodies' and back.
+    static inline void FillRecordBodies(Penetration& record, const ImpulseBodies& bodies);
+    static inline ImpulseBodies RecordBodies(const Penetration& record);
+    // A record's impulses along its normal, given its point's offsets from both reference points
+    // and the partner's point velocity relative to the subject's there, as the bodies are now.
+    inline void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
+                                 const XVector2f& rA, const XVector2f& rB, const XVector2f& rel);
     // The memo hears that the avatar's motion changed.
     inline void TouchAvatar(const PhysicsAvatar& avatar);
     // The rounds' prediction of the listed position, left out when it would write what the avatar
@@ -670,6 +682,9 @@ private:
     // uOrderEnd)): only the positions touched since their stamps, and those whose stamps may be
     // stale, are looked at.
     void PredictRound(int32_t nLevel, uint32_t uOrderEnd);
+    // A position below the levels being predicted was touched: it waits in its level's list
+    // until that level is predicted (once, however often it is touched meanwhile).
+    inline void OwePrediction(uint16_t uPosition);
     // The level-order index of every listed slot for PredictRound; false when a slot is listed
     // twice (every prediction is then looked at).
     bool IndexLevelOrder();
@@ -691,10 +706,10 @@ private:
     // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
     // failure count before the check is the caller's (the count only rises).
     inline SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
-    // Whether the check's test of two circles or a circle and a box is sure to miss without being
-    // run: loaded as the avatars hold them, apart where they are headed, in a sweep of one step
-    // (which tests the predictions alone and writes no pose).
-    static inline bool IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // Whether a test of two circles or a circle and a box, loaded as the avatars hold them
+    // (kCheck_ShapesAsHeld), is sure to miss without being run: apart where they are headed, in a
+    // sweep of one step (which tests the predictions alone and writes no pose).
+    static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else).
     [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
@@ -846,6 +861,13 @@ private:
     bool m_bLevelIndexed = false;
     uint32_t m_uStaleEnd = 0;
     uint64_t m_uStaleEpoch = 0;
+    // Positions touched below the levels being predicted, waiting for their level (OwePrediction):
+    // a list per level-order bucket (linked through m_uOwedNext, ended by kNotInLevelOrder), each
+    // position's bucket, and whether it waits.
+    uint16_t m_uOwedHead[AVATARS_MAX + 4] = {};
+    uint16_t m_uOwedNext[AVATARS_MAX] = {};
+    uint16_t m_uBucketOf[AVATARS_MAX] = {};
+    bool m_bOwed[AVATARS_MAX] = {};
     // Of each pass, the level-order positions with candidates; those of level-order bucket b
     // (a level, as m_uLevelStart has them) at [m_uWalkStart[pass][b], m_uWalkStart[pass][b + 1]).
     uint16_t m_uWalks[2][AVATARS_MAX] = {};

@@ -75,6 +75,24 @@ bool PhysicsMan::RespondToContactsSim(PhysicsMan& man, PhysicsAvatar& a, const C
     return man.RespondToRecords(a, check, true);
 }
 
+void PhysicsMan::FillRecordBodies(Penetration& record, const ImpulseBodies& bodies)
+{
+    for (uint32_t i = 0; i < 2; ++i) {
+        record.m_fInverseMass[i] = bodies.fInverseMass[i];
+        record.m_fInverseInertia[i] = bodies.fInverseInertia[i];
+        record.m_fElasticity[i] = bodies.fElasticity[i];
+        record.m_fFriction[i] = bodies.fFriction[i];
+    }
+}
+
+PhysicsMan::ImpulseBodies PhysicsMan::RecordBodies(const Penetration& record)
+{
+    return {{record.m_fInverseMass[0], record.m_fInverseMass[1]},
+            {record.m_fInverseInertia[0], record.m_fInverseInertia[1]},
+            {record.m_fElasticity[0], record.m_fElasticity[1]},
+            {record.m_fFriction[0], record.m_fFriction[1]}};
+}
+
 bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim)
 {
     const bool bAny = m_nPenetrationCount > 0;
@@ -98,17 +116,15 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
 
         ResponseContact contact = ResponseContactOf(a, b, record);
         const float vn = ResponseDot(record.m_vNormal, contact.rel);
-        record.m_fNormalSpeed = -vn;
-        record.m_fInverseMass[0] = fInverseMass[0];
-        record.m_fInverseMass[1] = fInverseMass[1];
-        record.m_fInverseInertia[0] = fInverseInertia[0];
-        record.m_fInverseInertia[1] = fInverseInertia[1];
-        record.m_fElasticity[0] = a.m_fElasticity;
-        record.m_fElasticity[1] = b.m_fElasticity;
-        record.m_fFriction[0] = a.m_fCurFriction;
-        record.m_fFriction[1] = b.m_fCurFriction;
-
+        ImpulseBodies bodies = {{fInverseMass[0], fInverseMass[1]},
+                                {fInverseInertia[0], fInverseInertia[1]},
+                                {a.m_fElasticity, b.m_fElasticity},
+                                {a.m_fCurFriction, b.m_fCurFriction}};
         if (check.pHandler) {
+            // A handler is offered the record filled in; nothing else reads these fields, so a
+            // record without one keeps them in the impulses' own values.
+            record.m_fNormalSpeed = -vn;
+            FillRecordBodies(record, bodies);
             if (check.uSwap) SwapPenetration(*this, record);
             record.m_nStepMode = m_nStepMode;
             if (OfferToHandler(check.pHandler, record)) return true;
@@ -117,29 +133,30 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             // The handler may have changed the bodies and the record: the impulses take them as
             // they are now (the approach above still decides whether there are any).
             contact = ResponseContactOf(a, b, record);
+            bodies = RecordBodies(record);
         }
         if (bSim) {
             // Avatars outside the simulation do not move.
-            if (!(a.GetFlags() & kAF_Update_Sim)) record.m_fInverseMass[0] = record.m_fInverseInertia[0] = 0.0f;
-            if (!(b.GetFlags() & kAF_Update_Sim)) record.m_fInverseMass[1] = record.m_fInverseInertia[1] = 0.0f;
+            if (!(a.GetFlags() & kAF_Update_Sim)) bodies.fInverseMass[0] = bodies.fInverseInertia[0] = 0.0f;
+            if (!(b.GetFlags() & kAF_Update_Sim)) bodies.fInverseMass[1] = bodies.fInverseInertia[1] = 0.0f;
         }
         if (m_nStepMode == kStepMode_Intersect) continue;
-        if (vn < 0.0f) ApplyImpulsePair(a, b, record, contact.rA, contact.rB, contact.rel);
+        if (vn < 0.0f) ApplyImpulsePair(a, b, record.m_vNormal, bodies, contact.rA, contact.rB, contact.rel);
     }
     return bAny;
 }
 
-void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Penetration& record, const XVector2f& rA,
-                                  const XVector2f& rB, const XVector2f& rel)
+void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
+                                  const XVector2f& rA, const XVector2f& rB, const XVector2f& rel)
 {
-    const XVector2f n = record.m_vNormal;
+    const XVector2f n = vNormal;
     const XVector2f t = {-n.y, n.x};
     const float vn = ResponseDot(n, rel);
     const float vt = ResponseDot(t, rel);
-    const float imA = record.m_fInverseMass[0];
-    const float imB = record.m_fInverseMass[1];
-    const float iiA = record.m_fInverseInertia[0];
-    const float iiB = record.m_fInverseInertia[1];
+    const float imA = bodies.fInverseMass[0];
+    const float imB = bodies.fInverseMass[1];
+    const float iiA = bodies.fInverseInertia[0];
+    const float iiB = bodies.fInverseInertia[1];
 
     const float kA = ResponseCross(rA, n);
     const float kB = ResponseCross(rB, n);
@@ -148,7 +165,7 @@ void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Pene
     const ImpulsePart beforeA(a);
     const ImpulsePart beforeB(b);
     const float e = m_nStepMode < kStepMode_LowerLevel
-                        ? m_fRestitution * std::min(record.m_fElasticity[0], record.m_fElasticity[1])
+                        ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1])
                         : m_fRestitution;
     const float j = vn * (e + 1.0f) / D;
     a.AddVelocity({imA * j * n.x, imA * j * n.y});
@@ -161,7 +178,7 @@ void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const Pene
     const float lB = ResponseCross(rB, t);
     const float Dt = imA + imB + lA * lA * iiA + lB * lB * iiB;
     float jt = Dt != 0.0f ? vt / Dt : 0.0f;
-    const float mu = record.m_fFriction[0] * record.m_fFriction[1];
+    const float mu = bodies.fFriction[0] * bodies.fFriction[1];
     if (jt < 0.0f) {
         if (jt < j * mu) jt = j * mu;
     } else if (jt > -j * mu) {

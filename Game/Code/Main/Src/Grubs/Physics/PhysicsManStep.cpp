@@ -8,7 +8,6 @@
 #include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
-#include "Grubs/Physics/ShapeShifters.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
 #include "XBase/QelAssert.h"
@@ -30,13 +29,6 @@ constexpr float kStepFirstRestitution = -0.8f;
 constexpr float kStepRestitutionRise = 0.3f;
 constexpr float kStepStillDistance = 1e-10f;
 constexpr float kStepSubmergedImmersion = 2.0f;
-
-// The physics' own shape selectors: they load the two shapes and choose the test, nothing else.
-bool IsPlainShapeShifter(ShapeShifterFn pShapeShifter)
-{
-    return pShapeShifter == &ShapeShifter::SelectPairTest || pShapeShifter == &ShapeShifterPlain ||
-           pShapeShifter == &ShapeShifterGrubOnLandscape || pShapeShifter == &ShapeShifterLandscapeOnGrub;
-}
 
 // Circles and boxes, not two boxes: the pairs whose tests can be known to miss without being run.
 // Asked before the call, as most checks of the step are of other pairs (a body and the land).
@@ -428,6 +420,15 @@ bool PhysicsMan::IndexLevelOrder()
         if (uIdent >= AVATARS_MAX || m_uLevelIndexOf[uIdent] != kNotInLevelOrder) return false;
         m_uLevelIndexOf[uIdent] = static_cast<uint16_t>(k);
     }
+    // No position waits for its level yet.
+    const int32_t nTop = LevelOrderTop(m_nLevelCount);
+    for (int32_t b = 0; b <= nTop; ++b) {
+        m_uOwedHead[b] = kNotInLevelOrder;
+        for (uint32_t k = m_uLevelStart[b]; k < m_uLevelStart[b + 1]; ++k) {
+            m_uBucketOf[k] = static_cast<uint16_t>(b);
+            m_bOwed[k] = false;
+        }
+    }
     // No stamp of the rounds' run is taken yet, and the touches before it are of no use.
     m_uStaleEnd = uCount;
     uint16_t uTouched[AVATARS_MAX];
@@ -458,12 +459,30 @@ void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
         // A slot outside the list has no prediction; one of a lower level waits for its level.
         if (k == kNotInLevelOrder) continue;
         if (k < uFrom) {
-            m_pPairMemo->List(uSlot);
+            OwePrediction(k);
         } else if (k >= m_uStaleEnd) {
             PredictInRound(m_uLevelOrder[k]);
         }
     }
+    // The positions touched while a higher level was predicted: their level's turn has come.
+    const int32_t nTop = LevelOrderTop(m_nLevelCount);
+    for (int32_t b = nLevel; b <= nTop; ++b) {
+        for (uint16_t k = m_uOwedHead[b]; k != kNotInLevelOrder; k = m_uOwedNext[k]) {
+            m_bOwed[k] = false;
+            if (k >= m_uStaleEnd) PredictInRound(m_uLevelOrder[k]);
+        }
+        m_uOwedHead[b] = kNotInLevelOrder;
+    }
     m_uStaleEnd = std::min(m_uStaleEnd, uFrom);
+}
+
+void PhysicsMan::OwePrediction(uint16_t uPosition)
+{
+    if (m_bOwed[uPosition]) return;
+    m_bOwed[uPosition] = true;
+    const uint16_t uBucket = m_uBucketOf[uPosition];
+    m_uOwedNext[uPosition] = m_uOwedHead[uBucket];
+    m_uOwedHead[uBucket] = uPosition;
 }
 
 void PhysicsMan::PredictInRound(uint32_t uPosition)
@@ -564,13 +583,15 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
     const uint16_t uSubject = m_Pair.m_uA[0];
     const uint16_t uPartner = m_Pair.m_uA[1];
-    const bool bKept = pSubject && pPartner && IsPlainShapeShifter(check.pShapeShifter) &&
+    const bool bKept = pSubject && pPartner && (check.uTraits & kCheck_PlainSelector) &&
                        PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
         // A test sure to miss would change nothing: its entry is left as it is (what it holds of
         // other bytes still holds). Asked first: the misses of such pairs are all found here, so
         // their entries are seldom kept.
-        if (AreApartTestedShapes(*pSubject, *pPartner) && IsApartInOneStep(check, *pSubject, *pPartner)) return kSweep_QuietMiss;
+        if ((check.uTraits & kCheck_ShapesAsHeld) && AreApartTestedShapes(*pSubject, *pPartner) &&
+            IsApartInOneStep(*pSubject, *pPartner))
+            return kSweep_QuietMiss;
         // The same test of the same bodies found nothing before and would find nothing again.
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
@@ -589,7 +610,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     // bytes.
     if (bKept) {
         if (bPlaced) m_pPairMemo->TouchChanged(check.uMemo, *pSubject, *pPartner);
-    } else if (IsPlainShapeShifter(check.pShapeShifter)) {
+    } else if (check.uTraits & kCheck_PlainSelector) {
         m_pPairMemo->Touch(uSubject);
         m_pPairMemo->Touch(uPartner);
     } else {
@@ -684,11 +705,8 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced)
     return bContact;
 }
 
-bool PhysicsMan::IsApartInOneStep(const CollisionCheck& check, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
-    // Loaded by the selectors that take the shapes as the avatars hold them (the others change a
-    // size).
-    if (check.pShapeShifter != &ShapeShifter::SelectPairTest && check.pShapeShifter != &ShapeShifterPlain) return false;
     if (!AreShapesApartWhereHeaded(subject, partner)) return false;
     const XVector2f d = RelativeMotion(subject, partner);
     return IsOneStepSweep(std::min(GetInnerSize(ShapeOf(subject)), GetInnerSize(ShapeOf(partner))), d.x * d.x + d.y * d.y);

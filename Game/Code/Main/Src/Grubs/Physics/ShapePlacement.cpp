@@ -54,8 +54,3 @@ uint32_t ShapePlacement::GetSpans(int64_t nColumn, PixelRows (&spans)[3]) const
     }
     return nCount;
 }
-
-XVector2f PhysicsPixelPoint(const BaseLandscape& landscape, float fColumn, float fRow)
-{
-    return {fColumn * landscape.GetUnitsPerPixelX(), (static_cast<float>(landscape.GetMaxRow()) - fRow) * landscape.GetUnitsPerPixelY()};
-}

@@ -70,7 +70,3 @@ private:
     int64_t m_nLineToColumn = 0;
     int64_t m_nSpanToRow = 0;
 };
-
-// The world point of a (fractional) landscape pixel: column times the pixel width, and the rows
-// counted up from the bottom row (H - 1) times the pixel height.
-XVector2f PhysicsPixelPoint(const BaseLandscape& landscape, float fColumn, float fRow);

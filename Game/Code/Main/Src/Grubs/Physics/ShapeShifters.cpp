@@ -28,6 +28,14 @@ bool ShapeShifterLandscapeOnGrub(PhysicsMan& man, PairTestFn& test)
     return bSwap;
 }
 
+uint16_t CheckTraitsOf(ShapeShifterFn pShapeShifter)
+{
+    if (pShapeShifter == &ShapeShifter::SelectPairTest || pShapeShifter == &ShapeShifterPlain)
+        return kCheck_PlainSelector | kCheck_ShapesAsHeld;
+    if (pShapeShifter == &ShapeShifterGrubOnLandscape || pShapeShifter == &ShapeShifterLandscapeOnGrub) return kCheck_PlainSelector;
+    return 0;
+}
+
 void InstallShapeShifters(uint32_t uShapeShifterSensor)
 {
     PhysicsMan::SetShapeShifterSensor(uShapeShifterSensor);

@@ -7,6 +7,8 @@
 
 #include "Grubs/Physics/CollisionCheck.h"
 
+#include <cstdint>
+
 class PhysicsMan;
 
 // The shape selector of the pair test table, unchanged: every pair that is not creature against
@@ -16,6 +18,10 @@ bool ShapeShifterPlain(PhysicsMan& man, PairTestFn& test);
 bool ShapeShifterGrubOnLandscape(PhysicsMan& man, PairTestFn& test);
 // The partner is the creature: its half width is narrowed.
 bool ShapeShifterLandscapeOnGrub(PhysicsMan& man, PairTestFn& test);
+
+// The CheckTraits of a check made with the selector: the table's own selector and the three
+// above are the physics' own, and the first two load the shapes as the avatars hold them.
+uint16_t CheckTraitsOf(ShapeShifterFn pShapeShifter);
 
 // Fills the physics manager's selector table with the three and names the sensor that chooses.
 void InstallShapeShifters(uint32_t uShapeShifterSensor);
