@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 GRUBS_IMPLEMENT_TASK_CLASS(Grub, PhysicalEntity, XEntityClass, &CLSID_Grub);
@@ -772,16 +773,18 @@ void Grub::AddStoryWords(StoryHelper& context, const char* pszTeamWord, bool bTa
 {
     StoryArchive* pArchive = context.GetArchive();
     if (!pArchive) return;
-    XString number;
+    // A held gadget's creature is described in every update (DescribeSourceStory): its numbers
+    // are written on the stack, not into a string on the heap.
+    char szNumber[12];
     pArchive->AddWords(pszTeamWord);
-    number.Format("%u", static_cast<uint32_t>(m_live.m_Team));
-    pArchive->AddWords(number.CStr());
+    std::snprintf(szNumber, sizeof szNumber, "%u", static_cast<uint32_t>(m_live.m_Team));
+    pArchive->AddWords(szNumber);
     pArchive->AddWords("Grub");
     if (HasFlag(kGF_Phantom)) {
         pArchive->AddWords("Phantom");
     } else {
-        number.Format("%u", static_cast<uint32_t>(m_live.m_IndexInTeam));
-        pArchive->AddWords(number.CStr());
+        std::snprintf(szNumber, sizeof szNumber, "%u", static_cast<uint32_t>(m_live.m_IndexInTeam));
+        pArchive->AddWords(szNumber);
     }
     if (const GrubStats* pStats = GrubStats::GetInstance())
         pStats->LogClassWord(m_live.m_Team, m_live.m_IndexInTeam, *pArchive);
