@@ -2,12 +2,21 @@
 
 #include <cstring>
 
+namespace {
+
+// Room after a frame's last byte: the scaler's vector code writes a little past the end of a row,
+// and the decoder hands it the buffer's last row first (its rows go bottom-up), so without it a
+// frame of some widths overwrote the heap after the buffer. FFmpeg pads its own buffers as much.
+constexpr size_t kScalerSlackBytes = 64;
+
+}  // namespace
+
 void XMovieFrameSink::Reset(uint32_t uWidth, uint32_t uHeight)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_uWidth = uWidth;
     m_uHeight = uHeight;
-    for (std::vector<uint8_t>& buffer : m_buffers) buffer.assign(GetFrameBytes(), 0);
+    for (std::vector<uint8_t>& buffer : m_buffers) buffer.assign(GetFrameBytes() + kScalerSlackBytes, 0);
     m_uWrite = 0;
     m_bNewFrame.store(false, std::memory_order_release);
 }
