@@ -1,10 +1,9 @@
 #pragma once
 // The latest decoded frame of a movie, handed from the decoding thread to the main thread. Two
 // buffers of width x height x 4 bytes (32-bit BGRA, rows bottom-up; a little room after each for
-// the scaler): the decoder writes the one the
-// reader does not hold, under the sink's mutex; the reader holds the mutex from LockFrame to
-// UnlockFrame while it copies the frame out, and UnlockFrame turns the buffers round for the next
-// frame. The size is fixed when the movie opens and never taken from a decoded frame.
+// the scaler): the decoder writes the one the reader does not hold, under the sink's mutex; the
+// reader holds the mutex from LockFrame to UnlockFrame while it copies the frame out, and
+// UnlockFrame turns the buffers round for the next frame. The size is fixed when the movie opens and never taken from a decoded frame.
 
 #include <atomic>
 #include <cstdint>
