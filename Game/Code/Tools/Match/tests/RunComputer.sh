@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A fixture in which the computer plays, to its verdict: the match ends with exit 0 and a winner,
-# every turn of a computer's team deploys a gadget (no "no shot"), and the match repeats: a second
-# run, in its own process, prints the same turn lines (shots, hits, deaths, both hashes). With
-# --check-replay the second run also plays every person's turn back from its replay.
+# every turn of a computer's team deploys a gadget (no "no shot"), and the match repeats: its turn
+# lines (shots, hits, deaths, both hashes) are those recorded beside the fixture, in
+# golden/<fixture>.turns.txt. With --check-replay the run also plays every person's turn back from
+# its replay. With SALVO_WRITE_GOLDEN set, a plain run first writes its turn lines over the
+# recorded ones (README.md, "Recorded turn lines"), so the checked run is held to a plain one's.
 # Usage: RunComputer.sh <salvo_match> <fixture.match> [--check-replay]
 set -euo pipefail
 program=$1 script=$2
 shift 2
+recorded=$(dirname "$script")/golden/$(basename "$script" .match).turns.txt
 run=$(mktemp -d)
 trap 'rm -rf "$run"' EXIT
 mkdir -m 0700 "$run/runtime"
@@ -21,8 +24,12 @@ play() {
   [[ $code -eq 0 ]] || fail "exit code $code" "$1"
   grep -q "^match: winner " "$run/out$1" || fail "no winner" "$1"
 }
-play 1
-play 2 "$@"
+if [[ -n ${SALVO_WRITE_GOLDEN:-} ]]; then
+  play 0
+  grep "^turn " "$run/out0" >"$recorded"
+fi
+[[ -s $recorded ]] || { echo "computer: no turn lines recorded in $recorded (README.md, \"Recorded turn lines\")"; exit 1; }
+play 1 "$@"
 
 computers=$(sed -n 's/^computer \([A-Za-z0-9]*\) .*/\1/p' "$script")
 [[ -n "$computers" ]] || fail "no computer's team in $script" 1
@@ -33,5 +40,5 @@ for team in $computers; do
     fail "a turn of $team deployed nothing" 1
   fi
 done
-diff <(grep "^turn " "$run/out1") <(grep "^turn " "$run/out2") >"$run/diff" || { cat "$run/diff"; fail "the second run differs" 2; }
+diff "$recorded" <(grep "^turn " "$run/out1") >"$run/diff" || { cat "$run/diff"; fail "the turns differ from those recorded in $recorded" 1; }
 echo "computer: $(grep -c '^turn ' "$run/out1") turns, $(grep '^match: ' "$run/out1")"
