@@ -214,11 +214,13 @@ TEST_F(GameAppTest, ShutdownTakesThePlatformLayerDownAndOneThatNeverFinishesHold
         PlatformTest::PlatformLayerScope layer;
         layer.StartRunning();
         GameState::Get()->Set(GameState::kGameState_Exit);
-        // The platform's clock runs while the application drains, so its requests expire.
+        // The platform's clock runs while the application drains, so its requests expire. The
+        // handle keeps the worker's switch for the clock's thread until the drain is over.
+        const QelPlatform::Handle<QelPlatform::SwitchImpl> worker = Platform::GetMatron().GetImpl()->GetSwitch();
         std::atomic<bool> bDrained{false};
         std::thread clock([&] {
             while (!bDrained) {
-                PlatformTest::TestClock::Advance(100);
+                PlatformTest::PlatformLayerScope::StepClockWhileStopping(worker.Get());
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });

@@ -14,6 +14,7 @@
 #include "Grubs/Flow/Property.h"
 #include "Grubs/FrontEnd/FeRandom.h"
 #include "Grubs/FrontEnd/FeScreenFactory.h"
+#include "Grubs/Game/GameOptions.h"
 #include "Grubs/Gui/GuiIconItemImpl.h"
 #include "Grubs/Gui/GuiText.h"
 #include "Grubs/Gui/GuiTextItemImpl.h"
@@ -173,8 +174,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartShipped());
         world.emplace();
         world->WithoutRenderer();
-        // The screen's checks read the generator's progress and choices, never its land.
+        // The screen's checks read the generator's progress and choices, never its land: its
+        // previews are of the game's small size, three fifths of the pixels of the large.
         world->WithPlainEdgeLayers();
+        GameOptions::Create();
+        GameOptions::SetTrue("UseSmallLandscape");
         // A second theme, so that a theme can be chosen.
         std::string more = "Themes { Header { Version = 1; } Snow { Type = Theme; Theme {"
                                  " CrustMappedPath = \"common:/Crusts/Test\"; } } }";
@@ -211,6 +215,7 @@ protected:
         if (match) Qelmo::Get()->RemoveInstance(CLSID_NetworkMatch);
         match = nullptr;
         world.reset();
+        GameOptions::Release();
         g_LandData = nullptr;
         MatchSpec::Swap(*m_pOutsideSpec);
         FrontEndTest::TearDown();

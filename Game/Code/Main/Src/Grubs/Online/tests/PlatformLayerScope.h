@@ -7,6 +7,7 @@
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Online/Platform.h"
 
+#include "QelPlatform/Impl/MethodImpl.h"
 #include "QelPlatform/Impl/SwitchImpl.h"
 #include "QelPlatform/tests/MatronTestSupport.h"
 
@@ -33,7 +34,8 @@ public:
         if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
         Platform::Shutdown();
         EXPECT_TRUE(WaitUntil([] {
-            TestClock::Advance(1000);
+            const QelPlatform::Matron matron = Platform::GetMatron();
+            StepClockWhileStopping(matron ? matron.GetImpl()->GetSwitch().Get() : nullptr);
             Platform::Pump();
             return !Platform::HasPendingWork();
         })) << "the layer is still at step " << static_cast<int>(Platform::GetStep());
@@ -54,6 +56,15 @@ public:
         m_Files.Add("scripts:/Platform.txt", "Platform\n{\n}\n");
         Platform::Initialise();
         m_bStopped = false;
+    }
+
+    // The test clock's step before each pass while the layer stops. The target answers no kill
+    // request: while the worker runs, a whole ticker, so that each answer still awaited runs out
+    // at once; none once the worker is asked to stop (or is gone), so that its stop deadline
+    // cannot pass while it ends its last pass.
+    static void StepClockWhileStopping(const QelPlatform::SwitchImpl* pWorker)
+    {
+        if (pWorker && !pWorker->IsStopRequested()) TestClock::Advance(QelPlatform::MethodImpl::kTickerMilliseconds + 1);
     }
 
     // Start-up up to the bridge: the layer waits for the target's answer to its opening.
@@ -171,12 +182,17 @@ public:
     // page off its pipe before it hands it on, so an empty pipe alone is no delivery yet: a pass
     // pumps the target before it takes pages, and the pass after next starts only once the
     // pages taken when the pipe emptied were handed on. With it a count can also be checked for
-    // nothing more having come.
+    // nothing more having come. The worker is woken for its passes rather than waited for at its
+    // own cadence.
     static void WaitForWorkerCaughtUp()
     {
-        ASSERT_TRUE(WaitUntil([] { return Platform::GetMatron().GetImpl()->GetSwitch()->GetWorkPipe().IsEmpty(); }));
+        QelPlatform::SwitchImpl& worker = *Platform::GetMatron().GetImpl()->GetSwitch();
+        ASSERT_TRUE(WaitUntil([&] { return worker.GetWorkPipe().IsEmpty(); }));
         const uint32_t uPumps = RecordingTarget::Last()->GetPumps();
-        ASSERT_TRUE(WaitUntil([&] { return RecordingTarget::Last()->GetPumps() > uPumps + 1; }));
+        ASSERT_TRUE(WaitUntil([&] {
+            worker.Wake();
+            return RecordingTarget::Last()->GetPumps() > uPumps + 1;
+        }));
     }
 
     // Pumps until the target was handed more requests of the kind than uBefore.
