@@ -37,6 +37,22 @@ QelPtr<Datum> DatumParser::Parse()
     return first;
 }
 
+std::vector<QelPtr<Datum>> DatumParser::ParseEntries()
+{
+    std::vector<QelPtr<Datum>> entries;
+    if (!SkipSpace()) return {};
+    if (AtEnd()) {
+        Fail("no entry");
+        return {};
+    }
+    while (!AtEnd()) {
+        QelPtr<Datum> entry;
+        if (!ParseEntry(nullptr, 0, &entry) || !SkipSpace()) return {};
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
 bool DatumParser::ParseEntry(Datum* pParent, uint32_t uDepth, QelPtr<Datum>* pFirst)
 {
     const QelPtr<Datum> node = Datum::AllocNode();

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace QelScript {
 
@@ -33,6 +34,8 @@ public:
 
     // The first top-level entry, or null after the failure report.
     QelPtr<Datum> Parse();
+    // Every top-level entry in order, or none after the failure report.
+    std::vector<QelPtr<Datum>> ParseEntries();
 
 private:
     bool ParseEntry(Datum* pParent, uint32_t uDepth, QelPtr<Datum>* pFirst);

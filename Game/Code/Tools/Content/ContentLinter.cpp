@@ -5,16 +5,17 @@
 #include "Content/ContentPattern.h"
 #include "Content/ContentReportLog.h"
 #include "Content/ContentRunFolder.h"
+#include "Content/ContentSourceFile.h"
 #include "Content/ContentStager.h"
 
 #include "QelScript/Datum.h"
+#include "QelScript/DatumParser.h"
 #include "QelScript/QelScript.h"
 
 #include "XBase/QelAssert.h"
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -55,13 +56,6 @@ std::string TrimReport(std::string text)
 {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
-}
-
-// The text inside a block of its own, on the text's first line so that every line keeps its
-// number: the block's children are the text's top-level entries.
-std::string WrapTopLevel(const std::string& text)
-{
-    return "ContentLintFile { " + text + "\n}";
 }
 
 }  // namespace
@@ -126,33 +120,26 @@ void ContentLinter::WritePasses() const
 void ContentLinter::CheckText(const std::string& source)
 {
     const std::string path = m_tree.SourcePath(source);
-    std::ifstream in(m_tree.GetRoot() / source, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string wrapped = WrapTopLevel(text);
+    std::string text;
+    ReadContentFile((m_tree.GetRoot() / source).string(), text);
 
     Datum::AddPoolRef();
-    QelPtr<Datum> pFile;
-    const bool bParsed = CollectReports(path, [&] {
-        pFile = Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), path.c_str());
-    });
-    uint32_t nEntries = 0;
-    if (bParsed && pFile) {
-        QelPtr<Datum> pWrapped;
+    {
+        // Every top-level entry in one reading: the readers' own keeps the first only.
+        std::vector<QelPtr<Datum>> entries;
         CollectReports(path, [&] {
-            pWrapped = Datum::Parse(wrapped.data(), static_cast<uint32_t>(wrapped.size()), path.c_str());
+            entries = QelScript::DatumParser(text.data(), static_cast<uint32_t>(text.size()), path.c_str()).ParseEntries();
         });
-        nEntries = pWrapped ? pWrapped->GetCount() : 0;
-        if (nEntries > 1) {
-            const Datum* pSecond = pWrapped->GetAt(1);
-            m_problems.push_back({path, "holds " + std::to_string(nEntries) +
+        if (entries.size() > 1) {
+            const Datum* pSecond = entries[1];
+            m_problems.push_back({path, "holds " + std::to_string(entries.size()) +
                                             " top-level entries: the readers see only the first, '" +
-                                            pFile->GetName().CStr() + "', and would drop '" +
+                                            entries[0]->GetName().CStr() + "', and would drop '" +
                                             pSecond->GetName().CStr() + "' at line " +
                                             std::to_string(pSecond->GetLine()) + " and any after it"});
         }
+        if (entries.size() != 1) m_faultySources.insert(path);
     }
-    if (nEntries != 1) m_faultySources.insert(path);
-    pFile = nullptr;
     Datum::ReleasePoolRef();
 }
 

@@ -6,6 +6,7 @@
 #include "Grubs/Game/GameDrives.h"
 #include "media/XPfxEmitterGeom.h"
 #include "media/XPfxParticleEffect.h"
+#include "media/XPfxRandom.h"
 
 #include "xsogl/IXOpenGLRenderManager.h"
 #include "xsogl/WritePNG.h"
@@ -46,6 +47,7 @@ constexpr const char* kPreviewScript =
 constexpr const char* kPreviewLayer = "Preview:Items";
 constexpr const char* kPreviewSample = "Salvo! 0123 Aa";
 constexpr uint32_t kMaxPreviewSide = 4096;
+constexpr uint32_t kPreviewParticleSeed = 1;
 
 template <class I>
 QelPtr<I> MakePreviewObject(const GUID& clsid, const GUID& iid)
@@ -112,9 +114,9 @@ void GatherBounds(XNode* pNode, const XMatrix4f& world, XBoundBox& rBox)
 class PreviewScene
 {
 public:
-    bool Open(const PreviewRequest& request, std::string& error);
+    bool Open(const PreviewCall& call, std::string& error);
     ~PreviewScene();
-    bool Place(const PreviewRequest& request, std::string& error);
+    bool Place(const std::string& bundle, const PreviewRequest& request, std::string& error);
     bool Draw(const std::string& output, std::string& error);
 
 private:
@@ -133,17 +135,17 @@ private:
     float m_fAspect = 1.0f;
 };
 
-bool PreviewScene::Open(const PreviewRequest& request, std::string& error)
+bool PreviewScene::Open(const PreviewCall& call, std::string& error)
 {
     m_pRender = MakePreviewObject<IXOpenGLRenderManager>(CLSID_XOpenGLRenderManager, IID_IXOpenGLRenderManager);
     XDisplayMode mode{};
-    mode.nWidth = static_cast<int32_t>(request.uWidth);
-    mode.nHeight = static_cast<int32_t>(request.uHeight);
+    mode.nWidth = static_cast<int32_t>(call.uWidth);
+    mode.nHeight = static_cast<int32_t>(call.uHeight);
     if (!m_pRender || (m_pRender->SetDisplayMode(mode), XFAILED(m_pRender->Initialise()))) {
         error = "the renderer cannot start headless";
         return false;
     }
-    m_fAspect = static_cast<float>(request.uWidth) / static_cast<float>(request.uHeight);
+    m_fAspect = static_cast<float>(call.uWidth) / static_cast<float>(call.uHeight);
     m_pResources = XGraphicalResourceManager::GetInstancePtr();
     if (!m_pResources || XFAILED(m_pResources->LoadBundleStringsFile("bundles:/BundleStrings.qel")) ||
         XFAILED(m_pResources->LoadShaderProgLibrary("bundles:/ShaderProgLibrary.qel"))) {
@@ -153,12 +155,12 @@ bool PreviewScene::Open(const PreviewRequest& request, std::string& error)
     EnsurePreviewPool<XTextInstance>();
     EnsurePreviewPool<XBitmapInstance>();
     EnsurePreviewPool<XSpriteSetInstance>();
-    const std::string name = "bundles:/" + std::filesystem::path(request.bundle).filename().string();
+    const std::string name = "bundles:/" + std::filesystem::path(call.bundle).filename().string();
     if (XFAILED(m_pResources->LoadBundleByName(name.c_str()))) {
         error = name + ": cannot be loaded";
         return false;
     }
-    m_pScript = new SceneScript(static_cast<int32_t>(request.uWidth), static_cast<int32_t>(request.uHeight));
+    m_pScript = new SceneScript(static_cast<int32_t>(call.uWidth), static_cast<int32_t>(call.uHeight));
     m_pScript->AddRef();
     if (XFAILED(m_pScript->Parse(kPreviewScript)) || XFAILED(m_pRender->SetSceneScript(m_pScript))) {
         error = "the preview's pass cannot be set up";
@@ -283,12 +285,17 @@ bool PreviewScene::PlaceFlat(XBaseResourceDescriptor* pDescriptor, std::string& 
     return true;
 }
 
-bool PreviewScene::Place(const PreviewRequest& request, std::string& error)
+// The resource in place of the one before it, if any. Particles draw from generators the clock
+// seeds: each preview seeds them alike, so that an effect shows the same frame in every call and
+// wherever in a call it comes.
+bool PreviewScene::Place(const std::string& bundle, const PreviewRequest& request, std::string& error)
 {
+    m_pInstance = nullptr;
+    XPfxRandom::SetSeedClock([] { return kPreviewParticleSeed; });
     XBaseResourceDescriptor* pDescriptor = nullptr;
     m_pResources->GetResourceTrie().Find(request.resource.c_str(), pDescriptor);
     if (!pDescriptor) {
-        error = request.bundle + ": holds no resource " + request.resource;
+        error = bundle + ": holds no resource " + request.resource;
         return false;
     }
     switch (pDescriptor->GetType()) {
@@ -380,61 +387,89 @@ bool ParseSize(const char* pszText, uint32_t& rWidth, uint32_t& rHeight)
            rWidth <= kMaxPreviewSide && rHeight <= kMaxPreviewSide;
 }
 
-}  // namespace
-
-bool ParsePreviewArguments(int argc, const char* const* argv, PreviewRequest& rRequest, std::string& error)
+// A preview's own option with its value.
+bool ReadPreviewOption(const std::string& option, const char* pszValue, PreviewRequest& rPreview, std::string& error)
 {
-    std::vector<std::string> positional;
-    bool bTime = false;
-    for (int i = 0; i < argc; ++i) {
-        const std::string word = argv[i];
-        const bool bHasValue = i + 1 < argc;
-        if (word == "--clip" && bHasValue) {
-            rRequest.clip = argv[++i];
-        } else if (word == "--time" && bHasValue) {
-            const char* pszTime = argv[++i];
-            char* pEnd = nullptr;
-            rRequest.fTime = std::strtof(pszTime, &pEnd);
-            bTime = true;
-            if (*pEnd || !(rRequest.fTime >= 0.0f && rRequest.fTime <= 600.0f)) {
-                error = "--time takes seconds from 0 to 600";
-                return false;
-            }
-        } else if (word == "--play" && bHasValue) {
-            const char* pszPlay = argv[++i];
-            char* pEnd = nullptr;
-            rRequest.fPlay = std::strtof(pszPlay, &pEnd);
-            if (*pEnd || !(rRequest.fPlay >= 0.0f && rRequest.fPlay <= 60.0f)) {
-                error = "--play takes seconds from 0 to 60";
-                return false;
-            }
-        } else if (word == "--size" && bHasValue) {
-            if (!ParseSize(argv[++i], rRequest.uWidth, rRequest.uHeight)) {
-                error = "--size takes WxH, each side from 16 to 4096 pixels";
-                return false;
-            }
-        } else if (word.starts_with("--")) {
-            error = "no option " + word;
-            return false;
-        } else {
-            positional.push_back(word);
-        }
+    if (option == "--clip") {
+        rPreview.clip = pszValue;
+        return true;
     }
-    if (positional.size() != 3 || (bTime && rRequest.clip.empty())) {
-        error = "preview takes a bundle, a resource and the PNG to write; --time goes with --clip";
+    const bool bTime = option == "--time";
+    const float fMax = bTime ? 600.0f : 60.0f;
+    char* pEnd = nullptr;
+    const float fSeconds = std::strtof(pszValue, &pEnd);
+    if (*pEnd || !(fSeconds >= 0.0f && fSeconds <= fMax)) {
+        error = bTime ? "--time takes seconds from 0 to 600" : "--play takes seconds from 0 to 60";
         return false;
     }
-    rRequest.bundle = positional[0];
-    rRequest.resource = positional[1];
-    rRequest.output = positional[2];
+    (bTime ? rPreview.fTime : rPreview.fPlay) = fSeconds;
     return true;
 }
 
-bool RenderContentPreview(const PreviewRequest& request, std::string& error)
+// The call's one size: the renderer draws every preview of the call at it.
+bool ReadPreviewSize(const char* pszValue, bool& rbGiven, PreviewCall& rCall, std::string& error)
+{
+    if (rbGiven) {
+        error = "--size is given once: the previews of a call share the frame's size";
+        return false;
+    }
+    rbGiven = true;
+    if (ParseSize(pszValue, rCall.uWidth, rCall.uHeight)) return true;
+    error = "--size takes WxH, each side from 16 to 4096 pixels";
+    return false;
+}
+
+}  // namespace
+
+bool ParsePreviewArguments(int argc, const char* const* argv, PreviewCall& rCall, std::string& error)
+{
+    constexpr const char* kUsage = "preview takes a bundle, then for each preview a resource, its options and the PNG to "
+                                   "write; --time goes with --clip";
+    // Words that are no option name the bundle, then a resource and its PNG by turns; a preview's
+    // options gather until its PNG closes it.
+    PreviewRequest preview;
+    bool bResource = false, bOptions = false, bTime = false, bSize = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string word = argv[i];
+        const char* pszValue = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (pszValue && (word == "--clip" || word == "--time" || word == "--play")) {
+            if (!ReadPreviewOption(word, pszValue, preview, error)) return false;
+            bOptions = true;
+            bTime = bTime || word == "--time";
+            ++i;
+        } else if (pszValue && word == "--size") {
+            if (!ReadPreviewSize(pszValue, bSize, rCall, error)) return false;
+            ++i;
+        } else if (word.starts_with("--")) {
+            error = "no option " + word;
+            return false;
+        } else if (rCall.bundle.empty()) {
+            rCall.bundle = word;
+        } else if (!bResource) {
+            preview.resource = word;
+            bResource = true;
+        } else if (bTime && preview.clip.empty()) {
+            error = kUsage;
+            return false;
+        } else {
+            preview.output = word;
+            rCall.previews.push_back(std::move(preview));
+            preview = PreviewRequest();
+            bResource = bOptions = bTime = false;
+        }
+    }
+    if (rCall.previews.empty() || bResource || bOptions) {
+        error = kUsage;
+        return false;
+    }
+    return true;
+}
+
+bool RenderContentPreviews(const PreviewCall& call, std::string& error)
 {
     std::filesystem::path run;
-    if (!RunFolderOf(request.bundle, run)) {
-        error = request.bundle + ": is no bundle of a staged run folder";
+    if (!RunFolderOf(call.bundle, run)) {
+        error = call.bundle + ": is no bundle of a staged run folder";
         return false;
     }
     if (!port::SelectVideoBackend(port::VideoBackendKind::kHeadless)) {
@@ -443,5 +478,8 @@ bool RenderContentPreview(const PreviewRequest& request, std::string& error)
     }
     const ContentRunFolderDrives drives(run);
     PreviewScene scene;
-    return scene.Open(request, error) && scene.Place(request, error) && scene.Draw(request.output, error);
+    if (!scene.Open(call, error)) return false;
+    for (const PreviewRequest& preview : call.previews)
+        if (!scene.Place(call.bundle, preview, error) || !scene.Draw(preview.output, error)) return false;
+    return true;
 }

@@ -51,20 +51,21 @@ void PrintProblems(const std::vector<ContentProblem>& problems)
 constexpr const char* kUsage =
     "usage: salvo_content stage <content folder> <run folder>\n"
     "       salvo_content lint <content folder> <run folder> [<source> ...]\n"
-    "       salvo_content preview <bundle> <resource> [--clip <name> --time <s>] [--play <s>] [--size WxH] <out.png>\n";
+    "       salvo_content preview <bundle> <resource> [--clip <name> --time <s>] [--play <s>] [--size WxH] <out.png>\n"
+    "                             [<resource> [--clip <name> --time <s>] [--play <s>] <out.png>] ...\n";
 
 int RunPreview(int argc, const char* const* argv)
 {
-    PreviewRequest request;
+    PreviewCall call;
     std::string error;
-    if (!ParsePreviewArguments(argc - 2, argv + 2, request, error)) {
+    if (!ParsePreviewArguments(argc - 2, argv + 2, call, error)) {
         std::fprintf(stderr, "salvo_content: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
     bool bDrawn = false;
     {
         const ContentToolEngine engine;
-        bDrawn = RenderContentPreview(request, error);
+        bDrawn = RenderContentPreviews(call, error);
     }
     if (bDrawn) return 0;
     std::fprintf(stderr, "salvo_content: %s\n", error.c_str());

@@ -2,6 +2,7 @@
 #include "QelScript/DatumParser.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,32 @@ TEST_F(DatumTextTest, ReaderTakesCommentsLooseLayoutAndTheFirstEntry)
     EXPECT_STREQ(root->FindPath("Esc")->GetValue().CStr(), "back\\slash") << "only \\\" and \\\\ are escapes";
     EXPECT_EQ(root->FindPath("Esc")->GetLine(), 5u);
     EXPECT_EQ(QelScript::GetFailureCount(), 0u);
+}
+
+// A check of a file that should hold one entry reads every top-level entry at once, with the
+// reader's own report when the text does not read.
+TEST_F(DatumTextTest, EntriesReaderKeepsEveryTopLevelEntry)
+{
+    const auto entries = [](const std::string& text) {
+        return QelScript::DatumParser(text.data(), static_cast<uint32_t>(text.size()), "test.txt").ParseEntries();
+    };
+    const std::vector<QelPtr<Datum>> three = entries("First { A; }\n// between\nSecond = 2;\n\nThird { B { C; } }");
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_STREQ(three[0]->GetName().CStr(), "First");
+    EXPECT_EQ(ChildNames(three[0]), "A");
+    EXPECT_STREQ(three[1]->GetValue().CStr(), "2");
+    EXPECT_EQ(three[2]->GetLine(), 5u);
+    EXPECT_EQ(QelScript::GetFailureCount(), 0u);
+
+    for (const std::string text : {"One { A; }\nTwo {", "", "A = 1; }"}) {
+        QelScript::ClearFailures();
+        EXPECT_FALSE(Parse(text, "test.txt")) << text;
+        const std::vector<std::string> reports = Failures();
+        QelScript::ClearFailures();
+        EXPECT_TRUE(entries(text).empty()) << text;
+        EXPECT_EQ(Failures(), reports) << text;
+        EXPECT_EQ(reports.size(), 1u) << text;
+    }
 }
 
 TEST_F(DatumTextTest, MalformedTextFailsWithSourceAndLine)

@@ -476,7 +476,7 @@ protected:
     }
 
     // A preview of a staged resource covers at least the box (in pixels of 128 x 128) and shows at
-    // least the colours the case asks for.
+    // least the colours the case asks for. The previews of a bundle are drawn in one call.
     struct PreviewCase
     {
         std::string bundle;
@@ -486,15 +486,20 @@ protected:
     };
     void ExpectPreviews(const std::vector<PreviewCase>& cases) const
     {
+        std::map<std::string, std::vector<std::string>> calls;
+        for (const PreviewCase& c : cases) {
+            std::vector<std::string>& words = calls[c.bundle];
+            if (words.empty()) words = {"preview", (run / "DataPC/Bundles" / c.bundle).string(), "--size", "128x128"};
+            words.insert(words.end(), c.words.begin(), c.words.end());
+            words.push_back(PreviewPng(c.words[0]));
+        }
+        for (const auto& [bundle, words] : calls) {
+            const ToolRun preview = RunWith(words);
+            ASSERT_EQ(preview.status, 0) << bundle << "\n" << preview.output;
+        }
         for (const PreviewCase& c : cases) {
             SCOPED_TRACE(c.words[0]);
-            std::vector<std::string> words = {"preview", (run / "DataPC/Bundles" / c.bundle).string()};
-            words.insert(words.end(), c.words.begin(), c.words.end());
-            const std::string png = (folder / (c.words[0] + ".png")).string();
-            words.insert(words.end(), {"--size", "128x128", png});
-            const ToolRun preview = RunWith(words);
-            ASSERT_EQ(preview.status, 0) << preview.output;
-            const PreviewFrame frame = LookAtPng(Read(png));
+            const PreviewFrame frame = LookAtPng(Read(PreviewPng(c.words[0])));
             ASSERT_EQ(frame.uWidth, 128u);
             ASSERT_LE(frame.x0, frame.x1) << "nothing drawn";
             EXPECT_GE(frame.x1 - frame.x0 + 1, c.uMinWidth);
@@ -502,6 +507,7 @@ protected:
             EXPECT_GE(frame.nColours, c.nMinColours);
         }
     }
+    std::string PreviewPng(const std::string& resource) const { return (folder / (resource + ".png")).string(); }
 
     fs::path folder;
     fs::path content;
@@ -1434,14 +1440,44 @@ TEST_F(ContentToolTest, TheReadmeExamplesStageLintAndPreview)
 
     ExpectPreviews({
         {"Readme.bdl", {"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, 20, 60, 40},
+        {"Readme.bdl", {"ReadmeSparks", "--play", "0.4"}, 8, 8, 4},
         {"Readme.bdl", {"ReadmeStone"}, 120, 120, 40},
         {"Readme.bdl", {"ReadmeLabel"}, 90, 8, 4},
     });
+    // Each preview of the call is the frame a call of its own draws.
     const std::string bundle = (run / "DataPC/Bundles/Readme.bdl").string();
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"ReadmeLamp", "--clip", "Sway", "--time", "0.5"}, {"ReadmeSparks", "--play", "0.4"}, {"ReadmeStone"}, {"ReadmeLabel"}}) {
+        SCOPED_TRACE(words[0]);
+        const std::string alone = (folder / "alone.png").string();
+        std::vector<std::string> call = {"preview", bundle, "--size", "128x128"};
+        call.insert(call.end(), words.begin(), words.end());
+        call.push_back(alone);
+        ASSERT_EQ(RunWith(call).status, 0);
+        const std::string bytes = Read(alone);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == Read(PreviewPng(words[0]))) << "the frame drawn alone differs from the call's";
+    }
+
     const ToolRun missing = RunWith({"preview", bundle, "ReadmeLamp", "--clip", "Dance", (folder / "x.png").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("ReadmeLamp: has no clip Dance"), std::string::npos) << missing.output;
-    EXPECT_EQ(RunWith({"preview", bundle, "ReadmeLamp", "--time", "1"}).status, 2) << "a time without a clip";
+    const std::string png = (folder / "x.png").string();
+    const struct
+    {
+        const char* pszFault;
+        std::vector<std::string> words;
+    } wrongCalls[] = {
+        {"a time without a clip", {"ReadmeLamp", "--time", "1", png}},
+        {"a resource without its PNG", {"ReadmeLamp", png, "ReadmeStone"}},
+        {"options after the last PNG", {"ReadmeLamp", png, "--clip", "Sway"}},
+        {"two sizes", {"--size", "64x64", "ReadmeLamp", "--size", "64x64", png}},
+    };
+    for (const auto& wrong : wrongCalls) {
+        std::vector<std::string> words = {"preview", bundle};
+        words.insert(words.end(), wrong.words.begin(), wrong.words.end());
+        EXPECT_EQ(RunWith(words).status, 2) << wrong.pszFault;
+    }
 }
 
 // A creature's eyelids move up and down with its faces, into the head gear of its class: the gear
@@ -1480,15 +1516,21 @@ TEST_F(ContentToolTest, TheClassesHeadGearHidesTheirEyelidsInEveryFace)
     const char* const faces[] = {"Base",        "Curious",    "Daft",  "EvilGrin", "Happy",  "Normal", "Patronising",
                                  "Incredulity", "Interested", "Angry", "Disgust",  "Frown",  "Grumpy", "Sad",
                                  "Scared",      "Terror",     "Nervous", "Ill",    "Wounded"};
-    const std::string bundle = (run / "DataPC/Bundles/In-Game.bdl").string();
+    // The previews, all in one call: the creature without gear, then each class's in every face.
+    std::vector<std::string> call = {"preview", (run / "DataPC/Bundles/In-Game.bdl").string(), "--size", "256x256"};
+    const auto ask = [&](const std::string& resource, const char* pszFace) {
+        call.insert(call.end(), {resource, "--clip", pszFace, "--time", "0.5", (folder / (resource + pszFace + ".png")).string()});
+    };
+    ask("Grub_Scientist", "Base");
+    for (const Gear& gear : gears)
+        for (const char* pszFace : faces) ask(std::string("Grub_") + gear.pszClass, pszFace);
+    const ToolRun previews = RunWith(call);
+    ASSERT_EQ(previews.status, 0) << previews.output;
+
     // The columns of a preview of the class's creature in the face, as pixel kinds.
     const auto columns = [&](const std::string& resource, const char* pszFace) {
         std::vector<std::string> kinds;
-        const std::string png = (folder / (resource + pszFace + ".png")).string();
-        const ToolRun preview =
-            RunWith({"preview", bundle, resource, "--clip", pszFace, "--time", "0.5", "--size", "256x256", png});
-        EXPECT_EQ(preview.status, 0) << preview.output;
-        const std::string bytes = Read(png);
+        const std::string bytes = Read(folder / (resource + pszFace + ".png"));
         QelPtr<XImage> pImage = new XImage;
         if (bytes.empty() || XFAILED(DecodePngImage(pImage, bytes.data(), static_cast<uint32_t>(bytes.size()))))
             return kinds;
