@@ -395,10 +395,13 @@ void Grub::UpdateStepSmoothing()
         const XVector2f vPos = body.GetPosition();
         body.SetPosition({vPos.x + (vTarget.x - vPos.x) * 0.5f, vPos.y + (vTarget.y - vPos.y) * 0.5f});
     };
+    // A count restored from a block may be negative: it ends the smoothing at once rather than
+    // count down past the integer's end.
     if (m_live.m_StepUpFrames != 0) {
-        const int32_t nWas = m_live.m_StepUpFrames--;
+        const int32_t nWas = m_live.m_StepUpFrames;
+        m_live.m_StepUpFrames = nWas > 1 ? nWas - 1 : 0;
         const bool bClipDone = m_pPoser && !IsSimulating() && m_pPoser->IsVaultFinished();
-        if (bClipDone || nWas == 1) {
+        if (bClipDone || nWas <= 1) {
             m_live.m_StepUpFrames = 0;
             body.SetPosition(m_live.m_vStepUpTarget);
             if (!IsInState(kGrubState_Recovering)) {
@@ -410,9 +413,9 @@ void Grub::UpdateStepSmoothing()
         }
     }
     if (m_live.m_StepDownFrames != 0) {
-        const int32_t nWas = m_live.m_StepDownFrames--;
-        if (nWas == 1) {
-            m_live.m_StepDownFrames = 0;
+        const int32_t nWas = m_live.m_StepDownFrames;
+        m_live.m_StepDownFrames = nWas > 1 ? nWas - 1 : 0;
+        if (nWas <= 1) {
             body.SetPosition(m_live.m_vStepDownTarget);
             if (!IsInState(kGrubState_Recovering)) ChangeState(kGrubState_Stable);
         } else {

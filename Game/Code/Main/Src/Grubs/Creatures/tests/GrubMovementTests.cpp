@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -155,6 +159,37 @@ TEST_F(GrubMovementTest, ARiseOfTwoIsSteppedOntoAndAHigherOneIsSmoothed)
         // A plain step moves the body at once; a smoothed one leaves it to the frames.
         EXPECT_NEAR(grub.GetAvatar().GetPosition().y, c.nSmoothing == 0 ? fStand : fStand - c.fBelow, 1e-4f) << c.fBelow;
         grubs.clear();
+    }
+}
+
+// A block's step counts are outside input: a negative one ends its smoothing on the next update,
+// at the step's target, where counting it down would run past the integer's end.
+TEST_F(GrubMovementTest, ARestoredNegativeStepCountEndsItsSmoothingAtOnce)
+{
+    Ground(100, 1000, 100);
+    Grub& grub = Walker();
+    grub.GetAvatar().SetPosition({50.0f, 40.0f});
+    std::vector<uint8_t> block(grub.GetDataSize());
+    grub.SaveLiveData(block.data());
+    // The creature's own run opens its block.
+    ASSERT_EQ(std::memcmp(block.data(), &grub.GetLive(), sizeof(GrubLive)), 0);
+    const struct
+    {
+        size_t uCount, uTarget;
+    } kCounts[] = {{offsetof(GrubLive, m_StepUpFrames), offsetof(GrubLive, m_vStepUpTarget)},
+                   {offsetof(GrubLive, m_StepDownFrames), offsetof(GrubLive, m_vStepDownTarget)}};
+    for (const auto& c : kCounts) {
+        std::vector<uint8_t> hostile = block;
+        const int32_t nCount = INT32_MIN;
+        const XVector2f vTarget{52.0f, 45.0f};
+        std::memcpy(hostile.data() + c.uCount, &nCount, sizeof nCount);
+        std::memcpy(hostile.data() + c.uTarget, &vTarget, sizeof vTarget);
+        ASSERT_EQ(grub.RestoreLiveData(hostile.data()), hostile.size());
+        grub.Update(taskMan->GetGameClock());
+        EXPECT_EQ(grub.GetLive().m_StepUpFrames, 0) << c.uCount;
+        EXPECT_EQ(grub.GetLive().m_StepDownFrames, 0) << c.uCount;
+        EXPECT_FLOAT_EQ(grub.GetAvatar().GetPosition().x, 52.0f) << c.uCount;
+        EXPECT_FLOAT_EQ(grub.GetAvatar().GetPosition().y, 45.0f) << c.uCount;
     }
 }
 
