@@ -274,19 +274,44 @@ float Smooth(float f)
     return f * f * (3.0f - 2.0f * f);
 }
 
+// The lattice values a fill read last, kept while its samples stay in that lattice cell: every
+// value is a hash, the noise and cell fills are most of a stage's drawing, and the pixels of a row
+// cross a cell in many steps. A fill draws one layer, so the seed and the periods stay the same.
+struct NoiseCorners
+{
+    int32_t ix = INT32_MIN, iy = INT32_MIN;
+    float c00 = 0.0f, c10 = 0.0f, c01 = 0.0f, c11 = 0.0f;
+};
+
+struct CellPoints
+{
+    int32_t ix = INT32_MIN, iy = INT32_MIN;
+    // The feature points of the 3 x 3 cells around the cell, row by row, and their ids.
+    std::array<float, 9> px{}, py{};
+    std::array<uint32_t, 9> ids{};
+};
+
+struct FillMemo
+{
+    std::array<NoiseCorners, ImageLimits::kMaxOctaves> octaves;
+    CellPoints cells;
+    std::vector<Rgba> sourceColours;  // a source fill's pixels as colours, made once a layer
+};
+
 // Value noise tiling every uPeriodX x uPeriodY lattice cells; x and y in lattice units.
-float ValueNoise(uint32_t uSeed, float x, float y, int32_t nPeriodX, int32_t nPeriodY)
+float ValueNoise(uint32_t uSeed, float x, float y, int32_t nPeriodX, int32_t nPeriodY, NoiseCorners& rCorners)
 {
     const float fx = std::floor(x), fy = std::floor(y);
     const int32_t ix = static_cast<int32_t>(fx), iy = static_cast<int32_t>(fy);
     const float sx = Smooth(x - fx), sy = Smooth(y - fy);
-    const auto at = [&](int32_t i, int32_t j) {
-        return ContentMath::Unit(ContentMath::Hash(uSeed, ContentMath::Wrap(i, nPeriodX), ContentMath::Wrap(j, nPeriodY)));
-    };
-    // Each corner hashed once: the noise fills are most of a stage's drawing.
-    const float c00 = at(ix, iy), c10 = at(ix + 1, iy), c01 = at(ix, iy + 1), c11 = at(ix + 1, iy + 1);
-    const float a = c00 + (c10 - c00) * sx;
-    const float b = c01 + (c11 - c01) * sx;
+    if (ix != rCorners.ix || iy != rCorners.iy) {
+        const auto at = [&](int32_t i, int32_t j) {
+            return ContentMath::Unit(ContentMath::Hash(uSeed, ContentMath::Wrap(i, nPeriodX), ContentMath::Wrap(j, nPeriodY)));
+        };
+        rCorners = {ix, iy, at(ix, iy), at(ix + 1, iy), at(ix, iy + 1), at(ix + 1, iy + 1)};
+    }
+    const float a = rCorners.c00 + (rCorners.c10 - rCorners.c00) * sx;
+    const float b = rCorners.c01 + (rCorners.c11 - rCorners.c01) * sx;
     return a + (b - a) * sy;
 }
 
@@ -307,40 +332,51 @@ Lattice LatticeOf(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight)
     return lattice;
 }
 
-float FractalNoise(const RecipeLayer& layer, const Lattice& lattice, float x, float y, uint32_t uOctaves)
+float FractalNoise(const RecipeLayer& layer, const Lattice& lattice, float x, float y, uint32_t uOctaves, FillMemo& rMemo)
 {
     float fSum = 0.0f, fAmplitude = 1.0f, fTotal = 0.0f;
     for (uint32_t o = 0; o < uOctaves; ++o) {
         const int32_t nScale = 1 << o;
         const float fScale = static_cast<float>(nScale);
         fSum += fAmplitude * ValueNoise(layer.uSeed + o * 7919u, x / lattice.fCellX * fScale, y / lattice.fCellY * fScale,
-                                        lattice.nPeriodX * nScale, lattice.nPeriodY * nScale);
+                                        lattice.nPeriodX * nScale, lattice.nPeriodY * nScale, rMemo.octaves[o]);
         fTotal += fAmplitude;
         fAmplitude *= layer.fPersistence;
     }
     return fTotal > 0.0f ? fSum / fTotal : 0.0f;
 }
 
-float CellValue(const RecipeLayer& layer, const Lattice& lattice, float x, float y)
+// The feature points around the lattice cell (ix, iy).
+void PlaceCellPoints(const RecipeLayer& layer, const Lattice& lattice, int32_t ix, int32_t iy, CellPoints& rPoints)
+{
+    rPoints.ix = ix, rPoints.iy = iy;
+    for (int32_t k = 0; k < 9; ++k) {
+        const int32_t i = ix - 1 + k % 3, j = iy - 1 + k / 3;
+        const int32_t wi = ContentMath::Wrap(i, lattice.nPeriodX), wj = ContentMath::Wrap(j, lattice.nPeriodY);
+        rPoints.px[k] = static_cast<float>(i) + ContentMath::Unit(ContentMath::Hash(layer.uSeed, wi, wj, 1));
+        rPoints.py[k] = static_cast<float>(j) + ContentMath::Unit(ContentMath::Hash(layer.uSeed, wi, wj, 2));
+        rPoints.ids[k] = ContentMath::Hash(layer.uSeed, wi, wj, 3);
+    }
+}
+
+float CellValue(const RecipeLayer& layer, const Lattice& lattice, float x, float y, CellPoints& rPoints)
 {
     const float lx = x / lattice.fCellX, ly = y / lattice.fCellY;
     const int32_t ix = static_cast<int32_t>(std::floor(lx)), iy = static_cast<int32_t>(std::floor(ly));
+    if (ix != rPoints.ix || iy != rPoints.iy) PlaceCellPoints(layer, lattice, ix, iy, rPoints);
     float f1 = 1e9f, f2 = 1e9f;
     uint32_t uNearest = 0;
-    for (int32_t j = iy - 1; j <= iy + 1; ++j)
-        for (int32_t i = ix - 1; i <= ix + 1; ++i) {
-            const int32_t wi = ContentMath::Wrap(i, lattice.nPeriodX), wj = ContentMath::Wrap(j, lattice.nPeriodY);
-            const float px = static_cast<float>(i) + ContentMath::Unit(ContentMath::Hash(layer.uSeed, wi, wj, 1));
-            const float py = static_cast<float>(j) + ContentMath::Unit(ContentMath::Hash(layer.uSeed, wi, wj, 2));
-            const float d = std::sqrt((px - lx) * (px - lx) + (py - ly) * (py - ly));
-            if (d < f1) {
-                f2 = f1;
-                f1 = d;
-                uNearest = ContentMath::Hash(layer.uSeed, wi, wj, 3);
-            } else if (d < f2) {
-                f2 = d;
-            }
+    for (size_t k = 0; k < 9; ++k) {
+        const float px = rPoints.px[k], py = rPoints.py[k];
+        const float d = std::sqrt((px - lx) * (px - lx) + (py - ly) * (py - ly));
+        if (d < f1) {
+            f2 = f1;
+            f1 = d;
+            uNearest = rPoints.ids[k];
+        } else if (d < f2) {
+            f2 = d;
         }
+    }
     switch (layer.eCells) {
     case CellMode::Edge: return ContentMath::Clamp01((f2 - f1) * 2.0f);
     case CellMode::Id: return ContentMath::Unit(uNearest);
@@ -348,21 +384,24 @@ float CellValue(const RecipeLayer& layer, const Lattice& lattice, float x, float
     }
 }
 
-// The fill's colour at the pixel centre (x, y), y growing down the image.
-Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, float x, float y)
+std::vector<Rgba> SourceColours(const RecipePixels& source)
 {
+    std::vector<Rgba> colours(source.rgba.size() / 4);
+    for (size_t i = 0; i < colours.size(); ++i)
+        for (int k = 0; k < 4; ++k) colours[i][k] = static_cast<float>(source.rgba[i * 4 + k]) / 255.0f;
+    return colours;
+}
+
+// The fill's colour at the centre of the pixel (uColumn, uRow), rows growing down the image.
+Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, uint32_t uColumn, uint32_t uRow, FillMemo& rMemo)
+{
+    const float x = static_cast<float>(uColumn) + 0.5f, y = static_cast<float>(uRow) + 0.5f;
     float t = 0.0f;
     switch (layer.eFill) {
     case FillKind::Solid: return layer.colour;
-    case FillKind::Source: {
-        // x and y are pixel centres: their whole parts are the pixel's column and row.
-        const size_t nColumn = static_cast<size_t>(x) % layer.source.uWidth;
-        const size_t nRow = static_cast<size_t>(y) % layer.source.uHeight;
-        const size_t nSourcePixel = nRow * layer.source.uWidth + nColumn;
-        Rgba c;
-        for (int k = 0; k < 4; ++k) c[k] = static_cast<float>(layer.source.rgba[nSourcePixel * 4 + k]) / 255.0f;
-        return c;
-    }
+    case FillKind::Source:
+        return rMemo.sourceColours[static_cast<size_t>(uRow % layer.source.uHeight) * layer.source.uWidth +
+                                   uColumn % layer.source.uWidth];
     case FillKind::Linear: {
         const float dx = layer.afTo[0] - layer.afFrom[0], dy = layer.afTo[1] - layer.afFrom[1];
         const float fLength = dx * dx + dy * dy;
@@ -375,8 +414,8 @@ Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, float x, float
         t = std::sqrt(dx * dx + dy * dy);
         break;
     }
-    case FillKind::Noise: t = FractalNoise(layer, lattice, x, y, 1); break;
-    case FillKind::Fractal: t = FractalNoise(layer, lattice, x, y, layer.uOctaves); break;
+    case FillKind::Noise: t = FractalNoise(layer, lattice, x, y, 1, rMemo); break;
+    case FillKind::Fractal: t = FractalNoise(layer, lattice, x, y, layer.uOctaves, rMemo); break;
     case FillKind::Checks: {
         const int32_t cx = static_cast<int32_t>(std::floor(x / layer.afSize[0]));
         const int32_t cy = static_cast<int32_t>(std::floor(y / layer.afSize[1]));
@@ -391,7 +430,7 @@ Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, float x, float
                           : (fPhase < layer.fDuty ? 1.0f : 0.0f);
         break;
     }
-    case FillKind::Cells: t = CellValue(layer, lattice, x, y); break;
+    case FillKind::Cells: t = CellValue(layer, lattice, x, y, rMemo.cells); break;
     }
     return MapColour(layer.map, t);
 }
@@ -597,16 +636,25 @@ void BlendPixel(BlendMode eMode, const Rgba& src, float a, float* pDst)
 
 void DrawLayer(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight, std::vector<float>& canvas)
 {
-    CoverageBox coverage = ShapeCoverage(layer, uWidth, uHeight);
-    if (layer.fBlur > 0.0f) BlurCoverage(coverage, uWidth, uHeight, layer.fBlur);
+    // A canvas layer without a blur covers every pixel whole: it needs no map of ones.
+    const bool bWhole = layer.eShape == ShapeKind::Canvas && !(layer.fBlur > 0.0f);
+    CoverageBox coverage;
+    if (bWhole) {
+        coverage.x1 = uWidth, coverage.y1 = uHeight;
+    } else {
+        coverage = ShapeCoverage(layer, uWidth, uHeight);
+        if (layer.fBlur > 0.0f) BlurCoverage(coverage, uWidth, uHeight, layer.fBlur);
+    }
     const Lattice lattice = LatticeOf(layer, uWidth, uHeight);
+    FillMemo memo;
+    if (layer.eFill == FillKind::Source) memo.sourceColours = SourceColours(layer.source);
     // No pixel outside the box is covered.
     for (uint32_t y = coverage.y0; y < coverage.y1; ++y)
         for (uint32_t x = coverage.x0; x < coverage.x1; ++x) {
             const size_t nPixel = static_cast<size_t>(y) * uWidth + x;
-            const float fCover = coverage.At(x, y) * layer.fOpacity;
+            const float fCover = (bWhole ? 1.0f : coverage.At(x, y)) * layer.fOpacity;
             if (fCover <= 0.0f) continue;
-            const Rgba colour = FillColour(layer, lattice, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            const Rgba colour = FillColour(layer, lattice, x, y, memo);
             // Replace carries the colour's alpha over; the others weigh the colour by it.
             const float a = layer.eBlend == BlendMode::Replace ? fCover : colour[3] * fCover;
             BlendPixel(layer.eBlend, colour, ContentMath::Clamp01(a), &canvas[nPixel * 4]);
@@ -660,8 +708,10 @@ void DrawRecipe(const Recipe& recipe, RecipePixels& rPixels)
     rPixels.uHeight = recipe.uHeight;
     rPixels.bMipMaps = recipe.bMipMaps;
     rPixels.rgba.resize(canvas.size());
+    // lround of the byte's value: in double the half's sum is exact, so the truncation rounds as
+    // lround does, without its call a channel.
     for (size_t i = 0; i < canvas.size(); ++i)
-        rPixels.rgba[i] = static_cast<uint8_t>(std::lround(ContentMath::Clamp01(canvas[i]) * 255.0f));
+        rPixels.rgba[i] = static_cast<uint8_t>(static_cast<double>(ContentMath::Clamp01(canvas[i]) * 255.0f) + 0.5);
 }
 
 }  // namespace
