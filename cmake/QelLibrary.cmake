@@ -202,8 +202,9 @@ endfunction()
 # <library>_fuzzers, which runs the target it is called by: each target is a link named after it
 # (<Target>Fuzzer) beside the program, and a build target of that name makes it. A sanitized program
 # holds its whole library (the class registries reach every class), so one program a target cost a
-# CI machine gigabytes of disk and a link each. Every source is a translation unit of its own, as each
-# target defines libFuzzer's entry points, renamed after the target (see cmake/fuzz-dispatch.cpp.in).
+# CI machine gigabytes of disk and a link each. Each target defines libFuzzer's entry points, renamed
+# after the target (see cmake/fuzz-dispatch.cpp.in): the program's sources compile in batches of the
+# libraries' size, each included below its own names (qel_fuzz_batches).
 # A target that gives the sanitizers options of its own keeps a program of its own: a process takes
 # them before it knows which target it runs.
 function(qel_fuzz_targets library precompiled)
@@ -222,15 +223,14 @@ function(qel_fuzz_targets library precompiled)
   set(helpers ${ARGN})
   list(FILTER helpers INCLUDE REGEX "/fuzz/[^/]+\\.cpp$")
   list(FILTER helpers EXCLUDE REGEX "Fuzzer\\.cpp$")
-  foreach(file IN LISTS sources helpers)
-    get_filename_component(dir ${file} DIRECTORY)
-    set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS QEL_FUZZ_DIR="${dir}")
-  endforeach()
-
   foreach(source IN LISTS alone)
     get_filename_component(target ${source} NAME_WE)
     get_filename_component(folder ${source} DIRECTORY)
     qel_fuzz_helpers_of(own_helpers "${source}" "${helpers}")
+    foreach(file IN LISTS source own_helpers)
+      get_filename_component(dir ${file} DIRECTORY)
+      set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS QEL_FUZZ_DIR="${dir}")
+    endforeach()
     qel_fuzz_program(${target} ${library} ${precompiled} ${source} ${own_helpers})
     add_dependencies(qel_fuzzers ${target})
     set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS
@@ -245,8 +245,6 @@ function(qel_fuzz_targets library precompiled)
   set(QEL_FUZZ_TABLE "")
   foreach(source IN LISTS shared)
     get_filename_component(target ${source} NAME_WE)
-    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
-                 LLVMFuzzerTestOneInput=${target}_TestOneInput LLVMFuzzerInitialize=${target}_Initialize)
     string(APPEND QEL_FUZZ_DECLARATIONS
            "int ${target}_TestOneInput(const uint8_t*, size_t);\n"
            "__attribute__((weak)) int ${target}_Initialize(int*, char***);\n")
@@ -254,7 +252,8 @@ function(qel_fuzz_targets library precompiled)
   endforeach()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/fuzz-dispatch.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp @ONLY)
   qel_fuzz_helpers_of(shared_helpers "${shared}" "${helpers}")
-  qel_fuzz_program(${program} ${library} ${precompiled} ${shared} ${shared_helpers} ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp)
+  qel_fuzz_batches(batches ${program} ${shared} ${shared_helpers})
+  qel_fuzz_program(${program} ${library} ${precompiled} ${batches} ${CMAKE_CURRENT_BINARY_DIR}/${program}.cpp)
   foreach(source IN LISTS shared)
     get_filename_component(target ${source} NAME_WE)
     get_filename_component(folder ${source} DIRECTORY)
@@ -267,6 +266,46 @@ function(qel_fuzz_targets library precompiled)
     set_property(GLOBAL APPEND PROPERTY QEL_FUZZ_PROGRAMS
                  "${target}\t$<TARGET_FILE_DIR:${program}>/${target}\t${folder}/corpus/${target}")
   endforeach()
+endfunction()
+
+# The translation units (out) of a shared fuzz program's sources: batches of the libraries' size
+# (QEL_UNITY_BATCH when set), written into the build folder, each source included with its folder
+# as QEL_FUZZ_DIR and, for a target, libFuzzer's entry points renamed after it; the definitions end
+# with their source. A batch parses the headers its sources share once, where a unit a source parsed
+# them for each; so any two fuzz sources of a library may share a unit, as its other files may. A
+# batch file is written only when its text changes, so an unchanged batch does not compile again.
+function(qel_fuzz_batches out program)
+  set(size ${QEL_LIBRARY_BATCH_SIZE})
+  if(NOT QEL_UNITY_BATCH STREQUAL "")
+    set(size ${QEL_UNITY_BATCH})
+  endif()
+  set(units "")
+  set(text "")
+  set(count 0)
+  set(files ${ARGN})
+  list(LENGTH files left)
+  foreach(file IN LISTS files)
+    get_filename_component(dir ${file} DIRECTORY)
+    get_filename_component(name ${file} NAME_WE)
+    string(APPEND text "#define QEL_FUZZ_DIR \"${dir}\"\n")
+    if(name MATCHES "Fuzzer$")
+      string(APPEND text "#define LLVMFuzzerTestOneInput ${name}_TestOneInput\n"
+                         "#define LLVMFuzzerInitialize ${name}_Initialize\n")
+    endif()
+    string(APPEND text "#include \"${file}\"\n"
+                       "#undef QEL_FUZZ_DIR\n#undef LLVMFuzzerTestOneInput\n#undef LLVMFuzzerInitialize\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(left EQUAL 0 OR (size GREATER 0 AND count EQUAL size))
+      list(LENGTH units index)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${program}_batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${text}" @ONLY)
+      list(APPEND units ${unit})
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
 # The helpers (out) that lie in the fuzz folder of one of the targets.
@@ -286,8 +325,8 @@ function(qel_fuzz_helpers_of out targets helpers)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# One libFuzzer program of a library: each source a translation unit of its own, over the
-# library's precompiled header if it has one (precompiled ON).
+# One libFuzzer program of a library: each of its sources (or batches) a translation unit of its
+# own, over the library's precompiled header if it has one (precompiled ON).
 function(qel_fuzz_program program library precompiled)
   add_executable(${program} ${ARGN})
   target_link_libraries(${program} PRIVATE ${library})

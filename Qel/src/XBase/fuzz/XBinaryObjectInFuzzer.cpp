@@ -7,7 +7,7 @@
 
 namespace {
 
-const QelFuzz::ArchiveFormat kFormat = {
+const QelFuzz::ArchiveFormat kBinaryFormat = {
     [] { return QelPtr<IXObjectInputStream>(new XBinaryObjectIn); },
     [] { return QelPtr<IXObjectOutputStream>(new XBinaryObjectOut); },
 };
@@ -16,11 +16,11 @@ const QelFuzz::ArchiveFormat kFormat = {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QelFuzz::StartArchiveFuzzer(kFormat);
+    QelFuzz::StartArchiveFuzzer(kBinaryFormat);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    return QelFuzz::FuzzArchive(kFormat, pData, nSize);
+    return QelFuzz::FuzzArchive(kBinaryFormat, pData, nSize);
 }

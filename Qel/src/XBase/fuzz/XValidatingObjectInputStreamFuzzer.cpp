@@ -29,17 +29,17 @@ QelPtr<IXObjectOutputStream> MakeWriter()
     return QelPtr<IXObjectOutputStream>(writer);
 }
 
-const ArchiveFormat kFormat = {&MakeReader, &MakeWriter};
+const ArchiveFormat kValidatingFormat = {&MakeReader, &MakeWriter};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    StartArchiveFuzzer(kFormat);
+    StartArchiveFuzzer(kValidatingFormat);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    return FuzzArchive(kFormat, pData, nSize);
+    return FuzzArchive(kValidatingFormat, pData, nSize);
 }

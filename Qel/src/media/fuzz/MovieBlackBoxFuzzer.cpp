@@ -1,7 +1,7 @@
 // Movie files from outside, the whole way the game takes them: the bytes are the one file of a
 // "data" drive in memory, the movie player plays "data:/Movies/Fuzz" through the black box (open
-// by name through the engine's storage, stepping pacing) and up to kFrameCap frames are uploaded
-// into the player's texture, once through the pixel buffer and once straight from the sink.
+// by name through the engine's storage, stepping pacing) and up to kMovieFuzzFrameCap frames are
+// uploaded into the player's texture, once through the pixel buffer and once straight from the sink.
 //
 // The GL table is a recording one of our own (no context): it keeps each buffer's bytes, and every
 // texture upload reads the whole frame from where it comes (the bound buffer, or the caller's
@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameCap = 30;
-constexpr int kMemoryMegabytes = 1024;
 constexpr char kFuzzMovie[] = "data:/Movies/Fuzz";
 
 // What the recording table holds between calls.
@@ -179,7 +177,7 @@ void PlayThrough(bool bBuffers)
     QelFuzzRequire(pDecoder && pDecoder->IsOpen(), "a black box playing without an open movie");
     const uint32_t uWidth = pDecoder->GetWidth();
     const uint32_t uHeight = pDecoder->GetHeight();
-    for (uint32_t n = 0; n < kFrameCap && player.Update(); ++n) {
+    for (uint32_t n = 0; n < kMovieFuzzFrameCap && player.Update(); ++n) {
         if (g_gl.uDefinedWidth == 0) continue;
         QelFuzzRequire(g_gl.uDefinedWidth == uWidth && g_gl.uDefinedHeight == uHeight,
                        "a texture of another size than the movie");
@@ -197,7 +195,7 @@ void PlayThrough(bool bBuffers)
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzSilenceChecks();
-    QelFuzzLimitMemory(pArgc, pArgv, kMemoryMegabytes);
+    QelFuzzLimitMemory(pArgc, pArgv, kMovieFuzzMemoryMegabytes);
     WriteMovieSeeds();
     MovieTest::StartMovieEngine();
     port::gl::SetGlFunctions(&FuzzGlFunctions());

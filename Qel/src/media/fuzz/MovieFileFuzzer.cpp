@@ -1,9 +1,9 @@
 // Movie files from outside (content packs, modified data): the bytes reach the movie decoder
-// through an engine stream, as a movie opened from a drive does, and up to kFrameCap frames are
-// decoded in stepping mode, with their sound. An open movie keeps its bounds: a frame size of 1 to
-// 4096 on each side, a sink of exactly that many pixels, sound of 1 or 2 channels at 8000 to
-// 192000 Hz. Seeds: MovieSeeds.h, written by LLVMFuzzerInitialize. MovieBlackBoxFuzzer takes the
-// same bytes on through the black box's upload.
+// through an engine stream, as a movie opened from a drive does, and up to kMovieFuzzFrameCap
+// frames are decoded in stepping mode, with their sound. An open movie keeps its bounds: a frame
+// size of 1 to 4096 on each side, a sink of exactly that many pixels, sound of 1 or 2 channels at
+// 8000 to 192000 Hz. Seeds: MovieSeeds.h, written by LLVMFuzzerInitialize. MovieBlackBoxFuzzer
+// takes the same bytes on through the black box's upload.
 
 #include "media/XMovieDecoder.h"
 #include "media/XMovieFrameSink.h"
@@ -17,17 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-constexpr uint32_t kFrameCap = 30;
-constexpr int kMemoryMegabytes = 1024;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzSilenceChecks();
-    QelFuzzLimitMemory(pArgc, pArgv, kMemoryMegabytes);
+    QelFuzzLimitMemory(pArgc, pArgv, kMovieFuzzMemoryMegabytes);
     WriteMovieSeeds();
     return 0;
 }
@@ -60,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
         // Every sample handed out is read, so a short buffer shows under the sanitizers.
         for (size_t n = 0; n < size_t(uFrames) * uChannels; ++n) nChecksum += pSamples[n];
     });
-    for (uint32_t n = 0; n < kFrameCap && decoder.DeliverNextFrame(); ++n) {
+    for (uint32_t n = 0; n < kMovieFuzzFrameCap && decoder.DeliverNextFrame(); ++n) {
         const uint8_t* pFrame = nullptr;
         uint32_t uFrameWidth = 0, uFrameHeight = 0;
         sink.LockFrame(&pFrame, &uFrameWidth, &uFrameHeight);

@@ -1,6 +1,6 @@
 #pragma once
-// The seeds of the movie fuzz targets, written with the movie writer from LLVMFuzzerInitialize:
-// small movies of a few sizes and rates, one with sound.
+// What the movie fuzz targets share: their seeds, written with the movie writer from
+// LLVMFuzzerInitialize (small movies of a few sizes and rates, one with sound), and their bounds.
 
 #include "media/XMovieWriter.h"
 
@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The frames an input decodes at most, and the process's memory in megabytes: a movie that claims
+// a long run or large frames stays within both.
+constexpr uint32_t kMovieFuzzFrameCap = 30;
+constexpr int kMovieFuzzMemoryMegabytes = 1024;
 
 inline void WriteMovieSeed(const char* pszName, uint32_t uWidth, uint32_t uHeight, uint32_t uFrames, uint32_t uRate,
                            uint32_t uSoundRate = 0)

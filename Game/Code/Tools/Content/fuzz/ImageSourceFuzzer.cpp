@@ -26,7 +26,7 @@
 
 namespace {
 
-std::filesystem::path g_folder;
+std::filesystem::path g_imageFolder;
 
 bool IsSmall(const QelScript::Datum& recipe)
 {
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllUnits();
     RegisterAllClasses();
     QelEngineStart();
-    g_folder = QelFuzzScratchFolder("ImageSourceFuzzer");
-    std::ofstream(g_folder / "Label.font.txt") << "Font { Face = \"DejaVuSans\"; Size = 10; Ranges = \"32-126\"; }";
+    g_imageFolder = QelFuzzScratchFolder("ImageSourceFuzzer");
+    std::ofstream(g_imageFolder / "Label.font.txt") << "Font { Face = \"DejaVuSans\"; Size = 10; Ranges = \"32-126\"; }";
     return 0;
 }
 
@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
         if (tree.Get() && IsSmall(*tree.Get())) {
             RecipePixels first, second;
             std::string error;
-            if (ComposeImageRecipe(*tree.Get(), {g_folder, nullptr, 0}, first, error)) {
+            if (ComposeImageRecipe(*tree.Get(), {g_imageFolder, nullptr, 0}, first, error)) {
                 QelFuzzRequire(first.rgba.size() == size_t{first.uWidth} * first.uHeight * 4, "a pixel for every place");
-                QelFuzzRequire(ComposeImageRecipe(*tree.Get(), {g_folder, nullptr, 0}, second, error) && second.rgba == first.rgba,
+                QelFuzzRequire(ComposeImageRecipe(*tree.Get(), {g_imageFolder, nullptr, 0}, second, error) && second.rgba == first.rgba,
                                "the same recipe draws the same pixels");
                 QelFuzzRequire(ImageOfPixels(first) != nullptr, "the image lays out");
             } else {

@@ -26,7 +26,7 @@
 
 namespace {
 
-std::filesystem::path g_folder;
+std::filesystem::path g_meshFolder;
 
 bool IsSmall(const MeshDescription& mesh)
 {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllUnits();
     RegisterAllClasses();
     QelEngineStart();
-    g_folder = QelFuzzScratchFolder("MeshSourceFuzzer");
+    g_meshFolder = QelFuzzScratchFolder("MeshSourceFuzzer");
     return 0;
 }
 
@@ -56,11 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             MeshDescription mesh;
             std::vector<std::string> inputs;
             std::string error;
-            if (ReadMeshSource(*tree.Get(), g_folder, inputs, mesh, error)) {
+            if (ReadMeshSource(*tree.Get(), g_meshFolder, inputs, mesh, error)) {
                 MeshTextureCache textures;
                 MeshGraph graph;
                 if (IsSmall(mesh)) {
-                    if (BuildMeshGraph(mesh, "Fuzz", g_folder, inputs, textures, graph, error))
+                    if (BuildMeshGraph(mesh, "Fuzz", g_meshFolder, inputs, textures, graph, error))
                         QelFuzzRequire(graph.pSet && graph.pRoot, "a graph set with its root node");
                     else
                         QelFuzzRequire(!error.empty(), "a refused description says why");

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::filesystem::path g_folder;
+std::filesystem::path g_particleFolder;
 
 constexpr const char* kSheets[] = {"Fire", "Smoke", "Sparks", "Debris", "Splash", "PoisonPuff"};
 
@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllClasses();
     QelEngineStart();
     XPfxRandom::SetSeedClock([] { return 1u; });
-    g_folder = QelFuzzScratchFolder("ParticleSourceFuzzer");
-    std::filesystem::create_directories(g_folder / "Particles");
+    g_particleFolder = QelFuzzScratchFolder("ParticleSourceFuzzer");
+    std::filesystem::create_directories(g_particleFolder / "Particles");
     for (const char* pszSheet : kSheets)
-        std::ofstream(g_folder / "Particles" / (std::string(pszSheet) + ".image.txt"))
+        std::ofstream(g_particleFolder / "Particles" / (std::string(pszSheet) + ".image.txt"))
             << "Image { Width = 4; Height = 4; Layer { Colour = \"FFFFFFFF\"; } }";
     return 0;
 }
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                 MeshTextureCache textures;
                 MeshGraph graph;
                 std::vector<std::string> inputs;
-                if (BuildParticleEffectGraph(effect, "FuzzFX", g_folder, inputs, textures, graph, error)) {
+                if (BuildParticleEffectGraph(effect, "FuzzFX", g_particleFolder, inputs, textures, graph, error)) {
                     auto* pEffect = QelDynamicCast<XPfxParticleEffect>(static_cast<XContainer*>(graph.pRoot));
                     QelFuzzRequire(pEffect && pEffect->GetChildCount() == effect.emitters.size(),
                                    "an effect with a shape per emitter");

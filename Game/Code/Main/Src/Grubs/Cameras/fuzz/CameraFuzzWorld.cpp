@@ -127,7 +127,7 @@ CameraFuzzWorld::CameraFuzzWorld()
     ResetScene();
 }
 
-CameraFuzzWorld& FuzzWorld()
+CameraFuzzWorld& TheCameraFuzzWorld()
 {
     static CameraFuzzWorld s_world;
     return s_world;

@@ -42,7 +42,7 @@ struct CameraFuzzWorld
     CameraFuzzApp* app = nullptr;
 };
 
-CameraFuzzWorld& FuzzWorld();
+CameraFuzzWorld& TheCameraFuzzWorld();
 
 template <class T>
 QelPtr<T> MakeCameraObject()

@@ -86,7 +86,7 @@ void Play(CameraMan& man, BadCameraMan& view, ActivityMan& activities, const Op&
     case 10: view.HandleInput(static_cast<int8_t>(op.nA & 0xFF), op.nA >> 8, op.fB); break;
     case 11: {
         const uint32_t uOwner = static_cast<uint32_t>(op.nA) % 4;
-        const int32_t nActivity = activities.AddActivity(FuzzWorld().owners[uOwner]->GetHandle());
+        const int32_t nActivity = activities.AddActivity(TheCameraFuzzWorld().owners[uOwner]->GetHandle());
         activities.SetActivityType(nActivity, static_cast<int32_t>(static_cast<uint32_t>(op.nA >> 8) % kInterest_Max));
         break;
     }
@@ -94,7 +94,7 @@ void Play(CameraMan& man, BadCameraMan& view, ActivityMan& activities, const Op&
     default:
         // A step: the manager's and the view side's passes, as the tree runs them.
         uNow += 33 * (1 + static_cast<uint32_t>(op.nA) % 4);
-        FuzzWorld().taskMan->SetTime(uNow);
+        TheCameraFuzzWorld().taskMan->SetTime(uNow);
         man.LogicalUpdate(uNow);
         view.LogicalUpdate(uNow);
         man.GraphicalUpdate(uNow);
@@ -126,7 +126,7 @@ std::string CameraFuzzSeed(bool bArbitrated)
 {
     QelPtr<ActivityMan> activities = MakeCameraObject<ActivityMan>();
     activities->Start();
-    activities->SetActivityType(activities->AddActivity(FuzzWorld().owners[1]->GetHandle()), kInterest_High);
+    activities->SetActivityType(activities->AddActivity(TheCameraFuzzWorld().owners[1]->GetHandle()), kInterest_High);
     QelPtr<CameraMan> man = MakeCameraObject<CameraMan>();
     man->Start();
     BadCameraMan* view = man->GetViewSide();
@@ -180,7 +180,7 @@ std::string CameraFuzzSeed(bool bArbitrated)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzWorld();
+    TheCameraFuzzWorld();
     if (QelFuzzSeedsWanted()) {
         QelFuzzWriteSeed("fresh", CameraFuzzSeed(false));
         QelFuzzWriteSeed("arbitrated", CameraFuzzSeed(true));
@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
-    CameraFuzzWorld& world = FuzzWorld();
+    CameraFuzzWorld& world = TheCameraFuzzWorld();
     std::vector<uint8_t> block(kRuns, 0);
     for (size_t i = 0; i < size && i < block.size(); ++i) block[i] = pData[i];
     uint32_t uNow = size > 0 ? uint32_t{pData[0]} * 1000u : 0u;

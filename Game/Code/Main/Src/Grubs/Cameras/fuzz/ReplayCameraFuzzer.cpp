@@ -53,7 +53,7 @@ void AddEvent(ReplaySeg& segment, const uint8_t* p)
 
 void Pass(CameraMan& man, BadCameraMan& view, uint32_t uNow)
 {
-    FuzzWorld().taskMan->SetTime(uNow);
+    TheCameraFuzzWorld().taskMan->SetTime(uNow);
     man.LogicalUpdate(uNow);
     view.LogicalUpdate(uNow);
     man.GraphicalUpdate(uNow);
@@ -63,7 +63,7 @@ void Pass(CameraMan& man, BadCameraMan& view, uint32_t uNow)
 void CheckReplayView(const BadCameraMan& view)
 {
     QelFuzzRequire(view.GetCurrentCamera() != nullptr, "the current camera exists");
-    for (const float fScale : FuzzWorld().app->scales)
+    for (const float fScale : TheCameraFuzzWorld().app->scales)
         QelFuzzRequire(fScale > 0.0f && fScale <= 1.0f, "a time scale lies in (0, 1]");
 }
 
@@ -71,7 +71,7 @@ void CheckReplayView(const BadCameraMan& view)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzWorld();
+    TheCameraFuzzWorld();
     if (QelFuzzSeedsWanted()) {
         QelFuzzWriteSeed("shot", std::string("\x14\x00", 2) + WriteEvent(9, 2, 20000, 300, 120) +
                                      WriteEvent(10, 0, 20100, 300, 125) + WriteEvent(6, 0, 21500, 620, 90));
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
-    CameraFuzzWorld& world = FuzzWorld();
+    CameraFuzzWorld& world = TheCameraFuzzWorld();
     world.ResetScene();
     uint32_t uNow = size > 0 ? uint32_t{pData[0]} * 1000u : 0u;
     const uint32_t uStep = 33u * (1u + (size > 1 ? pData[1] % 4u : 0u));

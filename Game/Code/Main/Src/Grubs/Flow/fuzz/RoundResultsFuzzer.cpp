@@ -29,10 +29,10 @@ namespace {
 
 using namespace QelPlatform;
 
-constexpr size_t kMaxAnswerInput = 64 * 1024;
-constexpr uint64_t kPlayer = 42;
+constexpr size_t kMaxResultsInput = 64 * 1024;
+constexpr uint64_t kResultsPlayer = 42;
 
-const char* const kAnswerForms = R"(data_forms {
+const char* const kResultsForms = R"(data_forms {
     PortalReadLeaderboardResults { Leaderboard = kClassId_String; NumRows = kClassId_Uint32; TotalRows = kClassId_Uint32;
         Rows = kClassId_Vector; MessageIdent = kClassId_String; }
     LeaderboardRow { GamerCode = kClassId_Uint64; GamerName = kClassId_String; Rank = kClassId_Uint32; Columns = kClassId_Vector; }
@@ -42,9 +42,9 @@ const char* const kAnswerForms = R"(data_forms {
     Holder { Answer = kClassId_Vector; }
 })";
 
-const Handle<DataDictImpl>& AnswerDict()
+const Handle<DataDictImpl>& ResultsDict()
 {
-    static const Handle<DataDictImpl> s_dict = FuzzDictOf(kAnswerForms);
+    static const Handle<DataDictImpl> s_dict = FuzzDictOf(kResultsForms);
     return s_dict;
 }
 
@@ -62,7 +62,7 @@ void ReadAnswer(const DataPage& page, const std::vector<DataPage>& answer)
     bool bCountDiffers = false;
     std::vector<DataPage> rows;
     page.ReadDocket("Rows", rows);
-    const std::vector<RoundResults::SnapshotRow> shown = RoundResults::ReadSnapshot(page, kPlayer, bCountDiffers);
+    const std::vector<RoundResults::SnapshotRow> shown = RoundResults::ReadSnapshot(page, kResultsPlayer, bCountDiffers);
     Check(shown.size() <= 5);
     for (const RoundResults::SnapshotRow& row : shown) {
         Check(row.uRank >= 1 && row.uRank <= rows.size());
@@ -77,7 +77,7 @@ void ReadAnswer(const DataPage& page, const std::vector<DataPage>& answer)
     page.Get("WinningCrewID", winningCrew);
     page.Get("PointsAwarded", pointsAwarded);
     uint64_t uCrew = 0;
-    for (const uint64_t uLocalCrew : {uint64_t{0}, kPlayer, RoundResults::ParseDecimal(winningCrew, uCrew) ? uCrew : kPlayer}) {
+    for (const uint64_t uLocalCrew : {uint64_t{0}, kResultsPlayer, RoundResults::ParseDecimal(winningCrew, uCrew) ? uCrew : kResultsPlayer}) {
         int32_t nPoints = -1;
         if (RoundResults::ReadCrewBattle(winningCrew, pointsAwarded, uLocalCrew, nPoints)) Check(nPoints >= 0);
     }
@@ -85,11 +85,11 @@ void ReadAnswer(const DataPage& page, const std::vector<DataPage>& answer)
 
 Handle<DataPageImpl> Row(uint64_t uCode, const char* pszName, int32_t nTime, bool bColumn)
 {
-    const Handle<DataPageImpl> row = AnswerDict()->CreatePage("LeaderboardRow");
+    const Handle<DataPageImpl> row = ResultsDict()->CreatePage("LeaderboardRow");
     row->Set("GamerCode", uCode);
     row->Set("GamerName", pszName);
     if (bColumn) {
-        const Handle<DataPageImpl> column = AnswerDict()->CreatePage("LeaderboardColumn");
+        const Handle<DataPageImpl> column = ResultsDict()->CreatePage("LeaderboardColumn");
         column->Set("ColumnName", "Time");
         column->Set("Value", nTime);
         PageVector columns;
@@ -99,26 +99,26 @@ Handle<DataPageImpl> Row(uint64_t uCode, const char* pszName, int32_t nTime, boo
     return row;
 }
 
-void WriteSeeds()
+void ResultsWriteSeeds()
 {
-    const Handle<DataPageImpl> board = AnswerDict()->CreatePage("PortalReadLeaderboardResults");
+    const Handle<DataPageImpl> board = ResultsDict()->CreatePage("PortalReadLeaderboardResults");
     PageVector rows;
-    for (uint32_t r = 0; r < 12; ++r) rows.PushBack(Row(r == 7 ? kPlayer : 100 + r, "Player", 60000 + 250 * static_cast<int32_t>(r), r != 3));
+    for (uint32_t r = 0; r < 12; ++r) rows.PushBack(Row(r == 7 ? kResultsPlayer : 100 + r, "Player", 60000 + 250 * static_cast<int32_t>(r), r != 3));
     board->Set("NumRows", uint32_t{14});
     Docket::Write(board, "Rows", rows);
     QelFuzzWriteSeed("board", EncodeForFuzzing(board));
 
-    const Handle<DataPageImpl> single = AnswerDict()->CreatePage("PortalReadLeaderboardResults");
+    const Handle<DataPageImpl> single = ResultsDict()->CreatePage("PortalReadLeaderboardResults");
     PageVector one;
-    one.PushBack(Row(kPlayer, "Me", 77, true));
+    one.PushBack(Row(kResultsPlayer, "Me", 77, true));
     single->Set("NumRows", uint32_t{1});
     Docket::Write(single, "Rows", one);
     QelFuzzWriteSeed("single", EncodeForFuzzing(single));
 
-    const Handle<DataPageImpl> holder = AnswerDict()->CreatePage("Holder");
+    const Handle<DataPageImpl> holder = ResultsDict()->CreatePage("Holder");
     PageVector verdicts;
     for (uint32_t i = 0; i < 9; ++i) {
-        const Handle<DataPageImpl> verdict = AnswerDict()->CreatePage("TextVerify");
+        const Handle<DataPageImpl> verdict = ResultsDict()->CreatePage("TextVerify");
         verdict->Set("Text", "Name");
         verdict->Set("Pass", i % 3 != 0);
         verdicts.PushBack(verdict);
@@ -126,7 +126,7 @@ void WriteSeeds()
     Docket::Write(holder, "Answer", verdicts);
     QelFuzzWriteSeed("verdicts", EncodeForFuzzing(holder));
 
-    const Handle<DataPageImpl> battle = AnswerDict()->CreatePage("CrewBattle");
+    const Handle<DataPageImpl> battle = ResultsDict()->CreatePage("CrewBattle");
     battle->Set("WinningCrewID", "42");
     battle->Set("PointsAwarded", "25");
     QelFuzzWriteSeed("crewbattle", EncodeForFuzzing(battle));
@@ -137,16 +137,16 @@ void WriteSeeds()
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzLimitMemory(pArgc, pArgv, 1);
-    AnswerDict();
-    if (QelFuzzSeedsWanted()) WriteSeeds();
+    ResultsDict();
+    if (QelFuzzSeedsWanted()) ResultsWriteSeeds();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    if (uSize > kMaxAnswerInput) return 0;
+    if (uSize > kMaxResultsInput) return 0;
     std::vector<uint8_t> bytes(pData, pData + uSize);
-    const Handle<DataBuffImpl> buffer = DataBuffImpl::Create(AnswerDict());
+    const Handle<DataBuffImpl> buffer = DataBuffImpl::Create(ResultsDict());
     buffer->Reset(bytes.data(), bytes.data() + bytes.size(), nullptr, nullptr);
     Handle<ObjectImpl> object;
     if (!buffer->ReadObject(object)) return 0;

@@ -27,7 +27,7 @@ constexpr float kFeFuzzHeight = 120.0f;
 constexpr float kFeFuzzStep = 5.0f;
 constexpr uint32_t kFeFuzzMaxSteps = 4000;
 
-void FeFuzzWriteSeeds()
+void FeCreditsWriteSeeds()
 {
     const char* const kSeeds[][2] = {
         {"credits", "/#Design/Ada Lovelace/Alan Turing/^/#Sound/Grace Hopper   /   /^/^"},
@@ -56,7 +56,7 @@ Gui::Ref<FeCredits> FeFuzzMake(const std::string& Text)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QelFuzzSilenceChecks();
-    FeFuzzWriteSeeds();
+    FeCreditsWriteSeeds();
     return 0;
 }
 

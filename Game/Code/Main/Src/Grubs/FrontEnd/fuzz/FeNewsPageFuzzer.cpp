@@ -51,7 +51,7 @@ private:
     const uint8_t* m_pEnd;
 };
 
-void FeFuzzWriteSeeds()
+void FeNewsWriteSeeds()
 {
     const auto word = [](uint32_t u) {
         return std::string{static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
@@ -104,7 +104,7 @@ std::string FeFuzzExpected(const std::string& text, const std::string& token, co
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QelFuzzSilenceChecks();
-    FeFuzzWriteSeeds();
+    FeNewsWriteSeeds();
     return 0;
 }
 

@@ -84,7 +84,7 @@ enum FuzzedToy : uint8_t
     kFuzz_Creature,
     kFuzz_Poser,
     kFuzz_Manager,
-    kFuzz_Count
+    kFuzz_ToyCount
 };
 
 struct ToyFuzzWorld
@@ -167,7 +167,7 @@ struct ToyFuzzWorld
     RandomGenerator random;
 };
 
-ToyFuzzWorld& FuzzWorld()
+ToyFuzzWorld& TheToyFuzzWorld()
 {
     static ToyFuzzWorld s_world;
     return s_world;
@@ -209,12 +209,12 @@ void Probe(ToyFuzzWorld& world)
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
-    ToyFuzzWorld& world = FuzzWorld();
+    ToyFuzzWorld& world = TheToyFuzzWorld();
     QelFuzzLimitMemory(pArgc, pArgv, 2048);
     if (QelFuzzSeedsWanted()) {
-        const char* const apszNames[kFuzz_Count] = {"moody", "locator", "cursor",   "camera", "light", "mesh",
+        const char* const apszNames[kFuzz_ToyCount] = {"moody", "locator", "cursor",   "camera", "light", "mesh",
                                                     "particle", "creature", "poser", "manager"};
-        for (uint8_t i = 0; i < kFuzz_Count; ++i)
+        for (uint8_t i = 0; i < kFuzz_ToyCount; ++i)
             QelFuzzWriteSeed(apszNames[i], std::string(1, static_cast<char>(i)) +
                                                std::string(world.runs[i].begin(), world.runs[i].end()));
     }
@@ -224,8 +224,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
     if (size == 0) return 0;
-    ToyFuzzWorld& world = FuzzWorld();
-    const size_t uWhich = pData[0] % kFuzz_Count;
+    ToyFuzzWorld& world = TheToyFuzzWorld();
+    const size_t uWhich = pData[0] % kFuzz_ToyCount;
     std::vector<uint8_t> block = world.runs[uWhich];
     for (size_t i = 1; i < size && i - 1 < block.size(); ++i) block[i - 1] = pData[i];
     world.objects[uWhich]->RestoreLiveData(block.data());

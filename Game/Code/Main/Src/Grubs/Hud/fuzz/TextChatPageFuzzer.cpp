@@ -49,7 +49,7 @@ namespace {
 
 using namespace QelPlatform;
 
-constexpr size_t kMaxInput = 16 * 1024;
+constexpr size_t kMaxChatInput = 16 * 1024;
 constexpr size_t kMaxSteps = 64;
 constexpr uint64_t kLocal = 41;
 
@@ -243,7 +243,7 @@ std::string TypedSeed(uint8_t uType, const std::string& text)
     return std::string(1, '\x01') + static_cast<char>(uType) + static_cast<char>(text.size()) + text;
 }
 
-void WriteSeeds()
+void ChatWriteSeeds()
 {
     QelFuzzWriteSeed("general", std::string(1, '\x02') + PageSeed(42, 0, "hello", 0, 1) + PageSeed(43, 1, "team", 0, 2));
     QelFuzzWriteSeed("whisper", std::string(1, '\x02') + PageSeed(42, 2, "psst", kLocal, 1) + PageSeed(42, 0, "spoofed", 0, 2));
@@ -278,13 +278,13 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
     g_pMatch = new ChatMatchDouble(ChatDict());
     g_pMatch->players = {{kLocal, "Ann", 0}, {42, "Bob", 1}, {43, "Cleo Lee", 1}, {44, "{item X}", 2}};
     Qelmo::Get()->RegisterInstance(CLSID_NetworkMatch, g_pMatch);
-    if (QelFuzzSeedsWanted()) WriteSeeds();
+    if (QelFuzzSeedsWanted()) ChatWriteSeeds();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t uSize)
 {
-    if (uSize > kMaxInput) return 0;
+    if (uSize > kMaxChatInput) return 0;
     Bytes in(pData, uSize);
     // Each input meets a service of its own: no flood guard or ignore list carries over.
     {

@@ -32,7 +32,7 @@ struct MaskFuzzWorld
     QelPtr<RandomLandscape> generator;
 };
 
-MaskFuzzWorld& World()
+MaskFuzzWorld& TheMaskFuzzWorld()
 {
     static MaskFuzzWorld s_world;
     return s_world;
@@ -42,13 +42,13 @@ MaskFuzzWorld& World()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    World();
+    TheMaskFuzzWorld();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
-    MaskFuzzWorld& world = World();
+    MaskFuzzWorld& world = TheMaskFuzzWorld();
     RandomLandscape& generator = *world.generator;
     world.tasks->SeedLogicalRandom(1234);
 

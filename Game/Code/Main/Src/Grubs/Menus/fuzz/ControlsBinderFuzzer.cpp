@@ -30,7 +30,7 @@ namespace {
 
 using QelScript::Datum;
 
-constexpr size_t kMaxInput = 32 * 1024;
+constexpr size_t kMaxBinderInput = 32 * 1024;
 constexpr uint32_t kMaxScrolls = 600;
 
 void RegisterChannels(const Datum* pBinder, std::deque<std::string>& names)
@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
-    if (nSize > kMaxInput) return 0;
+    if (nSize > kMaxBinderInput) return 0;
     static std::deque<std::string> s_channelNames;
     InputSystem::Initialise();
     s_channelNames.clear();

@@ -121,7 +121,7 @@ std::string Encode(const Handle<ObjectImpl>& object, const std::string& ops)
     return std::string(1, static_cast<char>(ops.size())) + ops + EncodeForFuzzing(object);
 }
 
-void WriteSeeds()
+void LeaderboardWriteSeeds()
 {
     const Handle<DataPageImpl> board = AnswerDict()->CreatePage("PortalReadLeaderboardResults");
     PageVector rows;
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
     QelFuzzLimitMemory(pArgc, pArgv, 1);
     AnswerDict();
-    if (QelFuzzSeedsWanted()) WriteSeeds();
+    if (QelFuzzSeedsWanted()) LeaderboardWriteSeeds();
     return 0;
 }
 

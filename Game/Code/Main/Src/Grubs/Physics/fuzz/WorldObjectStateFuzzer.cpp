@@ -44,7 +44,7 @@ enum FuzzedPart : uint8_t
     kFuzz_Anchor,
     kFuzz_Chain,
     kFuzz_Hooks,
-    kFuzz_Count
+    kFuzz_PartCount
 };
 
 template <class T>
@@ -54,7 +54,7 @@ QelPtr<T> MakeByRecord()
     return static_cast<T*>(static_cast<IXSerializable*>(pObject.operator->()));
 }
 
-std::vector<uint8_t> SaveRun(const TaskObject& object)
+std::vector<uint8_t> SaveObjectRun(const TaskObject& object)
 {
     std::vector<uint8_t> run(object.GetDataSize());
     object.SaveLiveData(run.data());
@@ -114,12 +114,12 @@ struct ObjectFuzzWorld
         emitters->SpawnEmitter(2.0f, 5.0f, 0.0f, 0.0f, true, {60.0f, 60.0f}, {0.5f, 0.0f});
         drains->SpawnDrain(10.0f, 2.0f, 0.5f, 90.0f, 52.0f);
 
-        physicsRun = SaveRun(*man);
-        emitterRun = SaveRun(*emitters);
-        drainRun = SaveRun(*drains);
-        objectRun = SaveRun(*object);
-        anchorRun = SaveRun(*anchor);
-        chainRun = SaveRun(*chain);
+        physicsRun = SaveObjectRun(*man);
+        emitterRun = SaveObjectRun(*emitters);
+        drainRun = SaveObjectRun(*drains);
+        objectRun = SaveObjectRun(*object);
+        anchorRun = SaveObjectRun(*anchor);
+        chainRun = SaveObjectRun(*chain);
     }
 
     // Every piece back to its saved run.
@@ -166,7 +166,7 @@ struct ObjectFuzzWorld
     uint32_t clock = 1000;
 };
 
-ObjectFuzzWorld& FuzzWorld()
+ObjectFuzzWorld& TheObjectFuzzWorld()
 {
     static ObjectFuzzWorld s_world;
     return s_world;
@@ -236,7 +236,7 @@ void FuzzHooks(const uint8_t* pData, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
-    ObjectFuzzWorld& world = FuzzWorld();
+    ObjectFuzzWorld& world = TheObjectFuzzWorld();
     QelFuzzLimitMemory(pArgc, pArgv, 2048);
     const auto seed = [](FuzzedPart part, const std::vector<uint8_t>& run) {
         return std::string(1, static_cast<char>(part)) + std::string(run.begin(), run.end());
@@ -252,11 +252,11 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
     if (size == 0) return 0;
-    ObjectFuzzWorld& world = FuzzWorld();
+    ObjectFuzzWorld& world = TheObjectFuzzWorld();
     world.Reset();
     const uint8_t* pRest = pData + 1;
     const size_t rest = size - 1;
-    switch (pData[0] % kFuzz_Count) {
+    switch (pData[0] % kFuzz_PartCount) {
     case kFuzz_Emitters: Overlay(*world.emitters, world.emitterRun, pRest, rest); break;
     case kFuzz_Drains: Overlay(*world.drains, world.drainRun, pRest, rest); break;
     case kFuzz_Object: Overlay(*world.object, world.objectRun, pRest, rest); break;

@@ -86,13 +86,13 @@ struct SoundFuzzWorld
     QelPtr<GrubTracker> tracker;
 };
 
-SoundFuzzWorld& FuzzWorld()
+SoundFuzzWorld& TheSoundFuzzWorld()
 {
     static SoundFuzzWorld s_world;
     return s_world;
 }
 
-std::vector<uint8_t> SaveRun(const TaskObject& object)
+std::vector<uint8_t> SaveSoundRun(const TaskObject& object)
 {
     std::vector<uint8_t> block(object.GetDataSize());
     object.SaveLiveData(block.data());
@@ -102,7 +102,7 @@ std::vector<uint8_t> SaveRun(const TaskObject& object)
 // Runs written by the classes.
 std::string SoundFuzzSeed(bool bNarrating)
 {
-    SoundFuzzWorld& world = FuzzWorld();
+    SoundFuzzWorld& world = TheSoundFuzzWorld();
     world.taskMan->SetTime(20000);
     QelPtr<SoundMan> manager = new SoundMan();
     for (int32_t nGrub = 0; nGrub < 3; ++nGrub) manager->QueueSpeech(nGrub * 5, "Classic", "Hello");
@@ -117,7 +117,7 @@ std::string SoundFuzzSeed(bool bNarrating)
     std::string bytes;
     for (const TaskObject* pObject : {static_cast<TaskObject*>(manager), static_cast<TaskObject*>(sound),
                                       static_cast<TaskObject*>(random)}) {
-        const std::vector<uint8_t> block = SaveRun(*pObject);
+        const std::vector<uint8_t> block = SaveSoundRun(*pObject);
         bytes.append(block.begin(), block.end());
     }
     manager->OnKill();
@@ -128,7 +128,7 @@ std::string SoundFuzzSeed(bool bNarrating)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzWorld();
+    TheSoundFuzzWorld();
     if (QelFuzzSeedsWanted()) {
         QelFuzzWriteSeed("queue", SoundFuzzSeed(false));
         QelFuzzWriteSeed("narration", SoundFuzzSeed(true));
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
-    SoundFuzzWorld& world = FuzzWorld();
+    SoundFuzzWorld& world = TheSoundFuzzWorld();
     std::vector<uint8_t> block(kSoundManRun + kBaseSoundRun + kRandomSoundRun, 0);
     for (size_t i = 0; i < size && i < block.size(); ++i) block[i] = pData[i];
     uint32_t uClock = 0;
@@ -149,14 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     QelPtr<BaseSound> sound = BaseSound::Create();
     QelPtr<RandomSound> random = new RandomSound();
     random->Start();
-    const std::vector<uint8_t> before = SaveRun(*manager);
+    const std::vector<uint8_t> before = SaveSoundRun(*manager);
     SoundManLive run;
     std::memcpy(&run, block.data(), sizeof run);
     const bool bTaken = SoundMan::IsUsableRun(run);
 
     QelFuzzRequire(manager->RestoreLiveData(block.data()) == kSoundManRun, "the manager reads its whole block");
     const std::vector<uint8_t> manager0(block.begin(), block.begin() + kSoundManRun - 1);
-    const std::vector<uint8_t> after = SaveRun(*manager);
+    const std::vector<uint8_t> after = SaveSoundRun(*manager);
     QelFuzzRequire(std::equal(after.begin(), after.end() - 1, bTaken ? manager0.begin() : before.begin()),
                    "a taken run saves back to its bytes, a refused one leaves the state");
     struct Entity
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
     for (const Entity& entity : entities) {
         const uint8_t* pRun = block.data() + entity.uOffset;
         QelFuzzRequire(entity.pObject->RestoreLiveData(pRun) == entity.uBytes, "a sound reads its whole block");
-        QelFuzzRequire(SaveRun(*entity.pObject) == std::vector<uint8_t>(pRun, pRun + entity.uBytes),
+        QelFuzzRequire(SaveSoundRun(*entity.pObject) == std::vector<uint8_t>(pRun, pRun + entity.uBytes),
                        "a sound's run saves back to its bytes");
         entity.pObject->OnPostRestore();
     }
@@ -181,9 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
         random->LogicalUpdate(uClock);
         world.audio->Update(33);
     }
-    SaveRun(*manager);
-    SaveRun(*sound);
-    SaveRun(*random);
+    SaveSoundRun(*manager);
+    SaveSoundRun(*sound);
+    SaveSoundRun(*random);
     manager->OnKill();
     sound->OnKill();
     return 0;

@@ -32,7 +32,7 @@ struct LandObjectsWorld
     QelPtr<RandomLandObjectMan> objects;
 };
 
-LandObjectsWorld& World()
+LandObjectsWorld& TheLandObjectsWorld()
 {
     static LandObjectsWorld s_world;
     return s_world;
@@ -82,7 +82,7 @@ std::string SeedSpec()
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
-    World();
+    TheLandObjectsWorld();
     QelFuzzLimitMemory(pArgc, pArgv, 2048);
     if (QelFuzzSeedsWanted()) QelFuzzWriteSeed("anchors-links-emitter", SeedSpec());
     return 0;
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
-    LandObjectsWorld& world = World();
+    LandObjectsWorld& world = TheLandObjectsWorld();
     if (XFAILED(ReadSpec(pData, size))) return 0;
     QelPtr<SceneryMan> scenery = new SceneryMan();
     scenery->Start();

@@ -62,7 +62,7 @@ enum FuzzedManager : uint8_t
     kFuzz_ParticleEffect,
     kFuzz_Effects,
     kFuzz_ThemeBackground,
-    kFuzz_Count
+    kFuzz_ManagerCount
 };
 
 // A 256 x 128 pixel landscape at half a unit a pixel: ground below y 14 and two walls up to y 44,
@@ -233,7 +233,7 @@ struct WorldFuzzWorld
     uint32_t clock = 1000;
 };
 
-WorldFuzzWorld& FuzzWorld()
+WorldFuzzWorld& TheWorldFuzzWorld()
 {
     static WorldFuzzWorld s_world;
     return s_world;
@@ -456,7 +456,7 @@ void FuzzEffects(WorldFuzzWorld& world, const uint8_t* pData, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 {
-    WorldFuzzWorld& world = FuzzWorld();
+    WorldFuzzWorld& world = TheWorldFuzzWorld();
     QelFuzzLimitMemory(pArgc, pArgv, 2048);
     if (QelFuzzSeedsWanted()) {
         // The water's seed: its run's end, then its first droplets.
@@ -493,8 +493,8 @@ extern "C" int LLVMFuzzerInitialize(int* pArgc, char*** pArgv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t size)
 {
     if (size == 0) return 0;
-    WorldFuzzWorld& world = FuzzWorld();
-    switch (pData[0] % kFuzz_Count) {
+    WorldFuzzWorld& world = TheWorldFuzzWorld();
+    switch (pData[0] % kFuzz_ManagerCount) {
     case kFuzz_Water: FuzzWater(world, pData + 1, size - 1); break;
     case kFuzz_Activities: FuzzActivities(world, pData + 1, size - 1); break;
     case kFuzz_Explosions: FuzzExplosions(world, pData + 1, size - 1); break;
