@@ -425,8 +425,6 @@ TEST_F(FrontEndFramePixelCheck, ADialogFliesInAndStandsOnItsPanelWithItsTitleAnd
     dialog.Close(true);
 }
 
-}  // namespace
-
 // The studio's sting on the boot video screen, through the program's movie manager, player and
 // black box, a frame at a time, in either of its items: the pale moon in the middle of the item on
 // its dark sky, upright, and nothing of it outside the item.
@@ -492,3 +490,5 @@ TEST_F(FrontEndFramePixelCheck, TheBootVideoScreenShowsTheStudioMovieInItsItem)
     XMovieBlackBoxPC::SetPacing({});
     pResources->UnloadBundle("bundles:/Startup.bdl");
 }
+
+}  // namespace
