@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace PhysicsTest {
@@ -69,7 +68,9 @@ private:
 class PhysicsManTest : public ::testing::Test
 {
 protected:
-    void Start(int width, int height, const std::function<bool(int, int)>& isLand)
+    // The land test is any callable, called directly (see BuildPixels).
+    template <typename IsLand>
+    void Start(int width, int height, const IsLand& isLand)
     {
         landscape().CreateLandscape(0, static_cast<uint32_t>(width), static_cast<uint32_t>(height), false, false, false);
         LandscapeTest::BuildPixels(landscape().GetSpanArray(), width, height, isLand);
@@ -128,7 +129,7 @@ protected:
 };
 
 // Land from the given row down, in every column.
-inline std::function<bool(int, int)> GroundFrom(int firstRow)
+inline auto GroundFrom(int firstRow)
 {
     return [firstRow](int, int row) { return row >= firstRow; };
 }

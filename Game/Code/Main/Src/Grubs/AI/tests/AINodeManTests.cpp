@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -93,7 +92,8 @@ protected:
     }
 
     // The land: 256 x 256 pixels at half a unit a pixel; land where the test says.
-    void Land(const std::function<bool(int, int)>& isLand)
+    template <typename IsLand>
+    void Land(const IsLand& isLand)
     {
         LandscapeTest::BuildPixels(m_landscape.landscape->GetSpanArray(), 256, 256, isLand);
     }

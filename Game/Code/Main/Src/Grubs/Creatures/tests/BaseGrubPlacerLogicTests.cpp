@@ -23,7 +23,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <stdlib.h>
 #include <vector>
 
@@ -61,7 +60,8 @@ protected:
         GrubWorldTest::TearDown();
     }
 
-    void Land(const std::function<bool(int, int)>& isLand)
+    template <typename IsLand>
+    void Land(const IsLand& isLand)
     {
         LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 256, isLand);
     }

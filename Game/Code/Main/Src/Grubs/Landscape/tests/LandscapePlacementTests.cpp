@@ -9,7 +9,6 @@
 #include "Grubs/Physics/PairTests.h"
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -21,7 +20,8 @@ using SensorTest::g_uTestLocationExplorer;
 class LandscapePlacementTest : public ::testing::Test
 {
 protected:
-    void Make(const std::function<bool(int, int)>& isLand)
+    template <typename IsLand>
+    void Make(const IsLand& isLand)
     {
         man->Start();
         man->CreateLandscape(256, 128);

@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -99,7 +98,8 @@ protected:
         SchemeValueMapping::Shutdown();
         MatchSpecTest::TearDown();
     }
-    void Build(const std::function<bool(int, int)>& isLand)
+    template <typename IsLand>
+    void Build(const IsLand& isLand)
     {
         LandscapeTest::BuildPixels(man->GetLandscape().GetSpanArray(), 2048, 1024, isLand);
     }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace WaterTest {
 
@@ -26,7 +25,8 @@ class WaterWorldTest : public ::testing::Test
 protected:
     void SetUp() override { MakeLand(&BasinLand); }
 
-    void MakeLand(const std::function<bool(int, int)>& isLand)
+    template <typename IsLand>
+    void MakeLand(const IsLand& isLand)
     {
         BaseLandscape& landscape = *land.landscape;
         landscape.CreateLandscape(0, 256, 128, false, false, false);
