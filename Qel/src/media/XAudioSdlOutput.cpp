@@ -1,6 +1,6 @@
 #include "media/XAudioSdlOutput.h"
 
-#include <SDL.h>
+#include "port/sdl/SdlCalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,8 +9,8 @@ XAudioSdlOutput::XAudioSdlOutput() : m_ring(size_t(kRingFrames) * kChannels, 0.0
 
 std::unique_ptr<XAudioOutput> XAudioSdlOutput::Open(XString& failure)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        failure.Format("SDL audio does not start (%s)", SDL_GetError());
+    if (port::Sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failure.Format("SDL audio does not start (%s)", port::Sdl().SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<XAudioSdlOutput> pOutput(new XAudioSdlOutput());
@@ -22,20 +22,20 @@ std::unique_ptr<XAudioOutput> XAudioSdlOutput::Open(XString& failure)
     wanted.callback = &XAudioSdlOutput::FillDevice;
     wanted.userdata = pOutput.get();
     SDL_AudioSpec obtained{};
-    pOutput->m_uDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    pOutput->m_uDevice = port::Sdl().SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (pOutput->m_uDevice == 0) {
-        failure.Format("the audio device does not open (%s)", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        failure.Format("the audio device does not open (%s)", port::Sdl().SDL_GetError());
+        port::Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    SDL_PauseAudioDevice(pOutput->m_uDevice, 0);
+    port::Sdl().SDL_PauseAudioDevice(pOutput->m_uDevice, 0);
     return pOutput;
 }
 
 XAudioSdlOutput::~XAudioSdlOutput()
 {
-    SDL_CloseAudioDevice(m_uDevice);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    port::Sdl().SDL_CloseAudioDevice(m_uDevice);
+    port::Sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void XAudioSdlOutput::Write(const float* pFrames, uint32_t uFrames)

@@ -1,8 +1,7 @@
 #include "port/input/SdlInputBackend.h"
 
 #include "port/input/ScanCodes.h"
-
-#include <SDL.h>
+#include "port/sdl/SdlCalls.h"
 
 #include <algorithm>
 
@@ -54,7 +53,7 @@ uint8_t TriggerOf(int16_t nValue)
 
 bool IsVideoRunning()
 {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    return Sdl().SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 }  // namespace
@@ -69,11 +68,12 @@ SdlInputBackend& SdlInputBackend::Get()
 
 SdlInputBackend::SdlInputBackend()
 {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    m_bStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    Sdl().SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    m_bStarted = Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // The events subsystem comes with the controllers; the watch needs it even when they failed.
-    if (m_bStarted || SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) SDL_AddEventWatch(&SdlInputBackend::WatchEvent, this);
+    if (m_bStarted || Sdl().SDL_InitSubSystem(SDL_INIT_EVENTS) == 0)
+        Sdl().SDL_AddEventWatch(&SdlInputBackend::WatchEvent, this);
 }
 
 int SdlInputBackend::WatchEvent(void* pUser, SDL_Event* pEvent)
@@ -116,8 +116,8 @@ void SdlInputBackend::BeginUpdate()
 {
     if (!m_bStarted) return;
     if (!IsVideoRunning()) {
-        SDL_GameControllerUpdate();
-        SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
+        Sdl().SDL_GameControllerUpdate();
+        Sdl().SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE);
     }
     UpdatePadSlots();
     RenewRumbles();
@@ -126,21 +126,21 @@ void SdlInputBackend::BeginUpdate()
 void SdlInputBackend::UpdatePadSlots()
 {
     for (PadSlot& slot : m_pads) {
-        if (slot.pController && !SDL_GameControllerGetAttached(slot.pController)) {
-            SDL_GameControllerClose(slot.pController);
+        if (slot.pController && !Sdl().SDL_GameControllerGetAttached(slot.pController)) {
+            Sdl().SDL_GameControllerClose(slot.pController);
             slot = PadSlot();
         }
     }
-    const int nCount = SDL_NumJoysticks();
+    const int nCount = Sdl().SDL_NumJoysticks();
     for (int i = 0; i < nCount; ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        const int32_t nId = SDL_JoystickGetDeviceInstanceID(i);
+        if (!Sdl().SDL_IsGameController(i)) continue;
+        const int32_t nId = Sdl().SDL_JoystickGetDeviceInstanceID(i);
         const auto taken = [nId](const PadSlot& slot) { return slot.pController && slot.nId == nId; };
         if (std::any_of(std::begin(m_pads), std::end(m_pads), taken)) continue;
         const auto free = [](const PadSlot& slot) { return !slot.pController; };
         PadSlot* pSlot = std::find_if(std::begin(m_pads), std::end(m_pads), free);
         if (pSlot == std::end(m_pads)) return;
-        if (SDL_GameController* pController = SDL_GameControllerOpen(i)) {
+        if (SDL_GameController* pController = Sdl().SDL_GameControllerOpen(i)) {
             pSlot->pController = pController;
             pSlot->nId = nId;
         }
@@ -149,16 +149,16 @@ void SdlInputBackend::UpdatePadSlots()
 
 void SdlInputBackend::RenewRumbles()
 {
-    const uint64_t uNow = SDL_GetTicks64();
+    const uint64_t uNow = Sdl().SDL_GetTicks64();
     for (PadSlot& slot : m_pads) {
         const bool bOn = slot.pController && !(slot.vibration == PadVibration());
         if (!bOn || uNow - slot.uRumbleSince < kRumbleRenewMs) continue;
-        SDL_GameControllerRumble(slot.pController, slot.vibration.uLow, slot.vibration.uHigh, kRumbleMs);
+        Sdl().SDL_GameControllerRumble(slot.pController, slot.vibration.uLow, slot.vibration.uHigh, kRumbleMs);
         slot.uRumbleSince = uNow;
     }
     for (OpenJoystick& joystick : m_joysticks) {
         if (joystick.uRumble == 0 || uNow - joystick.uRumbleSince < kRumbleRenewMs) continue;
-        SDL_JoystickRumble(joystick.pJoystick, joystick.uRumble, joystick.uRumble, kRumbleMs);
+        Sdl().SDL_JoystickRumble(joystick.pJoystick, joystick.uRumble, joystick.uRumble, kRumbleMs);
         joystick.uRumbleSince = uNow;
     }
 }
@@ -171,20 +171,20 @@ std::vector<JoystickInstance> SdlInputBackend::EnumerateJoysticks()
     UpdatePadSlots();
     // Controllers that went are closed; the others stay open under their identifiers.
     std::erase_if(m_joysticks, [](const OpenJoystick& joystick) {
-        if (SDL_JoystickGetAttached(joystick.pJoystick)) return false;
-        SDL_JoystickClose(joystick.pJoystick);
+        if (Sdl().SDL_JoystickGetAttached(joystick.pJoystick)) return false;
+        Sdl().SDL_JoystickClose(joystick.pJoystick);
         return true;
     });
-    const int nCount = SDL_NumJoysticks();
+    const int nCount = Sdl().SDL_NumJoysticks();
     for (int i = 0; i < nCount; ++i) {
-        const int32_t nId = SDL_JoystickGetDeviceInstanceID(i);
+        const int32_t nId = Sdl().SDL_JoystickGetDeviceInstanceID(i);
         if (nId < 0) continue;
-        if (SDL_IsGameController(i)) {
+        if (Sdl().SDL_IsGameController(i)) {
             instances.push_back({static_cast<uint32_t>(nId), true});
             continue;
         }
         if (!FindJoystick(static_cast<uint32_t>(nId))) {
-            SDL_Joystick* pJoystick = SDL_JoystickOpen(i);
+            SDL_Joystick* pJoystick = Sdl().SDL_JoystickOpen(i);
             if (!pJoystick) continue;
             m_joysticks.push_back({pJoystick, nId, 0, 0});
         }
@@ -204,7 +204,7 @@ HRESULT SdlInputBackend::GetDeviceStatus(const DeviceInstance& instance)
 {
     if (instance.eKind != DeviceKind::kJoystick) return HasSystemDevice(instance.eKind) ? S_OK : kNotAttached;
     const OpenJoystick* pJoystick = FindJoystick(instance.uId);
-    return pJoystick && SDL_JoystickGetAttached(pJoystick->pJoystick) ? S_OK : kNotAttached;
+    return pJoystick && Sdl().SDL_JoystickGetAttached(pJoystick->pJoystick) ? S_OK : kNotAttached;
 }
 
 PadState SdlInputBackend::ReadPad(SDL_GameController* pController)
@@ -231,13 +231,13 @@ PadState SdlInputBackend::ReadPad(SDL_GameController* pController)
     };
     PadState state;
     for (const auto& button : kButtons)
-        if (SDL_GameControllerGetButton(pController, button.eButton)) state.uButtons |= button.uBit;
-    state.nThumbLX = SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_LEFTX);
-    state.nThumbLY = TurnedRound(SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_LEFTY));
-    state.nThumbRX = SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_RIGHTX);
-    state.nThumbRY = TurnedRound(SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_RIGHTY));
-    state.uLeftTrigger = TriggerOf(SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-    state.uRightTrigger = TriggerOf(SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        if (Sdl().SDL_GameControllerGetButton(pController, button.eButton)) state.uButtons |= button.uBit;
+    state.nThumbLX = Sdl().SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_LEFTX);
+    state.nThumbLY = TurnedRound(Sdl().SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_LEFTY));
+    state.nThumbRX = Sdl().SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_RIGHTX);
+    state.nThumbRY = TurnedRound(Sdl().SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_RIGHTY));
+    state.uLeftTrigger = TriggerOf(Sdl().SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    state.uRightTrigger = TriggerOf(Sdl().SDL_GameControllerGetAxis(pController, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     return state;
 }
 
@@ -245,7 +245,7 @@ uint32_t SdlInputBackend::GetPadState(uint32_t uSlot, PadState* pState)
 {
     if (uSlot >= kPadSlots) return kPadNotConnected;
     PadSlot& slot = m_pads[uSlot];
-    if (!slot.pController || !SDL_GameControllerGetAttached(slot.pController)) return kPadNotConnected;
+    if (!slot.pController || !Sdl().SDL_GameControllerGetAttached(slot.pController)) return kPadNotConnected;
     PadState fresh = ReadPad(slot.pController);
     fresh.uPacketNumber = slot.last.uPacketNumber + (fresh.SameControls(slot.last) ? 0 : 1);
     slot.last = fresh;
@@ -259,13 +259,13 @@ void SdlInputBackend::SetPadVibration(uint32_t uSlot, const PadVibration& vibrat
     PadSlot& slot = m_pads[uSlot];
     slot.vibration = vibration;
     if (!slot.pController) return;
-    SDL_GameControllerRumble(slot.pController, vibration.uLow, vibration.uHigh, kRumbleMs);
-    slot.uRumbleSince = SDL_GetTicks64();
+    Sdl().SDL_GameControllerRumble(slot.pController, vibration.uLow, vibration.uHigh, kRumbleMs);
+    slot.uRumbleSince = Sdl().SDL_GetTicks64();
 }
 
 bool SdlInputBackend::IsCapsLockOn()
 {
-    return IsVideoRunning() && (SDL_GetModState() & KMOD_CAPS) != 0;
+    return IsVideoRunning() && (Sdl().SDL_GetModState() & KMOD_CAPS) != 0;
 }
 
 bool SdlInputBackend::HasSystemDevice(DeviceKind eKind)
@@ -276,8 +276,8 @@ bool SdlInputBackend::HasSystemDevice(DeviceKind eKind)
 bool SdlInputBackend::HasFocus(DeviceKind eKind)
 {
     if (!IsVideoRunning()) return false;
-    if (eKind == DeviceKind::kKeyboard) return SDL_GetKeyboardFocus() != nullptr;
-    if (eKind == DeviceKind::kMouse) return SDL_GetMouseFocus() != nullptr;
+    if (eKind == DeviceKind::kKeyboard) return Sdl().SDL_GetKeyboardFocus() != nullptr;
+    if (eKind == DeviceKind::kMouse) return Sdl().SDL_GetMouseFocus() != nullptr;
     return false;
 }
 
@@ -286,11 +286,12 @@ bool SdlInputBackend::GetJoystickInfo(uint32_t uId, JoystickInfo* pInfo)
     const OpenJoystick* pOpen = FindJoystick(uId);
     if (!pOpen) return false;
     SDL_Joystick* pJoystick = pOpen->pJoystick;
-    const char* pszName = SDL_JoystickName(pJoystick);
+    const char* pszName = Sdl().SDL_JoystickName(pJoystick);
     pInfo->name = pszName ? pszName : "";
-    pInfo->uButtons = static_cast<uint32_t>(std::clamp(SDL_JoystickNumButtons(pJoystick), 0, int{kJoystickButtons}));
-    pInfo->uAxes = static_cast<uint32_t>(std::clamp(SDL_JoystickNumAxes(pJoystick), 0, int{kJoystickAxes}));
-    pInfo->uHats = static_cast<uint32_t>(std::clamp(SDL_JoystickNumHats(pJoystick), 0, int{kJoystickHats}));
+    pInfo->uButtons =
+        static_cast<uint32_t>(std::clamp(Sdl().SDL_JoystickNumButtons(pJoystick), 0, int{kJoystickButtons}));
+    pInfo->uAxes = static_cast<uint32_t>(std::clamp(Sdl().SDL_JoystickNumAxes(pJoystick), 0, int{kJoystickAxes}));
+    pInfo->uHats = static_cast<uint32_t>(std::clamp(Sdl().SDL_JoystickNumHats(pJoystick), 0, int{kJoystickHats}));
     for (AxisRange& range : pInfo->aRanges) range = AxisRange();
     return true;
 }
@@ -298,16 +299,17 @@ bool SdlInputBackend::GetJoystickInfo(uint32_t uId, JoystickInfo* pInfo)
 bool SdlInputBackend::ReadJoystick(uint32_t uId, JoystickState* pState)
 {
     const OpenJoystick* pOpen = FindJoystick(uId);
-    if (!pOpen || !SDL_JoystickGetAttached(pOpen->pJoystick)) return false;
+    if (!pOpen || !Sdl().SDL_JoystickGetAttached(pOpen->pJoystick)) return false;
     SDL_Joystick* pJoystick = pOpen->pJoystick;
     JoystickInfo info;
     GetJoystickInfo(uId, &info);
     JoystickState state;
-    for (uint32_t a = 0; a < info.uAxes; ++a) state.anAxes[a] = SDL_JoystickGetAxis(pJoystick, static_cast<int>(a));
+    for (uint32_t a = 0; a < info.uAxes; ++a)
+        state.anAxes[a] = Sdl().SDL_JoystickGetAxis(pJoystick, static_cast<int>(a));
     for (uint32_t h = 0; h < info.uHats; ++h)
-        state.auHats[h] = HatAngleOf(SDL_JoystickGetHat(pJoystick, static_cast<int>(h)));
+        state.auHats[h] = HatAngleOf(Sdl().SDL_JoystickGetHat(pJoystick, static_cast<int>(h)));
     for (uint32_t b = 0; b < info.uButtons; ++b)
-        state.auButtons[b] = SDL_JoystickGetButton(pJoystick, static_cast<int>(b)) ? kKeyDown : 0;
+        state.auButtons[b] = Sdl().SDL_JoystickGetButton(pJoystick, static_cast<int>(b)) ? kKeyDown : 0;
     *pState = state;
     return true;
 }
@@ -317,8 +319,8 @@ void SdlInputBackend::SetJoystickForce(uint32_t uId, uint32_t uMagnitude)
     OpenJoystick* pOpen = FindJoystick(uId);
     if (!pOpen) return;
     pOpen->uRumble = static_cast<uint16_t>(std::min<uint32_t>(uMagnitude, 10000) * 65535u / 10000u);
-    SDL_JoystickRumble(pOpen->pJoystick, pOpen->uRumble, pOpen->uRumble, kRumbleMs);
-    pOpen->uRumbleSince = SDL_GetTicks64();
+    Sdl().SDL_JoystickRumble(pOpen->pJoystick, pOpen->uRumble, pOpen->uRumble, kRumbleMs);
+    pOpen->uRumbleSince = Sdl().SDL_GetTicks64();
 }
 
 }  // namespace port::input

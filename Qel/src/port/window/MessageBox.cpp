@@ -1,8 +1,7 @@
 #include "port/window/MessageBox.h"
 
+#include "port/sdl/SdlCalls.h"
 #include "port/window/VideoBackend.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 
@@ -23,7 +22,7 @@ void ShowErrorMessageBox(const std::string& caption, const std::string& text)
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
     if (GetVideoBackendKind() == VideoBackendKind::kSdl)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+        Sdl().SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
 }
 
 MessageBoxRecorder SetMessageBoxRecorder(MessageBoxRecorder pfnRecorder)

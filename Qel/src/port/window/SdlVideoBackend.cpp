@@ -1,6 +1,6 @@
 #include "port/window/SdlVideoBackend.h"
 
-#include <SDL.h>
+#include "port/sdl/SdlCalls.h"
 
 #include <algorithm>
 #include <string>
@@ -33,13 +33,13 @@ bool VisibleClientPart(SDL_Window* pSdl, const RECT& client, SDL_Rect& visible)
 {
     visible = {client.left, client.top, client.right - client.left, client.bottom - client.top};
     SDL_Rect display = {};
-    const int nDisplay = SDL_GetWindowDisplayIndex(pSdl);
-    if (nDisplay < 0 || SDL_GetDisplayBounds(nDisplay, &display) != 0) return visible.w > 0 && visible.h > 0;
+    const int nDisplay = Sdl().SDL_GetWindowDisplayIndex(pSdl);
+    if (nDisplay < 0 || Sdl().SDL_GetDisplayBounds(nDisplay, &display) != 0) return visible.w > 0 && visible.h > 0;
     int x = 0;
     int y = 0;
-    SDL_GetWindowPosition(pSdl, &x, &y);
+    Sdl().SDL_GetWindowPosition(pSdl, &x, &y);
     const SDL_Rect onWindow = {display.x - x, display.y - y, display.w, display.h};
-    return SDL_IntersectRect(&visible, &onWindow, &visible) == SDL_TRUE;
+    return Sdl().SDL_IntersectRect(&visible, &onWindow, &visible) == SDL_TRUE;
 }
 
 LPARAM SdlClientPoint(int x, int y)
@@ -96,10 +96,10 @@ bool SdlButtonMessagesOf(uint8_t uButton, SdlButtonMessages* pOut)
 
 bool FindSdlMode(const DisplayModeInfo& wanted, SDL_DisplayMode* pOut)
 {
-    const int nModes = SDL_GetNumDisplayModes(0);
+    const int nModes = Sdl().SDL_GetNumDisplayModes(0);
     for (int i = 0; i < nModes; ++i) {
         SDL_DisplayMode mode = {};
-        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        if (Sdl().SDL_GetDisplayMode(0, i, &mode) != 0) continue;
         const uint32_t uBits = SDL_BYTESPERPIXEL(mode.format) * 8u;
         if (static_cast<uint32_t>(mode.w) == wanted.uWidth && static_cast<uint32_t>(mode.h) == wanted.uHeight &&
             (wanted.uRefreshRate == 0 || static_cast<uint32_t>(mode.refresh_rate) == wanted.uRefreshRate) &&
@@ -114,7 +114,7 @@ bool FindSdlMode(const DisplayModeInfo& wanted, SDL_DisplayMode* pOut)
 template <class T>
 T SdlGlEntry(const char* pszName)
 {
-    return reinterpret_cast<T>(SDL_GL_GetProcAddress(pszName));
+    return reinterpret_cast<T>(Sdl().SDL_GL_GetProcAddress(pszName));
 }
 
 }  // namespace
@@ -126,15 +126,15 @@ SdlVideoBackend::~SdlVideoBackend()
         g_pPumpingSdlBackend = nullptr;
         SetMessagePump(nullptr);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlVideoBackend::Start()
 {
     // Ctrl+C and SIGTERM keep their usual meaning; window closes arrive per window.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        SdlStartError() = SDL_GetError();
+    Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SdlStartError() = Sdl().SDL_GetError();
         return false;
     }
     m_bStarted = true;
@@ -156,16 +156,16 @@ void SdlVideoBackend::GetDisplaySize(int* pnWidth, int* pnHeight)
         return;
     }
     SDL_DisplayMode mode = {};
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
+    if (Sdl().SDL_GetDesktopDisplayMode(0, &mode) != 0) mode.w = mode.h = 0;
     *pnWidth = mode.w;
     *pnHeight = mode.h;
 }
 
 bool SdlVideoBackend::GetDisplayMode(uint32_t nIndex, DisplayModeInfo* pMode)
 {
-    if (nIndex >= static_cast<uint32_t>(std::max(SDL_GetNumDisplayModes(0), 0))) return false;
+    if (nIndex >= static_cast<uint32_t>(std::max(Sdl().SDL_GetNumDisplayModes(0), 0))) return false;
     SDL_DisplayMode mode = {};
-    if (SDL_GetDisplayMode(0, static_cast<int>(nIndex), &mode) != 0) return false;
+    if (Sdl().SDL_GetDisplayMode(0, static_cast<int>(nIndex), &mode) != 0) return false;
     *pMode = {static_cast<uint32_t>(mode.w), static_cast<uint32_t>(mode.h), SDL_BYTESPERPIXEL(mode.format) * 8u,
               static_cast<uint32_t>(mode.refresh_rate)};
     return true;
@@ -198,26 +198,26 @@ void SdlVideoBackend::ApplyFullScreen(WindowRecord& window)
     SDL_Window* pSdl = SdlWindowOf(&window);
     SDL_DisplayMode mode = {};
     if (m_bModeSet && FindSdlMode(m_mode, &mode)) {
-        SDL_SetWindowDisplayMode(pSdl, &mode);
-        SDL_SetWindowFullscreen(pSdl, SDL_WINDOW_FULLSCREEN);
+        Sdl().SDL_SetWindowDisplayMode(pSdl, &mode);
+        Sdl().SDL_SetWindowFullscreen(pSdl, SDL_WINDOW_FULLSCREEN);
     } else {
-        SDL_SetWindowFullscreen(pSdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        Sdl().SDL_SetWindowFullscreen(pSdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
 }
 
 bool SdlVideoBackend::CreateNativeWindow(WindowRecord& window)
 {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     uint32_t uFlags = SDL_WINDOW_OPENGL | (window.bVisible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     if ((window.style & WS_POPUP) && !(window.style & WS_DLGFRAME)) uFlags |= SDL_WINDOW_BORDERLESS;
-    SDL_Window* pSdl = SDL_CreateWindow("", window.x, window.y, window.width, window.height, uFlags);
+    SDL_Window* pSdl = Sdl().SDL_CreateWindow("", window.x, window.y, window.width, window.height, uFlags);
     if (!pSdl) return false;
     window.pNative = pSdl;
-    m_windows[SDL_GetWindowID(pSdl)] = &window;
-    SDL_GetWindowSize(pSdl, &window.width, &window.height);
+    m_windows[Sdl().SDL_GetWindowID(pSdl)] = &window;
+    Sdl().SDL_GetWindowSize(pSdl, &window.width, &window.height);
     if (IsFullScreen(window)) ApplyFullScreen(window);
     return true;
 }
@@ -226,34 +226,34 @@ void SdlVideoBackend::DestroyNativeWindow(WindowRecord& window)
 {
     SDL_Window* pSdl = SdlWindowOf(&window);
     if (!pSdl) return;
-    m_windows.erase(SDL_GetWindowID(pSdl));
-    SDL_DestroyWindow(pSdl);
+    m_windows.erase(Sdl().SDL_GetWindowID(pSdl));
+    Sdl().SDL_DestroyWindow(pSdl);
     window.pNative = nullptr;
 }
 
 void SdlVideoBackend::ShowNativeWindow(WindowRecord& window, bool bShow)
 {
     if (bShow)
-        SDL_ShowWindow(SdlWindowOf(&window));
+        Sdl().SDL_ShowWindow(SdlWindowOf(&window));
     else
-        SDL_HideWindow(SdlWindowOf(&window));
+        Sdl().SDL_HideWindow(SdlWindowOf(&window));
 }
 
 void SdlVideoBackend::SetNativeTitle(WindowRecord& window, const std::string& title)
 {
-    SDL_SetWindowTitle(SdlWindowOf(&window), title.c_str());
+    Sdl().SDL_SetWindowTitle(SdlWindowOf(&window), title.c_str());
 }
 
 void SdlVideoBackend::MoveNativeWindow(WindowRecord& window)
 {
     SDL_Window* pSdl = SdlWindowOf(&window);
-    SDL_SetWindowPosition(pSdl, window.x, window.y);
-    SDL_SetWindowSize(pSdl, window.width, window.height);
+    Sdl().SDL_SetWindowPosition(pSdl, window.x, window.y);
+    Sdl().SDL_SetWindowSize(pSdl, window.width, window.height);
 }
 
 void SdlVideoBackend::ShowNativeCursor(bool bShow)
 {
-    SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().SDL_ShowCursor(bShow ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlVideoBackend::ClipNativeCursor(WindowRecord* pWindow, const RECT* pClientRect)
@@ -262,9 +262,9 @@ void SdlVideoBackend::ClipNativeCursor(WindowRecord* pWindow, const RECT* pClien
         SDL_Window* pSdl = SdlWindowOf(pEach);
         SDL_Rect rect = {};
         if (pEach == pWindow && pClientRect && VisibleClientPart(pSdl, *pClientRect, rect))
-            SDL_SetWindowMouseRect(pSdl, &rect);
+            Sdl().SDL_SetWindowMouseRect(pSdl, &rect);
         else
-            SDL_SetWindowMouseRect(pSdl, nullptr);
+            Sdl().SDL_SetWindowMouseRect(pSdl, nullptr);
     }
 }
 
@@ -272,15 +272,15 @@ bool SdlVideoBackend::CreateNativeContext(GlContext& context, GlContext* pShare)
 {
     SDL_Window* pSdl = SdlWindowOf(context.pDC->pWindow);
     if (!pSdl) return false;
-    SDL_Window* pPreviousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext pPreviousContext = SDL_GL_GetCurrentContext();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_Window* pPreviousWindow = Sdl().SDL_GL_GetCurrentWindow();
+    SDL_GLContext pPreviousContext = Sdl().SDL_GL_GetCurrentContext();
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     // SDL shares with the context current when it makes the new one.
-    const bool bShare = pShare && SDL_GL_MakeCurrent(SdlWindowOf(pShare->pDC->pWindow), pShare->pNative) == 0;
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, bShare ? 1 : 0);
-    SDL_GLContext pNative = SDL_GL_CreateContext(pSdl);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    SDL_GL_MakeCurrent(pPreviousContext ? pPreviousWindow : nullptr, pPreviousContext);
+    const bool bShare = pShare && Sdl().SDL_GL_MakeCurrent(SdlWindowOf(pShare->pDC->pWindow), pShare->pNative) == 0;
+    Sdl().SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, bShare ? 1 : 0);
+    SDL_GLContext pNative = Sdl().SDL_GL_CreateContext(pSdl);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    Sdl().SDL_GL_MakeCurrent(pPreviousContext ? pPreviousWindow : nullptr, pPreviousContext);
     if (!pNative) return false;
     context.pNative = pNative;
     return true;
@@ -289,19 +289,19 @@ bool SdlVideoBackend::CreateNativeContext(GlContext& context, GlContext* pShare)
 void SdlVideoBackend::DeleteNativeContext(GlContext& context)
 {
     if (m_pCurrent == &context) MakeNativeCurrent(nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context.pNative));
+    Sdl().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context.pNative));
     context.pNative = nullptr;
 }
 
 bool SdlVideoBackend::MakeNativeCurrent(GlContext* pContext)
 {
     if (!pContext) {
-        SDL_GL_MakeCurrent(nullptr, nullptr);
+        Sdl().SDL_GL_MakeCurrent(nullptr, nullptr);
         m_pCurrent = nullptr;
         return true;
     }
     SDL_Window* pSdl = SdlWindowOf(pContext->pDC->pWindow);
-    if (!pSdl || SDL_GL_MakeCurrent(pSdl, pContext->pNative) != 0) return false;
+    if (!pSdl || Sdl().SDL_GL_MakeCurrent(pSdl, pContext->pNative) != 0) return false;
     m_pCurrent = pContext;
     return true;
 }
@@ -310,13 +310,13 @@ bool SdlVideoBackend::SwapNativeBuffers(DeviceContext& dc)
 {
     SDL_Window* pSdl = SdlWindowOf(dc.pWindow);
     if (!pSdl) return false;
-    SDL_GL_SwapWindow(pSdl);
+    Sdl().SDL_GL_SwapWindow(pSdl);
     return true;
 }
 
 PROC SdlVideoBackend::GetNativeProcAddress(const char* pszName)
 {
-    return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(pszName));
+    return reinterpret_cast<PROC>(Sdl().SDL_GL_GetProcAddress(pszName));
 }
 
 void SdlVideoBackend::ReadBuffer(GLenum eMode)
@@ -332,7 +332,7 @@ void SdlVideoBackend::DrawBuffer(GLenum eMode)
 void SdlVideoBackend::PumpEvents()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) TranslateEvent(event);
+    while (Sdl().SDL_PollEvent(&event)) TranslateEvent(event);
 }
 
 WindowRecord* SdlVideoBackend::FindWindowById(uint32_t uWindowId) const
@@ -343,7 +343,7 @@ WindowRecord* SdlVideoBackend::FindWindowById(uint32_t uWindowId) const
 
 WPARAM SdlVideoBackend::MouseKeyState(uint32_t uButtons) const
 {
-    const SDL_Keymod mod = SDL_GetModState();
+    const SDL_Keymod mod = Sdl().SDL_GetModState();
     return uButtons | ((mod & KMOD_SHIFT) ? MK_SHIFT : 0) | ((mod & KMOD_CTRL) ? MK_CONTROL : 0);
 }
 
@@ -356,12 +356,12 @@ void SdlVideoBackend::TranslateEvent(const SDL_Event& event)
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: PostMessageA(pWindow, WM_CLOSE, 0, 0); return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            SDL_DisableScreenSaver();
+            Sdl().SDL_DisableScreenSaver();
             PostMessageA(pWindow, WM_ACTIVATEAPP, 1, 0);
             PostMessageA(pWindow, WM_ACTIVATE, WA_ACTIVE, 0);
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            SDL_EnableScreenSaver();
+            Sdl().SDL_EnableScreenSaver();
             PostMessageA(pWindow, WM_ACTIVATEAPP, 0, 0);
             PostMessageA(pWindow, WM_ACTIVATE, WA_INACTIVE, 0);
             return;
@@ -412,7 +412,7 @@ void SdlVideoBackend::TranslateEvent(const SDL_Event& event)
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) nNotches = -nNotches;
         int x = 0;
         int y = 0;
-        SDL_GetMouseState(&x, &y);
+        Sdl().SDL_GetMouseState(&x, &y);
         const auto nDelta = static_cast<int16_t>(nNotches * WHEEL_DELTA);
         PostMessageA(pWindow, WM_MOUSEWHEEL,
                      MakeWParam(static_cast<uint16_t>(MouseKeyState(m_uButtons)), static_cast<uint16_t>(nDelta)),
