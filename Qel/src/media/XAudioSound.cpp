@@ -58,6 +58,9 @@ sf_count_t SoundStreamWrite(const void*, sf_count_t, void*)
 }
 
 constexpr sf_count_t kDecodeChunkFrames = 4096;
+// The most frames a header's length reserves room for: a file whose header claims the bound in a
+// few bytes makes no buffer that large, and a longer sound grows past it as it is read.
+constexpr sf_count_t kMostReservedFrames = sf_count_t{1} << 21;
 
 }  // namespace
 
@@ -111,7 +114,11 @@ HRESULT XAudioSound::Decode(IXStream* pStream, uint32_t uMaxFrames, std::shared_
         hr = E_FAIL;
     }
     std::vector<int16_t> samples;
-    // The header's length is not trusted: the samples are read in chunks up to the bound.
+    // The header's length is not trusted: the samples are read in chunks up to the bound. It only
+    // sizes the buffer, so that a sound is not copied over as its buffer grows.
+    if (XSUCCEEDED(hr) && info.frames > 0 && info.frames != SF_COUNT_MAX)
+        samples.reserve(static_cast<size_t>(std::min(info.frames, kMostReservedFrames)) * static_cast<size_t>(info.channels));
+    int16_t chunk[kDecodeChunkFrames * kMaxChannels];
     while (XSUCCEEDED(hr)) {
         const size_t nFrames = samples.size() / static_cast<size_t>(info.channels);
         if (nFrames >= uMaxFrames) {
@@ -123,9 +130,8 @@ HRESULT XAudioSound::Decode(IXStream* pStream, uint32_t uMaxFrames, std::shared_
             break;
         }
         const sf_count_t nWanted = std::min<sf_count_t>(kDecodeChunkFrames, uMaxFrames - nFrames);
-        samples.resize((nFrames + static_cast<size_t>(nWanted)) * static_cast<size_t>(info.channels));
-        const sf_count_t nRead = sf_readf_short(pFile, samples.data() + nFrames * info.channels, nWanted);
-        samples.resize((nFrames + static_cast<size_t>(std::max<sf_count_t>(nRead, 0))) * static_cast<size_t>(info.channels));
+        const sf_count_t nRead = std::max<sf_count_t>(sf_readf_short(pFile, chunk, nWanted), 0);
+        samples.insert(samples.end(), chunk, chunk + nRead * info.channels);
         if (nRead < nWanted) break;
     }
     if (XSUCCEEDED(hr) && sf_error(pFile) != SF_ERR_NO_ERROR) {
