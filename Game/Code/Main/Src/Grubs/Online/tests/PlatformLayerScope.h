@@ -33,12 +33,7 @@ public:
         m_bStopped = true;
         if (GameState* pState = GameState::Get()) pState->Set(GameState::kGameState_Exit);
         Platform::Shutdown();
-        EXPECT_TRUE(WaitUntil([] {
-            const QelPlatform::Matron matron = Platform::GetMatron();
-            StepClockWhileStopping(matron ? matron.GetImpl()->GetSwitch().Get() : nullptr);
-            Platform::Pump();
-            return !Platform::HasPendingWork();
-        })) << "the layer is still at step " << static_cast<int>(Platform::GetStep());
+        EXPECT_TRUE(PumpUntilDown()) << "the layer is still at step " << static_cast<int>(Platform::GetStep());
     }
     PlatformLayerScope(const PlatformLayerScope&) = delete;
     PlatformLayerScope& operator=(const PlatformLayerScope&) = delete;
@@ -65,6 +60,23 @@ public:
     static void StepClockWhileStopping(const QelPlatform::SwitchImpl* pWorker)
     {
         if (pWorker && !pWorker->IsStopRequested()) TestClock::Advance(QelPlatform::MethodImpl::kTickerMilliseconds + 1);
+    }
+
+    // The worker of the matron in use; null without one.
+    static const QelPlatform::SwitchImpl* CurrentWorker()
+    {
+        const QelPlatform::Matron matron = Platform::GetMatron();
+        return matron ? matron.GetImpl()->GetSwitch().Get() : nullptr;
+    }
+
+    // Pumps, the clock stepped as in a stop, until the layer has no step left; false after 10 s.
+    static bool PumpUntilDown()
+    {
+        return WaitUntil([] {
+            StepClockWhileStopping(CurrentWorker());
+            Platform::Pump();
+            return !Platform::HasPendingWork();
+        });
     }
 
     // Start-up up to the bridge: the layer waits for the target's answer to its opening.

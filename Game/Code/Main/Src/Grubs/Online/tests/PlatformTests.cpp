@@ -51,7 +51,7 @@ protected:
     {
         bool bOldFinishedFirst = true;
         const bool bNew = PlatformTest::WaitUntil([&] {
-            TestClock::Advance(1000);
+            StepClockWhileStopping(CurrentWorker());
             Platform::Pump();
             const Matron current = Platform::GetMatron();
             const bool bReplaced = current && !(current == oldMatron);
@@ -198,11 +198,7 @@ TEST_F(PlatformStartupTest, TheSteamClientGoingAwayEndsTheGameOnce)
     StartRunning();
     EnterFrontEnd();
     Answer("MatronStopRst", kResult_Steam_ClientNotRunning);
-    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
-        TestClock::Advance(1000);
-        Platform::Pump();
-        return !Platform::HasPendingWork();
-    }));
+    ASSERT_TRUE(PumpUntilDown());
     EXPECT_EQ(Platform::GetRecoveryLevel(), 7u);
     EXPECT_EQ(m_Game.GetState(), GameState::kGameState_Exit);
     EXPECT_FALSE(Platform::GetMatron()) << "the layer stays down";
@@ -219,11 +215,7 @@ TEST_F(PlatformStartupTest, ShutDownEndsOnlyOnceTheGameExits)
     }
     EXPECT_TRUE(Platform::HasPendingWork()) << "the game has not asked to exit";
     m_Game.Set(GameState::kGameState_Exit);
-    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
-        TestClock::Advance(1000);
-        Platform::Pump();
-        return !Platform::HasPendingWork();
-    }));
+    ASSERT_TRUE(PumpUntilDown());
     EXPECT_FALSE(Platform::GetMatron());
 }
 
@@ -236,11 +228,7 @@ TEST_F(PlatformStartupTest, ShutDownInARecoveryWaitingToResumeEndsTheWholeLayer)
     EXPECT_EQ(Platform::GetRecoveryLevel(), 4u);
     m_Game.Set(GameState::kGameState_Exit);
     Platform::Shutdown();
-    ASSERT_TRUE(PlatformTest::WaitUntil([&] {
-        TestClock::Advance(1000);
-        Platform::Pump();
-        return !Platform::HasPendingWork();
-    })) << "the layer is at step " << static_cast<int>(Platform::GetStep());
+    ASSERT_TRUE(PumpUntilDown()) << "the layer is at step " << static_cast<int>(Platform::GetStep());
     EXPECT_FALSE(Platform::GetMatron());
     EXPECT_FALSE(Platform::GetBridge());
 }
