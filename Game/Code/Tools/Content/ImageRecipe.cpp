@@ -295,7 +295,6 @@ struct FillMemo
 {
     std::array<NoiseCorners, ImageLimits::kMaxOctaves> octaves;
     CellPoints cells;
-    std::vector<Rgba> sourceColours;  // a source fill's pixels as colours, made once a layer
 };
 
 // Value noise tiling every uPeriodX x uPeriodY lattice cells; x and y in lattice units.
@@ -384,12 +383,17 @@ float CellValue(const RecipeLayer& layer, const Lattice& lattice, float x, float
     }
 }
 
-std::vector<Rgba> SourceColours(const RecipePixels& source)
+// A byte's value as a colour channel, b / 255, for every byte: a source fill reads a pixel of its
+// source for every pixel it covers (the forts' walls are tiles over 3072-pixel sides), and a
+// layer may take a large source for a small shape, so the source is never turned over whole.
+const std::array<float, 256>& ChannelOfByte()
 {
-    std::vector<Rgba> colours(source.rgba.size() / 4);
-    for (size_t i = 0; i < colours.size(); ++i)
-        for (int k = 0; k < 4; ++k) colours[i][k] = static_cast<float>(source.rgba[i * 4 + k]) / 255.0f;
-    return colours;
+    static const std::array<float, 256> s_channels = [] {
+        std::array<float, 256> channels{};
+        for (size_t b = 0; b < channels.size(); ++b) channels[b] = static_cast<float>(b) / 255.0f;
+        return channels;
+    }();
+    return s_channels;
 }
 
 // The fill's colour at the centre of the pixel (uColumn, uRow), rows growing down the image.
@@ -399,9 +403,13 @@ Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, uint32_t uColu
     float t = 0.0f;
     switch (layer.eFill) {
     case FillKind::Solid: return layer.colour;
-    case FillKind::Source:
-        return rMemo.sourceColours[static_cast<size_t>(uRow % layer.source.uHeight) * layer.source.uWidth +
-                                   uColumn % layer.source.uWidth];
+    case FillKind::Source: {
+        const std::array<float, 256>& channel = ChannelOfByte();
+        const uint8_t* pPixel =
+            &layer.source.rgba[(static_cast<size_t>(uRow % layer.source.uHeight) * layer.source.uWidth +
+                                uColumn % layer.source.uWidth) * 4];
+        return {channel[pPixel[0]], channel[pPixel[1]], channel[pPixel[2]], channel[pPixel[3]]};
+    }
     case FillKind::Linear: {
         const float dx = layer.afTo[0] - layer.afFrom[0], dy = layer.afTo[1] - layer.afFrom[1];
         const float fLength = dx * dx + dy * dy;
@@ -647,7 +655,6 @@ void DrawLayer(const RecipeLayer& layer, uint32_t uWidth, uint32_t uHeight, std:
     }
     const Lattice lattice = LatticeOf(layer, uWidth, uHeight);
     FillMemo memo;
-    if (layer.eFill == FillKind::Source) memo.sourceColours = SourceColours(layer.source);
     // No pixel outside the box is covered.
     for (uint32_t y = coverage.y0; y < coverage.y1; ++y)
         for (uint32_t x = coverage.x0; x < coverage.x1; ++x) {
