@@ -1,5 +1,5 @@
 // A drawn match (--render --frames), one match per child process: its turn lines are exactly those
-// of the same script played without drawing, its frames are written where they are asked for with
+// recorded from the same script played without drawing, its frames are written where they are asked for with
 // their sidecars, and what a frame shows is checked structurally, robust to small rendering
 // differences: the textured land of the Orchard theme where the landscape has land, one
 // background where it has none, each creature on the frame seen in front of the land, the
@@ -28,7 +28,9 @@
 namespace MatchFrameTest {
 
 using MatchRunTest::MatchRun;
+using MatchRunTest::RecordedTurnLines;
 using MatchRunTest::RunFolder;
+using MatchRunTest::TurnLines;
 
 const std::string c_frameFixtures = std::string(SALVO_MATCH_DIR) + "/tests/";
 
@@ -609,7 +611,7 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
 {
     const RunFolder folder;
     const std::string script = c_frameFixtures + "frames.match";
-    const MatchRun headless = folder.Run({script});
+    const std::vector<std::string> headless = RecordedTurnLines(folder, script);
     const std::filesystem::path frames = folder.Path() / "frames";
     // A frame every 100 passes, and every second one through the shot: the launch at about pass
     // 400, the blast at about 425, the camera at the blast from about 450 and its smoke gone by
@@ -624,12 +626,10 @@ TEST(MatchFrames, ADrawnMatchPlaysAsTheHeadlessOneAndItsFramesShowTheMatch)
     args.insert(args.end(), {"--frame-at", "2:" + std::to_string(kPanelPass)});
     args.push_back(script);
     const MatchRun drawn = folder.Run(args);
-    ASSERT_EQ(headless.status, 0) << headless.err;
     ASSERT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_NE(headless.out.find("turn 2 |"), std::string::npos);
-    // Every line but the last one's wall time.
-    const auto played = [](const std::string& out) { return out.substr(0, out.find("\npasses ")); };
-    EXPECT_EQ(played(drawn.out), played(headless.out)) << "drawing changed the simulation";
+    EXPECT_EQ(TurnLines(drawn).size(), 2u) << drawn.out;
+    EXPECT_EQ(TurnLines(drawn), headless) << "drawing changed the simulation";
+    EXPECT_NE(drawn.out.find("\nmatch: winner MudLarks\n"), std::string::npos) << "the surrender's verdict: " << drawn.out;
 
     // The first turn's frames; the checks below are of its shot.
     std::vector<std::filesystem::path> stems;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs salvo_match as a child process, one match per process, with stdout and stderr kept apart,
-// in a folder of its own for the runtime and crash files.
+// in a folder of its own for the runtime and crash files, and reads the turn lines recorded for a
+// script.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,16 @@ inline std::string ReadRunFile(const std::filesystem::path& path)
     std::ostringstream bytes;
     if (in) bytes << in.rdbuf();
     return std::move(bytes).str();
+}
+
+// The lines of the turns (with their hashes), without the explosions.
+inline std::vector<std::string> TurnLines(const MatchRun& run)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(run.out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("turn ", 0) == 0) lines.push_back(line);
+    return lines;
 }
 
 // A fresh folder below the test's temporary folder; removed with the object.
@@ -112,5 +123,25 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The turn lines recorded for a script, beside the golden frames (tests/golden/<name>.turns.txt):
+// a plain run's, which the test's one run (with the replay check, drawn, or heard) must print, so
+// that neither the check nor the drawing nor the sound moved the match. With SALVO_WRITE_GOLDEN
+// set, the plain run plays first in the folder and its lines are written over the recorded ones
+// (README.md, "Recorded turn lines").
+inline std::vector<std::string> RecordedTurnLines(const RunFolder& folder, const std::string& script)
+{
+    const std::filesystem::path path = std::filesystem::path(SALVO_MATCH_DIR) / "tests" / "golden" /
+                                       (std::filesystem::path(script).stem().string() + ".turns.txt");
+    if (std::getenv("SALVO_WRITE_GOLDEN")) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : TurnLines(folder.Run({script}))) out << line << '\n';
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(ReadRunFile(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_FALSE(lines.empty()) << path << ": no turn lines recorded (README.md, \"Recorded turn lines\")";
+    return lines;
+}
 
 }  // namespace MatchRunTest

@@ -6,7 +6,9 @@
 // side replays as it played, and so does the HUD manager's run, a computer team's turns replay
 // like a person's, the sound output changes no hash, a second round plays on a world of its own,
 // a dropped crate is collected, the walk from the menus starts the same match in every process,
-// and its save opens the next walk, a damaged one giving way to its previous copy.
+// and its save opens the next walk, a damaged one giving way to its previous copy. A fixture whose
+// turns a plain run would repeat is played once, checked, to the turn lines recorded in
+// tests/golden/ (MatchRunSupport.h, RecordedTurnLines).
 
 #include "MatchRunSupport.h"
 
@@ -23,7 +25,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <map>
 #include <regex>
 #include <set>
@@ -32,20 +33,12 @@
 namespace {
 
 using MatchRunTest::MatchRun;
+using MatchRunTest::RecordedTurnLines;
 using MatchRunTest::RunFolder;
+using MatchRunTest::TurnLines;
 
 const std::string c_fixtures = std::string(SALVO_MATCH_DIR) + "/tests/";
 const std::string c_scripts = std::string(SALVO_MATCH_DIR) + "/scripts/";
-
-// The lines of the turns (with their hashes), without the explosions.
-std::vector<std::string> TurnLines(const MatchRun& run)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(run.out);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("turn ", 0) == 0) lines.push_back(line);
-    return lines;
-}
 
 std::string LastReport(const MatchRun& run)
 {
@@ -159,23 +152,22 @@ bool PeaksNear(const std::vector<double>& energies, double fSeconds)
     return fPeak > 1e-3 && fPeak >= 10.0 * *quietest;
 }
 
-// The same turns through the null output and into the WAV file of --audio: sound never changes the match, and
-// each turn's replay ends as the turn did under either. The match is heard (the mix peaks within
-// 100 ms of each explosion) and nothing in its mix reaches full scale.
+// The turns mixed into the WAV file of --audio are those recorded through the null output (the
+// tests' own): sound never changes the match, and each turn's replay ends as the turn did. The
+// match is heard (the mix peaks within 100 ms of each explosion) and nothing in its mix reaches
+// full scale.
 TEST(MatchRun, TheSoundOutputChangesNoHash)
 {
     const RunFolder folder;
     const std::string script = c_fixtures + "sound.match";
     const std::string wav = (folder.Path() / "match.wav").string();
-    const MatchRun silent = folder.Run({"--check-replay", script}, {"QEL_AUDIO=null"});
+    const std::vector<std::string> silent = RecordedTurnLines(folder, script);
     // The option's file, over the environment's null output.
     const MatchRun recorded = folder.Run({"--check-replay", "--explosions", "--audio", "wav:" + wav, script}, {"QEL_AUDIO=null"});
-    ASSERT_EQ(TurnLines(silent).size(), 3u) << silent.err;
-    EXPECT_EQ(TurnLines(recorded), TurnLines(silent));
-    for (const MatchRun* pRun : {&silent, &recorded}) {
-        EXPECT_EQ(pRun->status, 3) << pRun->err;
-        EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 4: the match outlasted the script");
-    }
+    ASSERT_EQ(TurnLines(recorded).size(), 3u) << recorded.err;
+    EXPECT_EQ(TurnLines(recorded), silent);
+    EXPECT_EQ(recorded.status, 3) << recorded.err;
+    EXPECT_EQ(LastReport(recorded), "salvo_match: turn 4: the match outlasted the script");
     const std::vector<int16_t> samples = WavSamples(wav);
     ASSERT_FALSE(samples.empty()) << "the match was mixed into the file";
     int32_t nPeak = 0;
@@ -230,9 +222,9 @@ void ExpectTheGrammarsDamageAtItsDistance(const MatchRun& run)
     EXPECT_EQ(line[1], hit[2].str());
 }
 
-// One fixture's four processes carry these: the first prints the explosions; a second, with the
-// front end's extra passes and the replay check, prints the same turn lines, so the hashes repeat
-// for a seed in another process and neither the extra passes nor the turns' playbacks (each
+// One fixture's three processes carry these: the first, with the front end's extra passes and the
+// replay check, prints the explosions and the turn lines recorded from a plain run, so the hashes
+// repeat for a seed in another process and neither the extra passes nor the turns' playbacks (each
 // ending with the hashes its turn ended with, and the match going on as it would have) change
 // them; another seed changes every line; and with a recorded channel changed before its playback
 // the turn ends elsewhere and the check says so with both hashes.
@@ -240,20 +232,20 @@ TEST(MatchRun, TheHashesRepeatForASeedNeitherTheFrontEndsPassesNorThePlaybacksCh
 {
     const RunFolder folder;
     const std::string script = c_fixtures + "damage.match";
-    const MatchRun first = folder.Run({"--explosions", script});
-    const MatchRun checked = folder.Run({"--idle-passes", "100", "--check-replay", script});
-    ASSERT_EQ(TurnLines(first).size(), 2u) << first.err;
-    EXPECT_EQ(TurnLines(checked), TurnLines(first));
-    ExpectTheGrammarsDamageAtItsDistance(first);
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, script);
+    const MatchRun checked = folder.Run({"--explosions", "--idle-passes", "100", "--check-replay", script});
+    ASSERT_EQ(TurnLines(checked).size(), 2u) << checked.err;
+    EXPECT_EQ(TurnLines(checked), recorded);
+    ExpectTheGrammarsDamageAtItsDistance(checked);
 
     std::string other = MatchRunTest::ReadRunFile(script);
     other.replace(other.find("seed 1234"), 9, "seed 4321");
     const MatchRun reseeded = folder.Run({folder.Write("reseeded.match", other).string()});
     const std::vector<std::string> lines = TurnLines(reseeded);
-    ASSERT_EQ(lines.size(), 2u) << reseeded.err;
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i], TurnLines(first)[i]);
+    ASSERT_EQ(lines.size(), recorded.size()) << reseeded.err;
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_NE(lines[i], recorded[i]);
     // Each run ends where the script does, before the verdict.
-    for (const MatchRun* pRun : {&first, &checked, &reseeded}) {
+    for (const MatchRun* pRun : {&checked, &reseeded}) {
         EXPECT_EQ(pRun->status, 3);
         EXPECT_EQ(LastReport(*pRun), "salvo_match: turn 3: the match outlasted the script");
     }
@@ -329,18 +321,17 @@ std::string ReportsOfTheMatch(const MatchRun& run)
 // A person's team against the computer's, to the verdict: the computer ends its hot seat, aims,
 // charges and fires through its own input device in every turn, and hurts the other team more
 // than its own; its searches leave no body or story behind, and its pools take no input key of
-// the match's. The person's turns play back from their replays, and a second process, with the
-// check, prints the same lines and the same winner.
+// the match's. The person's turns play back from their replays, and the run, with the check,
+// prints the lines recorded from a plain run, and a winner.
 TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "computer.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "computer.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "computer.match"});
-    ASSERT_EQ(plain.status, 0) << LastReport(plain);
-    EXPECT_EQ(checked.status, 0) << LastReport(checked);
-    const std::vector<std::string> lines = TurnLines(plain);
-    EXPECT_EQ(TurnLines(checked), lines);
-    for (const MatchRun* pRun : {&plain, &checked}) EXPECT_NE(pRun->out.find("match: winner "), std::string::npos) << pRun->out;
+    ASSERT_EQ(checked.status, 0) << LastReport(checked);
+    const std::vector<std::string> lines = TurnLines(checked);
+    EXPECT_EQ(lines, recorded);
+    EXPECT_NE(checked.out.find("match: winner "), std::string::npos) << checked.out;
 
     std::vector<std::string> computers;
     for (const std::string& line : lines)
@@ -366,10 +357,10 @@ TEST(MatchRun, TheComputerPlaysAMatchToItsVerdictAndItsTurnsRepeat)
 TEST(MatchRun, TheCamerasTakePartInAMatchThatReplaysAsItPlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "cameras.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "cameras.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "cameras.match"});
-    ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
-    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    ASSERT_EQ(TurnLines(checked).size(), 3u) << checked.err;
+    EXPECT_EQ(TurnLines(checked), recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
@@ -394,11 +385,11 @@ TEST(MatchRun, TheHudManagerTakesPartInTheMatchAndItsReplays)
 TEST(MatchRun, AReplayShownInSlowMotionEndsAsTheTurnWasPlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "replaycam.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "replaycam.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "replaycam.match"});
-    ASSERT_EQ(TurnLines(plain).size(), 2u) << plain.err;
-    EXPECT_NE(TurnLines(plain).front().find("| hits RustBuckets4 "), std::string::npos) << "the blast hits";
-    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
+    ASSERT_EQ(TurnLines(checked).size(), 2u) << checked.err;
+    EXPECT_NE(TurnLines(checked).front().find("| hits RustBuckets4 "), std::string::npos) << "the blast hits";
+    EXPECT_EQ(TurnLines(checked), recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: the match outlasted the script");
 }
 
@@ -407,16 +398,16 @@ TEST(MatchRun, AReplayShownInSlowMotionEndsAsTheTurnWasPlayed)
 TEST(MatchRun, MeleeBlowsStrikeTheirNeighboursAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "melee.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "melee.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "melee.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 5u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 5u) << checked.err;
     EXPECT_NE(lines[0].find("| Prod | hits RustBuckets3 -"), std::string::npos) << lines[0];
     // The knocked-out creature loses no health.
     EXPECT_NE(lines[2].find("| Knockout | hits - |"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("| BaseballBat | hits MudLarks1 -"), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("| RisingPunch | hits RustBuckets3 -"), std::string::npos) << lines[4];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 6: the match outlasted the script");
 }
 
@@ -426,21 +417,21 @@ TEST(MatchRun, MeleeBlowsStrikeTheirNeighboursAndReplayAsTheyWerePlayed)
 TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "animals.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "animals.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "animals.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "animals.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 3u) << checked.err;
     EXPECT_NE(lines[0].find("| Goat | hits"), std::string::npos) << lines[0];
     // The goat is set down in front of its thrower and walks off: set down inside its body, it
     // could not take a step and went off at its thrower's feet.
     std::smatch goat;
-    ASSERT_TRUE(std::regex_search(plain.out, goat, std::regex(R"(\nexplosion 1 at [^\n]* MudLarks1 distance ([0-9.]+) )"))) << plain.out;
+    ASSERT_TRUE(std::regex_search(checked.out, goat, std::regex(R"(\nexplosion 1 at [^\n]* MudLarks1 distance ([0-9.]+) )"))) << checked.out;
     EXPECT_GT(std::stof(goat[1]), 10.0f) << goat[0];
     EXPECT_NE(lines[1].find("| Mole | hits RustBuckets2 -"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| ChargingBison | hits MudLarks3 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| deaths MudLarks3 MudLarks4 |"), std::string::npos) << lines[2];
-    EXPECT_NE(plain.out.find("explosion 4 at"), std::string::npos) << "three rams and the detonation";
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_NE(checked.out.find("explosion 4 at"), std::string::npos) << "three rams and the detonation";
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
@@ -452,10 +443,10 @@ TEST(MatchRun, TossedAnimalsGoOffAtFireAndReplayAsTheyWerePlayed)
 TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "projectiles.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "projectiles.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 7u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "projectiles.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "projectiles.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 7u) << checked.err;
     EXPECT_NE(lines[2].find("| HomingMissile aim 35 power"), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("| hits RustBuckets2 -"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("| WaterBomb aim 20 power"), std::string::npos) << lines[3];
@@ -467,9 +458,9 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
     // The poisoned thrower's 5 again, and the flames' burns on its neighbour.
     EXPECT_NE(lines[5].find("| FlameThrower aim 10 | hits MudLarks1 -5 MudLarks2 -"), std::string::npos) << lines[5];
     EXPECT_NE(lines[6].find("| Monolith |"), std::string::npos) << lines[6];
-    EXPECT_NE(plain.out.find("explosion 5 at"), std::string::npos) << "four impacts and the last blast";
-    EXPECT_EQ(plain.out.find("explosion 6 at"), std::string::npos);
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_NE(checked.out.find("explosion 5 at"), std::string::npos) << "four impacts and the last blast";
+    EXPECT_EQ(checked.out.find("explosion 6 at"), std::string::npos);
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 8: the match outlasted the script");
 }
 
@@ -479,16 +470,16 @@ TEST(MatchRun, SteeredAndPoisonousProjectilesReplayAsTheyWerePlayed)
 TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "drops.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "drops.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 8u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "drops.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "drops.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 8u) << checked.err;
     EXPECT_NE(lines[1].find("| LightningStrike | hits MudLarks2 -"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| CrateStrike | hits - |"), std::string::npos) << lines[2];
     EXPECT_NE(lines[4].find("| Dynamite | hits RustBuckets2 -"), std::string::npos) << lines[4];
     EXPECT_NE(lines[7].find("| AirStrike | hits "), std::string::npos) << lines[7];
     EXPECT_NE(lines[7].find("MudLarks1 -"), std::string::npos) << lines[7];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 9: the match outlasted the script");
 }
 
@@ -498,12 +489,12 @@ TEST(MatchRun, DroppedAndCalledDownGadgetsStrikeAndReplayAsTheyWerePlayed)
 TEST(MatchRun, TheThemesToysAreSetOffByExplosionsAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "toys.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "toys.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "toys.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "toys.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 3u) << checked.err;
     EXPECT_NE(lines[0].find("| Bazooka aim "), std::string::npos) << lines[0];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
@@ -513,13 +504,13 @@ TEST(MatchRun, TheThemesToysAreSetOffByExplosionsAndReplayAsTheyWerePlayed)
 TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "rope.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "rope.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "rope.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 3u) << checked.err;
     EXPECT_NE(lines[1].find("| GrappleRope aim "), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| Parachute | hits - |"), std::string::npos) << lines[2];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
@@ -530,10 +521,10 @@ TEST(MatchRun, TheRopeAndTheParachuteCarryTheirHoldersAndReplayAsTheyWerePlayed)
 TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeTheJetPackAndTheSurrenderPlayAndTheSurrenderLosesTheRound)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "movement.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "movement.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "movement.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 6u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 6u) << checked.err;
     EXPECT_NE(lines[0].find("| PassTurn | "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | PneumaticDrill | hits - |"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Kamikaze aim "), std::string::npos) << lines[2];
@@ -542,9 +533,8 @@ TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeTheJetPackAndTheSurrenderPlayAndT
     EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | JetPack | hits - | deaths - |"), std::string::npos) << lines[3];
     EXPECT_EQ(lines[3].find("| retreat 0.00 |"), std::string::npos) << lines[3];
     EXPECT_NE(lines.back().find("| RustBuckets 2 Anvil | Surrender | "), std::string::npos) << lines.back();
-    EXPECT_NE(plain.out.find("round 1: winner MudLarks"), std::string::npos) << plain.out;
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_NE(checked.out.find("round 1: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
 }
 
@@ -556,10 +546,10 @@ TEST(MatchRun, ThePassedTurnTheDrillTheKamikazeTheJetPackAndTheSurrenderPlayAndT
 TEST(MatchRun, TheTeleportTheGirderTheSplitterTheGraveDiggerAndTheSpawnerCompleteTheirUsesAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "utilities.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "utilities.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "utilities.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 7u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 7u) << checked.err;
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Teleport | "), std::string::npos) << lines[0];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Girder | hits - | deaths - |"), std::string::npos) << lines[2];
     // The healthier loses half the difference, the other gains it.
@@ -573,7 +563,7 @@ TEST(MatchRun, TheTeleportTheGirderTheSplitterTheGraveDiggerAndTheSpawnerComplet
     // Each use completed: the retreat time followed it (the splitter's holder lost health, which
     // ends the turn at once).
     for (size_t n : {0u, 2u, 5u, 6u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 8: the match outlasted the script");
 }
 
@@ -584,20 +574,20 @@ TEST(MatchRun, TheTeleportTheGirderTheSplitterTheGraveDiggerAndTheSpawnerComplet
 TEST(MatchRun, TheSecondRoundPlaysOnAWorldOfItsOwnAndReplaysAsItWasPlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "rounds.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "rounds.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "rounds.match"});
-    ASSERT_EQ(plain.status, 0) << LastReport(plain);
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    ASSERT_EQ(checked.status, 0) << LastReport(checked);
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 3u) << checked.err;
     EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | Bazooka aim 0 power "), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find(" RustBuckets2 -100 | deaths RustBuckets2 |"), std::string::npos) << lines[1];
     for (const char* pszVerdict : {"round 1: winner RustBuckets", "round 2: winner RustBuckets", "match: winner RustBuckets"})
-        EXPECT_NE(plain.out.find(pszVerdict), std::string::npos) << pszVerdict;
-    const std::string reports = ReportsOfTheMatch(plain);
+        EXPECT_NE(checked.out.find(pszVerdict), std::string::npos) << pszVerdict;
+    const std::string reports = ReportsOfTheMatch(checked);
     for (const char* pszLeftOver : {"c_pTheInstance == 0", "g_Links.Search", "g_Array[g_Index] == 0", "!m_bLocked"})
         EXPECT_EQ(reports.find(pszLeftOver), std::string::npos) << pszLeftOver;
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
 }
 
 // The league's two rounds play back from their replays too: round 2's turn hashes the creatures'
@@ -620,10 +610,10 @@ TEST(MatchRun, TheLeaguesSecondRoundReplaysAsItWasPlayed)
 TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "steered.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "steered.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "steered.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "steered.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 4u) << checked.err;
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | WaterJetpack | "), std::string::npos) << lines[0];
     const std::map<std::string, int> flight = CreatureLossesInTurn(lines[0]);
     ASSERT_EQ(flight.count("MudLarks1") + flight.count("MudLarks2"), 2u) << lines[0];
@@ -631,11 +621,11 @@ TEST(MatchRun, TheSteeredItemsPlayTheirUsesAndReplayAsTheyWerePlayed)
     EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | TeleportGun | hits - | deaths - |"), std::string::npos) << lines[1];
     for (size_t n : {0u, 1u}) EXPECT_EQ(lines[n].find("| retreat 0.00 |"), std::string::npos) << lines[n];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | ControlledStrike | "), std::string::npos) << lines[2];
-    EXPECT_NE(plain.out.find("explosion 3 at "), std::string::npos) << plain.out;
-    EXPECT_EQ(plain.out.find("explosion 4 at "), std::string::npos) << "three skydivers, not four" << plain.out;
+    EXPECT_NE(checked.out.find("explosion 3 at "), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.out.find("explosion 4 at "), std::string::npos) << "three skydivers, not four" << checked.out;
     // The unlucky charm takes its point of health from the creature beside it, its thrower.
     EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | GrubCharm | hits RustBuckets2 -1 | deaths - |"), std::string::npos) << lines[3];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
 }
 
@@ -690,22 +680,18 @@ std::set<std::string> ListedReports(const std::string& path)
 // that hurts neither of the two shielded creatures left, and the surrender that ends the match.
 // Every turn plays back from its replay to the hash it ended with, and the reports are exactly
 // those of the arsenal's list (no gadget or payload is missing from the program); drawn (one pass
-// in 500, at a small size), the match prints the same lines. The checked run is the drawn one: its
-// lines are the plain run's only if neither the playbacks nor the drawing changed the match. The
-// two runs are whole matches of 66 turns: they go side by side, each in a folder of its own.
+// in 500, at a small size), the match prints the lines recorded from a plain run. The one run is
+// checked and drawn: its lines are the recorded ones only if neither the playbacks nor the drawing
+// changed the match.
 TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const RunFolder checkedFolder;
-    std::future<MatchRun> checking = std::async(std::launch::async, [&] {
-        return checkedFolder.Run(
-            {"--check-replay", "--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
-    });
-    const MatchRun plain = folder.Run({"--explosions", c_scripts + "arsenal.match"});
-    const MatchRun checked = checking.get();
-    const std::vector<std::string> lines = TurnLines(plain);
-    const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 66u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_scripts + "arsenal.match");
+    const MatchRun checked = folder.Run(
+        {"--check-replay", "--explosions", "--render", "--size", "320x180", "--draw-every", "500", c_scripts + "arsenal.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(checked);
+    ASSERT_EQ(lines.size(), 66u) << checked.err;
     ASSERT_EQ(blasts.size(), lines.size());
     const auto retreated = [&](size_t n) { return lines[n].find("| retreat 0.00 |") == std::string::npos; };
 
@@ -810,11 +796,9 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
     EXPECT_NE(LandHash(lines[64]), LandHash(lines[63])) << lines[64];
     for (const std::string& blast : blasts[64]) EXPECT_TRUE(blast.ends_with("| -")) << "a shielded creature is not hurt: " << blast;
     EXPECT_NE(lines[64].find("| deaths - |"), std::string::npos) << lines[64];
-    EXPECT_EQ(plain.status, 0) << LastReport(plain);
-    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
-
     EXPECT_EQ(checked.status, 0) << LastReport(checked);
-    EXPECT_EQ(TurnLines(checked), lines) << "drawing and the playbacks change nothing: " << checked.err;
+    EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_EQ(lines, recorded) << "drawing and the playbacks change nothing";
     EXPECT_EQ(DistinctReports(checked), ListedReports(c_scripts + "arsenal.reports"));
 }
 
@@ -824,16 +808,15 @@ TEST(MatchRun, TheArsenalsItemsEachDoTheirWorkAndReplayAsTheyWerePlayed)
 TEST(MatchRun, ThePanelGivesItemsByHotKeyAndByButtonAndRefusesADelayedOne)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "panel.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "panel.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "panel.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 2u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 2u) << checked.err;
     EXPECT_NE(lines[0].find("| Bazooka aim "), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| RustBuckets 1 Rivet | JetPack | "), std::string::npos) << lines[1];
-    EXPECT_EQ(plain.status, 3);
-    EXPECT_EQ(LastReport(plain), "salvo_match: turn 3: AirStrike refused: delayed 3 turns");
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
     EXPECT_EQ(checked.status, 3);
+    EXPECT_EQ(LastReport(checked), "salvo_match: turn 3: AirStrike refused: delayed 3 turns");
+    EXPECT_EQ(lines, recorded);
 }
 
 // The replays screen is reached from the menus: help and options, its "Replays" entry, and back.
@@ -860,10 +843,10 @@ TEST(MatchRun, TheSettingsScreensOpenFromHelpAndOptionsAndSaveAChange)
 TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureLosesNoHealth)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "showpieces.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "showpieces.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 6u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "showpieces.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "showpieces.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 6u) << checked.err;
     EXPECT_NE(lines[0].find("| Teleswap | hits - |"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| Teleshield | hits - |"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| Bazooka "), std::string::npos) << lines[2];
@@ -874,8 +857,8 @@ TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureL
     EXPECT_EQ(lines[3].find("deaths RustBuckets2"), std::string::npos) << "the caller stands while it aims: " << lines[3];
     EXPECT_NE(lines[5].find("| Armageddon | hits "), std::string::npos) << lines[5];
     EXPECT_EQ(lines[5].find("| Armageddon | hits - |"), std::string::npos) << "the meteors hurt: " << lines[5];
-    EXPECT_NE(plain.out.find("explosion 30 at"), std::string::npos) << "a blast for each meteor that lands on land";
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_NE(checked.out.find("explosion 30 at"), std::string::npos) << "a blast for each meteor that lands on land";
+    EXPECT_EQ(lines, recorded);
 }
 
 // A tele-swap after a team mate's powered shot plays back to the hash it ended with: a restore
@@ -883,15 +866,15 @@ TEST(MatchRun, TheShowpiecesSwapShieldCallMarshyAndStrikeAndTheShieldedCreatureL
 TEST(MatchRun, ATeleSwapAfterAMatesPoweredShotReplaysAsItWasPlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "swapreplay.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "swapreplay.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "swapreplay.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 4u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 4u) << checked.err;
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | Bazooka aim 15 power "), std::string::npos) << lines[0];
     EXPECT_NE(lines[2].find("| MudLarks 2 Reed | Teleswap | "), std::string::npos) << lines[2];
     EXPECT_EQ(checked.status, 3) << LastReport(checked);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 5: the match outlasted the script");
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
 }
 
 // The placed payloads of a scheme and a creature: a sentry gun set down in one turn fires on the
@@ -900,19 +883,19 @@ TEST(MatchRun, ATeleSwapAfterAMatesPoweredShotReplaysAsItWasPlayed)
 TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "placed.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "placed.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 5u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "placed.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "placed.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 5u) << checked.err;
     EXPECT_NE(lines[0].find("| SentryGun | "), std::string::npos) << lines[0];
     // No shot in the RustBuckets' turn: the hit is the gun's.
     EXPECT_NE(lines[1].find("| no shot | hits RustBuckets1 -"), std::string::npos) << lines[1];
     // The shell's blast, then the mine's.
-    EXPECT_NE(plain.out.find("explosion 2 at "), std::string::npos) << plain.out;
+    EXPECT_NE(checked.out.find("explosion 2 at "), std::string::npos) << checked.out;
     // A magnet set down by a creature, in play while the next shell flies.
     EXPECT_NE(lines[3].find("| RustBuckets 2 Anvil | Electromagnet | "), std::string::npos) << lines[3];
     EXPECT_NE(lines[4].find("| MudLarks 1 Puddle | Bazooka aim 30 "), std::string::npos) << lines[4];
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 6: the match outlasted the script");
 }
 
@@ -924,14 +907,14 @@ TEST(MatchRun, PlacedPayloadsFireAndGoOffAndReplayAsTheyWerePlayed)
 TEST(MatchRun, TheLeaguesSpecialPayloadsPlayAndReplayAsTheyWerePlayed)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "specials.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "specials.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(plain);
-    ASSERT_EQ(lines.size(), 6u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "specials.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "specials.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    const std::vector<std::vector<std::string>> blasts = ExplosionsByTurn(checked);
+    ASSERT_EQ(lines.size(), 6u) << checked.err;
     ASSERT_EQ(blasts.size(), lines.size());
     EXPECT_NE(lines[0].find("| MudLarks 1 Puddle | PetrolBomb aim 45 power "), std::string::npos) << lines[0];
-    ASSERT_EQ(blasts[0].size(), 1u) << plain.out;
+    ASSERT_EQ(blasts[0].size(), 1u) << checked.out;
     EXPECT_NE(blasts[0][0].find("| RustBuckets4 distance "), std::string::npos) << blasts[0][0];
     EXPECT_NE(lines[1].find("| RustBuckets 2 Anvil | PoisonGun aim 0 | hits MudLarks2 -5 | deaths - |"), std::string::npos) << lines[1];
     EXPECT_TRUE(blasts[1].empty()) << "a cloud, no blast";
@@ -946,10 +929,10 @@ TEST(MatchRun, TheLeaguesSpecialPayloadsPlayAndReplayAsTheyWerePlayed)
     EXPECT_LT(std::stof(bored[2]), 290.0f) << blasts[3][0];
     EXPECT_NE(lines[4].find("| MudLarks 3 Marsh | BellCharge aim 45 power "), std::string::npos) << lines[4];
     EXPECT_NE(lines[4].find("| deaths RustBuckets4 |"), std::string::npos) << lines[4];
-    ASSERT_EQ(blasts[4].size(), 1u) << plain.out;
+    ASSERT_EQ(blasts[4].size(), 1u) << checked.out;
     EXPECT_NE(lines[5].find("| RustBuckets 2 Anvil | FlameOrb aim 0 | hits MudLarks2 -"), std::string::npos) << lines[5];
     EXPECT_TRUE(blasts[5].empty()) << "the orb never explodes: " << blasts[5].front();
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 7: the match outlasted the script");
 }
 
@@ -960,21 +943,21 @@ TEST(MatchRun, TheLeaguesSpecialPayloadsPlayAndReplayAsTheyWerePlayed)
 TEST(MatchRun, ADroppedCrateIsCollectedByTheCreatureThatWalksIntoItAndAShotOneGoesOff)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({"--explosions", c_fixtures + "crates.match"});
-    const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "crates.match"});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "crates.match");
+    const MatchRun checked = folder.Run({"--check-replay", "--explosions", c_fixtures + "crates.match"});
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 3u) << checked.err;
     EXPECT_NE(lines[0].find("| gains - |"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("| no shot | hits - | deaths - | gains RustBuckets1 health +100 |"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("| Bazooka aim 65 power"), std::string::npos) << lines[2];
     // The shell's blast, then the crate's, in the pass the shell went off.
     std::smatch blasts;
     const std::regex turn3(R"(turn 3 \|[^\n]*\nexplosion 1 at \S+ \S+ pass ([0-9]+) [^\n]*\nexplosion 2 at \S+ \S+ pass ([0-9]+) [^\n]*\n(turn|round|$))");
-    ASSERT_TRUE(std::regex_search(plain.out, blasts, turn3)) << plain.out;
-    EXPECT_EQ(blasts[1].str(), blasts[2].str()) << plain.out;
-    EXPECT_EQ(plain.err.find("no 'Crate' shape"), std::string::npos) << "the drops have their shape";
-    EXPECT_EQ(plain.err.find("Boxes should have moment of inertai set to -1"), std::string::npos) << "a crate never turns";
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    ASSERT_TRUE(std::regex_search(checked.out, blasts, turn3)) << checked.out;
+    EXPECT_EQ(blasts[1].str(), blasts[2].str()) << checked.out;
+    EXPECT_EQ(checked.err.find("no 'Crate' shape"), std::string::npos) << "the drops have their shape";
+    EXPECT_EQ(checked.err.find("Boxes should have moment of inertai set to -1"), std::string::npos) << "a crate never turns";
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
@@ -985,12 +968,12 @@ TEST(MatchRun, WindSuddenDeathAndDynamicWaterPlayBackTurnByTurn)
 {
     const RunFolder folder;
     const std::string script = std::string(SALVO_MATCH_DIR) + "/scripts/windwater.match";
-    const MatchRun plain = folder.Run({script});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, script);
     const MatchRun checked = folder.Run({"--check-replay", script});
-    const std::vector<std::string> lines = TurnLines(plain);
-    ASSERT_EQ(lines.size(), 3u) << plain.err;
+    const std::vector<std::string> lines = TurnLines(checked);
+    ASSERT_EQ(lines.size(), 3u) << checked.err;
     for (const std::string& line : lines) EXPECT_NE(line.find("| sudden-death yes |"), std::string::npos) << line;
-    EXPECT_EQ(TurnLines(checked), lines) << checked.err;
+    EXPECT_EQ(lines, recorded);
     EXPECT_EQ(LastReport(checked), "salvo_match: turn 4: the match outlasted the script");
 }
 
@@ -1000,13 +983,13 @@ TEST(MatchRun, WindSuddenDeathAndDynamicWaterPlayBackTurnByTurn)
 TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
 {
     const RunFolder folder;
-    const MatchRun plain = folder.Run({c_fixtures + "director.match"});
+    const std::vector<std::string> recorded = RecordedTurnLines(folder, c_fixtures + "director.match");
     const MatchRun checked = folder.Run({"--check-replay", c_fixtures + "director.match"});
-    ASSERT_EQ(TurnLines(plain).size(), 3u) << plain.err;
-    EXPECT_EQ(TurnLines(checked), TurnLines(plain)) << checked.err;
-    EXPECT_NE(plain.out.find("match: winner MudLarks"), std::string::npos) << plain.out;
-    EXPECT_EQ(plain.err.find("{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"), std::string::npos) << "the director's class is in the game";
-    EXPECT_EQ(plain.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
+    ASSERT_EQ(TurnLines(checked).size(), 3u) << checked.err;
+    EXPECT_EQ(TurnLines(checked), recorded);
+    EXPECT_NE(checked.out.find("match: winner MudLarks"), std::string::npos) << checked.out;
+    EXPECT_EQ(checked.err.find("{0E495C9F-B331-4AE8-9897-7C3C4BEE361C}"), std::string::npos) << "the director's class is in the game";
+    EXPECT_EQ(checked.err.find("failed to load scene library"), std::string::npos) << "the shipped library loads";
 }
 
 // The player's road through the menus into a match and back, walked on one data home: the match
