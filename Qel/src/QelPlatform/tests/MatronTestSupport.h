@@ -1,10 +1,12 @@
 #pragma once
-// The matron's configuration files in a storage in memory, in place of the default storage, and
-// a bounded loop of matron updates.
+// The matron's configuration files in a storage in memory, in place of the default storage, a
+// bounded loop of matron updates, and the clock's step while a matron stops.
 
 #include "SwitchTestSupport.h"
 
 #include "QelPlatform/Impl/MatronImpl.h"
+#include "QelPlatform/Impl/MethodImpl.h"
+#include "QelPlatform/Impl/SwitchImpl.h"
 
 #include "XBase/XFileSystemStorage.h"
 #include "XBase/tests/StorageTestSupport.h"
@@ -74,6 +76,15 @@ private:
     QelPtr<IXStorage> m_pPrevious;
     QelPtr<QelTest::MemoryStorage> m_pStorage;
 };
+
+// The test clock's step before each update while a matron stops. The recording target answers
+// no kill request: while the worker runs, a whole ticker, so that each answer still awaited runs
+// out at once; none once the worker is asked to stop (or is gone), so that its stop deadline
+// cannot pass while it ends its last pass.
+inline void StepClockWhileStopping(const QelPlatform::SwitchImpl* pWorker)
+{
+    if (pWorker && !pWorker->IsStopRequested()) TestClock::Advance(QelPlatform::MethodImpl::kTickerMilliseconds + 1);
+}
 
 // Updates the matron until the condition holds; false after 10 seconds.
 template <class Condition>

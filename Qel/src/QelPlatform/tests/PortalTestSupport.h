@@ -44,7 +44,7 @@ protected:
         // Unanswered kill requests expire on the test's clock.
         m_Matron->Kill();
         EXPECT_TRUE(UpdateUntil(*m_Matron, [&] {
-            TestClock::Advance(1000);
+            PlatformTest::StepClockWhileStopping(m_Matron->GetSwitch().Get());
             return m_Matron->TestState(MethodImpl::kState_Finished);
         }));
         m_Matron.Release();
@@ -189,12 +189,17 @@ protected:
         });
     }
 
-    // Until the worker has taken every request.
+    // Until the worker has taken every request: two of its passes after its pipe emptied, the
+    // worker woken for them rather than waited for at its own cadence.
     void WaitIdle()
     {
-        EXPECT_TRUE(PlatformTest::WaitUntil([&] { return m_Matron->GetSwitch()->GetWorkPipe().IsEmpty(); }));
+        SwitchImpl& worker = *m_Matron->GetSwitch();
+        EXPECT_TRUE(PlatformTest::WaitUntil([&] { return worker.GetWorkPipe().IsEmpty(); }));
         const uint32_t uPumps = Target().GetPumps();
-        EXPECT_TRUE(PlatformTest::WaitUntil([&] { return Target().GetPumps() > uPumps + 1; }));
+        EXPECT_TRUE(PlatformTest::WaitUntil([&] {
+            worker.Wake();
+            return Target().GetPumps() > uPumps + 1;
+        }));
     }
 
     static std::vector<std::string> NamesIn(const Handle<DataPageImpl>& page, const char* pszField,

@@ -220,7 +220,7 @@ TEST_F(GameAppTest, ShutdownTakesThePlatformLayerDownAndOneThatNeverFinishesHold
         std::atomic<bool> bDrained{false};
         std::thread clock([&] {
             while (!bDrained) {
-                PlatformTest::PlatformLayerScope::StepClockWhileStopping(worker.Get());
+                PlatformTest::StepClockWhileStopping(worker.Get());
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });

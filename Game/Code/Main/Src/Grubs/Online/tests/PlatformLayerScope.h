@@ -7,7 +7,6 @@
 #include "Grubs/Game/GameState.h"
 #include "Grubs/Online/Platform.h"
 
-#include "QelPlatform/Impl/MethodImpl.h"
 #include "QelPlatform/Impl/SwitchImpl.h"
 #include "QelPlatform/tests/MatronTestSupport.h"
 
@@ -53,15 +52,6 @@ public:
         m_bStopped = false;
     }
 
-    // The test clock's step before each pass while the layer stops. The target answers no kill
-    // request: while the worker runs, a whole ticker, so that each answer still awaited runs out
-    // at once; none once the worker is asked to stop (or is gone), so that its stop deadline
-    // cannot pass while it ends its last pass.
-    static void StepClockWhileStopping(const QelPlatform::SwitchImpl* pWorker)
-    {
-        if (pWorker && !pWorker->IsStopRequested()) TestClock::Advance(QelPlatform::MethodImpl::kTickerMilliseconds + 1);
-    }
-
     // The worker of the matron in use; null without one.
     static const QelPlatform::SwitchImpl* CurrentWorker()
     {
@@ -69,7 +59,8 @@ public:
         return matron ? matron.GetImpl()->GetSwitch().Get() : nullptr;
     }
 
-    // Pumps, the clock stepped as in a stop, until the layer has no step left; false after 10 s.
+    // Pumps, the clock stepped before each as a matron's stop needs (StepClockWhileStopping),
+    // until the layer has no step left; false after 10 s.
     static bool PumpUntilDown()
     {
         return WaitUntil([] {

@@ -51,7 +51,7 @@ protected:
     {
         bool bOldFinishedFirst = true;
         const bool bNew = PlatformTest::WaitUntil([&] {
-            StepClockWhileStopping(CurrentWorker());
+            PlatformTest::StepClockWhileStopping(CurrentWorker());
             Platform::Pump();
             const Matron current = Platform::GetMatron();
             const bool bReplaced = current && !(current == oldMatron);
