@@ -174,8 +174,11 @@ endfunction()
 # far as the compiler's checks go, for its warnings, and not linked: cmake/check-only stands in for
 # its compiler and linker. The check still goes through the build's launcher (the compiler cache,
 # which keeps a check's warnings and dependency file as it keeps an object), so a warm run takes
-# every check from the cache instead of parsing every test again.
+# every check from the cache instead of parsing every test again. A check is parsing, most of it
+# the headers its files share, so the program is one unit that parses them once (the game's test
+# program, 435 files: 2.5 GB, against 0.9 a batch of 64).
 function(qel_check_only program)
+  qel_compile_in_batches(${program} 0)
   set(launcher "${PROJECT_SOURCE_DIR}/cmake/check-only")
   if(CMAKE_CXX_COMPILER_LAUNCHER)
     list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})

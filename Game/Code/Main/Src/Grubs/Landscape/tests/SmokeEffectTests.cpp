@@ -31,7 +31,7 @@ namespace {
 
 using Vec4 = std::array<float, 4>;
 
-Vec4 ValueOf(const XUniformVector4f* pUniform)
+Vec4 UniformValueOf(const XUniformVector4f* pUniform)
 {
     if (!pUniform) return {NAN, NAN, NAN, NAN};
     const XVector4f& v = pUniform->GetValue();
@@ -100,7 +100,7 @@ protected:
         pView->SetPosition(x, y, z);
         smoke->UpdateUniforms(pView);
     }
-    Vec4 Final(SmokeEffect::eFinalUniform e) { return ValueOf(smoke->GetFinalUniform(e)); }
+    Vec4 Final(SmokeEffect::eFinalUniform e) { return UniformValueOf(smoke->GetFinalUniform(e)); }
 
     std::unique_ptr<GrubsTest::SmokeScope> scope;
     std::unique_ptr<SmokeEffect> smoke;
@@ -121,7 +121,7 @@ TEST_F(SmokeEffectTest, TheInstancesCarryTheSmokeBlurAndBlitShapes)
     EXPECT_EQ(Textures(pSmoke), (std::vector<std::string>{"PrevTxtr=Smoke2Col", "ParticleTxtr=SmokeInputCol",
                                                            "FluidTxtr=Velocity1Col"}));
     auto* pCanvasSize = QelDynamicCast<XUniformVector4f>(XPsShaderInstance::FindUniform(pSmoke, "CanvasSize")->GetContents());
-    EXPECT_TRUE(Near(ValueOf(pCanvasSize), {1280, 720, 0, 0}));
+    EXPECT_TRUE(Near(UniformValueOf(pCanvasSize), {1280, 720, 0, 0}));
     EXPECT_EQ(StateOf<XCullFace>(pSmoke)->GetCullMode(), kCullModeOff);
     EXPECT_EQ(StateOf<XDepthTest>(pSmoke)->GetCompareFunction(), kCompareFunctionAlways);
     EXPECT_TRUE(StateOf<XDepthTest>(pSmoke)->GetEnable());
@@ -188,7 +188,7 @@ TEST_F(SmokeEffectTest, ADepthBlitCopiesOnlyDepthByTheSurfacesTexels)
         EXPECT_EQ(Textures(pShader), std::vector<std::string>{"DepthTexture=OSD"}) << row.surface;
         EXPECT_TRUE(StateOf<XZBufferWriteEnable>(pShader)->GetEnable()) << row.surface;
         auto* pOffset = QelDynamicCast<XUniformVector4f>(XPsShaderInstance::FindUniform(pShader, "BlurOffset")->GetContents());
-        EXPECT_TRUE(Near(ValueOf(pOffset), row.offset)) << row.surface;
+        EXPECT_TRUE(Near(UniformValueOf(pOffset), row.offset)) << row.surface;
     }
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Entries()[0].condition : "");
 }
@@ -283,7 +283,7 @@ TEST_F(SmokeEffectTest, BlurOffsetsFollowTheSurfacesAndAreRetriedUntilEverySurfa
         {SmokeEffect::kSlot_VerticalBlur2, {0, 2 / 180.0f, 320, 180}},
         {SmokeEffect::kSlot_HorizontalBlur2, {2 / 320.0f, 0, 160, 90}},
     };
-    for (const auto& o : offsets) EXPECT_TRUE(Near(ValueOf(smoke->GetBlurOffset(o.slot)), o.value)) << o.slot;
+    for (const auto& o : offsets) EXPECT_TRUE(Near(UniformValueOf(smoke->GetBlurOffset(o.slot)), o.value)) << o.slot;
     EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_screenres), {1280, 720, 0.65f, 2.0f}));
 }
 
@@ -497,14 +497,14 @@ TEST_F(SmokeEffectTest, TheFinalValuesFollowTheEyeAndTheTuning)
     EXPECT_FLOAT_EQ(smoke->GetFocusScale(), 40.0f);
     EXPECT_TRUE(Near(Final(SmokeEffect::kFinal_campos), {5, 6, 100, 40}));
     auto* pLight = QelDynamicCast<XUniformVector4f>(XPsShaderInstance::FindUniform(smoke->GetFinalShader(), "LightDir")->GetContents());
-    EXPECT_TRUE(Near(ValueOf(pLight), {0.1f, 0.2f, 0.3f, 0.8f}));
+    EXPECT_TRUE(Near(UniformValueOf(pLight), {0.1f, 0.2f, 0.3f, 0.8f}));
     Feed(0.0f);
     EXPECT_FLOAT_EQ(smoke->GetSharpness(), 0.8f);
     EXPECT_FLOAT_EQ(smoke->GetFocusScale(), 80.0f);
     Feed(-100.0f);
     EXPECT_FLOAT_EQ(smoke->GetSharpness(), 1.2f);
     EXPECT_FLOAT_EQ(smoke->GetFocusScale(), 80.0f);
-    EXPECT_TRUE(std::isfinite(ValueOf(pLight)[3]));
+    EXPECT_TRUE(std::isfinite(UniformValueOf(pLight)[3]));
 
     // The tuning record's colours pass through; the bloom's derived value is stored back.
     g_DofTweaks.BloomThreshold[0] = 0.5f, g_DofTweaks.BloomThreshold[1] = 9.0f, g_DofTweaks.BloomThreshold[2] = 0.5f;

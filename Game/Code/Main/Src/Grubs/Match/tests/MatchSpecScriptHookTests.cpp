@@ -72,18 +72,18 @@ protected:
     ScriptsDriveScope drive;
 };
 
-struct State
+struct HookState
 {
     std::string form;
     uint32_t nState;
     int32_t nRound;
-    bool operator==(const State&) const = default;
-    static State Take() { return {WriteForm(), g_State, MatchSpec::GetCurrentRoundIndex()}; }
+    bool operator==(const HookState&) const = default;
+    static HookState Take() { return {WriteForm(), g_State, MatchSpec::GetCurrentRoundIndex()}; }
 };
 
 TEST_F(MatchSpecScriptHookTest, SavingWritesBothByteOrdersAndLoadingRestoresEverything)
 {
-    const State saved = State::Take();
+    const HookState saved = HookState::Take();
     ASSERT_EQ(Call(&MatchSpec::ScriptSaveBinaryThunk, "level"), S_OK);
     EXPECT_EQ(Files(), (std::vector<std::string>{"level.bef", "level.lef"}));
     EXPECT_EQ(File("level.lef"), WriteForm(false));
@@ -96,29 +96,29 @@ TEST_F(MatchSpecScriptHookTest, SavingWritesBothByteOrdersAndLoadingRestoresEver
     MatchSpec::StepBackRound();
     MatchSpec::Kill();
     ASSERT_EQ(Call(&MatchSpec::ScriptLoadBinaryThunk, "level"), S_OK);
-    EXPECT_EQ(State::Take(), saved);
+    EXPECT_EQ(HookState::Take(), saved);
     EXPECT_EQ(MatchSpec::GetHeaderWord(), 0x1234u);
 
     // The load always reads ".lef"; a byte-reversed file under that name reads as well.
     std::filesystem::copy_file(Path("level.bef"), Path("swapped.lef"));
     MatchSpec::Kill();
     ASSERT_EQ(Call(&MatchSpec::ScriptLoadBinaryThunk, "swapped"), S_OK);
-    EXPECT_EQ(State::Take(), saved);
+    EXPECT_EQ(HookState::Take(), saved);
     EXPECT_TRUE(TakeReports().empty());
 }
 
 TEST_F(MatchSpecScriptHookTest, AMissingOrBrokenFileChangesNothing)
 {
-    const State before = State::Take();
+    const HookState before = HookState::Take();
     EXPECT_TRUE(XFAILED(Call(&MatchSpec::ScriptLoadBinaryThunk, "nothing")));
-    EXPECT_EQ(State::Take(), before);
+    EXPECT_EQ(HookState::Take(), before);
 
     // A file whose specification breaks the builders' rules is not kept.
     MatchSpec::SetColourIndex(1, 9);
     ASSERT_EQ(Call(&MatchSpec::ScriptSaveBinaryThunk, "broken"), S_OK);
     MatchSpec::SetColourIndex(1, 1);
     EXPECT_EQ(Call(&MatchSpec::ScriptLoadBinaryThunk, "broken"), E_FAIL);
-    EXPECT_EQ(State::Take(), before);
+    EXPECT_EQ(HookState::Take(), before);
     TakeReports();
 }
 

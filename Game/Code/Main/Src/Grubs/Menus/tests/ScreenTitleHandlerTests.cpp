@@ -35,10 +35,10 @@ constexpr uint64_t kGamerCode = 0x1234;
 // The title text as laid out: a = 255, r, g, b.
 constexpr uint8_t kLaidOut[4] = {255, 0x40, 0x80, 0xC0};
 
-uint32_t g_FadeNow = 0;
+uint32_t g_TitleFadeNow = 0;
 uint32_t TitleFadeClock()
 {
-    return g_FadeNow;
+    return g_TitleFadeNow;
 }
 
 ScreenTitleHandler::LocalTime g_LocalTime{23, 45};
@@ -104,7 +104,7 @@ protected:
         GameOptions::Create();
         ScreenTitleHandler::SetLocalClock(&TitleTestTime);
         m_pfnOldFadeClock = FadeMan::SetClock(&TitleFadeClock);
-        g_FadeNow = 0;
+        g_TitleFadeNow = 0;
         g_LocalTime = {23, 45};
         AddTitleScreen(writer);
         AddScreen(writer, "ScreenMain");
@@ -360,7 +360,7 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     EXPECT_EQ(Components(Title().GetOffset()), (Vector3{-360.0f, -84.0f, -3685.0f + 1000.0f}));
     EXPECT_TRUE(Title().IsFlyingOut()) << "the fade still runs";
     EXPECT_TRUE(Platform::IsUiLocked());
-    g_FadeNow += 1000;
+    g_TitleFadeNow += 1000;
     fades->GraphicalUpdate(0);
     ScreenTitleHandler& title = Title();
     Frame();
@@ -369,7 +369,7 @@ TEST_F(ScreenTitleTest, APressSignsInFliesOutAndOpensTheMainMenu)
     EXPECT_TRUE(UserMan::GetPeepGamer(title.GetPeep()) == gamer) << "the player's peep plays the gamer";
     // The change to the main menu runs its own fades.
     for (int32_t i = 0; i < 60; ++i) {
-        g_FadeNow += 33;
+        g_TitleFadeNow += 33;
         fades->GraphicalUpdate(0);
         Frame();
     }

@@ -18,7 +18,6 @@
 namespace {
 
 using QelScript::Value;
-using WaterTest::TestClock;
 
 class WaterEmitterTest : public ::testing::Test
 {
@@ -37,7 +36,7 @@ protected:
         std::vector<int32_t> added;
         for (uint32_t t : times) {
             const size_t before = scope.AddedCounts().size();
-            TestClock() = t;
+            WaterTest::TestClock() = t;
             emitters().LogicalUpdate(t);
             const std::vector<int32_t> after = scope.AddedCounts();
             added.push_back(after.size() > before ? after.back() : 0);
@@ -110,7 +109,7 @@ TEST_F(WaterEmitterTest, HandlesCarrySlotGenerationAndTagAndStaleOnesStayRejecte
 TEST_F(WaterEmitterTest, EmissionCountsCarryTheFractionAndCyclesRunPeriodThenInterval)
 {
     // Interval 3, not turn-bound: nothing until 3033 ms after the spawn.
-    TestClock() = 1000;
+    WaterTest::TestClock() = 1000;
     const uint32_t uFree = Spawn(10.0f, 0.0f, 3.0f);
     EXPECT_EQ(emitters().GetRecord(0).m_CycleStart, 4033u);
     EXPECT_EQ(UpdateAt({1033, 4033, 4066}), (std::vector<int32_t>{0, 0, 0}));
@@ -119,7 +118,7 @@ TEST_F(WaterEmitterTest, EmissionCountsCarryTheFractionAndCyclesRunPeriodThenInt
     ASSERT_TRUE(emitters().DestroyEmitter(uFree));
 
     // Rate 0 emits nothing and keeps the time; rate 1 moves it by exactly 1000 ms.
-    TestClock() = 0;
+    WaterTest::TestClock() = 0;
     Spawn(0.0f, 0.0f, 0.0f);
     Spawn(1.0f, 0.0f, 0.0f);
     EXPECT_EQ(UpdateAt({500, 1032, 1500}), (std::vector<int32_t>{0, 0, 1}));
@@ -129,7 +128,7 @@ TEST_F(WaterEmitterTest, EmissionCountsCarryTheFractionAndCyclesRunPeriodThenInt
     emitters().DestroyEmitter(0x0001015Eu);
 
     // Period 2, interval 3: emission from the cycle start for 2 s, then the start moves 5 s on.
-    TestClock() = 0;
+    WaterTest::TestClock() = 0;
     Spawn(1.0f, 2.0f, 3.0f);
     const uint32_t uStart = emitters().GetRecord(0).m_CycleStart;
     EXPECT_EQ(uStart, 3033u);
@@ -149,20 +148,20 @@ TEST_F(WaterEmitterTest, TurnBoundEmittersRunFromEachTurnStartUntilTheTurnEnds)
     EXPECT_EQ(emitters().CountActiveEmitters(), 1u);
     EXPECT_EQ(UpdateAt({5000}), (std::vector<int32_t>{0})) << "no turn yet";
 
-    TestClock() = 10000;
+    WaterTest::TestClock() = 10000;
     emitters().OnEnterTurn();
     EXPECT_EQ(emitters().GetRecord(0).m_CycleStart, 10033u);
     EXPECT_EQ(emitters().GetRecord(1).m_CycleStart, 0u) << "a disabled emitter is not started";
     EXPECT_EQ(UpdateAt({11033, 12033, 12066}), (std::vector<int32_t>{1, 1, 0}));
     EXPECT_EQ(emitters().GetRecord(0).m_CycleStart, 0u) << "one period, then it waits for the next turn";
 
-    TestClock() = 20000;
+    WaterTest::TestClock() = 20000;
     emitters().OnEnterTurn();
     emitters().OnLeaveTurn();
     EXPECT_EQ(UpdateAt({22000}), (std::vector<int32_t>{0})) << "the turn's end stops it";
 
     // Enabling in mid-turn starts 33 ms later; setting the current value changes nothing.
-    TestClock() = 30000;
+    WaterTest::TestClock() = 30000;
     EXPECT_TRUE(emitters().SetEmitterEnabled(uBound, true));
     EXPECT_EQ(emitters().GetRecord(0).m_CycleStart, 0u);
     EXPECT_TRUE(emitters().SetEmitterEnabled(uDisabled, true));
@@ -183,7 +182,7 @@ TEST_F(WaterEmitterTest, RatesAndCountsAreHeldToTheirRanges)
         {-5.0f, 1000, 0}, {fNaN, 1000, 0}, {fInf, 33, 33}, {1.0e9f, 5000, 1000}, {1000.0f, 0x7FFF0000u, 1000},
     };
     for (const auto& c : cases) {
-        TestClock() = 0;
+        WaterTest::TestClock() = 0;
         const uint32_t uHandle = Spawn(c.fRate, 0.0f, 0.0f);
         const uint32_t uStart = emitters().GetRecord(0).m_CycleStart;
         EXPECT_EQ(UpdateAt({uStart + c.uAt}), (std::vector<int32_t>{c.nAdded})) << c.fRate;
@@ -193,7 +192,7 @@ TEST_F(WaterEmitterTest, RatesAndCountsAreHeldToTheirRanges)
 
 TEST_F(WaterEmitterTest, TheRunIsRecordsThenGenerationsWithZeroPadsAndRestoredNonsenseIsSkipped)
 {
-    TestClock() = 100;
+    WaterTest::TestClock() = 100;
     Spawn(4.0f, 2.0f, 3.0f, true);
     Spawn(4.0f, 2.0f, 3.0f);
     std::vector<uint8_t> block(emitters().GetDataSize(), 0xCD);

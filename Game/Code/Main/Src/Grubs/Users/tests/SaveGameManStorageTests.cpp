@@ -95,7 +95,7 @@ protected:
     port::steam::Backend* m_pPrevious = port::steam::SetBackendForTests(&m_Backend);
     const DatumPools m_Pools;
     PlatformFileScope m_Files;
-    TestClock m_Clock{1000};
+    PlatformTest::TestClock m_Clock{1000};
     GrubsTest::TestSaves saves;
     // Progress tracking reads its locks through the resource groups.
     const QelPtr<ResourceGroupMan> m_Groups = new ResourceGroupMan();

@@ -25,7 +25,7 @@ using PayloadTest::PayloadManTest;
 using PayloadTest::ProbePayload;
 using QelScript::Datum;
 
-uint32_t g_uNow = 0;
+uint32_t g_uBarrelNow = 0;
 
 // A started payload manager whose barrel pool is filled, an explosion manager, and a game clock
 // the test sets.
@@ -37,8 +37,8 @@ protected:
         PayloadManTest::SetUp();
         Qelmo::Get()->RegisterClass(&Barrel::c_class);
         GetGameHooks().pfnIsNetClockRunning = [] { return true; };
-        GetGameHooks().pfnGetNetClock = [] { return g_uNow; };
-        g_uNow = 1000;
+        GetGameHooks().pfnGetNetClock = [] { return g_uBarrelNow; };
+        g_uBarrelNow = 1000;
         StartManager();
         explosions = new ExplosionMan();
     }
@@ -55,7 +55,7 @@ protected:
         manager->DropRandom(at);
         for (uint32_t i = 0; i < manager->GetPoolSize(kPayload_Barrel); ++i) {
             auto* pBarrel = static_cast<Barrel*>(manager->GetPoolEntry(kPayload_Barrel, i));
-            if (pBarrel->IsInPlay() && pBarrel->GetLaunchTime() == g_uNow && pBarrel->GetAvatarPosition().x == at.x)
+            if (pBarrel->IsInPlay() && pBarrel->GetLaunchTime() == g_uBarrelNow && pBarrel->GetAvatarPosition().x == at.x)
                 return *pBarrel;
         }
         ADD_FAILURE() << "no barrel was dropped";
@@ -96,7 +96,7 @@ TEST_F(BarrelTest, ALitBarrelGoesOff2500msAfterItsFirstLightingAlsoAcrossARestor
 {
     Barrel& barrel = Dropped();
     barrel.Arm();
-    g_uNow = 2000;
+    g_uBarrelNow = 2000;
     barrel.Arm();
     EXPECT_EQ(barrel.GetState(), 1u);
     EXPECT_EQ(barrel.GetFuseTime(), 3500u) << "a lit barrel keeps its first time";
@@ -238,7 +238,7 @@ TEST_F(BarrelTest, RandomDropsComeDownOnFreeGroundFromACratesHeight)
     land->CreateLandscape(256, 128);
     LandscapeTest::BuildPixels(land->GetLandscape().GetSpanArray(), 256, 128, [](int, int row) { return row >= 96; });
     GetGameHooks().pfnIsNetClockRunning = [] { return true; };
-    GetGameHooks().pfnGetNetClock = [] { return g_uNow; };
+    GetGameHooks().pfnGetNetClock = [] { return g_uBarrelNow; };
 
     manager->DropStandalone(kSP_Barrel, 3);
     uint32_t uDropped = 0;

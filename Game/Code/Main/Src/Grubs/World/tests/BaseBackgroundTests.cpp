@@ -45,7 +45,7 @@ namespace {
 using namespace GrubsTest;
 
 constexpr float kTwoPi = 6.28318531f;
-constexpr const char* kSettings =
+constexpr const char* kBackgroundSettings =
     "Background { ScaleBackground = true; LightColourR = 0.5; LightColourG = 1; LightColourB = 0.25; "
     "LightBrightness = 2; LightPositionX = 10; LightPositionY = 20; LightPositionZ = 30; LightDirectionX = 0.1; "
     "LightDirectionY = 0.2; LightDirectionZ = 0.3; }";
@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         Qelmo::Get()->RegisterClass(&BaseMesh::c_class);
-        scripts.Write("Scripts/Background.txt", kSettings);
+        scripts.Write("Scripts/Background.txt", kBackgroundSettings);
         tasks->SetUpdateType(kUpdateTypeLogical);
         tasks->SeedLogicalRandom(4321);
         land.landscape->CreateLandscape(0, 2048, 1024, false, false, false);
