@@ -9,7 +9,6 @@
 #include "Content/ContentStager.h"
 
 #include "QelScript/Datum.h"
-#include "QelScript/DatumParser.h"
 #include "QelScript/QelScript.h"
 
 #include "XBase/QelAssert.h"
@@ -127,9 +126,7 @@ void ContentLinter::CheckText(const std::string& source)
     {
         // Every top-level entry in one reading: the readers' own keeps the first only.
         std::vector<QelPtr<Datum>> entries;
-        CollectReports(path, [&] {
-            entries = QelScript::DatumParser(text.data(), static_cast<uint32_t>(text.size()), path.c_str()).ParseEntries();
-        });
+        CollectReports(path, [&] { entries = ParseContentEntries(text, path.c_str()); });
         if (entries.size() > 1) {
             const Datum* pSecond = entries[1];
             m_problems.push_back({path, "holds " + std::to_string(entries.size()) +

@@ -1,5 +1,6 @@
 #include "Content/ContentSourceFile.h"
 
+#include "QelScript/DatumParser.h"
 #include "QelScript/QelScript.h"
 
 #include <filesystem>
@@ -42,10 +43,45 @@ bool ProduceCompiledSource(const std::string& source, const std::string& folder,
     return WriteContentOutput(folder, std::filesystem::path(source).stem().string(), bytes, error);
 }
 
+namespace {
+
+ContentParseMemo* g_pParseMemo = nullptr;
+
+}  // namespace
+
+ContentParseMemo::ContentParseMemo() : m_pOuter(g_pParseMemo)
+{
+    QelScript::Datum::AddPoolRef();
+    g_pParseMemo = this;
+}
+
+ContentParseMemo::~ContentParseMemo()
+{
+    g_pParseMemo = m_pOuter;
+    m_parsed.clear();
+    QelScript::Datum::ReleasePoolRef();
+}
+
+std::vector<QelPtr<QelScript::Datum>> ParseContentEntries(std::string_view text, const char* pszSourceName)
+{
+    const auto parse = [&] {
+        return QelScript::DatumParser(text.data(), static_cast<uint32_t>(text.size()), pszSourceName).ParseEntries();
+    };
+    if (!g_pParseMemo) return parse();
+    const auto found = g_pParseMemo->m_parsed.find(std::string_view(pszSourceName));
+    if (found != g_pParseMemo->m_parsed.end() && found->second.text == text) return found->second.entries;
+    std::vector<QelPtr<QelScript::Datum>> entries = parse();
+    // A text that does not parse is read again, so that each reader hears the parser's report.
+    if (!entries.empty()) g_pParseMemo->m_parsed[pszSourceName] = {std::string(text), entries};
+    return entries;
+}
+
 ContentSourceTree::ContentSourceTree(std::string_view text, const char* pszSourceName)
 {
     QelScript::Datum::AddPoolRef();
-    m_pTree = QelScript::Datum::Parse(text.data(), static_cast<uint32_t>(text.size()), pszSourceName);
+    // The first entry, as the game's reader keeps it (it reads and drops the later ones).
+    const std::vector<QelPtr<QelScript::Datum>> entries = ParseContentEntries(text, pszSourceName);
+    if (!entries.empty()) m_pTree = entries.front();
     if (m_pTree) return;
     // A text that does not parse is reported once, as the last kept failure.
     const uint32_t nFailures = QelScript::GetFailureCount();

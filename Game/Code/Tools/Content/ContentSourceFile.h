@@ -7,8 +7,10 @@
 #include "XBase/QelPtr.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The whole file; false when it cannot be read.
 bool ReadContentFile(const std::string& path, std::string& bytes);
@@ -21,6 +23,36 @@ bool WriteContentOutput(const std::string& folder, const std::string& name, cons
 // extension ("Girder.pob.pgm" makes "Girder.pob"); false with "<source>: <reason>".
 bool ProduceCompiledSource(const std::string& source, const std::string& folder, std::string& error,
                            bool (*pfnCompile)(std::string_view text, std::string& bytes, std::string& error));
+
+// Every top-level entry of a configuration-tree text, in order, or none after the parser's report
+// (kept among the script machine's failures). While a ContentParseMemo lives, a text that parsed
+// before under the same source name is not parsed again.
+std::vector<QelPtr<QelScript::Datum>> ParseContentEntries(std::string_view text, const char* pszSourceName);
+
+// While one lives, the texts that parse are kept with their entries by source name, so that a
+// lint reads each source once: its text check, its producer (when the source changed) and its
+// checker each read the front end's source, the largest text of the tree, and the scan and the
+// producers both read the sound recipes. The content tool holds one over a run; it holds the
+// tree pool while it lives.
+class ContentParseMemo
+{
+public:
+    ContentParseMemo();
+    ~ContentParseMemo();
+    ContentParseMemo(const ContentParseMemo&) = delete;
+    ContentParseMemo& operator=(const ContentParseMemo&) = delete;
+
+private:
+    friend std::vector<QelPtr<QelScript::Datum>> ParseContentEntries(std::string_view text, const char* pszSourceName);
+
+    struct Parsed
+    {
+        std::string text;
+        std::vector<QelPtr<QelScript::Datum>> entries;
+    };
+    ContentParseMemo* m_pOuter;
+    std::map<std::string, Parsed, std::less<>> m_parsed;
+};
 
 // A configuration-tree text parsed as the game parses it (the first top-level entry). Holds the tree
 // pool while it lives. A text that does not parse leaves no tree and the parser's report, without

@@ -2,6 +2,7 @@
 
 #include "Content/ContentLinter.h"
 #include "Content/ContentPreview.h"
+#include "Content/ContentSourceFile.h"
 #include "Content/ContentStager.h"
 #include "Content/ContentTree.h"
 
@@ -89,6 +90,7 @@ int RunContentTool(int argc, const char* const* argv)
     std::vector<ContentProblem> problems;
     {
         const ContentToolEngine engine;
+        const ContentParseMemo parses;
         ContentTree tree;
         tree.Scan(content);
         if (bStage) {
