@@ -18,6 +18,12 @@ QelHelp::Qel3dAppBase* Find()
     return QelDynamicCast<QelHelp::Qel3dAppBase>(QelHelp::QelAppBase::GetTheApp());
 }
 
+bool DrawsFrames()
+{
+    const QelHelp::Qel3dAppBase* pApp = Find();
+    return !pApp || (pApp->GetDisplayFlags() & QelHelp::Qel3dAppBase::kDisplayRenderingEnabled) != 0;
+}
+
 QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app)
 {
     QelPtr<IXCamera> pHeld;

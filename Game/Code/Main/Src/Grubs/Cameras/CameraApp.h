@@ -14,6 +14,11 @@ namespace CameraApp {
 // The one 3-D application, or null (headless runs and tests have none).
 QelHelp::Qel3dAppBase* Find();
 
+// Whether the application draws frames: false only for one that never draws (/NORENDER: a
+// headless match), true without an application (most tests). Work whose only output is drawing
+// is skipped where it is false; what is heard or read by the game is not.
+bool DrawsFrames();
+
 // The application's held camera as the scene graph's camera. A held camera of another class
 // gives null, reported the first time.
 QelPtr<XCamera> HeldCamera(QelHelp::Qel3dAppBase& app);

@@ -359,6 +359,9 @@ void HudGrubName::BuildClassPanel()
 
 void HudGrubName::GraphicalUpdate(uint32_t /*uClock*/)
 {
+    // Every plate, panel and text, and the arrow's height, is drawing: a headless match would
+    // place and colour them in every pass for no one.
+    if (!CameraApp::DrawsFrames()) return;
     if (QelHelp::Qel3dAppBase* pApp = CameraApp::Find()) {
         if (const QelPtr<XCamera> pCamera = CameraApp::HeldCamera(*pApp)) {
             const float z = pCamera->GetPosition().z;

@@ -13,6 +13,8 @@
 // behaviour). It is drawing state, kept here and read through GetArrowBaseHeight: never in a
 // live run, where a value written each rendered frame would tie the snapshots to the frame rate.
 //
+// In an application that draws no frames (a headless match) the per-frame update does nothing.
+//
 // Creature indices of 16 or more (32 or more for the exit marks) are reported and change nothing.
 
 #include "Grubs/Hud/HudBase.h"

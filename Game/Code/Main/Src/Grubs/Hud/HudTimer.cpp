@@ -1,5 +1,6 @@
 #include "Grubs/Hud/HudTimer.h"
 
+#include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Hud/HudMetrics.h"
@@ -177,14 +178,15 @@ void HudTimer::PlayCountdown(int32_t nSecond)
 void HudTimer::GraphicalUpdate(uint32_t /*uClock*/)
 {
     m_Slide.Step();
+    const bool bShown = m_Slide.m_Position != 0;
+    // A headless match draws neither clock, but the count-down's tick is heard all the same.
+    const bool bDrawn = CameraApp::DrawsFrames();
+    if (bShown) DrawTurnText(TeamColoursOf(HudRender::CurrentTeam(), m_uTurnTextAlpha), bDrawn);
+    if (!bDrawn) return;
+    if (bShown) DrawRoundText();
     const XVector2f shown = {kHudWidth + m_ShownOffset.x, m_ShownOffset.y};
     const XVector2f hidden = {kHudWidth + m_HiddenOffset.x, m_HiddenOffset.y};
     const XVector2f base = m_Slide.Interpolate(shown, hidden);
-    const bool bShown = m_Slide.m_Position != 0;
-    if (bShown) {
-        DrawTurnText(TeamColoursOf(HudRender::CurrentTeam(), m_uTurnTextAlpha));
-        DrawRoundText();
-    }
     for (IXTextInstance* pText : {m_pTurnText.operator IXTextInstance*(), m_pRoundText.operator IXTextInstance*()}) {
         if (!pText) continue;
         if (pText->HasShadow()) pText->SetShadowColour({0, 0, 0, m_uDropShadowAlpha});
@@ -208,7 +210,7 @@ void HudTimer::GraphicalUpdate(uint32_t /*uClock*/)
     }
 }
 
-void HudTimer::DrawTurnText(const Colours& team)
+void HudTimer::DrawTurnText(const Colours& team, bool bDrawn)
 {
     const BaseTurnStats* pTurn = BaseTurnStats::GetInstance();
     if (!pTurn || !m_pTurnText) return;
@@ -240,6 +242,7 @@ void HudTimer::DrawTurnText(const Colours& team)
             PlayCountdown(nSecs);
         }
     }
+    if (!bDrawn) return;
     m_pTurnText->SetText(szText);
     m_pTurnText->SetColours(colours.top, colours.bottom);
     HudRender::PlaceTiltedText(m_pTurnText, {0.0f, 0.0f, 0.0f}, Scaled(m_TurnScale, fScale), m_fTiltTop);

@@ -8,6 +8,9 @@
 // racing round the team's time in place of the round time ("%d:%02d.%02d").
 //
 // The team's running time is the round statistics' time used by the team (seconds).
+//
+// In an application that draws no frames (a headless match) neither text is laid out, placed or
+// coloured; the count-down ticks as it does drawn.
 
 #include "Grubs/Hud/HudBase.h"
 #include "Grubs/Hud/HudSlide.h"
@@ -50,7 +53,8 @@ private:
         XColor4ub bottom;
     };
 
-    void DrawTurnText(const Colours& team);
+    // The count-down ticks from here whether or not the text is drawn.
+    void DrawTurnText(const Colours& team, bool bDrawn);
     void DrawRoundText();
     void PlayCountdown(int32_t nSecond);
     static Colours TeamColoursOf(int32_t nTeam, uint8_t uAlpha);

@@ -1,6 +1,7 @@
 // The name plates: names and plate widths in the team's colours, the fades by the camera's
 // height, a dead creature's fade and its health number's count-down, the display behaviours and
-// the player's switch, the arrow's base height, and the texts of slots without a creature.
+// the player's switch, the arrow's base height, the texts of slots without a creature, and an
+// application that draws nothing.
 
 #include "HudElementTestSupport.h"
 
@@ -134,6 +135,20 @@ TEST_F(HudGrubNameTest, AHealthTextIsSetAgainOnlyWhenItsNumberOrItsColoursChange
     EXPECT_LT(pText->colours[0].a, 255);
     EXPECT_EQ(pText->text, "51");
     EXPECT_EQ(pText->textsSet, nSet + 1);
+}
+
+TEST_F(HudGrubNameTest, AnApplicationThatDrawsNoFramesLeavesThePlatesAlone)
+{
+    app->DisableRendering();
+    auto pNames = MakeNames(2);
+    Frames(*pNames, 30);
+    // Nothing is placed or laid out.
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Fake(pNames->GetPlate(i))->position.empty()) << i;
+        EXPECT_TRUE(Fake(pNames->GetHealthPanel(i))->position.empty()) << i;
+        EXPECT_EQ(Fake(pNames->GetNameText(1, i))->placement.matrix.m[3][1], 0.0f) << i;
+        EXPECT_EQ(Fake(pNames->GetHealthText(1, i))->textsSet, 0) << i;
+    }
 }
 
 TEST_F(HudGrubNameTest, ThePlayersSwitchSkipsTheNamelessBehaviourWhenTheNamesHaveFaded)

@@ -1,7 +1,8 @@
 // The turn's readouts: the current creature's bouncing arrow (gravity growth and wrap, rest at
 // the base, no creature), the wind panel (bars, flip and colour rows, taken only while hidden),
-// the turn and round clocks (texts, the count-down's swell, red and tick, the round's flash, the
-// slide-out's "0") and the fuse pop-up (its 60 frames, restart, facing, the edge of the HUD).
+// the turn and round clocks (texts, the count-down's swell, red and tick, drawn or not, the
+// round's flash, the slide-out's "0") and the fuse pop-up (its 60 frames, restart, facing, the
+// edge of the HUD).
 
 #include "HudElementTestSupport.h"
 
@@ -187,31 +188,45 @@ TEST_F(HudElementTest, TheTurnClockShowsWholeSecondsAndSwellsAndReddensInItsLast
     EXPECT_FALSE(pTurnText->placement.active);
 }
 
-TEST_F(HudElementTest, TheCountdownTicksOncePerWholeSecondOnlyWithTheSoundOn)
+// Drawn, and in an application that draws no frames, where neither clock's text is laid out,
+// placed or shown but the count-down is heard the same.
+TEST_F(HudElementTest, TheCountdownTicksOncePerWholeSecondOnlyWithTheSoundOnDrawnOrNot)
 {
     GrubsTest::SoundTestScope sounds({{HudTimer::kCountdownSound}});
-    auto pTimer = Make<HudTimer>(kTimerSettings);
-    pTimer->Show(0);
     const auto ticks = [&sounds] {
         uint32_t n = 0;
         for (const std::string& line : sounds.TakeOneShots()) n += line.find(HudTimer::kCountdownSound) != std::string::npos;
         return n;
     };
-    pTimer->SetOptionB(1);
-    const struct
-    {
-        int32_t ms;
-        uint32_t ticks;
-    } steps[] = {{6000, 0}, {4900, 1}, {4300, 0}, {4000, 1}, {3999, 0}, {1000, 1}};
-    for (const auto& step : steps) {
-        turn->SetTurnTime(step.ms);
+    for (const bool bDrawn : {true, false}) {
+        if (!bDrawn) app->DisableRendering();
+        auto pTimer = Make<HudTimer>(kTimerSettings);
+        pTimer->Show(0);
+        pTimer->SetOptionB(1);
+        FakeTextInstance* pTurnText = Fake(pTimer->GetTurnText());
+        FakeTextInstance* pRoundText = Fake(pTimer->GetRoundText());
+        ASSERT_TRUE(pTurnText && pRoundText);
+        const int32_t nTurnTexts = pTurnText->textsSet;
+        const int32_t nRoundTexts = pRoundText->textsSet;
+        const struct
+        {
+            int32_t ms;
+            uint32_t ticks;
+        } steps[] = {{6000, 0}, {4900, 1}, {4300, 0}, {4000, 1}, {3999, 0}, {1000, 1}};
+        for (const auto& step : steps) {
+            turn->SetTurnTime(step.ms);
+            Frames(*pTimer, 1);
+            EXPECT_EQ(ticks(), step.ticks) << step.ms << " drawn " << bDrawn;
+        }
+        pTimer->SetOptionB(0);
+        turn->SetTurnTime(100);
         Frames(*pTimer, 1);
-        EXPECT_EQ(ticks(), step.ticks) << step.ms;
+        EXPECT_EQ(ticks(), 0u) << "sound off, drawn " << bDrawn;
+        EXPECT_EQ(pTurnText->textsSet > nTurnTexts, bDrawn);
+        EXPECT_EQ(pRoundText->textsSet > nRoundTexts, bDrawn);
+        EXPECT_EQ(pTurnText->placement.active, bDrawn);
+        EXPECT_EQ(pRoundText->placement.active, bDrawn);
     }
-    pTimer->SetOptionB(0);
-    turn->SetTurnTime(100);
-    Frames(*pTimer, 1);
-    EXPECT_EQ(ticks(), 0u) << "sound off";
 }
 
 TEST_F(HudElementTest, TheRoundClockFlashesInItsLastFiveSeconds)
