@@ -9,7 +9,8 @@
 // the orders, starts, fades and stops clips and advances the pool by a fixed 33 ms; everything it
 // decides is live state and runs the same with or without a mesh. ApplyPose (the graphical step)
 // writes the blended pose and the look into the mesh and changes nothing in the live state, so
-// peers that draw at different rates hold the same state.
+// peers that draw at different rates hold the same state; in an application that draws no frames
+// (a headless match) it writes nothing.
 //
 // Without a mesh (no resource manager, or a class whose mesh resource is not there) clip look-ups
 // answer -1 and durations 0, the control channels read 0, and every write into a mesh is skipped.

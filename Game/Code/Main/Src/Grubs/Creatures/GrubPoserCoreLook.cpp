@@ -5,6 +5,7 @@
 
 #include "Grubs/Creatures/GrubPoserCore.h"
 
+#include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Creatures/PoseMath.h"
 #include "Grubs/Game/Trackable.h"
 
@@ -71,7 +72,8 @@ void ArmWeights(float u, float& wA, float& wB)
 
 void GrubPoserCore::ApplyPose()
 {
-    if (!m_pMesh) return;
+    // The pose is written into the mesh for drawing only, which a headless match never does.
+    if (!m_pMesh || !CameraApp::DrawsFrames()) return;
     const uint32_t uFrame = m_live.m_uPoseFrame;
     if (uFrame < m_uLastAppliedFrame || uFrame - m_uLastAppliedFrame > 10) m_uLastAppliedFrame = uFrame - 1;
     while (m_uLastAppliedFrame != uFrame) {

@@ -21,6 +21,8 @@ EffectsHelper::~EffectsHelper()
 
 uint32_t EffectsHelper::GraphicalUpdate(uint32_t)
 {
+    // Presentation only: a headless match would step the smoke and scan the land for it unseen.
+    if (!CameraApp::DrawsFrames()) return kUpdateNextFrame;
     QelPtr<IXCamera> pView;
     if (QelHelp::Qel3dAppBase* pApp = CameraApp::Find()) pView.Attach(pApp->GetHeldInterface());
     const bool bPaused = InGameTime::IsPaused();

@@ -2,7 +2,8 @@
 // The graphical service of the frame's post-process: it owns the smoke effect (the smoke, blur
 // and blit passes and the final combination) and the smoke's fluid, and drives both once per
 // frame: the fluid's obstruction map (unpaused, with a 3-D landscape), the smoke's step, then the
-// final program's values from the view.
+// final program's values from the view. In an application that draws no frames (a headless
+// match) a frame does nothing.
 //
 // The game flow makes it by class identifier. Main thread only.
 

@@ -1,5 +1,6 @@
 #include "Grubs/Game/ShadowMan.h"
 
+#include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Game/GameApp.h"
 #include "Grubs/Game/GameRenderAccess.h"
 
@@ -93,6 +94,8 @@ ShadowMan::~ShadowMan()
 
 uint32_t ShadowMan::GraphicalUpdate(uint32_t)
 {
+    // The passes and the shadow cameras serve drawing only.
+    if (!CameraApp::DrawsFrames()) return kUpdateNextFrame;
     const int32_t nQuality = GameApp::GetSwitches().m_ShadowQuality;
     SceneScript* pScript = GameRender::GetSceneScript();
     ScenePass* pForeground = pScript ? pScript->FindPass("ForegroundShadow") : nullptr;

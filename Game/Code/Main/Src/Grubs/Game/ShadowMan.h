@@ -8,7 +8,8 @@
 // scene's "LightLocator" node.
 //
 // The screens and the world code that set a scene up call FindLightLocator and then write the
-// bounds. A graphical-pass service and a singleton; main thread only.
+// bounds. In an application that draws no frames (a headless match) a frame does nothing. A
+// graphical-pass service and a singleton; main thread only.
 
 #include "XBase/QelPtr.h"
 #include "XMath/XVector3.h"

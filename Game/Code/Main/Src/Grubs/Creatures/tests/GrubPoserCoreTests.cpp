@@ -1,6 +1,7 @@
 #include "PoserTestSupport.h"
 
 #include "Grubs/Creatures/PoseMath.h"
+#include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
 #include "Grubs/tests/SoundTestSupport.h"
 
@@ -307,6 +308,10 @@ TEST_F(GrubPoserCoreTest, TheGraphicalStepAppliesEachPoseFrameOnceAndAtMostTheNe
     EXPECT_EQ(passes(10), 10u);
     EXPECT_EQ(passes(12), 1u) << "more than 10 behind: only the newest";
     EXPECT_EQ(core->GetLastAppliedFrame(), Live().m_uPoseFrame);
+
+    GrubsTest::CameraViewApp app(nullptr, 800, 400);
+    app.DisableRendering();
+    EXPECT_EQ(passes(3), 0u) << "an application that draws no frames";
 }
 
 // The graphical step writes meshes only: cores drawn at different rates hold the same run.

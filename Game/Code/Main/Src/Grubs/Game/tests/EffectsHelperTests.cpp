@@ -1,5 +1,6 @@
 // The effects helper's frame: the fluid's obstruction map (unpaused, with a 3-D landscape) before
-// the smoke's step, the final values from the application's view, and the fluid gone with it.
+// the smoke's step, the final values from the application's view, the fluid gone with it, and
+// no frame in an application that draws nothing.
 #include "Grubs/Game/EffectsHelper.h"
 
 #include "Grubs/Flow/InGameTime.h"
@@ -85,6 +86,21 @@ TEST_F(EffectsHelperTest, TheFluidStepsOnlyUnpausedWithALandscapeAndGoesWithTheH
     helper = nullptr;
     EXPECT_EQ(Fluid::GetInstance(), nullptr);
     EXPECT_EQ(SmokeEffect::GetInstance(), nullptr);
+}
+
+TEST_F(EffectsHelperTest, AnApplicationThatDrawsNoFramesStepsNeitherTheFluidNorTheSmoke)
+{
+    QelPtr<XCamera> pView = GrubsTest::MakeViewCamera({0, 0, 100}, {0, 0, 0}, {-1, 1, -1, 1, 30, 14000, false});
+    GrubsTest::CameraViewApp app(pView, 1280, 720);
+    app.DisableRendering();
+    helper = new EffectsHelper;
+    g_pLodLand = LandscapeTest::FakeLandscape3D::Make();
+    g_bLandscapeChanged = true;
+    const uint32_t uPingPong = helper->GetSmoke().GetPingPong();
+    EXPECT_EQ(helper->GraphicalUpdate(0), BaseTask::kUpdateNextFrame);
+    EXPECT_TRUE(g_bLandscapeChanged) << "the obstruction map waits";
+    EXPECT_EQ(helper->GetSmoke().GetPingPong(), uPingPong);
+    g_bLandscapeChanged = false;
 }
 
 }  // namespace

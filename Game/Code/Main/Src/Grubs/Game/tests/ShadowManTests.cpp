@@ -1,6 +1,6 @@
 // The shadow manager over a real render-pass script: the passes by shadow quality, the light
-// locator's aim and the two view cameras, and the fit of a shadow camera around the slice of a
-// view between the bounds' faces.
+// locator's aim and the two view cameras, an application that draws nothing, and the fit of a
+// shadow camera around the slice of a view between the bounds' faces.
 #include "Grubs/Game/ShadowMan.h"
 
 #include "Grubs/Cameras/CameraHelpers.h"
@@ -152,6 +152,23 @@ TEST_F(ShadowManTest, TheLightLocatorAimsBothShadowCamerasAlongItsYAxisThroughIt
         EXPECT_NEAR(pShadow->GetTarget().y, 50.0f + 1000.0f * d.y, 1e-3f);
         EXPECT_EQ(pShadow->GetTarget().z, -30.0f);
         EXPECT_EQ(pShadow->GetUp().y, 1.0f);
+    }
+}
+
+TEST_F(ShadowManTest, AnApplicationThatDrawsNoFramesLeavesThePassesAndTheCamerasAlone)
+{
+    setup->AddSurface("Shadow", 1024, 1024)->SetApiHandle(7);
+    QelPtr<XCamera> pMain = Camera({0, 0, 600}, {0, 0, 0}, {-1, 1, -1, 1, 30, 14000, false});
+    setup->script->FindLayer("Main:Landscape")->SetCamera(pMain);
+    shadows->FindLightLocator("Main:Landscape", "MainBack:Background");
+    const XCameraFrustum before = app.GetForegroundShadowCamera()->GetFrustum();
+    app.DisableRendering();
+    for (const int32_t nQuality : {0, 2}) {
+        app.Switches().m_ShadowQuality = nQuality;
+        shadows->GraphicalUpdate(0);
+        EXPECT_TRUE(Pass("ForegroundShadow")->IsEnabled()) << nQuality;
+        EXPECT_TRUE(Pass("BackgroundShadow")->IsEnabled()) << nQuality;
+        EXPECT_EQ(app.GetForegroundShadowCamera()->GetFrustum().fLeft, before.fLeft) << nQuality;
     }
 }
 
