@@ -49,7 +49,8 @@ struct PhysicsAvatar
     float m_fAngle = 0.0f;
     // Radians per step.
     float m_fSpin = 0.0f;
-    // Cosine and sine of m_fNewAngle.
+    // Cosine and sine of m_fNewAngle (within the step a circle may owe them:
+    // PhysicsMan::SetAngleInStep).
     XVector2f m_vRot = {1.0f, 0.0f};
     uint32_t m_uFlags = 0;
     // The predicted pose of a step; equal to the pose between steps.
@@ -86,10 +87,13 @@ struct PhysicsAvatar
     void SetAngle(float fAngle)
     {
         if (fAngle == m_fNewAngle) return;
-        // The run time's cosine and sine, rounded to float: every peer computes the same rotation.
-        m_vRot.x = static_cast<float>(std::cos(static_cast<double>(fAngle)));
-        m_vRot.y = static_cast<float>(std::sin(static_cast<double>(fAngle)));
+        m_vRot = RotationOf(fAngle);
         m_fNewAngle = fAngle;
+    }
+    // The run time's cosine and sine, rounded to float: every peer computes the same rotation.
+    static XVector2f RotationOf(float fAngle)
+    {
+        return {static_cast<float>(std::cos(static_cast<double>(fAngle))), static_cast<float>(std::sin(static_cast<double>(fAngle)))};
     }
     void SetRadius(float fRadius);
     void SetExtents(float fHalfX, float fHalfY);

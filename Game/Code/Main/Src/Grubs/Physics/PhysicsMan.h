@@ -675,9 +675,36 @@ private:
                                  const XVector2f& rA, const XVector2f& rB, const XVector2f& rel);
     // The memo hears that the avatar's motion changed.
     inline void TouchAvatar(const PhysicsAvatar& avatar);
+    // The predicted angle as the step sets it. From the prediction passes to the end of the
+    // contact rounds a circle without links takes the angle alone and owes its rotation: nothing
+    // there reads a circle's rotation (its tests read positions), and a spinning circle's angle is
+    // set anew in every pass and round. What the rotation would be is the run time's cosine and
+    // sine of the angle held last, as SetAngle would have left it.
+    void SetAngleInStep(PhysicsAvatar& avatar, float fAngle)
+    {
+        if (!m_bDeferRotations || avatar.GetShapeKind() != kAS_Circle || avatar.m_Links[0] >= 0) {
+            avatar.SetAngle(fAngle);
+            return;
+        }
+        if (fAngle == avatar.m_fNewAngle) return;
+        avatar.m_fNewAngle = fAngle;
+        // Every avatar of the step is an element of the block's array.
+        const uint32_t uSlot = static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray);
+        if (m_bRotationOwed[uSlot]) return;
+        m_bRotationOwed[uSlot] = true;
+        m_uOwedRotations[m_uOwedRotationCount++] = static_cast<uint16_t>(uSlot);
+    }
+    // PhysicsAvatar::Predict with the angle set as above.
+    void PredictInStep(PhysicsAvatar& avatar)
+    {
+        avatar.m_vNewPos = {avatar.m_vPos.x + avatar.m_vVel.x, avatar.m_vPos.y + avatar.m_vVel.y};
+        SetAngleInStep(avatar, avatar.m_fAngle + avatar.m_fSpin);
+    }
+    // Every owed rotation computed from the angle its avatar holds.
+    void SettleRotations();
     // The rounds' prediction of the listed position, left out when it would write what the avatar
     // holds; the memo hears when it changed the pose.
-    inline void PredictInRound(uint32_t uPosition);
+    [[gnu::always_inline]] inline void PredictInRound(uint32_t uPosition);
     // The rounds' predictions of level L and above (level-order positions [m_uLevelStart[L],
     // uOrderEnd)): only the positions touched since their stamps, and those whose stamps may be
     // stale, are looked at.
@@ -887,6 +914,11 @@ private:
     uint64_t m_uStepChanges = 0;
     // Counts the rounds' contacts that changed nothing: not changes, but a walk with one must run.
     uint64_t m_uQuietContacts = 0;
+    // Whether circles defer their rotations (SetAngleInStep), and the slots that owe one.
+    bool m_bDeferRotations = false;
+    bool m_bRotationOwed[AVATARS_MAX] = {};
+    uint16_t m_uOwedRotations[AVATARS_MAX] = {};
+    uint32_t m_uOwedRotationCount = 0;
 
     // Interactions of the current step.
     Interaction m_Interactions[INTERACTIONS_MAX];

@@ -32,7 +32,8 @@ void PhysicsMan::BuildCollisionGraph()
             const uint16_t uIdent = m_uUpdateIdents[i];
             AvatarBody& body = m_Pd.m_pBodyArray[uIdent];
             // The avatar stands still while its partners sweep towards their predictions.
-            a.ResetPrediction();
+            a.m_vNewPos = a.m_vPos;
+            SetAngleInStep(a, a.m_fAngle);
             body.m_nFirstPartner = static_cast<int32_t>(m_nCollisionCounter);
             body.m_nPartnerCount = 0;
             a.m_uFlags &= ~kAF_OnStack;
@@ -40,7 +41,7 @@ void PhysicsMan::BuildCollisionGraph()
             a.m_nLowLink = -1;
             CollideAvatar(a, uIdent);
             if (bLinkEdges) AddLinkEdges(uIdent);
-            a.Predict();
+            PredictInStep(a);
         }
     }
     QELASSERT(m_nCollisionCounter < COLLISIONS_MAX);

@@ -226,7 +226,12 @@ bool PhysicsMan::ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const Co
 
 bool PhysicsMan::OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record)
 {
+    // A handler may read any rotation, and sweeps or turns bodies as everyone else does.
+    SettleRotations();
+    const bool bDeferRotations = m_bDeferRotations;
+    m_bDeferRotations = false;
     const bool bTaken = pHandler(record);
+    m_bDeferRotations = bDeferRotations;
     ++m_uHandlerCalls;
     m_pPairMemo->Forget();
     return bTaken;

@@ -59,6 +59,7 @@ void PhysicsMan::Step()
     CacheImpulses();
     m_bCanAppendInteractions = true;
     for (int32_t& nStat : m_nInteractionStats) nStat = 0;
+    m_bDeferRotations = true;
     PredictElastic();
     ApplyCachedImpulses();
     if (!m_bPaused) {
@@ -68,6 +69,8 @@ void PhysicsMan::Step()
         AssignContactLevels();
         ResolveContacts();
     }
+    m_bDeferRotations = false;
+    SettleRotations();
     IntegrateAndSettle();
     ProcessIntersections();
     const uint32_t uCount = GetUpdateListCount();
@@ -154,7 +157,7 @@ void PhysicsMan::PredictElastic()
             const float fInverseInertia = a.GetInverseInertia();
             a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
                            a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
-            a.SetAngle(a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
+            SetAngleInStep(a, a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
             if (!before.IsSame(a)) m_pPairMemo->Touch(m_uUpdateIdents[i]);
         }
         for (uint32_t i = 0; i < uCount; ++i) ProcessAvatarLinks(m_uUpdateIdents[i]);
@@ -183,7 +186,7 @@ void PhysicsMan::ApplyCachedImpulses()
         a.m_fSpin += m_fCachedAngularImpulse[i] * a.GetInverseInertia();
         m_vCachedImpulse[i] = {0.0f, 0.0f};
         m_fCachedAngularImpulse[i] = 0.0f;
-        a.Predict();
+        PredictInStep(a);
     }
 }
 
@@ -493,7 +496,7 @@ void PhysicsMan::PredictInRound(uint32_t uPosition)
     if (m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return;
     PhysicsAvatar& a = *m_pUpdateList[uPosition];
     const PosePart before(a);
-    a.Predict();
+    PredictInStep(a);
     // The stamp taken next holds the touch: the slot needs no place in the touched list.
     if (!before.IsSame(a)) m_pPairMemo->TouchStamped(uIdent);
     stamp = m_pPairMemo->Now();
@@ -596,6 +599,11 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
         if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
         m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
     }
+    // A selector of someone else's, and the test it hands out, may read any rotation.
+    if (!(check.uTraits & kCheck_PlainSelector)) {
+        SettleRotations();
+        m_bDeferRotations = false;
+    }
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     bool bPlaced = false;
@@ -619,12 +627,23 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     return kSweep_Tested;
 }
 
+void PhysicsMan::SettleRotations()
+{
+    for (uint32_t i = 0; i < m_uOwedRotationCount; ++i) {
+        const uint16_t uSlot = m_uOwedRotations[i];
+        PhysicsAvatar& avatar = m_Pd.m_pAvatarArray[uSlot];
+        avatar.m_vRot = PhysicsAvatar::RotationOf(avatar.m_fNewAngle);
+        m_bRotationOwed[uSlot] = false;
+    }
+    m_uOwedRotationCount = 0;
+}
+
 void PhysicsMan::PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTargetAngle)[2], float s)
 {
     for (uint32_t i = 0; i < 2; ++i) {
         PhysicsAvatar& avatar = *m_Pair.m_pA[i];
         avatar.m_vNewPos = {avatar.m_vPos.x + s * (vTarget[i].x - avatar.m_vPos.x), avatar.m_vPos.y + s * (vTarget[i].y - avatar.m_vPos.y)};
-        avatar.SetAngle((1.0f - s) * avatar.m_fAngle + s * fTargetAngle[i]);
+        SetAngleInStep(avatar, (1.0f - s) * avatar.m_fAngle + s * fTargetAngle[i]);
     }
 }
 
@@ -700,7 +719,7 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced)
     if (!bPlaced) return bContact;
     for (uint32_t k = 0; k < 2; ++k) {
         m_Pair.m_pA[k]->m_vNewPos = vTarget[k];
-        m_Pair.m_pA[k]->SetAngle(fTargetAngle[k]);
+        SetAngleInStep(*m_Pair.m_pA[k], fTargetAngle[k]);
     }
     return bContact;
 }
