@@ -45,13 +45,38 @@ public:
 
     // Puts the slot's scan of the footprint kept in this epoch into the pair's samples (the count
     // written and the samples the hooks read); false when there is none.
-    bool Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const;
+    // Inline, as RecallNormal: every landscape test of a circle or a box asks, and most find
+    // what they ask for.
+    bool Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
+    {
+        if (!m_bOpen || uSlot >= AVATARS_MAX) return false;
+        const Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
+        const Entry* pFound = nullptr;
+        for (uint32_t i = 0; i < kScansPerSlot && !pFound; ++i) {
+            if (pEntries[i].uEpoch == uEpoch && pEntries[i].footprint == footprint) pFound = &pEntries[i];
+        }
+        if (!pFound) return false;
+        const Entry& entry = *pFound;
+        pair.m_nSamplesWritten = entry.uWritten;
+        if (entry.uWritten == 0) return true;
+        uint32_t indices[3];
+        ChosenSamples(entry.uWritten, indices);
+        for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = entry.samples[i];
+        return true;
+    }
     // Keeps the pair's samples as the slot's scan of the footprint in this epoch.
     void Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
     // uWhich (0 or 1) in this epoch; false when there is none.
-    bool RecallNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, XVector2f& vNormal) const;
+    bool RecallNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, XVector2f& vNormal) const
+    {
+        if (!m_bOpen || uSlot >= AVATARS_MAX || uWhich >= kNormalsPerSlot) return false;
+        const NormalEntry& entry = m_pNormals[uSlot * kNormalsPerSlot + uWhich];
+        if (entry.uEpoch != uEpoch || entry.nColumn != sample.nColumn || entry.nRow != sample.nRow) return false;
+        vNormal = entry.vNormal;
+        return true;
+    }
     // Keeps a normal the land alone gave at the sample's pixel as the slot's normal uWhich.
     void KeepNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vNormal);
 
@@ -77,6 +102,15 @@ private:
         XVector2f vNormal = {0.0f, 0.0f};
     };
     static constexpr uint32_t kNormalsPerSlot = 2;
+
+    // The samples the hooks read of n kept: [0], [n - 1] and [n / 2].
+    static void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])
+    {
+        const uint32_t n = uWritten < kPenetrationSamplesMax ? uWritten : kPenetrationSamplesMax;
+        indices[0] = 0;
+        indices[1] = n - 1;
+        indices[2] = n / 2;
+    }
 
     bool m_bOpen = false;
     std::unique_ptr<Entry[]> m_pEntries;
