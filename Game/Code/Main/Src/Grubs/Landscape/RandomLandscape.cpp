@@ -68,6 +68,23 @@ uint16_t TruncToLevel(float f)
     return static_cast<uint16_t>(QelTruncToInt32(f));
 }
 
+// Where a height-map column or row falls on the low-resolution map: the cell before it and the
+// fraction of the way to the next; the last cell's far side past the map's end.
+struct LowResStep
+{
+    int32_t cell;
+    float t;
+};
+
+// u is not negative, so its truncation is its floor (and costs no call).
+LowResStep LowResStepOf(float fInvScale, uint32_t i, uint32_t uCells)
+{
+    const float u = fInvScale * static_cast<float>(i);
+    const int32_t cell = static_cast<int32_t>(u);
+    if (cell >= int32_t(uCells) - 1) return {int32_t(uCells) - 2, 1.0f};
+    return {cell, u - static_cast<float>(cell)};
+}
+
 }  // namespace
 
 RandomLandscape::RandomLandscape()
@@ -544,31 +561,25 @@ void RandomLandscape::SmoothHeightMapStage()
     const float fSkirt = static_cast<float>(m_hB - m_lo);
     const auto map = [this](int32_t q, int32_t c) { return static_cast<float>(m_LowResMap[q * kLowResMapWidth + c]); };
 
-    for (uint32_t uDone = 0; m_uSmoothColumn < W && uDone < kSmoothingSlice; ++uDone, ++m_uSmoothColumn) {
-        const uint32_t x = m_uSmoothColumn;
-        const float u = m_fInvScaleX * static_cast<float>(x);
-        int32_t c = static_cast<int32_t>(std::floor(u));
-        float tx = u - static_cast<float>(c);
-        if (c >= int32_t(kLowResMapWidth) - 1) {
-            c = kLowResMapWidth - 2;
-            tx = 1.0f;
-        }
-        for (uint32_t r = 0; r < H; ++r) {
-            const float w = m_fInvScaleY * static_cast<float>(r);
-            int32_t q = static_cast<int32_t>(std::floor(w));
-            float ty = w - static_cast<float>(q);
-            if (q >= int32_t(kLowResMapHeight) - 1) {
-                q = kLowResMapHeight - 2;
-                ty = 1.0f;
-            }
+    const uint32_t x0 = m_uSmoothColumn;
+    const uint32_t x1 = std::max(x0, std::min(W, x0 + kSmoothingSlice));
+    LowResStep columns[kSmoothingSlice];
+    for (uint32_t x = x0; x < x1; ++x) columns[x - x0] = LowResStepOf(m_fInvScaleX, x, kLowResMapWidth);
+    // The slice row by row, as the maps are stored: each pixel reads only its own sample.
+    for (uint32_t r = 0; r < H; ++r) {
+        const auto [q, ty] = LowResStepOf(m_fInvScaleY, r, kLowResMapHeight);
+        uint16_t* pRow = m_FrontHeightMap.data() + size_t(r) * W;
+        for (uint32_t x = x0; x < x1; ++x) {
+            const auto [c, tx] = columns[x - x0];
             const float fTop = map(q, c) * (1.0f - tx) + map(q, c + 1) * tx;
             const float fBottom = map(q + 1, c) * (1.0f - tx) + map(q + 1, c + 1) * tx;
-            const int32_t nInterpolatedValue = static_cast<int32_t>(std::floor(fTop * (1.0f - ty) + fBottom * ty + 0.5f));
+            // A sum of products of non-negative values: truncation rounds it down, as a floor would.
+            const int32_t nInterpolatedValue = static_cast<int32_t>(fTop * (1.0f - ty) + fBottom * ty + 0.5f);
             QELASSERT(nInterpolatedValue >= 0 && nInterpolatedValue <= 255 && "Invalid value");
             if (nInterpolatedValue <= 0) continue;
 
             const float v = static_cast<float>(nInterpolatedValue);
-            uint16_t& h = m_FrontHeightMap[size_t(r) * W + x];
+            uint16_t& h = pRow[x];
             if (h <= m_hB) {
                 // No land, or skirt: a slope up to the back level.
                 const float fRise = QelSqrt(std::min(v / e, 1.0f));
@@ -586,6 +597,7 @@ void RandomLandscape::SmoothHeightMapStage()
             }
         }
     }
+    m_uSmoothColumn = x1;
     if (m_uSmoothColumn >= W) m_Stage = EdgeLayerHeightAdjust;
 }
 

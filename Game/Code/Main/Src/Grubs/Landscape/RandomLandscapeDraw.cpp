@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,6 +63,23 @@ struct CleanUpGrid
     }
 };
 
+uint64_t LoadEight(const uint8_t* p)
+{
+    uint64_t u = 0;
+    std::memcpy(&u, p, sizeof u);
+    return u;
+}
+
+// Whether the 16 bytes from p of the row below, the row and the row above are all v. Then the 14
+// pixels between the first and last byte keep their value: every neighbour of each is as it is.
+bool IsUniformStrip(const uint8_t* pDown, const uint8_t* pRow, const uint8_t* pUp, uint8_t v)
+{
+    const uint64_t u = 0x0101010101010101ull * v;
+    const uint64_t uDiff = (LoadEight(pDown) ^ u) | (LoadEight(pDown + 8) ^ u) | (LoadEight(pRow) ^ u) |
+                           (LoadEight(pRow + 8) ^ u) | (LoadEight(pUp) ^ u) | (LoadEight(pUp + 8) ^ u);
+    return uDiff == 0;
+}
+
 // One pass over the blocks marked; returns the pixels flipped.
 uint32_t CleanUpMaskPass(uint8_t* pPixels, CleanUpGrid& grid)
 {
@@ -80,7 +98,10 @@ uint32_t CleanUpMaskPass(uint8_t* pPixels, CleanUpGrid& grid)
                 uint8_t* pRow = pPixels + size_t(row) * W;
                 const uint8_t* pUp = pRow + W;
                 const uint8_t* pDown = pRow - W;
-                for (int32_t c = 2 + kCleanUpTile * tile; c <= kCleanUpTile * tile + L - 1; ++c) {
+                const int32_t c0 = 2 + kCleanUpTile * tile;
+                // Most of a mask is wide areas of one value, where nothing flips.
+                if (L == 16 && IsUniformStrip(pDown + c0 - 1, pRow + c0 - 1, pUp + c0 - 1, pRow[c0])) continue;
+                for (int32_t c = c0; c <= kCleanUpTile * tile + L - 1; ++c) {
                     const uint8_t v = pRow[c];
                     const uint32_t uSame = (pDown[c - 1] == v) + (pDown[c] == v) + (pDown[c + 1] == v) +
                                            (pRow[c - 1] == v) + (pRow[c + 1] == v) + (pUp[c - 1] == v) +
