@@ -378,18 +378,26 @@ void RandomLandscape::CreateHeightMapsStage()
 {
     const size_t count = size_t(m_LandWidth) * m_LandHeight;
     m_FrontHeightMap.assign(count, 0);
-    m_BackHeightMap.assign(count, 0);
+    m_BackHeightMap.assign(count, 1);
     if (!m_bIsLoadingLevel && count != size_t(m_WorkspaceBufferSize) * kWorkspaceSplits)
         QelAssertFailed(__FILE__, __LINE__,
                         "m_bIsLoadingLevel == true || (((m_pFrontHeightMap.Width*m_pFrontHeightMap.Height) == "
                         "(m_WorkspaceBufferSize*kWorkspaceSplits)) && \"Workspace buffer size does not match landscape "
                         "resolution\")");
     const uint16_t f = TruncToLevel(LandDepthLayer(ILandscape3D::kDepthLayer_FrontHeight));
-    for (uint32_t r = 0; r < m_LandHeight; ++r) {
-        for (uint32_t x = 0; x < m_LandWidth; ++x) {
-            const size_t i = size_t(r) * m_LandWidth + x;
-            m_FrontHeightMap[i] = IsSolidForMaps(x, r) ? f : 0;
-            m_BackHeightMap[i] = 1;
+    if (m_bIsLoadingLevel) {
+        for (uint32_t r = 0; r < m_LandHeight; ++r)
+            for (uint32_t x = 0; x < m_LandWidth; ++x)
+                if (IsSolidForMaps(x, r)) m_FrontHeightMap[size_t(r) * m_LandWidth + x] = f;
+    } else if (m_LandWorkspace.IsAllocated()) {
+        // The drawn land row by row; pixels past the picture stay open, as IsSolidForMaps says.
+        const uint32_t uColumns = std::min(m_LandWidth, m_LandWorkspace.GetWidth());
+        const uint32_t uRows = std::min(m_LandHeight, m_LandWorkspace.GetHeight());
+        for (uint32_t r = 0; r < uRows; ++r) {
+            const uint8_t* pLand = m_LandWorkspace.GetPixels() + size_t(r) * m_LandWorkspace.GetWidth();
+            uint16_t* pFront = m_FrontHeightMap.data() + size_t(r) * m_LandWidth;
+            for (uint32_t x = 0; x < uColumns; ++x)
+                if (pLand[x] != 0) pFront[x] = f;
         }
     }
     m_Stage = SetHeightMapEdgeTexture;
@@ -517,31 +525,40 @@ void RandomLandscape::FilterLandscapeMapStage()
     std::vector<uint8_t> filtered(std::size(m_LowResMap));
     const int32_t W = kLowResMapWidth;
     const int32_t H = kLowResMapHeight;
-    for (int32_t q = 0; q < H; ++q) {
-        for (int32_t c = 0; c < W; ++c) {
-            int32_t s = 0, n = 0;
-            if (q > 0 && q < H - 1 && c > 0 && c < W - 1) {
-                // Inside the map all eight neighbours count (the sum is the same in any order).
-                const uint8_t* pAbove = m_LowResMap + (q - 1) * W + c;
-                const uint8_t* pRow = pAbove + W;
-                const uint8_t* pBelow = pRow + W;
-                s = pAbove[-1] + pAbove[0] + pAbove[1] + pRow[-1] + pRow[1] + pBelow[-1] + pBelow[0] + pBelow[1];
-                n = 8;
-            } else {
-                for (int32_t dq = -1; dq <= 1; ++dq) {
-                    for (int32_t dc = -1; dc <= 1; ++dc) {
-                        const int32_t nq = q + dq, nc = c + dc;
-                        if ((dq == 0 && dc == 0) || nq < 0 || nq >= H || nc < 0 || nc >= W) continue;
-                        s += m_LowResMap[nq * W + nc];
-                        ++n;
-                    }
-                }
+    // The value's average with the mean of the s of its n neighbours.
+    const auto blur = [&](int32_t q, int32_t c, int32_t s, int32_t n) {
+        const float fOld = static_cast<float>(m_LowResMap[q * W + c]);
+        const int32_t v = QelTruncToInt32((static_cast<float>(s) / static_cast<float>(n) + fOld) * 0.5f);
+        filtered[size_t(q) * W + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+    };
+    // At the map's border only the neighbours inside count.
+    const auto blurBorder = [&](int32_t q, int32_t c) {
+        int32_t s = 0, n = 0;
+        for (int32_t dq = -1; dq <= 1; ++dq) {
+            for (int32_t dc = -1; dc <= 1; ++dc) {
+                const int32_t nq = q + dq, nc = c + dc;
+                if ((dq == 0 && dc == 0) || nq < 0 || nq >= H || nc < 0 || nc >= W) continue;
+                s += m_LowResMap[nq * W + nc];
+                ++n;
             }
-            const float fOld = static_cast<float>(m_LowResMap[q * W + c]);
-            const int32_t v = QelTruncToInt32((static_cast<float>(s) / static_cast<float>(n) + fOld) * 0.5f);
-            filtered[size_t(q) * W + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
         }
+        blur(q, c, s, n);
+    };
+    for (int32_t c = 0; c < W; ++c) blurBorder(0, c);
+    for (int32_t q = 1; q < H - 1; ++q) {
+        blurBorder(q, 0);
+        const uint8_t* pAbove = m_LowResMap + (q - 1) * W;
+        const uint8_t* pRow = pAbove + W;
+        const uint8_t* pBelow = pRow + W;
+        // Inside the map all eight neighbours count (the sum is the same in any order).
+        for (int32_t c = 1; c < W - 1; ++c)
+            blur(q, c,
+                 pAbove[c - 1] + pAbove[c] + pAbove[c + 1] + pRow[c - 1] + pRow[c + 1] + pBelow[c - 1] + pBelow[c] +
+                     pBelow[c + 1],
+                 8);
+        blurBorder(q, W - 1);
     }
+    for (int32_t c = 0; c < W; ++c) blurBorder(H - 1, c);
     std::copy(filtered.begin(), filtered.end(), m_LowResMap);
     if (++m_uFilterPass < kFilterPasses) return;
     m_uSmoothColumn = 0;
