@@ -45,7 +45,7 @@ constexpr float kGrubPushScale = 0.165f;
 constexpr float kGrubFireLimit = 6.0f;
 constexpr int32_t kGrubHatredDamage = 28;
 constexpr float kGrubStepSq = 0.033f * 0.033f;
-constexpr uint32_t kMaxTeams = 4;
+constexpr uint32_t kDamageTeams = 4;
 constexpr uint32_t kMaxGrubs = 16;
 // Replay kill details and tally death causes.
 constexpr uint32_t kKill_Death = 0;
@@ -348,7 +348,7 @@ void Grub::Attribute(StoryReader& reader, bool bHurt)
     if (uSource + 4 < uCount && AtomIs(atoms[uSource + 1], "Team") && AtomIs(atoms[uSource + 3], "Grub")) {
         const int32_t nTeam = AtomNumber(atoms[uSource + 2]);
         const int32_t nUnit = AtomNumber(atoms[uSource + 4]);
-        if (pTeams && nTeam >= 0 && nTeam < static_cast<int32_t>(kMaxTeams) && nUnit >= 0 &&
+        if (pTeams && nTeam >= 0 && nTeam < static_cast<int32_t>(kDamageTeams) && nUnit >= 0 &&
             nUnit < static_cast<int32_t>(kMaxGrubs))
             nSourceGrub = pTeams->GetGrubId(nTeam, nUnit);
     }

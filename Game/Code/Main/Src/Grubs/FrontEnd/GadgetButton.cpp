@@ -33,7 +33,7 @@ constexpr float kIconNumbers[kEquip_Max] = {
 };
 static_assert(std::size(kIconNumbers) == 71);
 
-constexpr uint32_t kBoxButtonId = Gui::Hash::Of("BoxButton");
+constexpr uint32_t kGadgetBoxButtonId = Gui::Hash::Of("BoxButton");
 constexpr uint32_t kBoxItemId = Gui::Hash::Of("BoxItem");
 constexpr uint32_t kTextAmmoId = Gui::Hash::Of("TextAmmo");
 constexpr uint32_t kTextDelayId = Gui::Hash::Of("TextDelay");
@@ -176,7 +176,7 @@ void GadgetButton::SetViewMode(int32_t nMode, bool bNameOnly)
     ShowChild(kBoxItemId, true);
     switch (nMode) {
     case kView_Empty:
-        if (const Gui::Ref<Gui::MeshItemImpl> box(FindById(kBoxButtonId)); box) {
+        if (const Gui::Ref<Gui::MeshItemImpl> box(FindById(kGadgetBoxButtonId)); box) {
             Gui::Text mesh;
             mesh.FromString(kGreyBoxMesh);
             box->SetMeshName(mesh);

@@ -30,7 +30,7 @@ GRUBS_IMPLEMENT_TASK_CLASS(RandomStrikeGadget, BaseGadget, XEntityClass, &CLSID_
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kStrikePi = 3.1415927f;
 constexpr float kDegrees = 3.1415927f / 180.0f;
 // A second index is looked for this often before the next one is taken (a stream that repeats
 // one value must not hold the shower for ever).
@@ -503,7 +503,7 @@ void RandomStrikeGadget::UpdateFakeMeteor(uint32_t uSlot, uint32_t uNow)
     XVector3f p{start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t, start.z + (end.z - start.z) * t};
     float s = 0.0f;
     float c = 0.0f;
-    QelSinCos(t * kPi, s, c);
+    QelSinCos(t * kStrikePi, s, c);
     p.y += s * ReadNumber("MaxArcHeight");
     if (!QelFinite(p)) p = end;
 
@@ -514,7 +514,7 @@ void RandomStrikeGadget::UpdateFakeMeteor(uint32_t uSlot, uint32_t uNow)
     const float fLength = std::sqrt(dx * dx + dy * dy);
     if (pMesh && fLength != 0.0f) {
         const float nx = dx / fLength;
-        pMesh->SetRotation(0.0f, 0.0f, kPi + (kPi / 2.0f + kPi * (0.5f + 0.5f * nx)));
+        pMesh->SetRotation(0.0f, 0.0f, kStrikePi + (kStrikePi / 2.0f + kStrikePi * (0.5f + 0.5f * nx)));
     }
     float fScale = t;
     if (p.z > 0.0f) fScale = std::max((1.0f - t) * 3.5f, 0.5f);

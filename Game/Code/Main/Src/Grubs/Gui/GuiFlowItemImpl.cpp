@@ -8,6 +8,7 @@
 #include "XBase/StandardWrappers.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
 
 namespace Gui {
@@ -98,7 +99,8 @@ void FormatItemText(const FlowItemImpl*, Text& Out, const char* pszFormat, va_li
     const int Size = QelVsnprintf(Buff, sizeof(Buff), pszFormat, Args);
     if (!((Size >= 0) && (Size < static_cast<int>(sizeof(Buff)))))
         QelAssertFailed(__FILE__, __LINE__, "(Size >= 0) && (Size < sizeof(Buff))");
-    Out.FromString(Buff);
+    // A copy: the buffer is this call's, never a text of the table that FromString keeps by pointer.
+    Out.SetChars(Buff, std::strlen(Buff));
 }
 
 void FlowItemImpl::SetPage(int32_t Index)

@@ -34,7 +34,7 @@ constexpr uint32_t kListLimits[kLandObject_Count] = {0, 6, 4, 3, 15, 8, 2, 3, 3}
 constexpr float kFirstColumn = 60.0f;
 constexpr float kColumnRange = 1928.0f;
 constexpr float kSurfaceLimit = 1024.0f;
-constexpr const char* kCogTurnSound = "Fracas/Contraptions/CogTurn";
+constexpr const char* kLandCogTurnSound = "Fracas/Contraptions/CogTurn";
 constexpr const char* kQuantityWords[LandData::kQuantity_Num] = {nullptr, "few", "some", "lots"};
 
 // Previews: how many of a kind, their mesh (the physics objects' is built per object), and the
@@ -564,7 +564,7 @@ PhysicsObject* RandomLandObjectMan::CreatePhysicsObject(uint32_t i)
         if (pAnchor->GetAvatar().IsValid()) pAnchor->GetAvatar().SetWorkInertia(-1.0f);
     } else if (fMoment > 0.0f) {
         if (pAnchor->GetAvatar().IsValid()) pAnchor->GetAvatar().SetWorkInertia(fMoment);
-        pAnchor->SetSpinSound(kCogTurnSound);
+        pAnchor->SetSpinSound(kLandCogTurnSound);
     }
     pAnchor->SetMotorSpeed(MatchSpec::GetPhysicsObjectAnchorTorque(i), MatchSpec::GetPhysicsObjectMaxMotorSpeed(i), true);
     pAnchor->SetMotorFlipInterval(false, MatchSpec::GetPhysicsObjectAnchorFlipInterval(i),
