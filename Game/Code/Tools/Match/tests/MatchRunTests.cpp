@@ -997,7 +997,8 @@ TEST(MatchRun, TheDirectorTakesPartInTheMatchAndItsReplays)
 // (which reads the save the first one wrote) with the replay check, and started again from the
 // first walk's stored specification; a start after the walks finds the walk's last scheme on the
 // versus set-up. A save cut short or changed by one byte is refused with a clear report, its
-// previous copy is used, the game still walks the road, and the save is whole again afterwards.
+// previous copy is used, the game still walks into a match and out (the shortest such road,
+// a match given up at once), and the save is whole again afterwards.
 TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAndADamagedSaveGivesWayToItsCopy)
 {
     const RunFolder folder;
@@ -1057,7 +1058,7 @@ TEST(MatchRun, TheWalkStartsTheSameMatchInEveryProcessItsSaveOpensTheNextWalkAnd
     for (const auto& d : damages) {
         SCOPED_TRACE(d.pszDamage);
         d.damage();
-        const MatchRun damaged = folder.Run({"--data-home", home, script});
+        const MatchRun damaged = folder.Run({"--data-home", home, c_fixtures + "menussurrender.match"});
         EXPECT_EQ(damaged.status, 0) << LastReport(damaged);
         EXPECT_NE(damaged.err.find(std::string(d.pszReport) + "; the previous copy is used"), std::string::npos)
             << damaged.err.substr(0, 2000);
