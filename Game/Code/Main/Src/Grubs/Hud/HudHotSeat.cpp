@@ -1,5 +1,6 @@
 #include "Grubs/Hud/HudHotSeat.h"
 
+#include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Flow/BaseRoundStats.h"
 #include "Grubs/Flow/BaseTurnStats.h"
 #include "Grubs/Flow/InGameMenu.h"
@@ -123,7 +124,8 @@ void HudHotSeat::GraphicalUpdate(uint32_t /*uClock*/)
     if (IsGuiTaken()) return;
     if (!m_Screen) Build();
     else Update();
-    if (m_SuddenDeathScreen && m_pPanel) PlaceSuddenDeathScreen();
+    // The card's place in the GUI is drawing only: a headless match reads no locator for it.
+    if (m_SuddenDeathScreen && m_pPanel && CameraApp::DrawsFrames()) PlaceSuddenDeathScreen();
 }
 
 bool HudHotSeat::IsGuiTaken()

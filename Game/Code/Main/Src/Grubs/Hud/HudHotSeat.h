@@ -8,7 +8,8 @@
 //
 // The screens are built on the first frame the component is on while no other in-game screen
 // (the in-game menu) holds the GUI, updated on the frames after, and killed on the first frame it
-// is off, which also stops the sound. Both screens take no user's input.
+// is off, which also stops the sound. Both screens take no user's input. In an application that
+// draws no frames (a headless match) the sudden-death card stays where it was put.
 
 #include "Grubs/Gui/GuiGridItemImpl.h"
 #include "Grubs/Hud/HudBase.h"

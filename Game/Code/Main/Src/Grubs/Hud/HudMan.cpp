@@ -1,5 +1,6 @@
 #include "Grubs/Hud/HudMan.h"
 
+#include "Grubs/Cameras/CameraApp.h"
 #include "Grubs/Hud/HudBase.h"
 #include "Grubs/Hud/HudElements.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -144,9 +145,10 @@ uint32_t HudMan::GraphicalUpdate(uint32_t uClock)
     m_GrubPositions.Refresh();
     const uint32_t uEnabled = m_live.m_Visible ? m_live.m_Enabled.GetWord() : 0;
     const uint32_t uShown = uEnabled & (uEnabled >> kHudComponent_EfmvBars & 1u ? ~kHiddenByBars : ~0u);
+    const uint32_t uFramed = CameraApp::DrawsFrames() ? ~0u : ~kDrawnOnlyComponents;
     for (uint32_t uComponent = 0; uComponent < kHudComponent_Max; ++uComponent) {
         HudBase* pElement = m_apElements[uComponent];
-        if (!pElement) continue;
+        if (!pElement || !(uFramed >> uComponent & 1u)) continue;
         if (uShown >> uComponent & 1u) pElement->Show(1);
         else pElement->Hide(1);
         pElement->GraphicalUpdate(uClock);

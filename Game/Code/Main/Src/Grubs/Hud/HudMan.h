@@ -81,6 +81,12 @@ class HudMan : public QelLiveLevel<BaseManager, HudManLive, 9>
 
     static constexpr const char* kSettingsFile = "scripts:/Scripts/HUD.txt";
     static constexpr uint32_t kUpdateIntervalMs = 33;
+    // The components whose frame is their drawing and nothing else (the arrows, the wind panel,
+    // the timed numbers): an application that draws no frames (a headless match) gives them no
+    // Show, Hide or graphical update.
+    static constexpr uint32_t kDrawnOnlyComponents = 1u << kHudComponent_TrackerArrows | 1u << kHudComponent_GrubArrow |
+                                                     1u << kHudComponent_GeneralArrow | 1u << kHudComponent_Wind |
+                                                     1u << kHudComponent_EquipNumbers;
 
     // Commentary and subtitles on, visible. A second manager reports "c_pTheInstance == 0" and
     // leaves the first as the instance; each manager's end clears the instance only when it is

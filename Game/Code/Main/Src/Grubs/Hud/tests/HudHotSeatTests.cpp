@@ -4,6 +4,7 @@
 // sound, and its screens killed when it goes and built again when it comes back.
 
 #include "Grubs/FrontEnd/tests/FeTestSupport.h"
+#include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/MatchSpecTestSupport.h"
 #include "Grubs/tests/UsersTestSupport.h"
 
@@ -203,7 +204,7 @@ TEST_F(HudHotSeatTest, HidingKillsBothScreensAndStopsTheSoundAndShowingAgainBuil
 }
 
 // The sudden-death card rides on the panel's locator every pass, but the GUI is laid out again
-// only for a pass in which the locator moved.
+// only for a pass in which the locator moved; in an application that draws no frames it stays.
 TEST_F(HudHotSeatTest, TheSuddenDeathCardIsLaidOutAgainOnlyWhenThePanelsLocatorMoves)
 {
     QelPtr<GrubsTest::FakeGraphicalResourceManager> grm = new GrubsTest::FakeGraphicalResourceManager;
@@ -231,6 +232,13 @@ TEST_F(HudHotSeatTest, TheSuddenDeathCardIsLaidOutAgainOnlyWhenThePanelsLocatorM
     hotSeat->GraphicalUpdate(0);
     EXPECT_FALSE(Gui::ScreenImpl::IsLayoutValid()) << "the card moves";
     EXPECT_EQ(FeGetGuiRootGrid().GetChildLayout(card), (Gui::Vector2{50.0f, 30.0f}));
+    {
+        GrubsTest::CameraViewApp app(nullptr, 800, 400);
+        app.DisableRendering();
+        pPanel->nodes["locator1"].m[3][0] = 60.0f;
+        hotSeat->GraphicalUpdate(0);
+        EXPECT_EQ(FeGetGuiRootGrid().GetChildLayout(card), (Gui::Vector2{50.0f, 30.0f})) << "nothing draws it";
+    }
     hotSeat.reset();
     Qelmo::Get()->RevokeInstance(CLSID_XGraphicalResourceManager, grm);
 }

@@ -1,6 +1,7 @@
 // The HUD manager over recording elements in all 24 rows: its creation orders, settings, live
-// run, visibility pass, switches and the simulation lock.
+// run, visibility pass (drawn or not), switches and the simulation lock.
 
+#include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/EquipDataTestSupport.h"
 #include "Grubs/tests/GrubsTestSupport.h"
 #include "Grubs/tests/HudTestSupport.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,26 +205,32 @@ TEST_F(HudManTest, TheVisibilityPassShowsEnabledComponentsAndTheBarsHideFiveWhil
     const uint32_t uBars = Bit(kHudComponent_EfmvBars);
     const uint32_t uFive = Bit(kHudComponent_Timer) | Bit(kHudComponent_EquipPanel) | Bit(kHudComponent_TeamHealth) |
                            Bit(kHudComponent_Wind) | Bit(kHudComponent_SpeechBubbles);
+    const uint32_t uFramedHeadless = ~HudMan::kDrawnOnlyComponents;
     struct Case
     {
         const char* what;
         bool bBars;
         bool bVisible;
         uint32_t uShown;
+        bool bDrawn;  // false: in an application that draws no frames
     } const cases[] = {
-        {"the enabled components", false, true, uOn},
-        {"the bars hide the five", true, true, (uOn | uBars) & ~uFive},
-        {"not visible: nothing", false, false, 0},
-        {"not visible, bars up: nothing", true, false, 0},
+        {"undrawn: no frame for the drawn-only components", false, true, uOn, false},
+        {"the enabled components", false, true, uOn, true},
+        {"the bars hide the five", true, true, (uOn | uBars) & ~uFive, true},
+        {"not visible: nothing", false, false, 0, true},
+        {"not visible, bars up: nothing", true, false, 0, true},
     };
     for (const Case& c : cases) {
+        std::optional<GrubsTest::CameraViewApp> app;
+        if (!c.bDrawn) app.emplace(nullptr, 800, 400).DisableRendering();
+        const uint32_t uFramed = c.bDrawn ? ~0u : uFramedHeadless;
         hud->ShowComponent(kHudComponent_EfmvBars, c.bBars, false);
         hud->SetVisible(c.bVisible);
         HudElementLog().clear();
         EXPECT_EQ(hud->GraphicalUpdate(500), 0u);
-        EXPECT_EQ(HudLogOf("Show 1"), HudNames(c.uShown)) << c.what;
-        EXPECT_EQ(HudLogOf("Hide 1"), HudNames(~c.uShown)) << c.what;
-        EXPECT_EQ(HudLogOf("Graphical 500"), HudNames()) << c.what;
+        EXPECT_EQ(HudLogOf("Show 1"), HudNames(c.uShown & uFramed)) << c.what;
+        EXPECT_EQ(HudLogOf("Hide 1"), HudNames(~c.uShown & uFramed)) << c.what;
+        EXPECT_EQ(HudLogOf("Graphical 500"), HudNames(uFramed)) << c.what;
         EXPECT_EQ(hud->GetEnabledComponents(), uOn | (c.bBars ? uBars : 0)) << c.what << ": the bits stay";
     }
     // Each element hears its Show or Hide before its update.
