@@ -188,8 +188,8 @@ function(qel_check_only program)
 endfunction()
 
 # Unity batches: a target's files compile a few at a time as one translation unit, which parses
-# the shared headers and emits their inline code once per batch instead of once per file (the
-# sizes are set in the top CMakeLists.txt; a caller may name another).
+# the shared headers and emits their inline code once per batch instead of once per file. Test
+# programs, whose every file brings GoogleTest's templates, batch twice as many.
 function(qel_compile_in_batches target)
   set(size ${QEL_LIBRARY_BATCH_SIZE})
   if(ARGC GREATER 1)
