@@ -73,15 +73,22 @@ inline int QelFuzzResidentMegabytes()
 // libFuzzer reads its flags after LLVMFuzzerInitialize: a target whose memory must stay bounded
 // by its input lowers the limits there, unless the command line sets them. A single allocation
 // may take at most nMegabytes (-malloc_limit_mb). The resident limit (-rss_limit_mb) is higher
-// by what the process holds before its first input and by the address sanitizer's quarantine:
-// freed blocks stay resident there, up to 256 MB by default, so a resident limit of nMegabytes
-// alone trips on memory the target already gave back, and one without the process's own start
-// trips once the quarantine fills.
+// by what the process holds before its first input, by libFuzzer's own tables (made after this
+// call) and by the address sanitizer's quarantine: freed blocks stay resident there, up to 256 MB
+// of them by default, and each keeps its header, its redzone and its shadow, so that a quarantine
+// of a parser's small blocks holds about twice its bytes (a page decoder's settled at 520 MB).
+// A limit without these trips on memory the target already gave back.
+inline int QelFuzzResidentLimitMegabytes(int nMegabytes)
+{
+    constexpr int kQuarantineMegabytes = 256;
+    constexpr int kFuzzerTablesMegabytes = 64;
+    return QelFuzzResidentMegabytes() + nMegabytes + 2 * kQuarantineMegabytes + kFuzzerTablesMegabytes;
+}
+
 inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
 {
     static const char kMallocFlag[] = "-malloc_limit_mb=";
     static const char kRssFlag[] = "-rss_limit_mb=";
-    constexpr int kQuarantineMegabytes = 256;
     for (int i = 1; i < *pArgc; ++i)
         if (std::strncmp((*pArgv)[i], kMallocFlag, sizeof kMallocFlag - 1) == 0 ||
             std::strncmp((*pArgv)[i], kRssFlag, sizeof kRssFlag - 1) == 0)
@@ -90,7 +97,7 @@ inline void QelFuzzLimitMemory(int* pArgc, char*** pArgv, int nMegabytes)
     static std::string s_rssFlag;
     static std::vector<char*> s_args;
     s_mallocFlag = kMallocFlag + std::to_string(nMegabytes);
-    s_rssFlag = kRssFlag + std::to_string(QelFuzzResidentMegabytes() + nMegabytes + kQuarantineMegabytes);
+    s_rssFlag = kRssFlag + std::to_string(QelFuzzResidentLimitMegabytes(nMegabytes));
     s_args.assign(*pArgv, *pArgv + *pArgc);
     s_args.push_back(s_mallocFlag.data());
     s_args.push_back(s_rssFlag.data());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -37,6 +38,27 @@ TEST(FuzzSupport, TheResidentLimitCountsTheProcessBeforeItsFirstInputAndTheQuara
     EXPECT_EQ(FlagValue(ppArguments[1], "-malloc_limit_mb="), 64);
     EXPECT_GE(FlagValue(ppArguments[2], "-rss_limit_mb="), nResidentBefore + 64 + 256);
     EXPECT_EQ(ppArguments[3], nullptr);
+}
+
+// A parser's inputs make and free many small blocks. Under the address sanitizer they fill its
+// quarantine, where each block keeps its header, redzone and shadow: with the quarantine's bytes
+// alone counted, a page decoder of one megabyte was stopped as out of memory within a minute.
+TEST(FuzzSupport, AFullQuarantineOfSmallBlocksStaysUnderTheResidentLimit)
+{
+    const int nLimit = QelFuzzResidentLimitMegabytes(1);
+    // Called through a volatile pointer so that the compiler cannot drop a pair of them.
+    static void* (*volatile s_allocate)(std::size_t) = std::malloc;
+    static void (*volatile s_free)(void*) = std::free;
+    constexpr std::size_t kChurnBytes = std::size_t{512} << 20;
+    for (std::size_t nBytes = 0, i = 0; nBytes < kChurnBytes; ++i)
+    {
+        const std::size_t nSize = 16 + 16 * (i % 19);
+        auto* pBlock = static_cast<unsigned char*>(s_allocate(nSize));
+        pBlock[0] = 1;
+        s_free(pBlock);
+        nBytes += nSize;
+    }
+    EXPECT_LE(QelFuzzResidentMegabytes(), nLimit);
 }
 
 TEST(FuzzSupport, ALimitGivenOnTheCommandLineIsKept)
