@@ -520,16 +520,24 @@ void RandomLandscape::FillLowResMapFromEdges()
 
 // ---- Stage 5: the blur of the low-resolution map ----------------------------------------------
 
+namespace {
+
+// The value's average with the mean of the sum s of its n neighbours.
+[[gnu::always_inline]] inline uint8_t BlurredValue(uint8_t old, int32_t s, int32_t n)
+{
+    const int32_t v = QelTruncToInt32((static_cast<float>(s) / static_cast<float>(n) + static_cast<float>(old)) * 0.5f);
+    return static_cast<uint8_t>(std::clamp(v, 0, 255));
+}
+
+}  // namespace
+
 void RandomLandscape::FilterLandscapeMapStage()
 {
     std::vector<uint8_t> filtered(std::size(m_LowResMap));
     const int32_t W = kLowResMapWidth;
     const int32_t H = kLowResMapHeight;
-    // The value's average with the mean of the s of its n neighbours.
     const auto blur = [&](int32_t q, int32_t c, int32_t s, int32_t n) {
-        const float fOld = static_cast<float>(m_LowResMap[q * W + c]);
-        const int32_t v = QelTruncToInt32((static_cast<float>(s) / static_cast<float>(n) + fOld) * 0.5f);
-        filtered[size_t(q) * W + c] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+        filtered[size_t(q) * W + c] = BlurredValue(m_LowResMap[q * W + c], s, n);
     };
     // At the map's border only the neighbours inside count.
     const auto blurBorder = [&](int32_t q, int32_t c) {
@@ -550,12 +558,14 @@ void RandomLandscape::FilterLandscapeMapStage()
         const uint8_t* pAbove = m_LowResMap + (q - 1) * W;
         const uint8_t* pRow = pAbove + W;
         const uint8_t* pBelow = pRow + W;
-        // Inside the map all eight neighbours count (the sum is the same in any order).
-        for (int32_t c = 1; c < W - 1; ++c)
-            blur(q, c,
-                 pAbove[c - 1] + pAbove[c] + pAbove[c + 1] + pRow[c - 1] + pRow[c + 1] + pBelow[c - 1] + pBelow[c] +
-                     pBelow[c + 1],
-                 8);
+        uint8_t* pOut = filtered.data() + size_t(q) * W;
+        // Inside the map all eight neighbours count (the sum is the same in any order). Written
+        // to the row directly: the sanitized build calls a lambda out of line.
+        for (int32_t c = 1; c < W - 1; ++c) {
+            const int32_t s = pAbove[c - 1] + pAbove[c] + pAbove[c + 1] + pRow[c - 1] + pRow[c + 1] + pBelow[c - 1] +
+                              pBelow[c] + pBelow[c + 1];
+            pOut[c] = BlurredValue(pRow[c], s, 8);
+        }
         blurBorder(q, W - 1);
     }
     for (int32_t c = 0; c < W; ++c) blurBorder(H - 1, c);
