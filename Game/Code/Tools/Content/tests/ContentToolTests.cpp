@@ -36,8 +36,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -199,6 +202,27 @@ public:
     // Whether the lint of the stage found nothing: its record of passes is a clean lint's.
     bool LintsClean() const { return ReadFile(m_folder / "lint-status.txt") == "0"; }
 
+    // The stage's files (but its record) and folders by their paths below the run folder, each
+    // file with its inode, listed once a process: what a case's run folder is restored to.
+    struct StagedFiles
+    {
+        std::vector<std::pair<std::string, ino_t>> files;
+        std::unordered_map<std::string, size_t> index;  // into files, by path
+        std::unordered_set<std::string> folders;
+    };
+    const StagedFiles& Staged()
+    {
+        if (m_staged.files.empty() && !m_run.empty())
+            for (const auto& entry : fs::recursive_directory_iterator(m_run)) {
+                const std::string path = PathBelow(entry.path(), m_run).string();
+                if (entry.is_directory()) m_staged.folders.insert(path);
+                if (!entry.is_regular_file() || path == ContentStager::kStateFile) continue;
+                m_staged.index[path] = m_staged.files.size();
+                m_staged.files.emplace_back(path, IdentityOf(entry.path()).inode);
+            }
+        return m_staged;
+    }
+
 private:
     ShippedTree() : m_folder(SALVO_SHIPPED_STAGE_DIR), m_content(m_folder / "content"), m_run(m_folder / "run")
     {
@@ -278,6 +302,7 @@ private:
     fs::path m_folder;
     fs::path m_content;
     fs::path m_run;
+    StagedFiles m_staged;
 };
 
 // The one test that makes the shared stage: CTest runs it before the tests that start from it
@@ -318,52 +343,93 @@ protected:
     }
 
     // The test's tree and run folder as SetUp (and StartStaged, when the test started staged) left
-    // them, for the next case of a table: a file of the tree that is not the shared tree's (by its
-    // size and time) is copied again, a file of the run folder that is not the shared stage's is
-    // linked again, what they hold besides goes, and the stage's record is written again. Copying
-    // the tree and linking the stage afresh for each case was a third of a lint-fault table's time.
+    // them, for the next case of a table: each file the test wrote is the shared tree's copy again
+    // (or goes, with the folders it made), a file of the run folder that is not the shared stage's
+    // is linked again, what the run folder holds besides goes, and the stage's record is written
+    // again. Copying the tree and linking the stage afresh for each case was a third of a
+    // lint-fault table's time, and walking both trees with a stat of each file on both sides most
+    // of the rest of the test program's own.
     void Restore()
     {
         ExpectTheSharedStageUntouched();
-        const auto sameCopy = [](const fs::path& a, const fs::path& b) {
-            const FileIdentity x = IdentityOf(a), y = IdentityOf(b);
-            return x.size == y.size && x.modified.tv_sec == y.modified.tv_sec && x.modified.tv_nsec == y.modified.tv_nsec;
-        };
-        RestoreFolder(ShippedTree::Get().Content(), content, sameCopy, [](const fs::path& from, const fs::path& to) {
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-            fs::last_write_time(to, fs::last_write_time(from));
-        });
+        RestoreWritten();
         if (stagedRecord.empty()) {
             fs::remove_all(run);
             return;
         }
-        const auto sameFile = [](const fs::path& a, const fs::path& b) { return IdentityOf(a).inode == IdentityOf(b).inode; };
-        RestoreFolder(ShippedTree::Get().StagedRun(), run, sameFile, [this](const fs::path& from, const fs::path& to) {
-            fs::remove(to);
-            LinkOrCopy(from, to);
-        });
+        const ShippedTree::StagedFiles& staged = ShippedTree::Get().Staged();
+        std::vector<bool> seen(staged.files.size());
+        std::unordered_set<std::string> folders;
+        RestoreRunFolder(staged, "", seen, folders);
+        const fs::path& shared = ShippedTree::Get().StagedRun();
+        for (const std::string& path : staged.folders)
+            if (!folders.contains(path)) fs::create_directories(run / path);
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (!seen[i]) LinkOrCopy(shared / staged.files[i].first, run / staged.files[i].first);
         std::ofstream(run / ContentStager::kStateFile, std::ios::binary | std::ios::trunc) << stagedRecord;
     }
 
-    // Makes `to` hold what `from` holds, but the stage's record: what is not there is made, what
-    // is there but not `same` is made again, and what `from` lacks goes.
-    template <typename Same, typename Make>
-    static void RestoreFolder(const fs::path& from, const fs::path& to, const Same& same, const Make& make)
+    // The sources Write wrote, as the shared tree has them; one it lacks goes, and so do the
+    // folders made for it.
+    void RestoreWritten()
     {
-        std::vector<fs::path> extra;
-        for (auto entry = fs::recursive_directory_iterator(to); entry != fs::recursive_directory_iterator(); ++entry) {
-            const fs::path there = from / PathBelow(entry->path(), to);
-            if (entry->is_directory() ? fs::is_directory(there) : fs::is_regular_file(there)) continue;
-            if (entry->path().filename() == ContentStager::kStateFile) continue;
-            extra.push_back(entry->path());
-            entry.disable_recursion_pending();
+        const fs::path& shared = ShippedTree::Get().Content();
+        for (const std::string& source : written) {
+            if (fs::is_regular_file(shared / source)) {
+                fs::copy_file(shared / source, content / source, fs::copy_options::overwrite_existing);
+                fs::last_write_time(content / source, fs::last_write_time(shared / source));
+                continue;
+            }
+            fs::remove(content / source);
+            for (fs::path made = fs::path(source).parent_path(); !made.empty() && !fs::exists(shared / made);
+                 made = made.parent_path())
+                fs::remove_all(content / made);
         }
-        for (const fs::path& path : extra) fs::remove_all(path);
-        for (const auto& entry : fs::recursive_directory_iterator(from)) {
-            const fs::path here = to / PathBelow(entry.path(), from);
-            if (entry.is_directory()) fs::create_directories(here);
-            if (!entry.is_regular_file() || entry.path().filename() == ContentStager::kStateFile) continue;
-            if (!fs::exists(here) || !same(entry.path(), here)) make(entry.path(), here);
+        written.clear();
+    }
+
+    // One folder of the run folder (`below` is its path and a slash, or empty for the run folder),
+    // read by its directory entries, whose inode numbers tell the shared stage's links from the
+    // files the tool wrote since (each a new file renamed into place) without a stat of each.
+    void RestoreRunFolder(const ShippedTree::StagedFiles& staged, const std::string& below, std::vector<bool>& seen,
+                          std::unordered_set<std::string>& folders)
+    {
+        const std::string here = (run / below).string();
+        DIR* pFolder = ::opendir(here.c_str());
+        if (!pFolder) return;
+        std::vector<std::string> extra, inner;
+        std::vector<size_t> replaced;
+        while (const dirent* pEntry = ::readdir(pFolder)) {
+            const std::string name = pEntry->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string path = below + name;
+            struct stat info{};
+            const bool bFolder = pEntry->d_type == DT_UNKNOWN
+                                     ? ::stat((here + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode)
+                                     : pEntry->d_type == DT_DIR;
+            if (bFolder) {
+                (staged.folders.contains(path) ? inner : extra).push_back(path);
+                continue;
+            }
+            if (path == ContentStager::kStateFile) continue;
+            const auto it = staged.index.find(path);
+            if (it == staged.index.end()) {
+                extra.push_back(path);
+                continue;
+            }
+            seen[it->second] = true;
+            if (staged.files[it->second].second != pEntry->d_ino) replaced.push_back(it->second);
+        }
+        ::closedir(pFolder);
+        for (const std::string& path : extra) fs::remove_all(run / path);
+        const fs::path& shared = ShippedTree::Get().StagedRun();
+        for (const size_t i : replaced) {
+            fs::remove(run / staged.files[i].first);
+            LinkOrCopy(shared / staged.files[i].first, run / staged.files[i].first);
+        }
+        for (const std::string& path : inner) {
+            folders.insert(path);
+            RestoreRunFolder(staged, path + "/", seen, folders);
         }
     }
 
@@ -407,6 +473,7 @@ protected:
 
     void Write(const std::string& source, const std::string& bytes) const
     {
+        written.insert(source);
         const fs::path path = content / source;
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -514,6 +581,7 @@ protected:
     fs::path run;
     std::map<fs::path, FileIdentity> linked;  // the shared stage's files the run folder links
     std::string stagedRecord;                  // the stage's record as StartStaged wrote it
+    mutable std::set<std::string> written;     // the sources Write wrote since SetUp or Restore
 };
 
 TEST_F(ContentToolTest, TheShippedTreeStagesIntoTheDrivesHostFoldersAndLintsClean)
