@@ -3,19 +3,33 @@
 #include "QelScript/DatumParser.h"
 #include "QelScript/QelScript.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool ReadContentFile(const std::string& path, std::string& bytes)
 {
     // In one read of the file's size: a stage reads every file it writes and compares, a quarter
     // of a gigabyte for the shipped tree, and a character at a time that was a tenth of a stage.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0)) return false;
-    bytes.resize(static_cast<size_t>(size));
-    return static_cast<bool>(in.read(bytes.data(), static_cast<std::streamsize>(size)));
+    // Through the descriptor, not a file stream: every run reads each file of the tree up to three
+    // times, and a stream's buffer is an allocation of its own each time.
+    const int nFile = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (nFile < 0) return false;
+    struct stat info{};
+    bool bRead = ::fstat(nFile, &info) == 0;
+    bytes.resize(bRead ? static_cast<size_t>(info.st_size) : 0);
+    for (size_t nAt = 0; bRead && nAt < bytes.size();) {
+        const ssize_t nGot = ::read(nFile, bytes.data() + nAt, bytes.size() - nAt);
+        if (nGot < 0 && errno == EINTR) continue;
+        bRead = nGot > 0;
+        nAt += bRead ? static_cast<size_t>(nGot) : 0;
+    }
+    ::close(nFile);
+    return bRead;
 }
 
 bool WriteContentOutput(const std::string& folder, const std::string& name, const std::string& bytes,

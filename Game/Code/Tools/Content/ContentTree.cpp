@@ -1,13 +1,13 @@
 #include "Content/ContentTree.h"
 
 #include "Content/ContentPattern.h"
+#include "Content/ContentSourceFile.h"
 
 #include "Grubs/Game/GameDrives.h"
 
 #include "XBase/StandardWrappers.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -49,11 +49,12 @@ std::string Extension(const std::string& path)
     return LowerAscii(path.substr(nDot));
 }
 
+// Read whole and searched in one call: the scan reads every file of the tree on every run, and a
+// character at a time through a stream was a tenth of a lint that checks one file.
 bool HoldsNul(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return std::find(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\0') !=
-           std::istreambuf_iterator<char>();
+    std::string bytes;
+    return ReadContentFile(file.string(), bytes) && bytes.find('\0') != std::string::npos;
 }
 
 // The run folder's host folder of a drive: its folder in the game's drive table without "./",
