@@ -51,8 +51,8 @@ FileCheck CheckChangedFile(const std::string& path)
 
 }  // namespace
 
-XReadChangesRequest::XReadChangesRequest(XReadDirectoryChanges& owner, std::string folder)
-    : m_owner(owner), m_folder(std::move(folder)), m_watcher(&XReadChangesRequest::WatcherThread, this)
+XReadChangesRequest::XReadChangesRequest(XReadDirectoryChanges& owner, std::string folder, uint32_t uPeriodMs)
+    : m_owner(owner), m_folder(std::move(folder)), m_uPeriodMs(uPeriodMs), m_watcher(&XReadChangesRequest::WatcherThread, this)
 {
 }
 
@@ -81,7 +81,7 @@ void XReadChangesRequest::WatcherThread()
 {
     SetThreadNameForDebugger("FileInfo Watcher");
     std::unique_lock lock(m_tableLock);
-    while (!m_stopChanged.wait_for(lock, std::chrono::milliseconds(kPeriodMs), [this] { return m_bStop; }))
+    while (!m_stopChanged.wait_for(lock, std::chrono::milliseconds(m_uPeriodMs), [this] { return m_bStop; }))
         ReportSettled();
 }
 
@@ -104,7 +104,7 @@ void XReadChangesRequest::ReportSettled()
     }
 }
 
-XReadChangesServer::XReadChangesServer(XReadDirectoryChanges& owner) : m_owner(owner) {}
+XReadChangesServer::XReadChangesServer(XReadDirectoryChanges& owner, uint32_t uPeriodMs) : m_owner(owner), m_uPeriodMs(uPeriodMs) {}
 
 XReadChangesServer::~XReadChangesServer()
 {
@@ -194,7 +194,7 @@ void XReadChangesServer::AddRequest(const std::string& folder)
         DevServers::ReportWarning(kWatcherName, ("cannot watch " + folder).c_str());
         return;
     }
-    m_requests.push_back(std::make_unique<XReadChangesRequest>(m_owner, folder));
+    m_requests.push_back(std::make_unique<XReadChangesRequest>(m_owner, folder, m_uPeriodMs));
     WatchTree(*m_requests.back(), "");
 }
 

@@ -21,11 +21,11 @@ class XReadDirectoryChanges;
 class XReadChangesRequest
 {
 public:
-    static constexpr uint32_t kPeriodMs = 500;
     static constexpr uint32_t kSettleMs = 200;
 
-    // Starts the request's watcher thread. The folder path ends with "/".
-    XReadChangesRequest(XReadDirectoryChanges& owner, std::string folder);
+    // Starts the request's watcher thread, which reports every uPeriodMs. The folder path ends
+    // with "/".
+    XReadChangesRequest(XReadDirectoryChanges& owner, std::string folder, uint32_t uPeriodMs);
     // Stops the watcher thread (it ends within one period).
     ~XReadChangesRequest();
 
@@ -47,6 +47,7 @@ private:
 
     XReadDirectoryChanges& m_owner;
     const std::string m_folder;
+    const uint32_t m_uPeriodMs;
     std::mutex m_tableLock;
     std::unordered_map<std::string, Pending> m_pending;
     std::condition_variable m_stopChanged;
@@ -57,7 +58,8 @@ private:
 class XReadChangesServer
 {
 public:
-    explicit XReadChangesServer(XReadDirectoryChanges& owner);
+    // Its requests report every uPeriodMs.
+    XReadChangesServer(XReadDirectoryChanges& owner, uint32_t uPeriodMs);
     // Terminates.
     ~XReadChangesServer();
 
@@ -86,6 +88,7 @@ private:
     void ReadEvents();
 
     XReadDirectoryChanges& m_owner;
+    const uint32_t m_uPeriodMs;
     int m_inotifyFd = -1;
     int m_commandFd = -1;
     std::mutex m_commandLock;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-XReadDirectoryChanges::XReadDirectoryChanges() = default;
+XReadDirectoryChanges::XReadDirectoryChanges(uint32_t uPeriodMs) : m_uPeriodMs(uPeriodMs) {}
 
 XReadDirectoryChanges::~XReadDirectoryChanges()
 {
@@ -16,7 +16,7 @@ void XReadDirectoryChanges::AddDirectory(const char* pszFolder)
 {
     if (!pszFolder || !*pszFolder) return;
     if (!m_pServer) {
-        auto pServer = std::make_unique<XReadChangesServer>(*this);
+        auto pServer = std::make_unique<XReadChangesServer>(*this, m_uPeriodMs);
         if (!pServer->Start()) {
             DevServers::ReportWarning("Directory watcher", "cannot start its server thread");
             return;

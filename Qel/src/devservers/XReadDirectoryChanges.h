@@ -8,7 +8,7 @@
 //
 // A server thread ("XReadChangesServer") reads inotify for every watched folder and its
 // sub-folders; each folder has a "FileInfo Watcher" thread that reports settled changes every
-// 500 ms. At most 1000 changes wait in the queue between two polls that find it empty; more are
+// period (500 ms unless the owner asks for another). At most 1000 changes wait in the queue between two polls that find it empty; more are
 // dropped and CheckOverflow says so once.
 
 #include "XBase/XString.h"
@@ -33,8 +33,11 @@ public:
         kActionRenamedNewName = 5,
     };
     static constexpr uint32_t kMaxQueued = 1000;
+    static constexpr uint32_t kReportPeriodMs = 500;
 
-    XReadDirectoryChanges();
+    // The watcher threads look for settled changes every uPeriodMs; a change settles 200 ms after
+    // its last event whatever the period.
+    explicit XReadDirectoryChanges(uint32_t uPeriodMs = kReportPeriodMs);
     ~XReadDirectoryChanges();
     XReadDirectoryChanges(const XReadDirectoryChanges&) = delete;
     XReadDirectoryChanges& operator=(const XReadDirectoryChanges&) = delete;
@@ -60,6 +63,7 @@ private:
         XString path;
     };
 
+    const uint32_t m_uPeriodMs;
     std::unique_ptr<XReadChangesServer> m_pServer;
     std::mutex m_queueLock;
     std::deque<Change> m_queue;

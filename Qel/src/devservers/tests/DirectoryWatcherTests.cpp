@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,21 @@ struct SeenChange
     uint32_t uAction;
 };
 
+// The watcher looks for settled changes every 20 ms here, so that a test waits for the reports
+// it expects rather than for the shipped period; the settling time is the watcher's own.
+constexpr uint32_t kTestPeriodMs = 20;
+
+// Probe files are named "probe-<n>.txt", a new n for each one written.
+bool IsProbe(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string().starts_with("probe-");
+}
+
+int ProbeNumber(const std::string& path)
+{
+    return IsProbe(path) ? std::atoi(std::filesystem::path(path).filename().string().c_str() + 6) : -1;
+}
+
 class DirectoryWatcherTest : public ::testing::Test
 {
 protected:
@@ -42,54 +58,71 @@ protected:
         std::filesystem::create_directories(folder / "Other");
         watcher.AddDirectory((folder / "Watched").c_str());
         // The watch is in place once a probe file is seen.
-        ASSERT_TRUE(WaitForProbe());
+        std::vector<SeenChange> seen;
+        ASSERT_TRUE(Probe("Watched", seen));
     }
 
-    bool WaitForProbe()
+    // Writes a new probe file into the folder every 50 ms (its watch may not be in place yet)
+    // and takes changes until one of these probes is reported; the other changes seen meanwhile
+    // are added to seen. A file of its own each time: writing one file again would put off its
+    // report.
+    bool Probe(const std::string& watched, std::vector<SeenChange>& seen)
     {
-        const std::string probe = Lower(folder / "Watched/probe.txt");
+        const int nFirst = nNextProbe;
         const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < deadline) {
-            folder.Write("Watched/probe.txt", "p");
-            for (int i = 0; i < 20; ++i) {
-                XString path;
-                uint32_t uAction = 0;
-                while (watcher.PopChange(path, uAction))
-                    if (std::string(path.CStr()) == probe) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+        bool bProbed = false;
+        while (!bProbed && Clock::now() < deadline) {
+            folder.Write(watched + "/probe-" + std::to_string(nNextProbe++) + ".txt", "p");
+            const std::vector<SeenChange> others = Collect(Clock::now() + std::chrono::milliseconds(50), [&](const std::string& path) {
+                bProbed = ProbeNumber(path) >= nFirst;
+                return bProbed;
+            });
+            seen.insert(seen.end(), others.begin(), others.end());
         }
-        return false;
+        return bProbed;
     }
 
-    // Changes taken until the predicate holds for what was seen, or 30 s pass.
-    template <class Done>
-    std::vector<SeenChange> Collect(Done done)
+    // Changes taken until one of them makes stop true or the deadline passes. Probe reports are
+    // handed to stop and left out of the answer.
+    template <class Stop>
+    std::vector<SeenChange> Collect(Clock::time_point deadline, Stop stop)
     {
         std::vector<SeenChange> seen;
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (!done(seen) && Clock::now() < deadline) {
+        while (Clock::now() < deadline) {
             XString path;
             uint32_t uAction = 0;
-            if (watcher.PopChange(path, uAction)) {
-                // A late report of the set-up's probe is no change of the test's own.
-                if (std::string(path.CStr()) != Lower(folder / "Watched/probe.txt")) seen.push_back({path.CStr(), uAction});
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!watcher.PopChange(path, uAction)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
             }
+            const std::string text = path.CStr();
+            if (!IsProbe(text)) seen.push_back({text, uAction});
+            if (stop(text)) break;
         }
         return seen;
     }
 
-    // Everything that arrives within the time (for changes that must not come).
-    std::vector<SeenChange> CollectFor(std::chrono::milliseconds wait)
+    // The first change reported, or none within 30 s.
+    std::vector<SeenChange> CollectFirst()
     {
-        const auto end = Clock::now() + wait;
-        return Collect([&](const std::vector<SeenChange>&) { return Clock::now() >= end; });
+        return Collect(Clock::now() + std::chrono::seconds(30), [](const std::string& path) { return !IsProbe(path); });
+    }
+
+    // Every change of the watched folder reported from now until the watcher has swept past all
+    // that was made before (for changes that must not come). A probe written now settles after
+    // all of them, so they are reported before it or in the sweep that reports it; a second probe,
+    // written once the first is seen, is reported in a later sweep.
+    std::vector<SeenChange> CollectUntilSwept()
+    {
+        std::vector<SeenChange> seen;
+        EXPECT_TRUE(Probe("Watched", seen));
+        EXPECT_TRUE(Probe("Watched", seen));
+        return seen;
     }
 
     ScratchFolder folder;
-    XReadDirectoryChanges watcher;
+    XReadDirectoryChanges watcher{kTestPeriodMs};
+    int nNextProbe = 0;
 };
 
 TEST_F(DirectoryWatcherTest, SettledWriteIsReportedOnceInLowerCase)
@@ -100,13 +133,13 @@ TEST_F(DirectoryWatcherTest, SettledWriteIsReportedOnceInLowerCase)
     const auto written = Clock::now();
     for (int i = 0; i < 3; ++i) folder.Write("Watched/Sub/Model.TXT", "version " + std::to_string(i));
 
-    const std::vector<SeenChange> seen = Collect([](const std::vector<SeenChange>& s) { return !s.empty(); });
+    const std::vector<SeenChange> seen = CollectFirst();
     const auto reported = Clock::now();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, expected);
     EXPECT_EQ(seen[0].uAction, XReadDirectoryChanges::kActionModified);
     EXPECT_GE(reported - written, std::chrono::milliseconds(200));
-    EXPECT_TRUE(CollectFor(std::chrono::milliseconds(1200)).empty());  // once only
+    EXPECT_TRUE(CollectUntilSwept().empty());  // once only
 }
 
 TEST_F(DirectoryWatcherTest, FilesBeingWrittenWaitAndDeletedFilesAreNeverReported)
@@ -116,33 +149,35 @@ TEST_F(DirectoryWatcherTest, FilesBeingWrittenWaitAndDeletedFilesAreNeverReporte
     ASSERT_EQ(write(fd, "partial", 7), 7);
     folder.Write("Watched/gone.txt", "short-lived");
     std::filesystem::remove(folder / "Watched/gone.txt");
-    EXPECT_TRUE(CollectFor(std::chrono::milliseconds(1500)).empty());
+    EXPECT_TRUE(CollectUntilSwept().empty());
 
     close(fd);
-    const std::vector<SeenChange> seen = Collect([](const std::vector<SeenChange>& s) { return !s.empty(); });
+    const std::vector<SeenChange> seen = CollectFirst();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].path, Lower(folder / "Watched/open.txt"));
-    EXPECT_TRUE(CollectFor(std::chrono::milliseconds(1200)).empty());
+    EXPECT_TRUE(CollectUntilSwept().empty());
 }
 
 TEST_F(DirectoryWatcherTest, EachWatchedFolderReportsItsOwnChanges)
 {
     watcher.AddDirectory((folder / "Other").c_str());
     std::filesystem::create_directories(folder / "Watched/New");  // watched as it appears
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    std::vector<std::string> paths;
+    // The watcher reads the folder's appearance before the probe written after it, and watches
+    // the other folder once a probe there is reported.
+    std::vector<SeenChange> seen;
+    ASSERT_TRUE(Probe("Watched", seen));
+    ASSERT_TRUE(Probe("Other", seen));
+    folder.Write("Watched/New/a.txt", "a");
+    folder.Write("Other/b.txt", "b");
     const std::string lowerRoot = Lower(folder.Path().string());
-    while (Clock::now() < deadline) {
-        folder.Write("Watched/New/a.txt", "a");
-        folder.Write("Other/b.txt", "b");
-        for (const SeenChange& change : CollectFor(std::chrono::milliseconds(1200)))
-            paths.push_back(change.path.substr(lowerRoot.size()));
-        const bool bA = std::find(paths.begin(), paths.end(), "/watched/new/a.txt") != paths.end();
-        const bool bB = std::find(paths.begin(), paths.end(), "/other/b.txt") != paths.end();
-        if (bA && bB) break;
-    }
-    EXPECT_NE(std::find(paths.begin(), paths.end(), "/watched/new/a.txt"), paths.end());
-    EXPECT_NE(std::find(paths.begin(), paths.end(), "/other/b.txt"), paths.end());
+    std::vector<std::string> paths;
+    const auto has = [&](const char* pszPath) { return std::find(paths.begin(), paths.end(), pszPath) != paths.end(); };
+    Collect(Clock::now() + std::chrono::seconds(30), [&](const std::string& path) {
+        if (!IsProbe(path)) paths.push_back(path.substr(lowerRoot.size()));
+        return has("/watched/new/a.txt") && has("/other/b.txt");
+    });
+    EXPECT_TRUE(has("/watched/new/a.txt"));
+    EXPECT_TRUE(has("/other/b.txt"));
 }
 
 TEST_F(DirectoryWatcherTest, QueueHoldsAThousandChangesAndTellsOfTheRestOnce)
@@ -158,7 +193,7 @@ TEST_F(DirectoryWatcherTest, QueueHoldsAThousandChangesAndTellsOfTheRestOnce)
     bool bOverflow = false;
     while (!bOverflow && Clock::now() < deadline) {
         bOverflow = watcher.CheckOverflow();
-        if (!bOverflow) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!bOverflow) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(bOverflow);
     EXPECT_FALSE(watcher.CheckOverflow());
