@@ -6,33 +6,15 @@
 
 #include "Landscape/BaseLandscape.h"
 #include "XBase/QelAssert.h"
-#include "XMath/QelMath.h"
 #include "XMath/XVector3.h"
 
 #include <cmath>
 
 namespace {
 
-// The first, last and middle of n kept samples, the first min(n, 3) of them.
-uint32_t HookChooseSamples(uint32_t n, uint32_t (&indices)[3])
-{
-    const uint32_t chosen[3] = {0, n - 1, n / 2};
-    const uint32_t nCount = n < 3 ? n : 3;
-    for (uint32_t i = 0; i < nCount; ++i) indices[i] = chosen[i];
-    return nCount;
-}
-
 XVector2f HookDirection(float fPhi)
 {
     return {static_cast<float>(std::cos(static_cast<double>(fPhi))), static_cast<float>(std::sin(static_cast<double>(fPhi)))};
-}
-
-// v over its length, as XVector2f::Normalize computes it, from the square of the length already
-// taken (the most frequent hook saves the call and the second square).
-XVector2f HookUnit(const XVector2f& v, float fLengthSquared)
-{
-    const float fScale = 1.0f / QelSqrt(fLengthSquared);
-    return {v.x * fScale, v.y * fScale};
 }
 
 XVector2f HookNegated(const XVector2f& v)
@@ -75,19 +57,12 @@ void HookCircleLandscape(PhysicsMan& man)
     man.SetPenetrationCount(0);
     if (!pLandscape) return;
     uint32_t indices[3];
-    const uint32_t nCount = HookChooseSamples(pair.m_nSamplesKept, indices);
+    const uint32_t nCount = ChooseHookSamples(pair.m_nSamplesKept, indices);
     for (uint32_t i = 0; i < nCount; ++i) {
-        const PenetrationSample& sample = pair.m_Samples[indices[i]];
-        const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
-        const XVector2f& c = pair.m_vCircleCentre;
-        XVector2f d = pair.m_bSwap ? XVector2f{c.x - vPoint.x, c.y - vPoint.y} : XVector2f{vPoint.x - c.x, vPoint.y - c.y};
-        const float fLengthSquared = d.x * d.x + d.y * d.y;
-        if (fLengthSquared > 0.00001f) {
-            d = HookUnit(d, fLengthSquared);
-        } else {
-            d = {0.0f, -1.0f};
-        }
-        man.AddPenetration(vPoint, d);
+        XVector2f vPoint;
+        XVector2f vNormal;
+        CircleLandscapeRecord(*pLandscape, pair, pair.m_Samples[indices[i]], vPoint, vNormal);
+        man.AddPenetration(vPoint, vNormal);
     }
     --pair.m_nPendingHookCount;
 }
@@ -126,7 +101,7 @@ void HookCompiledLandscape(PhysicsMan& man)
     man.SetPenetrationCount(0);
     if (!pLandscape) return;
     uint32_t indices[3];
-    const uint32_t nCount = HookChooseSamples(pair.m_nSamplesKept, indices);
+    const uint32_t nCount = ChooseHookSamples(pair.m_nSamplesKept, indices);
     for (uint32_t i = 0; i < nCount; ++i) {
         const PenetrationSample& sample = pair.m_Samples[indices[i]];
         const float fRow = static_cast<float>(sample.nRow + sample.nSecondRow) * 0.5f;
@@ -149,7 +124,7 @@ void HookCompiledCompiled(PhysicsMan& man)
     man.SetPenetrationCount(0);
     if (!pLandscape) return;
     uint32_t indices[3];
-    const uint32_t nCount = HookChooseSamples(pair.m_nSamplesKept, indices);
+    const uint32_t nCount = ChooseHookSamples(pair.m_nSamplesKept, indices);
     for (uint32_t i = 0; i < nCount; ++i) {
         const PenetrationSample& sample = pair.m_Samples[indices[i]];
         const float fColumn = static_cast<float>(sample.nColumn);

@@ -7,7 +7,42 @@
 // n / 2, the first min(n, 3) of them). A compiled shape's normal comes from its normal map
 // (ShapePose::GetNormalAngle) as the outward direction (cos phi, sin phi).
 
+#include "Grubs/Physics/PairTestState.h"
+#include "Grubs/Physics/PixelPoint.h"
+
+#include "XMath/QelMath.h"
+
+#include <cstdint>
+
 class PhysicsMan;
+
+// The first, last and middle of n kept samples, the first min(n, 3) of them.
+inline uint32_t ChooseHookSamples(uint32_t n, uint32_t (&indices)[3])
+{
+    const uint32_t chosen[3] = {0, n - 1, n / 2};
+    const uint32_t nCount = n < 3 ? n : 3;
+    for (uint32_t i = 0; i < nCount; ++i) indices[i] = chosen[i];
+    return nCount;
+}
+
+// The record HookCircleLandscape writes for a kept sample: its world point, and the unit normal
+// from the circle's centre towards it (reversed when the circle is the partner). Inline: the
+// step's contact response computes the same records without the buffer.
+inline void CircleLandscapeRecord(const BaseLandscape& landscape, const PairTestState& pair, const PenetrationSample& sample,
+                                  XVector2f& vPoint, XVector2f& vNormal)
+{
+    vPoint = PhysicsPixelPoint(landscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
+    const XVector2f& c = pair.m_vCircleCentre;
+    const XVector2f d = pair.m_bSwap ? XVector2f{c.x - vPoint.x, c.y - vPoint.y} : XVector2f{vPoint.x - c.x, vPoint.y - c.y};
+    const float fLengthSquared = d.x * d.x + d.y * d.y;
+    if (fLengthSquared > 0.00001f) {
+        // d over its length, as XVector2f::Normalize computes it, from the square already taken.
+        const float fScale = 1.0f / QelSqrt(fLengthSquared);
+        vNormal = {d.x * fScale, d.y * fScale};
+    } else {
+        vNormal = {0.0f, -1.0f};
+    }
+}
 
 // One record per chosen sample at its world point, normal from the circle's centre towards it.
 void HookCircleLandscape(PhysicsMan& man);

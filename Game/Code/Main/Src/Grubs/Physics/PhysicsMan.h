@@ -657,6 +657,12 @@ private:
     // The step's record responses: takes the records from the last; bSim moves only avatars of
     // the simulation and counts nothing.
     inline bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
+    // A circle's landscape contact found in one placement-free step of the step's own sweep, for a
+    // contact response without a handler: the records its hook would write are owed
+    // (m_bCircleRecordsOwed), and the response computes them from the pair's samples as it takes
+    // them, without the buffer.
+    inline void OweCircleRecords();
+    inline bool RespondToOwedCircleRecords(PhysicsAvatar& a, bool bSim);
     // What a record's impulses take of its two bodies, subject first: the values a response fills
     // a record with (Penetration.h).
     struct ImpulseBodies
@@ -671,8 +677,10 @@ private:
     static inline ImpulseBodies RecordBodies(const Penetration& record);
     // A record's impulses along its normal, given its point's offsets from both reference points
     // and the partner's point velocity relative to the subject's there, as the bodies are now.
-    inline void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
-                                 const XVector2f& rA, const XVector2f& rB, const XVector2f& rel);
+    // Folded always: both record responses call it, and g++ declines it for its size.
+    [[gnu::always_inline]] inline void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal,
+                                                        const ImpulseBodies& bodies, const XVector2f& rA, const XVector2f& rB,
+                                                        const XVector2f& rel);
     // The memo hears that the avatar's motion changed.
     inline void TouchAvatar(const PhysicsAvatar& avatar);
     // The predicted angle as the step sets it. From the prediction passes to the end of the
@@ -737,8 +745,9 @@ private:
     // (kCheck_ShapesAsHeld), is sure to miss without being run: apart where they are headed, in a
     // sweep of one step (which tests the predictions alone and writes no pose).
     static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
-    // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else).
-    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced);
+    // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
+    // check's sweep hands in its check, whose response may take a circle's landscape records owed.
+    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);
@@ -804,6 +813,8 @@ private:
     PairTestState m_Pair;
     Penetration m_Penetrations[PENETRATIONS_MAX];
     uint32_t m_nPenetrationCount = 0;
+    // The buffer is empty, and the current pair's circle records are owed (OweCircleRecords).
+    bool m_bCircleRecordsOwed = false;
 
     std::unique_ptr<AvatarDescriptor> m_Descriptors[DESCRIPTORS_MAX];
 

@@ -6,6 +6,7 @@
 
 #include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
+#include "Grubs/Physics/PenetrationHooks.h"
 
 #include "XBase/QelAssert.h"
 #include "XBase/StandardWrappers.h"
@@ -41,13 +42,19 @@ struct ResponseContact
     XVector2f rel;
 };
 
-inline ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAvatar& b, const Penetration& record)
+inline ResponseContact ResponseContactAt(const PhysicsAvatar& a, const PhysicsAvatar& b, const XVector2f& vPoint,
+                                         const XVector2f& vSubjectReference, const XVector2f& vPartnerReference)
 {
-    const XVector2f rA = {record.m_vPoint.x - record.m_vSubjectReference.x, record.m_vPoint.y - record.m_vSubjectReference.y};
-    const XVector2f rB = {record.m_vPoint.x - record.m_vPartnerReference.x, record.m_vPoint.y - record.m_vPartnerReference.y};
+    const XVector2f rA = {vPoint.x - vSubjectReference.x, vPoint.y - vSubjectReference.y};
+    const XVector2f rB = {vPoint.x - vPartnerReference.x, vPoint.y - vPartnerReference.y};
     const XVector2f vA = ResponsePointVelocity(a, rA);
     const XVector2f vB = ResponsePointVelocity(b, rB);
     return {rA, rB, {vB.x - vA.x, vB.y - vA.y}};
+}
+
+inline ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAvatar& b, const Penetration& record)
+{
+    return ResponseContactAt(a, b, record.m_vPoint, record.m_vSubjectReference, record.m_vPartnerReference);
 }
 
 // A point of a link: the avatar's predicted position plus the anchor turned by its predicted
@@ -95,6 +102,7 @@ PhysicsMan::ImpulseBodies PhysicsMan::RecordBodies(const Penetration& record)
 
 bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim)
 {
+    if (m_bCircleRecordsOwed) return RespondToOwedCircleRecords(a, bSim);
     const bool bAny = m_nPenetrationCount > 0;
     if (!bSim) m_nContactsProcessed += static_cast<int32_t>(m_nPenetrationCount);
 
@@ -144,6 +152,38 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
         if (vn < 0.0f) ApplyImpulsePair(a, b, record.m_vNormal, bodies, contact.rA, contact.rB, contact.rel);
     }
     return bAny;
+}
+
+bool PhysicsMan::RespondToOwedCircleRecords(PhysicsAvatar& a, bool bSim)
+{
+    // The records HookCircleLandscape would have written, taken from the last as RespondToRecords
+    // takes them. Without a handler nothing but the impulses changes between them, and those
+    // change only velocities and spins: the pair's bodies and both reference points (the
+    // predicted positions, which no placement moved) hold for all of them.
+    m_bCircleRecordsOwed = false;
+    uint32_t indices[3];
+    const uint32_t nCount = ChooseHookSamples(m_Pair.m_nSamplesKept, indices);
+    if (!bSim) m_nContactsProcessed += static_cast<int32_t>(nCount);
+    if (m_nStepMode == kStepMode_Intersect) return nCount > 0;
+    PhysicsAvatar& b = *m_Pair.m_pA[1];
+    ImpulseBodies bodies = {{0.0f, 0.0f}, {0.0f, 0.0f}, {a.m_fElasticity, b.m_fElasticity}, {a.m_fCurFriction, b.m_fCurFriction}};
+    InverseMasses(a, b, bodies.fInverseMass[0], bodies.fInverseMass[1]);
+    InverseInertias(a, b, bodies.fInverseInertia[0], bodies.fInverseInertia[1]);
+    if (bSim) {
+        if (!(a.GetFlags() & kAF_Update_Sim)) bodies.fInverseMass[0] = bodies.fInverseInertia[0] = 0.0f;
+        if (!(b.GetFlags() & kAF_Update_Sim)) bodies.fInverseMass[1] = bodies.fInverseInertia[1] = 0.0f;
+    }
+    const XVector2f vSubjectReference = m_Pair.m_pA[0]->m_vNewPos;
+    const XVector2f vPartnerReference = b.m_vNewPos;
+    const BaseLandscape& landscape = *BaseLandscape::GetInstance();
+    for (uint32_t k = nCount; k-- > 0;) {
+        XVector2f vPoint;
+        XVector2f vNormal;
+        CircleLandscapeRecord(landscape, m_Pair, m_Pair.m_Samples[indices[k]], vPoint, vNormal);
+        const ResponseContact contact = ResponseContactAt(a, b, vPoint, vSubjectReference, vPartnerReference);
+        if (ResponseDot(vNormal, contact.rel) < 0.0f) ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
+    }
+    return nCount > 0;
 }
 
 void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,

@@ -8,6 +8,7 @@
 #include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
+#include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/World/DynamicWaterMan.h"
 
 #include "XBase/QelAssert.h"
@@ -607,7 +608,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     bool bPlaced = false;
-    const bool bContact = SweepInStep(test, bPlaced);
+    const bool bContact = SweepInStep(test, bPlaced, &check);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
@@ -625,6 +626,14 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
         m_pPairMemo->StopTouches();
     }
     return kSweep_Tested;
+}
+
+void PhysicsMan::OweCircleRecords()
+{
+    // What HookCircleLandscape does besides writing the records.
+    m_nPenetrationCount = 0;
+    --m_Pair.m_nPendingHookCount;
+    m_bCircleRecordsOwed = true;
 }
 
 void PhysicsMan::SettleRotations()
@@ -649,10 +658,10 @@ void PhysicsMan::PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTarge
 
 bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
 {
-    return SweepInStep(test, bPlaced);
+    return SweepInStep(test, bPlaced, nullptr);
 }
 
-bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced)
+bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck)
 {
     bPlaced = false;
     PhysicsAvatar* pSubject = m_Pair.m_pA[0];
@@ -705,6 +714,13 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced)
             } else {
                 fLow = fMid;
             }
+        }
+        // A contact of the only placement-free step ends the sweep whatever its normal: a circle's
+        // landscape records can wait for a contact response without a handler.
+        if (pStepCheck && n == 1 && !bPlaced && m_Pair.m_pPenetrationHook == &HookCircleLandscape && !pStepCheck->pHandler &&
+            (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim)) {
+            OweCircleRecords();
+            break;
         }
         if (m_Pair.m_pPenetrationHook) m_Pair.m_pPenetrationHook(*this);
 
