@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -445,26 +447,6 @@ Rgba FillColour(const RecipeLayer& layer, const Lattice& lattice, uint32_t uColu
 
 // ---- Shapes -----------------------------------------------------------------------------------
 
-bool InsideShape(const RecipeLayer& layer, float x, float y)
-{
-    switch (layer.eShape) {
-    case ShapeKind::Circle:
-    case ShapeKind::Ellipse: {
-        const float dx = (x - layer.afCentre[0]) / std::max(layer.afRadius[0], 1e-3f);
-        const float dy = (y - layer.afCentre[1]) / std::max(layer.afRadius[1], 1e-3f);
-        return dx * dx + dy * dy <= 1.0f;
-    }
-    case ShapeKind::RoundedRect: {
-        const float x0 = layer.afRect[0], y0 = layer.afRect[1], x1 = x0 + layer.afRect[2], y1 = y0 + layer.afRect[3];
-        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-        const float r = std::min({layer.fCorner, layer.afRect[2] * 0.5f, layer.afRect[3] * 0.5f});
-        const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    }
-    default: return true;
-    }
-}
-
 // The box of sample points that can lie inside the shape, a pixel wider on every side than the
 // shape's own bounds (x0, y0, x1, y1), so that no rounding of the samples' arithmetic reaches past
 // it; the whole plane for shapes without bounds.
@@ -530,13 +512,58 @@ void SamplePolygon(const RecipeLayer& layer, CoverageBox& rCoverage)
             }
             std::sort(xs.begin(), xs.end());
         }
+        // A sample row's samples go left to right, so the crossings at or left of a sample are
+        // counted on from the sample before: the count a search of the sorted crossings gives.
+        std::array<size_t, 4> passed{};
         for (uint32_t x = rCoverage.x0; x < rCoverage.x1; ++x) {
             uint32_t uHits = 0;
             for (uint32_t s = 0; s < 16; ++s) {
                 const std::vector<float>& xs = crossings[s / 4];
                 const float sx = SampleAt(x, s % 4);
-                uHits += static_cast<uint32_t>(xs.end() - std::upper_bound(xs.begin(), xs.end(), sx)) % 2;
+                size_t& uPassed = passed[s / 4];
+                while (uPassed < xs.size() && !(sx < xs[uPassed])) ++uPassed;
+                uHits += static_cast<uint32_t>(xs.size() - uPassed) % 2;
             }
+            rCoverage.values[static_cast<size_t>(y - rCoverage.y0) * rCoverage.Width() + (x - rCoverage.x0)] =
+                static_cast<float>(uHits) / 16.0f;
+        }
+    }
+}
+
+// The samples of an ellipse or a rounded rectangle: a sample is inside when a term of its column
+// and a term of its row sum to no more than a limit, and each term is worked out once a column or
+// a row, not at each of a pixel's 16 samples. A sample column or row outside a rounded rectangle
+// has an infinite term, which no sum passes.
+void SampleShape(const RecipeLayer& layer, CoverageBox& rCoverage)
+{
+    constexpr float kOutside = std::numeric_limits<float>::infinity();
+    float fLimit = 1.0f;
+    std::function<float(float, int)> term;
+    if (layer.eShape == ShapeKind::RoundedRect) {
+        const float r = std::min({layer.fCorner, layer.afRect[2] * 0.5f, layer.afRect[3] * 0.5f});
+        fLimit = r * r;
+        term = [&layer, r](float f, int nAxis) {
+            const float f0 = layer.afRect[nAxis], f1 = f0 + layer.afRect[nAxis + 2];
+            if (f < f0 || f > f1) return kOutside;
+            const float c = std::clamp(f, f0 + r, f1 - r);
+            return (f - c) * (f - c);
+        };
+    } else {
+        term = [&layer](float f, int nAxis) {
+            const float d = (f - layer.afCentre[nAxis]) / std::max(layer.afRadius[nAxis], 1e-3f);
+            return d * d;
+        };
+    }
+    std::vector<float> columns(static_cast<size_t>(rCoverage.Width()) * 4);
+    for (uint32_t x = rCoverage.x0; x < rCoverage.x1; ++x)
+        for (uint32_t c = 0; c < 4; ++c) columns[static_cast<size_t>(x - rCoverage.x0) * 4 + c] = term(SampleAt(x, c), 0);
+    for (uint32_t y = rCoverage.y0; y < rCoverage.y1; ++y) {
+        std::array<float, 4> rows{};
+        for (uint32_t r = 0; r < 4; ++r) rows[r] = term(SampleAt(y, r), 1);
+        for (uint32_t x = rCoverage.x0; x < rCoverage.x1; ++x) {
+            const float* pColumns = &columns[static_cast<size_t>(x - rCoverage.x0) * 4];
+            uint32_t uHits = 0;
+            for (uint32_t s = 0; s < 16; ++s) uHits += pColumns[s % 4] + rows[s / 4] <= fLimit ? 1u : 0u;
             rCoverage.values[static_cast<size_t>(y - rCoverage.y0) * rCoverage.Width() + (x - rCoverage.x0)] =
                 static_cast<float>(uHits) / 16.0f;
         }
@@ -558,17 +585,10 @@ CoverageBox ShapeCoverage(const RecipeLayer& layer, uint32_t uWidth, uint32_t uH
     std::tie(coverage.x0, coverage.x1) = PixelSpan(bounds[0], bounds[2], uWidth);
     std::tie(coverage.y0, coverage.y1) = PixelSpan(bounds[1], bounds[3], uHeight);
     coverage.values.assign(static_cast<size_t>(coverage.Width()) * coverage.Height(), 0.0f);
-    if (layer.eShape == ShapeKind::Polygon) {
+    if (layer.eShape == ShapeKind::Polygon)
         SamplePolygon(layer, coverage);
-        return coverage;
-    }
-    for (uint32_t y = coverage.y0; y < coverage.y1; ++y)
-        for (uint32_t x = coverage.x0; x < coverage.x1; ++x) {
-            uint32_t uHits = 0;
-            for (uint32_t s = 0; s < 16; ++s) uHits += InsideShape(layer, SampleAt(x, s % 4), SampleAt(y, s / 4)) ? 1u : 0u;
-            coverage.values[static_cast<size_t>(y - coverage.y0) * coverage.Width() + (x - coverage.x0)] =
-                static_cast<float>(uHits) / 16.0f;
-        }
+    else
+        SampleShape(layer, coverage);
     return coverage;
 }
 
@@ -598,16 +618,24 @@ void BlurCoverage(CoverageBox& rCoverage, uint32_t uWidth, uint32_t uHeight, flo
         // Where the box's lines start in the image, and the image's length along them.
         const int32_t nStart = static_cast<int32_t>(bRows ? rCoverage.x0 : rCoverage.y0);
         const int32_t nImage = static_cast<int32_t>(bRows ? uWidth : uHeight);
+        const size_t uStride = bRows ? 1 : static_cast<size_t>(nWidth);
         for (int32_t l = 0; l < nLines; ++l)
             for (int32_t i = 0; i < nLength; ++i) {
+                const size_t uAt = bRows ? static_cast<size_t>(l) * nWidth + i : static_cast<size_t>(i) * nWidth + l;
                 float fSum = 0.0f;
-                for (int32_t k = -r; k <= r; ++k) {
-                    const int32_t j = std::clamp(nStart + i + k, 0, nImage - 1) - nStart;
-                    if (j < 0 || j >= nLength) continue;
-                    fSum += values[bRows ? static_cast<size_t>(l) * nWidth + j : static_cast<size_t>(j) * nWidth + l];
+                if (i >= r && i + r < nLength) {
+                    // The box's line reaches the blur's reach both ways, and the box lies within
+                    // the image: nothing is clamped, the same sum in the same order.
+                    const float* pFirst = values.data() + (uAt - static_cast<size_t>(r) * uStride);
+                    for (int32_t k = 0; k <= 2 * r; ++k) fSum += pFirst[static_cast<size_t>(k) * uStride];
+                } else {
+                    for (int32_t k = -r; k <= r; ++k) {
+                        const int32_t j = std::clamp(nStart + i + k, 0, nImage - 1) - nStart;
+                        if (j < 0 || j >= nLength) continue;
+                        fSum += values[bRows ? static_cast<size_t>(l) * nWidth + j : static_cast<size_t>(j) * nWidth + l];
+                    }
                 }
-                scratch[bRows ? static_cast<size_t>(l) * nWidth + i : static_cast<size_t>(i) * nWidth + l] =
-                    fSum / static_cast<float>(2 * r + 1);
+                scratch[uAt] = fSum / static_cast<float>(2 * r + 1);
             }
         values.swap(scratch);
     };
