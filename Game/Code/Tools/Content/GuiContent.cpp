@@ -1795,6 +1795,32 @@ bool CompileGuiSourceText(std::string_view text, const char* pszSourceName, std:
     return CompileGuiSource(*tree.Get(), order, out, error);
 }
 
+namespace {
+
+// The front end's source as the producer writes it, little-endian. The compile of the text last
+// compiled is kept: a lint whose stage made the file from an edited source compiled the same text
+// again for its check (a fifth of the check under the sanitizers), and the compile reads nothing
+// but the tree of its text. A text that does not compile is compiled again, so that each reports.
+bool CompileFrontEndGui(const std::string& text, const QelScript::Datum& tree, GuiCompiledSource& out,
+                        std::string& error)
+{
+    struct Compiled
+    {
+        std::string text;
+        GuiCompiledSource source;
+    };
+    static Compiled s_last;
+    if (!s_last.text.empty() && s_last.text == text) {
+        out = s_last.source;
+        return true;
+    }
+    if (!CompileGuiSource(tree, std::endian::little, out, error)) return false;
+    s_last = {text, out};
+    return true;
+}
+
+}  // namespace
+
 bool ReadGuiRecord(Gui::DataCursor& cursor, const GuiSourceRecord& record, std::string& error)
 {
     GuiRecordReader reader(cursor);
@@ -1822,8 +1848,7 @@ bool ProduceFrontEndGui(const std::string& source, const std::string& folder, st
         return false;
     }
     GuiCompiledSource compiled;
-    return CompileGuiSource(*tree.Get(), std::endian::little, compiled, error) &&
-           WriteContentOutput(folder, output, compiled.bytes, error);
+    return CompileFrontEndGui(text, *tree.Get(), compiled, error) && WriteContentOutput(folder, output, compiled.bytes, error);
 }
 
 void CheckFrontEndGui(const char* pszName, const char* pszSource)
@@ -1836,7 +1861,7 @@ void CheckFrontEndGui(const char* pszName, const char* pszSource)
     const bool bRead = ReadContentFile(pszSource, text);
     const ContentSourceTree tree(text, pszSource);
     if (bRead && !tree.Get()) error = tree.GetError();
-    if (!bRead || !tree.Get() || !CompileGuiSource(*tree.Get(), std::endian::little, source, error)) {
+    if (!bRead || !tree.Get() || !CompileFrontEndGui(text, *tree.Get(), source, error)) {
         ReportFrontEndGui(pszSource, "does not compile: " + error);
         return;
     }
