@@ -10,7 +10,11 @@
 #   interrupt: the same road to the main menu, and Ctrl+C at the terminal (SIGINT) ends the game
 #              through its shutdown with exit 0 and the save kept.
 # The boot movies (some ten seconds of the boot, drawn by the software rasteriser) play in the
-# frontend scenario only: the other two start with /NOMOVIES, as a player may.
+# frontend scenario only: the other two start with /NOMOVIES, as a player may. The match plays
+# in an 800x600 window (/W and /H, a player's switches): the software rasteriser's frame of a
+# match grows with its pixels, and on a core shared with another test a frame of the 1280x720
+# window took longer than the main loop's longest step (150 ms), so the match ran slower than the
+# clock. Its picture shows as many colours (some 450, of the 400 asked for).
 # Skipped (77) where no X server can start. Pictures are kept in $SALVO_WINDOW_SHOTS when set.
 # Usage: RunWindow.sh <versus|frontend|interrupt> <Salvo> <salvo_window> <staged run folder>
 set -euo pipefail
@@ -87,7 +91,7 @@ end_and_expect_exit() {
 
 case $scenario in
 versus)
-  "$salvo" /NOMOVIES /CONFIG:root:/Versus.cfg >game.out 2>game.err &
+  "$salvo" /W:800 /H:600 /NOMOVIES /CONFIG:root:/Versus.cfg >game.out 2>game.err &
   game=$!
   "$window" wait Salvo 60 || fail "no window"
   wait_line "Salvo: a match is being played" 300
