@@ -67,29 +67,36 @@ void HookCircleLandscape(PhysicsMan& man)
     --pair.m_nPendingHookCount;
 }
 
+void BoxLandscapeRecord(PhysicsMan& man, const BaseLandscape& landscape, const PairTestState& pair, uint32_t uWhich,
+                        const PenetrationSample& sample, XVector2f& vPoint, XVector2f& vNormal)
+{
+    vPoint = PhysicsPixelPoint(landscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
+    XVector2f vCollisionNormal;
+    if (!HookBoxLandNormal(man, landscape, pair, uWhich, sample, vPoint, vCollisionNormal)) {
+        const PhysicsAvatar& box = *pair.m_pA[pair.m_bSwap ? 1 : 0];
+        vCollisionNormal = {box.m_vPos.x - vPoint.x, box.m_vPos.y - vPoint.y};
+        if (vCollisionNormal.x * vCollisionNormal.x + vCollisionNormal.y * vCollisionNormal.y > 0.0f) {
+            vCollisionNormal.Normalize();
+        } else {
+            QelAssertFailed(__FILE__, __LINE__, "vCollisionNormal.MagnitudeSquared() > 0.0f");
+        }
+    }
+    vNormal = pair.m_bSwap ? vCollisionNormal : HookNegated(vCollisionNormal);
+}
+
 void HookBoxLandscape(PhysicsMan& man)
 {
     PairTestState& pair = man.GetPairState();
     const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
     man.SetPenetrationCount(0);
     if (!pLandscape) return;
-    const PhysicsAvatar& box = *pair.m_pA[pair.m_bSwap ? 1 : 0];
     const uint32_t n = pair.m_nSamplesKept;
-    const uint32_t indices[2] = {0, n - 1};
-    const uint32_t nCount = n >= 2 ? 2 : n;
+    const uint32_t nCount = HookRecordCount(n, 2);
     for (uint32_t i = 0; i < nCount; ++i) {
-        const PenetrationSample& sample = pair.m_Samples[indices[i]];
-        const XVector2f vPoint = PhysicsPixelPoint(*pLandscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
-        XVector2f vCollisionNormal;
-        if (!HookBoxLandNormal(man, *pLandscape, pair, i, sample, vPoint, vCollisionNormal)) {
-            vCollisionNormal = {box.m_vPos.x - vPoint.x, box.m_vPos.y - vPoint.y};
-            if (vCollisionNormal.x * vCollisionNormal.x + vCollisionNormal.y * vCollisionNormal.y > 0.0f) {
-                vCollisionNormal.Normalize();
-            } else {
-                QelAssertFailed(__FILE__, __LINE__, "vCollisionNormal.MagnitudeSquared() > 0.0f");
-            }
-        }
-        man.AddPenetration(vPoint, pair.m_bSwap ? vCollisionNormal : HookNegated(vCollisionNormal));
+        XVector2f vPoint;
+        XVector2f vNormal;
+        BoxLandscapeRecord(man, *pLandscape, pair, i, pair.m_Samples[HookSampleIndex(n, i)], vPoint, vNormal);
+        man.AddPenetration(vPoint, vNormal);
     }
     --pair.m_nPendingHookCount;
 }

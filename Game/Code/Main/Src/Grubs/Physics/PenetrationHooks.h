@@ -16,12 +16,22 @@
 
 class PhysicsMan;
 
+// The records a hook that takes at most uMost of n kept samples writes, and the sample of its
+// kth record: the first, the last and the middle one.
+inline uint32_t HookRecordCount(uint32_t n, uint32_t uMost)
+{
+    return n < uMost ? n : uMost;
+}
+inline uint32_t HookSampleIndex(uint32_t n, uint32_t k)
+{
+    return k == 0 ? 0 : (k == 1 ? n - 1 : n / 2);
+}
+
 // The first, last and middle of n kept samples, the first min(n, 3) of them.
 inline uint32_t ChooseHookSamples(uint32_t n, uint32_t (&indices)[3])
 {
-    const uint32_t chosen[3] = {0, n - 1, n / 2};
-    const uint32_t nCount = n < 3 ? n : 3;
-    for (uint32_t i = 0; i < nCount; ++i) indices[i] = chosen[i];
+    const uint32_t nCount = HookRecordCount(n, 3);
+    for (uint32_t i = 0; i < nCount; ++i) indices[i] = HookSampleIndex(n, i);
     return nCount;
 }
 
@@ -43,6 +53,10 @@ inline void CircleLandscapeRecord(const BaseLandscape& landscape, const PairTest
         vNormal = {0.0f, -1.0f};
     }
 }
+
+// The record HookBoxLandscape writes for its sample uWhich (0: the first kept, 1: the last).
+void BoxLandscapeRecord(PhysicsMan& man, const BaseLandscape& landscape, const PairTestState& pair, uint32_t uWhich,
+                        const PenetrationSample& sample, XVector2f& vPoint, XVector2f& vNormal);
 
 // One record per chosen sample at its world point, normal from the circle's centre towards it.
 void HookCircleLandscape(PhysicsMan& man);

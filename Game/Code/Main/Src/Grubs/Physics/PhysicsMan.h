@@ -657,12 +657,13 @@ private:
     // The step's record responses: takes the records from the last; bSim moves only avatars of
     // the simulation and counts nothing.
     inline bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
-    // A circle's landscape contact found in one placement-free step of the step's own sweep, for a
-    // contact response without a handler: the records its hook would write are owed
-    // (m_bCircleRecordsOwed), and the response computes them from the pair's samples as it takes
-    // them, without the buffer.
-    inline void OweCircleRecords();
-    inline bool RespondToOwedCircleRecords(PhysicsAvatar& a, bool bSim);
+    // A circle's or a box's landscape contact found in one placement-free step of the step's own
+    // sweep, for a contact response without a handler: the records its hook would write are owed
+    // (m_pOwedHook), and the response computes them from the pair's samples as it takes them,
+    // without the buffer.
+    static bool IsOwableHook(PenetrationHookFn pHook);
+    inline void OweRecords();
+    inline bool RespondToOwedRecords(PhysicsAvatar& a, bool bSim);
     // What a record's impulses take of its two bodies, subject first: the values a response fills
     // a record with (Penetration.h).
     struct ImpulseBodies
@@ -813,8 +814,9 @@ private:
     PairTestState m_Pair;
     Penetration m_Penetrations[PENETRATIONS_MAX];
     uint32_t m_nPenetrationCount = 0;
-    // The buffer is empty, and the current pair's circle records are owed (OweCircleRecords).
-    bool m_bCircleRecordsOwed = false;
+    // Not null: the buffer is empty, and the current pair's records of this hook are owed
+    // (OweRecords).
+    PenetrationHookFn m_pOwedHook = nullptr;
 
     std::unique_ptr<AvatarDescriptor> m_Descriptors[DESCRIPTORS_MAX];
 

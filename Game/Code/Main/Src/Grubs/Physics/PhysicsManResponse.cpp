@@ -102,7 +102,7 @@ PhysicsMan::ImpulseBodies PhysicsMan::RecordBodies(const Penetration& record)
 
 bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim)
 {
-    if (m_bCircleRecordsOwed) return RespondToOwedCircleRecords(a, bSim);
+    if (m_pOwedHook) return RespondToOwedRecords(a, bSim);
     const bool bAny = m_nPenetrationCount > 0;
     if (!bSim) m_nContactsProcessed += static_cast<int32_t>(m_nPenetrationCount);
 
@@ -154,17 +154,20 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
     return bAny;
 }
 
-bool PhysicsMan::RespondToOwedCircleRecords(PhysicsAvatar& a, bool bSim)
+bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
 {
-    // The records HookCircleLandscape would have written, taken from the last as RespondToRecords
-    // takes them. Without a handler nothing but the impulses changes between them, and those
-    // change only velocities and spins: the pair's bodies and both reference points (the
-    // predicted positions, which no placement moved) hold for all of them.
-    m_bCircleRecordsOwed = false;
-    uint32_t indices[3];
-    const uint32_t nCount = ChooseHookSamples(m_Pair.m_nSamplesKept, indices);
+    // The records the owed hook would have written, taken from the last as RespondToRecords takes
+    // them. Without a handler nothing but the impulses changes between them, and those change
+    // only velocities and spins: the pair's bodies and both reference points (the predicted
+    // positions, which no placement moved) hold for all of them, and the box's normals read the
+    // land and the box's position alone.
+    const bool bBox = m_pOwedHook == &HookBoxLandscape;
+    m_pOwedHook = nullptr;
+    const uint32_t n = m_Pair.m_nSamplesKept;
+    const uint32_t nCount = HookRecordCount(n, bBox ? 2 : 3);
     if (!bSim) m_nContactsProcessed += static_cast<int32_t>(nCount);
-    if (m_nStepMode == kStepMode_Intersect) return nCount > 0;
+    // A box's records keep the normals they ask for: they are made even where no impulse follows.
+    const bool bImpulses = m_nStepMode != kStepMode_Intersect;
     PhysicsAvatar& b = *m_Pair.m_pA[1];
     ImpulseBodies bodies = {{0.0f, 0.0f}, {0.0f, 0.0f}, {a.m_fElasticity, b.m_fElasticity}, {a.m_fCurFriction, b.m_fCurFriction}};
     InverseMasses(a, b, bodies.fInverseMass[0], bodies.fInverseMass[1]);
@@ -179,9 +182,15 @@ bool PhysicsMan::RespondToOwedCircleRecords(PhysicsAvatar& a, bool bSim)
     for (uint32_t k = nCount; k-- > 0;) {
         XVector2f vPoint;
         XVector2f vNormal;
-        CircleLandscapeRecord(landscape, m_Pair, m_Pair.m_Samples[indices[k]], vPoint, vNormal);
+        const PenetrationSample& sample = m_Pair.m_Samples[HookSampleIndex(n, k)];
+        if (bBox) {
+            BoxLandscapeRecord(*this, landscape, m_Pair, k, sample, vPoint, vNormal);
+        } else {
+            CircleLandscapeRecord(landscape, m_Pair, sample, vPoint, vNormal);
+        }
         const ResponseContact contact = ResponseContactAt(a, b, vPoint, vSubjectReference, vPartnerReference);
-        if (ResponseDot(vNormal, contact.rel) < 0.0f) ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
+        if (bImpulses && ResponseDot(vNormal, contact.rel) < 0.0f)
+            ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
     }
     return nCount > 0;
 }

@@ -628,12 +628,17 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     return kSweep_Tested;
 }
 
-void PhysicsMan::OweCircleRecords()
+bool PhysicsMan::IsOwableHook(PenetrationHookFn pHook)
 {
-    // What HookCircleLandscape does besides writing the records.
+    return pHook == &HookCircleLandscape || pHook == &HookBoxLandscape;
+}
+
+void PhysicsMan::OweRecords()
+{
+    // What both hooks do besides writing the records.
     m_nPenetrationCount = 0;
     --m_Pair.m_nPendingHookCount;
-    m_bCircleRecordsOwed = true;
+    m_pOwedHook = m_Pair.m_pPenetrationHook;
 }
 
 void PhysicsMan::SettleRotations()
@@ -716,10 +721,10 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
             }
         }
         // A contact of the only placement-free step ends the sweep whatever its normal: a circle's
-        // landscape records can wait for a contact response without a handler.
-        if (pStepCheck && n == 1 && !bPlaced && m_Pair.m_pPenetrationHook == &HookCircleLandscape && !pStepCheck->pHandler &&
+        // or a box's landscape records can wait for a contact response without a handler.
+        if (pStepCheck && n == 1 && !bPlaced && IsOwableHook(m_Pair.m_pPenetrationHook) && !pStepCheck->pHandler &&
             (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim)) {
-            OweCircleRecords();
+            OweRecords();
             break;
         }
         if (m_Pair.m_pPenetrationHook) m_Pair.m_pPenetrationHook(*this);
