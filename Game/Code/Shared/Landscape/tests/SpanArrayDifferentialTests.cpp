@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -304,8 +305,12 @@ private:
         });
     }
 
-    static bool Same(Pair& pair, const std::string& what)
+    // Spans compared as bytes (a node is its two words) and packed into the driver's own two
+    // buffers: a fresh pair of buffers a step, their pages mapped, zeroed and given back, and the
+    // unoptimised comparison a node at a time, were a third of the test.
+    bool Same(Pair& pair, const std::string& what)
     {
+        static_assert(sizeof(SpanNode) == 2 * sizeof(uint16_t));
         const SpanArray& spans = *pair.spans;
         const ReferenceSpanArray& reference = *pair.reference;
         EXPECT_EQ(spans.GetNumNodes(), reference.GetNumNodes()) << what;
@@ -313,18 +318,16 @@ private:
         for (uint32_t x = 0; x <= SpanArray::kMaxSpanLines; ++x) {
             const auto a = spans.GetSpans(x);
             const auto b = reference.GetSpans(x);
-            const bool equal = a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](SpanNode p, SpanNode q) {
-                                   return p.m_StartWord == q.m_StartWord && p.m_EndWord == q.m_EndWord;
-                               });
-            if (!equal) {
+            if (a.size() != b.size() || (!a.empty() && std::memcmp(a.data(), b.data(), a.size_bytes()) != 0)) {
                 ADD_FAILURE() << what << ": column " << x;
                 return false;
             }
         }
-        std::vector<uint8_t> a(spans.GetPackedSize()), b(reference.GetPackedSize());
-        EXPECT_EQ(spans.Pack(a.data(), static_cast<uint32_t>(a.size())), a.size()) << what;
-        reference.Pack(b.data(), static_cast<uint32_t>(b.size()));
-        EXPECT_EQ(a, b) << what << ": packed bytes";
+        m_packed.resize(spans.GetPackedSize());
+        m_referencePacked.resize(reference.GetPackedSize());
+        EXPECT_EQ(spans.Pack(m_packed.data(), static_cast<uint32_t>(m_packed.size())), m_packed.size()) << what;
+        reference.Pack(m_referencePacked.data(), static_cast<uint32_t>(m_referencePacked.size()));
+        EXPECT_EQ(m_packed, m_referencePacked) << what << ": packed bytes";
         return !::testing::Test::HasFailure();
     }
 
@@ -335,6 +338,8 @@ private:
     Pair m_spare;
     // Columns and rows of the last odd spans unpacked.
     std::vector<std::pair<int32_t, int32_t>> m_targets;
+    std::vector<uint8_t> m_packed;
+    std::vector<uint8_t> m_referencePacked;
 };
 
 int CaveGround(int x)
