@@ -63,6 +63,7 @@ HRESULT TaskMan::HandleMessage(Message* pMsg)
 
 void TaskMan::ResetFields()
 {
+    TaskObject::NoteShapeChange();
     m_pRoot = nullptr;
     m_RunClock = m_GameClock = m_StoppedClock = 0;
     m_LastGraphicalTime = m_GraphicalClock = 0;
@@ -120,16 +121,71 @@ uint32_t TaskMan::GraphicalUpdate(uint32_t uTime)
     Property::SetMode(Property::kMode_Graphical);
     Platform::Pump();
     m_GraphicalClock += uTime - m_LastGraphicalTime;
-    GraphicalTree(m_pRoot);
+    if (m_bGraphicalListKept && m_GraphicalListShape == TaskObject::GetShapeGeneration())
+        WalkGraphicalList();
+    else
+        RecordGraphicalList();
     m_LastGraphicalTime = uTime;
     Property::SetMode(Property::kMode_Outside);
     return kUpdateNextFrame;
 }
 
+// Most of the tree's objects (sounds, meshes, disabled subtrees) have no graphical update, and
+// reaching each of them was most of the graphical pass's cost: a pass over an unchanged tree
+// calls only the listed ones, each with the walk's levels it would be called in.
+void TaskMan::RecordGraphicalList()
+{
+    const uint32_t uShape = TaskObject::GetShapeGeneration();
+    m_GraphicalList.clear();
+    m_GraphicalPaths.clear();
+    m_bRecordingGraphical = true;
+    GraphicalTree(m_pRoot);
+    m_bRecordingGraphical = false;
+    // A list recorded while the tree changed is not the tree's.
+    m_bGraphicalListKept = TaskObject::GetShapeGeneration() == uShape;
+    m_GraphicalListShape = uShape;
+}
+
+void TaskMan::WalkGraphicalList()
+{
+    const uint32_t uShape = m_GraphicalListShape;
+    for (const GraphicalEntry& entry : m_GraphicalList) {
+        const auto path = m_GraphicalPaths.begin() + entry.uPathStart;
+        m_WalkPath.assign(path, path + entry.uDepth);
+        TaskObject* pObject = entry.pObject;
+        pObject->GraphicalUpdate(m_GraphicalClock);
+        if (TaskObject::GetShapeGeneration() != uShape) {
+            m_bGraphicalListKept = false;
+            ResumeGraphicalWalk(pObject);
+            return;
+        }
+    }
+    m_WalkPath.clear();
+}
+
+// The tree changed in the update of pObject, the innermost level's child (the root when no level
+// is open): the walk goes on from there as GraphicalTree and WalkChildren would have, and the
+// change reaches the rest of the pass as it would.
+void TaskMan::ResumeGraphicalWalk(TaskObject* pObject)
+{
+    if (pObject->GetFirstChild()) WalkChildren(pObject, &TaskMan::GraphicalTree);
+    for (size_t uLevel = m_WalkPath.size(); uLevel-- > 0;) {
+        StepLevel(uLevel);
+        WalkLevel(uLevel, &TaskMan::GraphicalTree);
+    }
+}
+
 void TaskMan::GraphicalTree(TaskObject* pObject)
 {
     if (!pObject || pObject->IsDisabled()) return;
-    pObject->GraphicalUpdate(m_GraphicalClock);
+    if (pObject->HasGraphicalUpdate()) {
+        if (m_bRecordingGraphical) {
+            m_GraphicalList.push_back({pObject, static_cast<uint32_t>(m_GraphicalPaths.size()),
+                                       static_cast<uint32_t>(m_WalkPath.size())});
+            m_GraphicalPaths.insert(m_GraphicalPaths.end(), m_WalkPath.begin(), m_WalkPath.end());
+        }
+        pObject->GraphicalUpdate(m_GraphicalClock);
+    }
     if (pObject->GetFirstChild()) WalkChildren(pObject, &TaskMan::GraphicalTree);
 }
 
@@ -140,15 +196,29 @@ void TaskMan::WalkChildren(const TaskObject* pObject, void (TaskMan::*pfnVisit)(
 {
     const size_t uLevel = m_WalkPath.size();
     m_WalkPath.push_back(pObject->GetFirstChild());
+    WalkLevel(uLevel, pfnVisit);
+}
+
+// The step to the next child is StepLevel's, written out: the sanitized build does not inline
+// the call, which made the logical walk a third dearer.
+void TaskMan::WalkLevel(size_t uLevel, void (TaskMan::*pfnVisit)(TaskObject*))
+{
     while (TaskObject* pChild = m_WalkPath[uLevel]) {
         (this->*pfnVisit)(pChild);
         TaskObject* pNext = pChild->GetNextSibling();
         m_WalkPath[uLevel] = pNext;
-        // The next child is held before the last one is let go, whose end may change the tree.
         if (uLevel < m_WalkHeld.size()) m_WalkHeld[uLevel] = pNext;
     }
     m_WalkPath.pop_back();
     if (m_WalkHeld.size() > uLevel) m_WalkHeld.pop_back();
+}
+
+// The next child is held before the last one is let go, whose end may change the tree.
+void TaskMan::StepLevel(size_t uLevel)
+{
+    TaskObject* pNext = m_WalkPath[uLevel]->GetNextSibling();
+    m_WalkPath[uLevel] = pNext;
+    if (uLevel < m_WalkHeld.size()) m_WalkHeld[uLevel] = pNext;
 }
 
 void TaskMan::HoldWalk()
@@ -166,6 +236,7 @@ void TaskMan::SetRoot(TaskObject* pObject)
     CheckUnlocked();
     if (pObject) pObject->Start();
     HoldWalk();
+    TaskObject::NoteShapeChange();
     m_pRoot = pObject;
 }
 
@@ -175,6 +246,7 @@ void TaskMan::AddChild(TaskObject* pParent, TaskObject* pChild)
     QELASSERT(pChild && "Invalid Child");
     CheckUnlocked();
     if (!pParent || !pChild) return;
+    TaskObject::NoteShapeChange();
     QelPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
     while (*pLink) pLink = &(*pLink)->m_pNextSibling;
     *pLink = pChild;
@@ -199,6 +271,7 @@ bool TaskMan::Unlink(TaskObject* pParent, TaskObject* pObject)
     QelPtr<TaskObject>* pLink = &pParent->m_pFirstChild;
     while (*pLink && *pLink != pObject) pLink = &(*pLink)->m_pNextSibling;
     if (!*pLink) return false;
+    TaskObject::NoteShapeChange();
     // The caller holds the object: the link may drop its reference.
     *pLink = pObject->m_pNextSibling;
     pObject->m_pNextSibling = nullptr;
@@ -216,6 +289,7 @@ void TaskMan::KillChildren(TaskObject* pObject)
 void TaskMan::KillSubtree(TaskObject* pObject)
 {
     if (!pObject) return;
+    TaskObject::NoteShapeChange();
     QelPtr<TaskObject> pChild = pObject->m_pFirstChild;
     while (pChild) {
         QelPtr<TaskObject> pNext = pChild->m_pNextSibling;
@@ -259,6 +333,7 @@ void TaskMan::ClearRoot()
     if (!m_pRoot) return;
     HoldWalk();
     KillSubtree(m_pRoot);
+    TaskObject::NoteShapeChange();
     m_pRoot = nullptr;
 }
 

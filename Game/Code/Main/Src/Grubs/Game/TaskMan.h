@@ -9,7 +9,9 @@
 // clock moves in place of the game clock), resumes the
 // script fibres whose wait has run out, and walks the tree calling every enabled object's
 // LogicalUpdate with the game clock. The graphical pass walks it calling GraphicalUpdate with the
-// graphical clock. Both walks are depth-first, pre-order, and read an object's next sibling only
+// graphical clock, of the objects whose class has one; while the tree keeps its shape
+// (TaskObject::GetShapeGeneration) it calls them from the list its last whole walk made, as the
+// walk would. Both walks are depth-first, pre-order, and read an object's next sibling only
 // after its subtree, so an object may kill itself or its siblings during its update (a killed
 // object's later siblings are skipped in that pass). The objects the walk is in stay alive until
 // it leaves them: an operation that may drop a link first takes a reference on each of them
@@ -99,8 +101,17 @@ class TaskMan : public Service
 private:
     void UpdateTree(TaskObject* pObject);
     void GraphicalTree(TaskObject* pObject);
+    // The graphical pass over the whole tree, listing the objects it calls.
+    void RecordGraphicalList();
+    // The graphical pass over the listed objects, while the tree keeps the shape it had.
+    void WalkGraphicalList();
+    void ResumeGraphicalWalk(TaskObject* pObject);
     // Visits each child of the object in turn with the pass's member function.
     void WalkChildren(const TaskObject* pObject, void (TaskMan::*pfnVisit)(TaskObject*));
+    // The rest of an open level: its child, its later siblings, then the level closes.
+    void WalkLevel(size_t uLevel, void (TaskMan::*pfnVisit)(TaskObject*));
+    // Moves the level on to its child's next sibling.
+    void StepLevel(size_t uLevel);
     // Takes a reference on every object the walks are in that holds none yet; called by each
     // operation that may drop a link, before it does.
     void HoldWalk();
@@ -118,6 +129,20 @@ private:
     // on the outermost of them (a level once held stays held until the walk leaves it).
     std::vector<TaskObject*> m_WalkPath;
     std::vector<QelPtr<TaskObject>> m_WalkHeld;
+    // The objects the graphical pass calls, in its order, each with the levels it is called in
+    // (m_GraphicalPaths[uPathStart, uPathStart + uDepth)); kept while the tree has the shape
+    // m_GraphicalListShape.
+    struct GraphicalEntry
+    {
+        TaskObject* pObject;
+        uint32_t uPathStart;
+        uint32_t uDepth;
+    };
+    std::vector<GraphicalEntry> m_GraphicalList;
+    std::vector<TaskObject*> m_GraphicalPaths;
+    uint32_t m_GraphicalListShape = 0;
+    bool m_bGraphicalListKept = false;
+    bool m_bRecordingGraphical = false;
     uint32_t m_RunClock = 0;
     uint32_t m_GameClock = 0;
     uint32_t m_StoppedClock = 0;

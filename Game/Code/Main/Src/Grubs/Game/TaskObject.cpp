@@ -31,7 +31,17 @@ uint32_t TaskObject::SaveLiveData(uint8_t* pOut) const
 
 uint32_t TaskObject::RestoreLiveData(const uint8_t* pIn)
 {
-    return QelRestoreLiveRun(&m_bDisabled, pIn, 1) ? 1 : 0;
+    const uint8_t bWasDisabled = m_bDisabled;
+    const bool bRestored = QelRestoreLiveRun(&m_bDisabled, pIn, 1);
+    if (m_bDisabled != bWasDisabled) NoteShapeChange();
+    return bRestored ? 1 : 0;
+}
+
+void TaskObject::SetDisabled(uint8_t bDisabled)
+{
+    if (m_bDisabled == bDisabled) return;
+    m_bDisabled = bDisabled;
+    NoteShapeChange();
 }
 
 void TaskObject::LinkToClassList()

@@ -21,6 +21,7 @@
 #include "XBase/QelPtr.h"
 
 #include <cstdint>
+#include <type_traits>
 
 inline constexpr GUID CLSID_TaskObject = QelMakeGuid("{846B3F4F-A13B-4F77-9D8C-7394D6BFE1F0}");
 
@@ -43,11 +44,13 @@ class TaskObject : public QelObject<IXSerializable, QEL::OnHeapWithID>
     virtual uint32_t GetUpdateMask() { return 1; }
     // Results are ignored by the walks.
     virtual uint32_t LogicalUpdate(uint32_t uGameClock);
+    // This one does nothing: the graphical walk calls only the objects whose class overrides it
+    // (HasGraphicalUpdate).
     virtual uint32_t GraphicalUpdate(uint32_t uGraphicalClock);
     // Called once, when TaskMan::Kill or TaskMan::KillChildren removes the object.
     virtual void OnKill() {}
-    virtual void Disable() { m_bDisabled = 1; }
-    virtual void Enable() { m_bDisabled = 0; }
+    virtual void Disable() { SetDisabled(1); }
+    virtual void Enable() { SetDisabled(0); }
 
     // Live state: a class that adds some derives through QelLiveLevel (XBase/QelLiveLevel.h).
     // Here: the disabled flag, one byte.
@@ -61,6 +64,9 @@ class TaskObject : public QelObject<IXSerializable, QEL::OnHeapWithID>
     virtual void RegisterLiveData() {}
 
     bool IsDisabled() const { return m_bDisabled != 0; }
+    // False only for an object made by its class record's factory whose class keeps the base's
+    // GraphicalUpdate (an object made otherwise, a test's, answers true).
+    bool HasGraphicalUpdate() const { return m_bGraphicalUpdate != 0; }
     TaskObject* GetFirstChild() const { return m_pFirstChild; }
     TaskObject* GetNextSibling() const { return m_pNextSibling; }
 
@@ -69,11 +75,19 @@ class TaskObject : public QelObject<IXSerializable, QEL::OnHeapWithID>
     static void SetCreationEnabled(bool bEnabled) { g_CreationEnabled = bEnabled; }
     static bool IsCreationEnabled() { return g_CreationEnabled; }
 
+    // Counts every change to the shape of the tree the walks see: a link made or dropped by
+    // TaskMan, a disabled flag that changed. Equal counts mean the same enabled tree.
+    static uint32_t GetShapeGeneration() { return g_ShapeGeneration; }
+
     // The factory of the class records: a new object, filed in its class's live list.
     template <class T>
     static IXUnknown* Create()
     {
         T* pObject = new T();
+        // Named through T, the member is the base's own exactly when no class between overrides it.
+        if constexpr (std::is_base_of_v<TaskObject, T>)
+            pObject->m_bGraphicalUpdate =
+                !std::is_same_v<decltype(&T::GraphicalUpdate), decltype(&TaskObject::GraphicalUpdate)>;
         pObject->LinkToClassList();
         return QelPrimaryUnknown(pObject);
     }
@@ -87,9 +101,14 @@ protected:
 private:
     friend class TaskMan;
 
+    static void NoteShapeChange() { ++g_ShapeGeneration; }
+    void SetDisabled(uint8_t bDisabled);
+
     static inline bool g_CreationEnabled = true;
+    static inline uint32_t g_ShapeGeneration = 0;
 
     uint8_t m_bDisabled = 0;
+    uint8_t m_bGraphicalUpdate = 1;
     QelPtr<TaskObject> m_pFirstChild;
     QelPtr<TaskObject> m_pNextSibling;
     QelClass* m_pLiveClass = nullptr;

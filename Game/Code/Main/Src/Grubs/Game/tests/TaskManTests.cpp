@@ -76,6 +76,80 @@ TEST_F(TaskTreeTest, ADisabledSubtreeGetsNoUpdatesInEitherPass)
     EXPECT_EQ(taskMan->GetUpdateCount(), 2u);
 }
 
+// A class without a graphical update of its own, made by the class records' factory.
+class PlainObject : public TaskObject
+{
+};
+
+class InheritedRecorder : public Recorder
+{
+};
+
+template <class T>
+QelPtr<TaskObject> MadeByFactory()
+{
+    return static_cast<TaskObject*>(static_cast<IXSerializable*>(TaskObject::Create<T>()));
+}
+
+TEST_F(TaskTreeTest, TheFactoryMarksTheObjectsWhoseClassHasAGraphicalUpdate)
+{
+    const struct
+    {
+        const char* pszObject;
+        QelPtr<TaskObject> pObject;
+        bool bGraphical;
+    } cases[] = {
+        {"the base class", MadeByFactory<TaskObject>(), false},
+        {"a class that keeps the base's", MadeByFactory<PlainObject>(), false},
+        {"a class with its own", MadeByFactory<Recorder>(), true},
+        {"a class that inherits one", MadeByFactory<InheritedRecorder>(), true},
+        {"an object made outside the factory", QelPtr<TaskObject>(new PlainObject), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.pObject->HasGraphicalUpdate(), c.bGraphical) << c.pszObject;
+}
+
+// root > (p > x, y), p without a graphical update: a pass over an unchanged tree calls what a
+// whole walk calls, and the next pass after any change to the tree's shape sees the change,
+// whether a link, a disabled flag or a restored block made it.
+TEST_F(TaskTreeTest, AGraphicalPassCallsWhatAWholeWalkWouldAfterEveryChangeOfTheTree)
+{
+    auto pRoot = MakeRoot();
+    QelPtr<TaskObject> pPlain = MadeByFactory<PlainObject>();
+    taskMan->AddChild(pRoot, pPlain);
+    AddChild(pPlain, "x");
+    AddChild(pRoot, "y");
+    // The clock, then root, p, x and y's flags.
+    const uint8_t enabled[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t plainDisabled[8] = {0, 0, 0, 0, 0, 1, 0, 0};
+    const struct
+    {
+        const char* pszBefore;
+        std::function<void()> change;
+        Log log;
+    } passes[] = {
+        {"the first pass", [] {}, {"root", "x", "y"}},
+        {"an unchanged tree", [] {}, {"root", "x", "y"}},
+        {"p disabled", [&] { pPlain->Disable(); }, {"root", "y"}},
+        {"p disabled again", [&] { pPlain->Disable(); }, {"root", "y"}},
+        {"p enabled", [&] { pPlain->Enable(); }, {"root", "x", "y"}},
+        {"a block restored with p disabled", [&] { taskMan->RestoreState(plainDisabled, sizeof plainDisabled); },
+         {"root", "y"}},
+        {"a block restored with p enabled", [&] { taskMan->RestoreState(enabled, sizeof enabled); },
+         {"root", "x", "y"}},
+        {"a child added to p", [&] { AddChild(pPlain, "z"); }, {"root", "x", "z", "y"}},
+        {"p moved to the end", [&] { taskMan->MoveChildToEnd(pRoot, pPlain); }, {"root", "y", "x", "z"}},
+        {"p killed", [&] { taskMan->Kill(pPlain); }, {"root", "y"}},
+    };
+    for (const auto& pass : passes) {
+        pass.change();
+        CallLog().clear();
+        taskMan->GraphicalUpdate(0);
+        Log expected;
+        for (const std::string& name : pass.log) expected.push_back(name + " G0");
+        EXPECT_EQ(CallLog(), expected) << "after " << pass.pszBefore;
+    }
+}
+
 // Logs "users" when the local users hand a peep's first channel on.
 class UsersOrderTarget : public InputTarget
 {
@@ -241,16 +315,32 @@ TEST_F(TaskTreeTest, ChangesToTheTreeDuringAnUpdateSkipWhatWasUnlinkedAndFreeNot
          {"root", "a", "a1", "alive 7", "a2"}, 7},
         {"a1 clears the root", [](TaskMan& man, const Tree&) { man.ClearRoot(); },
          {"root", "a", "a1", "a1 kill", "a2 kill", "a kill", "b kill", "c1 kill", "c kill", "alive 3"}, 1},
+        {"a1 adds a child to its parent",
+         [](TaskMan& man, const Tree& t) { man.AddChild(t.pA, QelPtr<Recorder>(new Recorder("late"))); },
+         {"root", "a", "a1", "alive 8", "a2", "late", "b", "c", "c1"}, 8},
+        {"a1 disables its parent's later sibling", [](TaskMan&, const Tree& t) { t.pB->Disable(); },
+         {"root", "a", "a1", "alive 7", "a2", "c", "c1"}, 7},
+        // The walk is past the parent's own test: its other children are still visited.
+        {"a1 disables its parent", [](TaskMan&, const Tree& t) { t.pA->Disable(); },
+         {"root", "a", "a1", "alive 7", "a2", "b", "c", "c1"}, 7},
     };
+    // A graphical pass after one over the same tree calls from the list that pass made.
+    enum class Pass { kLogical, kGraphical, kGraphicalListed };
     uint32_t uFrameTime = 0;
     for (const Case& c : cases) {
-        for (bool bLogical : {true, false}) {
-            SCOPED_TRACE(std::string(c.pszChange) + (bLogical ? ", logical pass" : ", graphical pass"));
+        for (Pass ePass : {Pass::kLogical, Pass::kGraphical, Pass::kGraphicalListed}) {
+            const bool bLogical = ePass == Pass::kLogical;
+            SCOPED_TRACE(std::string(c.pszChange) + (bLogical ? ", logical pass" : ", graphical pass") +
+                         (ePass == Pass::kGraphicalListed ? " after an unchanged one" : ""));
             auto pRoot = MakeRoot();
             Recorder* pA = AddChild(pRoot, "a");
             Recorder* pA1 = AddChild(pA, "a1");
             const Tree tree{pRoot, pA, AddChild(pA, "a2"), AddChild(pRoot, "b")};
             AddChild(AddChild(pRoot, "c"), "c1");
+            if (ePass == Pass::kGraphicalListed) {
+                taskMan->GraphicalUpdate(uFrameTime += 10);
+                taskMan->SetTime(0);
+            }
             auto change = [this, &c, &tree] {
                 c.change(*taskMan, tree);
                 LogCall("alive " + std::to_string(Recorder::Live()));
