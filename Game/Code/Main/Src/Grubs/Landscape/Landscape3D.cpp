@@ -3,6 +3,8 @@
 
 #include "Grubs/Landscape/Landscape3D.h"
 
+#include "Grubs/Cameras/CameraApp.h"
+
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/LandscapeDefs.h"
 #include "XBase/QelAssert.h"
@@ -468,6 +470,9 @@ void Landscape3D::Restore(const uint8_t* pBuffer, uint32_t BufferSize)
         }
     }
     std::fill(m_BackMap.begin(), m_BackMap.end(), uint16_t(2));
+    // The relief's vertices and texels serve drawing only, and an application that draws no
+    // frames never draws them: its replay check restores the land before every playback.
+    if (!CameraApp::DrawsFrames()) return;
     RebuildVertices(0, true);
     UpdateWholeTexture();
 }

@@ -2,6 +2,7 @@
 // lists, culling, snapshots, edits, texels and the fort image copies. No GL context is involved.
 
 #include "Grubs/Landscape/Landscape3D.h"
+#include "Grubs/tests/CameraViewApp.h"
 #include "Grubs/tests/SceneEngine.h"
 
 #include "Landscape/BaseLandscape.h"
@@ -380,6 +381,32 @@ TEST_F(Landscape3DTest, SnapshotAndRestoreKeepTheFrontMap)
     land->Restore(buffer.data(), uint32_t(buffer.size()) - 2);
     EXPECT_TRUE(asserts.Saw("(BufferSize==m_HeightMapMemSize) && \"Restore buffer isn't the right size\""));
     EXPECT_EQ(FrontAt(100, 100), 5);
+}
+
+// A restore puts the height maps back in every application, and makes the drawn land (the
+// vertices and the texels) again from them only in one that draws frames.
+TEST_F(Landscape3DTest, ARestoreMakesTheDrawnLandAgainOnlyWhereFramesAreDrawn)
+{
+    const uint16_t marked = 10000 | 0x8000;
+    FillFront(marked);
+    std::vector<uint8_t> buffer(land->GetSnapshotSize());
+    land->Snapshot(buffer.data(), uint32_t(buffer.size()));
+    for (bool bDrawn : {false, true}) {
+        SCOPED_TRACE(bDrawn ? "drawn" : "no frames");
+        FillFront(20000);
+        land->RebuildVertices(0, false);
+        land->UpdateWholeTexture();
+        const float depth = land->ReadVertex(40, 40)[2];
+        {
+            GrubsTest::CameraViewApp app(nullptr, 800, 400);
+            if (!bDrawn) app.DisableRendering();
+            land->Restore(buffer.data(), uint32_t(buffer.size()));
+        }
+        EXPECT_EQ(FrontAt(100, 100), marked);
+        EXPECT_EQ(land->GetBackHeightMap()[123], 2);
+        EXPECT_EQ(land->ReadVertex(40, 40)[2] != depth, bDrawn);
+        EXPECT_EQ(land->GetTexel(40, 40)[3], bDrawn ? 240 : 0) << "the carved mark";
+    }
 }
 
 TEST_F(Landscape3DTest, CratersLowerEmptySamplesOnly)
