@@ -10,7 +10,10 @@
 #include "XBase/StreamReader.h"
 #include "XBase/StreamWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -40,6 +43,17 @@ public:
         bFlag = byte != 0;
     }
 
+    // Bytes as they stand, for a record packed in the stream's byte order.
+    void PutBytes(const void* pBytes, uint32_t nBytes)
+    {
+        if (XSUCCEEDED(m_hr)) m_hr = m_stream.Write(pBytes, nBytes);
+    }
+    void GetBytes(void* pBytes, uint32_t nBytes)
+    {
+        if (XSUCCEEDED(m_hr)) m_hr = m_stream.Read(pBytes, nBytes);
+    }
+    bool IsSwapping() const { return m_stream.IsSwapping(); }
+
     HRESULT Result() const { return m_hr; }
     bool Ok() const { return XSUCCEEDED(m_hr); }
     void Fail(HRESULT hr) { m_hr = hr; }
@@ -50,6 +64,31 @@ private:
 };
 
 // From the item up: 1 and its id, until the root; a 0 stands for a missing item or parent.
+// The channels of a user, each as Put and PutFlag would write it value by value: this frame's
+// analog and digital states, the last frame's, the held flag. The block goes through the stream
+// in one call: the computer's think step saves and loads its team's GUI user every step, and a
+// call for each of the 430 values was 3 % of a sanitized match of computers.
+constexpr size_t kChannelRecordBytes = 2 * sizeof(float) + 2 * sizeof(int32_t) + 1;
+using GuiChannelBlock = std::array<uint8_t, kChannelRecordBytes * Gui::kCoreInput_Limit>;
+
+template <class T>
+uint8_t* GuiPackValue(uint8_t* pOut, const T& value, bool bSwap)
+{
+    std::memcpy(pOut, &value, sizeof value);
+    if (bSwap) std::reverse(pOut, pOut + sizeof value);
+    return pOut + sizeof value;
+}
+
+template <class T>
+const uint8_t* GuiUnpackValue(const uint8_t* pIn, T& value, bool bSwap)
+{
+    uint8_t bytes[sizeof value];
+    std::copy_n(pIn, sizeof value, bytes);
+    if (bSwap) std::reverse(bytes, bytes + sizeof value);
+    std::memcpy(&value, bytes, sizeof value);
+    return pIn + sizeof value;
+}
+
 void GuiCoreWritePath(GuiCoreValues<StreamWriter>& values, const Gui::BaseItemImpl* Item, const Gui::BaseItemImpl* Root)
 {
     for (const Gui::BaseItemImpl* p = Item;;) {
@@ -331,13 +370,17 @@ HRESULT CoreImpl::SaveUser(int32_t UserIndex, StreamWriter& Writer)
     values.PutFlag(User.m_bCursorVisible);
     // This frame first: a core that loads it takes it as its own current frame, whatever the
     // parity of its buffers.
+    GuiChannelBlock block;
+    uint8_t* pOut = block.data();
+    const bool bSwap = values.IsSwapping();
     for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
-        values.Put(User.Analog()[c]);
-        values.Put(User.Digital()[c]);
-        values.Put(User.LastAnalog()[c]);
-        values.Put(User.LastDigital()[c]);
-        values.PutFlag(User.m_Held[c]);
+        pOut = GuiPackValue(pOut, User.Analog()[c], bSwap);
+        pOut = GuiPackValue(pOut, User.Digital()[c], bSwap);
+        pOut = GuiPackValue(pOut, User.LastAnalog()[c], bSwap);
+        pOut = GuiPackValue(pOut, User.LastDigital()[c], bSwap);
+        *pOut++ = User.m_Held[c] ? 1 : 0;
     }
+    values.PutBytes(block.data(), static_cast<uint32_t>(block.size()));
     GuiCoreWritePath(values, User.m_Hover.Get(), core.Root.Get());
     GuiCoreWritePath(values, User.m_Focus.Get(), core.Root.Get());
     return values.Result();
@@ -355,12 +398,17 @@ HRESULT CoreImpl::LoadUser(int32_t UserIndex, StreamReader& Reader)
     values.Get(Loaded.m_InputLocks);
     values.Get(Loaded.m_PointerHides);
     values.GetFlag(Loaded.m_bCursorVisible);
+    GuiChannelBlock block;
+    values.GetBytes(block.data(), static_cast<uint32_t>(block.size()));
+    if (!values.Ok()) return values.Result();
+    const uint8_t* pIn = block.data();
+    const bool bSwap = values.IsSwapping();
     for (int32_t c = 0; c < kCoreInput_Limit; ++c) {
-        values.Get(Loaded.m_Analog[0][c]);
-        values.Get(Loaded.m_Digital[0][c]);
-        values.Get(Loaded.m_Analog[1][c]);
-        values.Get(Loaded.m_Digital[1][c]);
-        values.GetFlag(Loaded.m_Held[c]);
+        pIn = GuiUnpackValue(pIn, Loaded.m_Analog[0][c], bSwap);
+        pIn = GuiUnpackValue(pIn, Loaded.m_Digital[0][c], bSwap);
+        pIn = GuiUnpackValue(pIn, Loaded.m_Analog[1][c], bSwap);
+        pIn = GuiUnpackValue(pIn, Loaded.m_Digital[1][c], bSwap);
+        Loaded.m_Held[c] = *pIn++ != 0;
     }
     BaseItemImpl* Hover = GuiCoreReadPath(values, core.Root.Get());
     BaseItemImpl* Focus = GuiCoreReadPath(values, core.Root.Get());

@@ -358,6 +358,7 @@ TEST_F(GuiCoreTest, APathThatCannotBeFoundFailsTheLoadAndChangesNothing)
         // The second level's id, behind the focus path (0), the root and the first level.
         {"missing child", chain[1].Get(), [](std::string& b) { b[b.size() - 15] ^= 0x55; }, E_FAIL, nullptr},
         {"cut short", chain[0].Get(), [](std::string& b) { b.resize(b.size() - 3); }, E_FAIL, nullptr},
+        {"cut short in the channels", chain[0].Get(), [](std::string& b) { b.resize(600); }, E_FAIL, nullptr},
     };
     for (const Row& row : rows) {
         Gui::CoreImpl::SetHover(0, row.pSavedHover);
