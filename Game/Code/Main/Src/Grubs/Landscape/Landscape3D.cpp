@@ -26,6 +26,7 @@
 #include "XS/XUniform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 float g_LandscapeLightDir[3] = {0.0f, 0.0f, 0.0f};
@@ -440,9 +441,15 @@ void Landscape3D::Snapshot(uint8_t* pBuffer, uint32_t BufferSize) const
                 QELASSERT(i*nSectionWidth*2 <= BufferSize);
                 const uint16_t* pRow = &m_FrontMap[size_t(by * nSectionHeight + row) * MapW() + bx * nSectionWidth];
                 uint8_t* pOut = pBuffer + size_t(i) * nSectionWidth * 2;
-                for (int32_t c = 0; c < nSectionWidth; ++c) {
-                    pOut[2 * c] = static_cast<uint8_t>(pRow[c]);
-                    pOut[2 * c + 1] = static_cast<uint8_t>(pRow[c] >> 8);
+                // Low byte first is this machine's own order: a row is then one copy (the sample
+                // at a time was the most of a snapshot of the match).
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(pOut, pRow, size_t(nSectionWidth) * 2);
+                } else {
+                    for (int32_t c = 0; c < nSectionWidth; ++c) {
+                        pOut[2 * c] = static_cast<uint8_t>(pRow[c]);
+                        pOut[2 * c + 1] = static_cast<uint8_t>(pRow[c] >> 8);
+                    }
                 }
             }
         }
@@ -464,8 +471,12 @@ void Landscape3D::Restore(const uint8_t* pBuffer, uint32_t BufferSize)
             for (int32_t row = 0; row < nSectionHeight; ++row, ++i) {
                 uint16_t* pRow = &m_FrontMap[size_t(by * nSectionHeight + row) * MapW() + bx * nSectionWidth];
                 const uint8_t* pIn = pBuffer + size_t(i) * nSectionWidth * 2;
-                for (int32_t c = 0; c < nSectionWidth; ++c)
-                    pRow[c] = static_cast<uint16_t>(pIn[2 * c] | (pIn[2 * c + 1] << 8));
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(pRow, pIn, size_t(nSectionWidth) * 2);
+                } else {
+                    for (int32_t c = 0; c < nSectionWidth; ++c)
+                        pRow[c] = static_cast<uint16_t>(pIn[2 * c] | (pIn[2 * c + 1] << 8));
+                }
             }
         }
     }
