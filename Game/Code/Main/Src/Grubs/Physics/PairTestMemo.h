@@ -36,7 +36,16 @@ public:
     explicit PairTestMemo(uint32_t uEntries);
 
     // A new epoch: every entry is forgotten.
-    void Forget() { ++m_uEpoch; }
+    void Forget()
+    {
+        ++m_uEpoch;
+        ++m_uClock;
+        if (m_uCurrentFrom != kNoRun) m_uCurrentFrom = m_uClock;
+    }
+    // The current epoch.
+    uint64_t Epoch() const { return m_uEpoch; }
+    // Whether touches are being kept.
+    bool IsRunning() const { return m_uCurrentFrom != kNoRun; }
     // Whether the entry holds this test as a known miss.
     bool IsKnownMiss(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
                      const PhysicsAvatar& partner) const
@@ -45,18 +54,21 @@ public:
         const Entry& entry = m_pEntries[uEntry];
         if (entry.uEpoch != m_uEpoch || entry.nStepMode != nStepMode || entry.uSubject != uSubject || entry.uPartner != uPartner)
             return false;
-        if (IsUntouchedSince(uSubject, entry.uRun, entry.uStamp) && IsUntouchedSince(uPartner, entry.uRun, entry.uStamp))
-            return true;
-        // A body touched since, in the run that made the entry, almost always holds other bytes:
-        // the test is run again rather than compared (a miss run again changes nothing).
-        if (m_uRun != 0 && entry.uRun == m_uRun) return false;
+        // An entry of this run and epoch holds while both bodies are untouched since. A body
+        // touched since almost always holds other bytes: the test is run again rather than
+        // compared (a miss run again changes nothing).
+        if (entry.uStamp >= m_uCurrentFrom) return IsUntouchedSince(uSubject, entry.uStamp) && IsUntouchedSince(uPartner, entry.uStamp);
         const Motions& motions = m_pMotions[uEntry];
         return SameMotion(motions.subject, subject) && SameMotion(motions.partner, partner);
     }
     // Touches are kept from now on until StopTouches, in a run of their own.
-    void StartTouches() { m_uRun = ++m_uRuns; }
+    void StartTouches() { m_uCurrentFrom = ++m_uClock; }
     // Touches are no longer kept: no stamp of the run holds from now on.
-    void StopTouches() { m_uRun = 0; }
+    void StopTouches()
+    {
+        ++m_uClock;
+        m_uCurrentFrom = kNoRun;
+    }
     // The slot's motion bytes changed (or may have); the slot joins the touched list.
     void Touch(uint32_t uSlot)
     {
@@ -84,16 +96,18 @@ public:
         return uCount;
     }
     // A stamp of now.
-    MotionStamp Now() const { return {m_uRun, m_uEpoch, m_uClock}; }
+    MotionStamp Now() const { return {m_uClock}; }
+    // Whether the stamp was taken in the current run and epoch.
+    bool IsCurrent(const MotionStamp& stamp) const { return stamp.uClock >= m_uCurrentFrom; }
     // Whether the stamp is of the current run and epoch, and the slot untouched since.
     bool IsUntouchedSince(uint32_t uSlot, const MotionStamp& stamp) const
     {
-        return stamp.uEpoch == m_uEpoch && IsUntouchedSince(uSlot, stamp.uRun, stamp.uClock);
+        return IsCurrent(stamp) && IsUntouchedSince(uSlot, stamp.uClock);
     }
     // The same for the slot and every one of the others at once: the stamp is looked at once.
     bool AreUntouchedSince(uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers, const MotionStamp& stamp) const
     {
-        if (stamp.uEpoch != m_uEpoch || m_uRun == 0 || stamp.uRun != m_uRun) return false;
+        if (!IsCurrent(stamp)) return false;
         if (uSlot >= AVATARS_MAX || m_uTouchedAt[uSlot] > stamp.uClock) return false;
         for (uint32_t i = 0; i < uOthers; ++i) {
             if (pOthers[i] >= AVATARS_MAX || m_uTouchedAt[pOthers[i]] > stamp.uClock) return false;
@@ -110,7 +124,6 @@ public:
         entry.nStepMode = nStepMode;
         entry.uSubject = uSubject;
         entry.uPartner = uPartner;
-        entry.uRun = m_uRun;
         entry.uStamp = m_uClock;
         CopyMotion(m_pMotions[uEntry].subject, subject);
         CopyMotion(m_pMotions[uEntry].partner, partner);
@@ -125,7 +138,6 @@ public:
         Entry& entry = m_pEntries[uEntry];
         entry.uEpoch = m_uEpoch;
         // The bodies are as the entry found them, whatever touched them meanwhile.
-        entry.uRun = m_uRun;
         entry.uStamp = m_uClock;
         return true;
     }
@@ -146,16 +158,14 @@ public:
 
 private:
     using Motion = uint32_t[kMotionWords];
-    // What every look-up reads, apart from the bytes it compares only now and then: four
-    // entries to a cache line.
+    // What every look-up reads, apart from the bytes it compares only now and then.
     struct Entry
     {
         uint64_t uEpoch;
         int32_t nStepMode;
         uint16_t uSubject;
         uint16_t uPartner;
-        // The run and the clock the entry was made (or found a miss) at.
-        uint64_t uRun;
+        // The clock the entry was made (or found a miss) at.
         uint64_t uStamp;
     };
     struct Motions
@@ -164,10 +174,8 @@ private:
         Motion partner;
     };
 
-    bool IsUntouchedSince(uint32_t uSlot, uint64_t uRun, uint64_t uClock) const
-    {
-        return m_uRun != 0 && uRun == m_uRun && uSlot < AVATARS_MAX && m_uTouchedAt[uSlot] <= uClock;
-    }
+    // The slot is untouched since the tick (the tick's run and epoch are the caller's to check).
+    bool IsUntouchedSince(uint32_t uSlot, uint64_t uClock) const { return uSlot < AVATARS_MAX && m_uTouchedAt[uSlot] <= uClock; }
 
     static bool SameMotion(const Motion& motion, const PhysicsAvatar& avatar)
     {
@@ -183,11 +191,11 @@ private:
     // Epoch 0: empty.
     std::unique_ptr<Entry[]> m_pEntries;
     std::unique_ptr<Motions[]> m_pMotions;
-    // The current run of touches (0 while none is kept), the runs so far, the clock and the tick
-    // of each slot's last touch.
-    uint64_t m_uRun = 0;
-    uint64_t m_uRuns = 0;
+    // The clock, the tick that began the current run and epoch (kNoRun while no touches are
+    // kept: no stamp holds) and the tick of each slot's last touch.
+    static constexpr uint64_t kNoRun = UINT64_MAX;
     uint64_t m_uClock = 0;
+    uint64_t m_uCurrentFrom = kNoRun;
     uint64_t m_uTouchedAt[AVATARS_MAX] = {};
     // The touched list: slots in the order of their first touch since it was last taken.
     uint16_t m_uListed[AVATARS_MAX] = {};

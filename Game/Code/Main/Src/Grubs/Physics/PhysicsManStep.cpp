@@ -82,7 +82,7 @@ void PhysicsMan::Step()
 
 uint64_t PhysicsMan::GetMemoEpoch() const
 {
-    return m_pPairMemo->Now().uEpoch;
+    return m_pPairMemo->Epoch();
 }
 
 void PhysicsMan::ApplyWaterForces()
@@ -212,7 +212,7 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
     const uint32_t uEnd = m_uLevelStart[nLevel + 1];
     // Links change only through a handler or a selector of someone else's: without either since
     // the rounds found none among the listed avatars, there is none to solve.
-    const bool bLinks = m_bRoundLinks || m_uHandlerCalls != m_uRoundLinkHandlerCalls || m_pPairMemo->Now().uRun == 0;
+    const bool bLinks = m_bRoundLinks || m_uHandlerCalls != m_uRoundLinkHandlerCalls || !m_pPairMemo->IsRunning();
     for (uint32_t k = uFirst; k < uEnd && bLinks; ++k) {
         const uint32_t i = m_uLevelOrder[k];
         const PhysicsAvatar& a = *m_pUpdateList[i];
@@ -443,15 +443,14 @@ bool PhysicsMan::IndexLevelOrder()
 void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
 {
     const uint32_t uFrom = m_uLevelStart[nLevel];
-    const MotionStamp now = m_pPairMemo->Now();
     // Without the index, outside a run of touches (every stamp fails) or in a new epoch (every
     // stamp of the last one fails), every position is looked at.
-    if (!m_bLevelIndexed || now.uRun == 0) {
+    if (!m_bLevelIndexed || !m_pPairMemo->IsRunning()) {
         for (uint32_t k = uFrom; k < uOrderEnd; ++k) PredictInRound(m_uLevelOrder[k]);
         return;
     }
-    if (now.uEpoch != m_uStaleEpoch) m_uStaleEnd = uOrderEnd;
-    m_uStaleEpoch = now.uEpoch;
+    if (m_pPairMemo->Epoch() != m_uStaleEpoch) m_uStaleEnd = uOrderEnd;
+    m_uStaleEpoch = m_pPairMemo->Epoch();
     // The order of the predictions does not matter: each reads and writes its own avatar only,
     // and every stamp compared with their touches was taken before or after all of them.
     uint16_t uTouched[AVATARS_MAX];
@@ -567,7 +566,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         if (eOutcome == kSweep_Tested && bContactResponse) {
             // A contact whose sweep and response touched no body, ran no handler and reported
             // nothing would do just that again on the same bodies.
-            const bool bQuiet = before.uRun != 0 && m_pPairMemo->Now() == before && m_uHandlerCalls == uHandlerCallsBefore &&
+            const bool bQuiet = m_pPairMemo->IsCurrent(before) && m_pPairMemo->Now() == before && m_uHandlerCalls == uHandlerCallsBefore &&
                                 QelAssertFailureCount() == uFailuresBefore;
             ++(bQuiet ? m_uQuietContacts : m_uStepChanges);
         }

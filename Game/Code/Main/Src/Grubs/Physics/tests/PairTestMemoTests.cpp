@@ -21,6 +21,8 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         kNewEpoch,
         kNewRun,
         kStopped,
+        kStoppedAndStartedAgain,
+        kNewEpochWhileStopped,
     };
     struct Case
     {
@@ -38,6 +40,8 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         {"a new epoch", kNewEpoch, 4, false},
         {"a new run", kNewRun, 4, false},
         {"touches stopped", kStopped, 4, false},
+        {"touches stopped and started again", kStoppedAndStartedAgain, 4, false},
+        {"a new epoch while stopped, then a new run", kNewEpochWhileStopped, 4, false},
         {"a subject beyond the pool", kNothing, AVATARS_MAX, false},
     };
     const uint16_t partners[] = {9, 2, 17};
@@ -57,6 +61,15 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         case kNewEpoch: memo->Forget(); break;
         case kNewRun: memo->StartTouches(); break;
         case kStopped: memo->StopTouches(); break;
+        case kStoppedAndStartedAgain:
+            memo->StopTouches();
+            memo->StartTouches();
+            break;
+        case kNewEpochWhileStopped:
+            memo->StopTouches();
+            memo->Forget();
+            memo->StartTouches();
+            break;
         }
         EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, std::size(partners), stamp), c.untouched) << c.what;
         // A walk of no partners answers for its subject alone.
