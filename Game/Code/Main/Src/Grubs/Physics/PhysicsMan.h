@@ -740,8 +740,12 @@ private:
         kSweep_Tested,
     };
     // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
-    // failure count before the check is the caller's (the count only rises).
-    inline SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // failure count before the check is the caller's (the count only rises). What decides that
+    // a check is not run is part of the check itself (two in five checks end there); the sweep
+    // is a call of its own.
+    [[gnu::always_inline]] inline SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // The sweep of a check the memo did not know to miss (bKept: one it keeps when it misses).
+    SweepOutcome SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore);
     // Whether a test of two circles or a circle and a box, loaded as the avatars hold them
     // (kCheck_ShapesAsHeld), is sure to miss without being run: apart where they are headed, in a
     // sweep of one step (which tests the predictions alone and writes no pose).

@@ -584,8 +584,6 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
 {
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
-    const uint16_t uSubject = m_Pair.m_uA[0];
-    const uint16_t uPartner = m_Pair.m_uA[1];
     const bool bKept = pSubject && pPartner && (check.uTraits & kCheck_PlainSelector) &&
                        PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
@@ -596,9 +594,19 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
             IsApartInOneStep(*pSubject, *pPartner))
             return kSweep_QuietMiss;
         // The same test of the same bodies found nothing before and would find nothing again.
-        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner)) return kSweep_KnownMiss;
-        m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
+        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
+            return kSweep_KnownMiss;
     }
+    return SweepTested(check, bKept, uFailuresBefore);
+}
+
+PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore)
+{
+    const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
+    const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
+    const uint16_t uSubject = m_Pair.m_uA[0];
+    const uint16_t uPartner = m_Pair.m_uA[1];
+    if (bKept) m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
     // A selector of someone else's, and the test it hands out, may read any rotation.
     if (!(check.uTraits & kCheck_PlainSelector)) {
         SettleRotations();
