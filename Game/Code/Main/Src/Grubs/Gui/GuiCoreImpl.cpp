@@ -63,7 +63,6 @@ private:
     HRESULT m_hr = S_OK;
 };
 
-// From the item up: 1 and its id, until the root; a 0 stands for a missing item or parent.
 // The channels of a user, each as Put and PutFlag would write it value by value: this frame's
 // analog and digital states, the last frame's, the held flag. The block goes through the stream
 // in one call: the computer's think step saves and loads its team's GUI user every step, and a
@@ -89,6 +88,7 @@ const uint8_t* GuiUnpackValue(const uint8_t* pIn, T& value, bool bSwap)
     return pIn + sizeof value;
 }
 
+// From the item up: 1 and its id, until the root; a 0 stands for a missing item or parent.
 void GuiCoreWritePath(GuiCoreValues<StreamWriter>& values, const Gui::BaseItemImpl* Item, const Gui::BaseItemImpl* Root)
 {
     for (const Gui::BaseItemImpl* p = Item;;) {
