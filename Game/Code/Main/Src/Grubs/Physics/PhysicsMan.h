@@ -487,6 +487,9 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 
     // The contact graph and its levels.
     void BuildCollisionGraph();
+    // The avatar's checks in the graph's pass: CollideAvatar's walk, less the checks that can make
+    // no edge (CanMakeNoEdge).
+    void CollideForEdges(PhysicsAvatar& a, uint16_t uIdent);
     void AddLinkEdges(uint16_t uIdent);
     void FindContactComponents();
     void VisitComponent(uint16_t v);
@@ -775,6 +778,10 @@ private:
     uint32_t FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const;
     // Sorts the update list's positions by contact level (list order within a level).
     void OrderByLevel();
+    // Whether the graph's check of a (standing still) and b can add no edge and change nothing but
+    // scratch: b moves and spins not at all, the check's selector and both shapes are the
+    // physics' own, and the pair has no relative motion to sweep.
+    inline bool CanMakeNoEdge(const PhysicsAvatar& a, const PhysicsAvatar& b, const CollisionCheck& check) const;
     // A partner's range in the collision-partner list, clamped to the entries written.
     uint32_t PartnerEnd(const AvatarBody& body) const;
 

@@ -39,7 +39,7 @@ void PhysicsMan::BuildCollisionGraph()
             a.m_uFlags &= ~kAF_OnStack;
             a.m_nLevel = -1;
             a.m_nLowLink = -1;
-            CollideAvatar(a, uIdent);
+            CollideForEdges(a, uIdent);
             if (bLinkEdges) AddLinkEdges(uIdent);
             PredictInStep(a);
         }

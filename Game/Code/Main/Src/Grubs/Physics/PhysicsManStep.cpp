@@ -794,6 +794,41 @@ bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
     return bResult;
 }
 
+bool PhysicsMan::CanMakeNoEdge(const PhysicsAvatar& a, const PhysicsAvatar& b, const CollisionCheck& check) const
+{
+    // An edge needs the partner's point velocity to approach along a record's normal: a partner
+    // with neither velocity nor spin has none (zero, or not a number where a record's point or
+    // normal is not finite).
+    if (m_pPairResponse != &RecordCollisionEdges || !(b.m_vVel.x == 0.0f && b.m_vVel.y == 0.0f && b.m_fSpin == 0.0f))
+        return false;
+    // The physics' own selectors and tests write records and scratch alone; a sweep without
+    // relative motion tests the poses as they stand and places neither.
+    if (!(check.uTraits & kCheck_PlainSelector) || !PairTestMemo::IsKeptShape(a.m_eShape) || !PairTestMemo::IsKeptShape(b.m_eShape))
+        return false;
+    const XVector2f d = RelativeMotion(a, b);
+    return d.x * d.x + d.y * d.y == 0.0f;
+}
+
+void PhysicsMan::CollideForEdges(PhysicsAvatar& a, uint16_t uIdent)
+{
+    if (a.IsSkipped()) return;
+    SetSubject(uIdent);
+    // The check range comes from the avatar's record: only a range inside the checks of this
+    // rebuild is used.
+    const int32_t nFirst = a.m_nFirstCheck;
+    const int32_t nEnd = a.m_nEndCheck;
+    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nEnd) > m_nNextCollisionCheck) return;
+    for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
+        const uint16_t uB = m_uCheckPartners[c];
+        if (uB >= AVATARS_MAX) continue;
+        const PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
+        if (m_pPairFilter && !m_pPairFilter(*this, a, b, uIdent, uB)) continue;
+        if (CanMakeNoEdge(a, b, m_Checks[c])) continue;
+        RunCheck(a, c, true);
+        SetSubject(uIdent);
+    }
+}
+
 uint32_t PhysicsMan::FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const
 {
     if (m_Pd.m_pAvatarArray[0].GetShapeKind() != kAS_Landscape) return uLast;
