@@ -1,6 +1,7 @@
 #include "port/window/SdlVideoBackend.h"
 
 #include "port/sdl/SdlCalls.h"
+#include "port/window/LostDisplay.h"
 
 #include <algorithm>
 #include <string>
@@ -137,6 +138,7 @@ bool SdlVideoBackend::Start()
         SdlStartError() = Sdl().SDL_GetError();
         return false;
     }
+    EndWhenXDisplayIsLost();
     m_bStarted = true;
     g_pPumpingSdlBackend = this;
     SetMessagePump(&PumpSdlEvents);

@@ -9,6 +9,8 @@
 #              the window ends the game through its shutdown with exit 0 and the save kept.
 #   interrupt: the same road to the main menu, and Ctrl+C at the terminal (SIGINT) ends the game
 #              through its shutdown with exit 0 and the save kept.
+#   lost:      the match of "versus", and then the X server goes away: the game says on stderr that
+#              its display is lost and ends with exit 1, by itself and at once (it used to hang).
 # The boot movies (some ten seconds of the boot, drawn by the software rasteriser) play in the
 # frontend scenario only: the other two start with /NOMOVIES, as a player may. The match plays
 # in an 800x600 window (/W and /H, a player's switches): the software rasteriser's frame of a
@@ -16,7 +18,7 @@
 # window took longer than the main loop's longest step (150 ms), so the match ran slower than the
 # clock. Its picture shows as many colours (some 450, of the 400 asked for).
 # Skipped (77) where no X server can start. Pictures are kept in $SALVO_WINDOW_SHOTS when set.
-# Usage: RunWindow.sh <versus|frontend|interrupt> <Salvo> <salvo_window> <staged run folder>
+# Usage: RunWindow.sh <versus|frontend|interrupt|lost> <Salvo> <salvo_window> <staged run folder>
 set -euo pipefail
 scenario=$1 salvo=$2 window=$3 staged=$4
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (package xvfb)"; exit 77; }
@@ -71,13 +73,8 @@ wait_picture() {
   done
   fail "the window never showed enough ($(cat "$run/$1.figures"), wanted colours $2 lit $3)"
 }
-# Ends the game as a player does: "close" closes its window, "interrupt" is Ctrl+C at its terminal.
-end_and_expect_exit() {
-  if [[ $1 == interrupt ]]; then
-    kill -INT "$game" || fail "the game could not be interrupted"
-  else
-    "$window" close Salvo || fail "the window could not be closed"
-  fi
+# Waits up to 60 s for the game to end after $1 and expects the exit code $2.
+expect_end() {
   for _ in $(seq 600); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game" 2>/dev/null && fail "the game did not end within 60 s of the $1"
   set +e
@@ -85,16 +82,28 @@ end_and_expect_exit() {
   code=$?
   set -e
   game=
-  [[ $code -eq 0 ]] || fail "the game ended with $code"
+  [[ $code -eq $2 ]] || fail "the game ended with $code after the $1, not $2"
+}
+# Ends the game as a player does: "close" closes its window, "interrupt" is Ctrl+C at its terminal.
+end_and_expect_exit() {
+  if [[ $1 == interrupt ]]; then
+    kill -INT "$game" || fail "the game could not be interrupted"
+  else
+    "$window" close Salvo || fail "the window could not be closed"
+  fi
+  expect_end "$1" 0
   grep -qx "Salvo: shut down" game.out || fail "the game did not go through its shutdown"
 }
-
-case $scenario in
-versus)
+start_match() {
   "$salvo" /W:800 /H:600 /NOMOVIES /CONFIG:root:/Versus.cfg >game.out 2>game.err &
   game=$!
   "$window" wait Salvo 60 || fail "no window"
   wait_line "Salvo: a match is being played" 300
+}
+
+case $scenario in
+versus)
+  start_match
   wait_picture match 400 0.6 120
   grep -q "makes no match" game.err && fail "the level made no match"
   # F1 takes the bazooka, a held Space charges its power and the release fires: the camera follows
@@ -118,6 +127,16 @@ versus)
   [[ -n $fired ]] || fail "no shot changed the picture"
   end_and_expect_exit close
   echo "a match at one keyboard: drawn ($(cat "$run/match.figures")), a shot fired (changed $fired), the window closed"
+  ;;
+lost)
+  # The match's workers run, as when a session ends under a player.
+  start_match
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  server=
+  expect_end "loss of the display" 1
+  grep -q "the connection to the X display .* is lost" game.err || fail "the game did not say that its display is lost"
+  echo "a match whose X server went away: the game said so and ended with 1"
   ;;
 frontend | interrupt)
   movies=
@@ -151,5 +170,5 @@ frontend | interrupt)
   saved || fail "the save is gone after the shutdown"
   echo "the front end: the title, a signed-in player with a save, the main menu (changed $menu), the game ended by $ending"
   ;;
-*) echo "usage: RunWindow.sh <versus|frontend|interrupt> <Salvo> <salvo_window> <staged run folder>"; exit 2 ;;
+*) echo "usage: RunWindow.sh <versus|frontend|interrupt|lost> <Salvo> <salvo_window> <staged run folder>"; exit 2 ;;
 esac
