@@ -770,6 +770,11 @@ private:
     // after FindRoundCandidates): the positions without are left out of the rounds' walks.
     void ListRoundWalks();
     inline void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
+    // The first prediction pass's walk of a listed position (CollideAvatar's), which lists the
+    // checks it passes the filter with as the position's candidates of walk 0, from uNext on; the
+    // list's end. A position the pass does not walk lists none.
+    uint32_t CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext);
+    uint32_t ListNoCandidates(uint32_t uPosition, uint32_t uNext);
     // After a handler ran at the held check uHeld: the rest of the pass's walk over the avatar's
     // checks, through the filter.
     void CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld);
@@ -896,7 +901,8 @@ private:
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
     std::unique_ptr<PairTestMemo> m_pPairMemo;
     std::unique_ptr<LandscapeScanMemo> m_pLandscapeScans;
-    // The contact rounds' candidates (FindRoundCandidates) and the handler calls they hold for.
+    // The contact rounds' candidates (FindRoundCandidates), those of the prediction passes after
+    // the first (CollideListing, as walk 0), and the handler calls they hold for.
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
     // The partner's slot of each candidate.
     uint16_t m_uCandidatePartners[2 * kCheckBufferSize] = {};

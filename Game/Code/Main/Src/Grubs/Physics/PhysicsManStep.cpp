@@ -147,6 +147,12 @@ void PhysicsMan::PredictElastic()
     // The passes keep touches, as the contact rounds do: known misses are found by stamp, and a
     // contact that touched nothing is not a change.
     m_pPairMemo->StartTouches();
+    // The first pass lists the checks each position's walk passes the filter with; the passes
+    // after it walk those while no handler has run (what the filter reads changes only through
+    // one).
+    m_uCandidateHandlerCalls = m_uHandlerCalls;
+    m_bCandidatesValid = true;
+    uint32_t uListed = 0;
     const uint32_t uCount = GetUpdateListCount();
     for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
         const uint64_t uChangesBefore = m_uStepChanges;
@@ -164,8 +170,16 @@ void PhysicsMan::PredictElastic()
         for (uint32_t i = 0; i < uCount; ++i) ProcessAvatarLinks(m_uUpdateIdents[i]);
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
-            if (a.m_fElasticity > 0.0f) CollideAvatar(a, m_uUpdateIdents[i]);
+            const bool bElastic = a.m_fElasticity > 0.0f;
+            if (nPass == 0) {
+                uListed = bElastic ? CollideListing(a, m_uUpdateIdents[i], i, uListed) : ListNoCandidates(i, uListed);
+            } else if (bElastic && !m_bCandidatesValid) {
+                CollideAvatar(a, m_uUpdateIdents[i]);
+            } else if (bElastic && m_uCandidateFirst[i][0] != m_uCandidateEnd[i][0]) {
+                CollideCandidates(a, m_uUpdateIdents[i], i, 0);
+            }
         }
+        if (m_uHandlerCalls != m_uCandidateHandlerCalls) m_bCandidatesValid = false;
         // A pass that changed nothing predicts the same poses again: the next would repeat it,
         // counting the same contacts.
         if (m_uStepChanges == uChangesBefore) {
@@ -174,6 +188,42 @@ void PhysicsMan::PredictElastic()
         }
     }
     m_pPairMemo->StopTouches();
+    m_bCandidatesValid = false;
+}
+
+uint32_t PhysicsMan::ListNoCandidates(uint32_t uPosition, uint32_t uNext)
+{
+    m_uCandidateFirst[uPosition][0] = uNext;
+    m_uCandidateEnd[uPosition][0] = uNext;
+    return uNext;
+}
+
+uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext)
+{
+    ListNoCandidates(uPosition, uNext);
+    if (a.IsSkipped()) return uNext;
+    SetSubject(uIdent);
+    // The check range comes from the avatar's record: only a range inside the checks of this
+    // rebuild is used.
+    const int32_t nFirst = a.m_nFirstCheck;
+    const int32_t nEnd = a.m_nEndCheck;
+    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nEnd) > m_nNextCollisionCheck) return uNext;
+    for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
+        const uint16_t uB = m_uCheckPartners[c];
+        if (uB >= AVATARS_MAX) continue;
+        if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+        // Ranges from a foreign block may overlap: past the room, the passes walk every check.
+        if (uNext == std::size(m_uCandidates)) {
+            m_bCandidatesValid = false;
+        } else {
+            m_uCandidatePartners[uNext] = uB;
+            m_uCandidates[uNext++] = static_cast<uint16_t>(c);
+        }
+        RunCheck(a, c, true);
+        SetSubject(uIdent);
+    }
+    m_uCandidateEnd[uPosition][0] = uNext;
+    return uNext;
 }
 
 void PhysicsMan::ApplyCachedImpulses()
