@@ -1,6 +1,22 @@
 #include "XBase/XErrorHook.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// Not exit: it would run the static destructors under the program's workers, and one that
+// destroys what a worker waits on waits with it for ever.
+[[noreturn]] void EndWithoutErrorHandler(const XErrorRecord& record)
+{
+    std::fprintf(stderr, "%s: %s; no handler takes the error, so the program ends here\n",
+                 program_invocation_short_name, record.pszMessage ? record.pszMessage : "(no message)");
+    std::fflush(nullptr);
+    std::_Exit(XErrorHook::kExitCodeWithoutHandler);
+}
+
+}  // namespace
 
 std::atomic<XErrorHandlerFn> XErrorHook::s_pfnHandler{nullptr};
 
@@ -18,6 +34,6 @@ HRESULT XErrorHook::Raise(const char* pszMessage)
 HRESULT XErrorHook::Raise(XErrorRecord& record)
 {
     const XErrorHandlerFn pfnHandler = s_pfnHandler.load();
-    if (!pfnHandler) std::exit(kExitCodeWithoutHandler);
+    if (!pfnHandler) EndWithoutErrorHandler(record);
     return pfnHandler(&record);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide hook for errors that cannot usefully go back to a caller (a class that a
 // validating archive stream refuses, for one). An application installs a handler; without one
-// such an error ends the program with exit code 999 (of which a Linux parent sees the low eight
+// such an error is written to stderr and ends the program at once, without destructors or exit
+// handlers (stdio is flushed), with exit code 999 (of which a Linux parent sees the low eight
 // bits, 231).
 
 #include "XBase/QelTypes.h"

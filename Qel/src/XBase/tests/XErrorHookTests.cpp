@@ -32,7 +32,8 @@ TEST(XErrorHookDeathTest, WithoutHandlerTheProgramEnds)
 {
     XErrorHook::SetHandler(nullptr);
     // The parent sees only the low eight bits of the exit code.
-    EXPECT_EXIT(XErrorHook::Raise("unrecoverable"), ::testing::ExitedWithCode(999 & 0xFF), "");
+    EXPECT_EXIT(XErrorHook::Raise("unrecoverable"), ::testing::ExitedWithCode(999 & 0xFF),
+                "unrecoverable; no handler takes the error");
 }
 
 }  // namespace

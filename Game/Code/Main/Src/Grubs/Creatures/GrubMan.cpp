@@ -51,7 +51,9 @@ struct GrubThreadData
     std::unique_ptr<port::AutoResetEvent> waitDone;
 };
 
-GrubThreadData g_GrubThreadDataPC;
+// Never destroyed: an exit from inside a frame runs the static destructors while the worker still
+// waits on waitStart, and destroying a condition variable that has a waiter never returns.
+GrubThreadData& g_GrubThreadDataPC = *new GrubThreadData;
 std::atomic<bool> g_PoseWorkerQuit{false};
 
 // The unnamed ban type 6 of a gamer restricts the names shown in a network match to generic ones.

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -277,6 +278,20 @@ TEST_F(GrubManTest, DestructionEndsTheWorkerAlsoWhenItNeverPosed)
     man = GrubMan::Create();
     EXPECT_FALSE(man->HasPoseWorker());
     man = nullptr;
+}
+
+TEST_F(GrubManTest, AnExitWhileThePoseWorkerWaitsEndsTheProcess)
+{
+    // As Xlib's exit on a lost display did, in the middle of a match; in a fresh process, so that
+    // no other test's state takes part in the exit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Teams({2});
+            StartMan();
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 // ---- Bad tables ---------------------------------------------------------------------------------------
