@@ -370,7 +370,9 @@ TEST_F(ScreenVsGameSetupTest, OpeningPutsTheOwnersTeamInTheFirstSlotAndShowsTheD
                            [&](const char* pszName) { return action == pszName; }),
               std::end(ScreenVsGameSetupHandler::kIdleActions))
         << action;
-    EXPECT_GE(screen.GetIdleCountdown(0), 300);
+    // Drawn again on the pump it ran out, from 300 to 900, then counted down by the last pump.
+    EXPECT_GE(screen.GetIdleCountdown(0), 299);
+    EXPECT_LE(screen.GetIdleCountdown(0), 899);
     EXPECT_EQ(PresenceHelper::GetPresenceMode(), 1u);
     // The quick settings show the scheme's values: 10 minutes, 45 seconds, 2 rounds, teleport off.
     const struct
