@@ -38,7 +38,7 @@ function(qel_test_program program)
   endif()
   if(NOT ARG_NO_SHUFFLED_RUN)
     qel_suite_tests(${program} "${ARG_ENVIRONMENT}" "${ARG_LABELS}")
-    add_test(NAME ${program}_shuffled COMMAND ${program} --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
+    add_test(NAME ${program}_shuffled COMMAND ${QEL_TEST_LAUNCHER} $<TARGET_FILE:${program}> --gtest_shuffle --gtest_random_seed=7 --gtest_brief=1)
     # It holds the time of all its program's tests in one process (the game's, about 500 s under
     # the sanitizers on a quiet core), so it is not held to the time a single test may take.
     set_tests_properties(${program}_shuffled PROPERTIES LABELS shuffled TIMEOUT 1800)
@@ -51,6 +51,9 @@ function(qel_test_program program)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
+  # GoogleTest's discovery runs each test through the program's emulator, here the launcher (its
+  # listing too, which the launcher runs as it is outside tools/test's run).
+  set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR ${QEL_TEST_LAUNCHER})
   # The environment stays one argument: a list of several settings would split into properties.
   if(ARG_ENVIRONMENT)
     gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES ${labels} ENVIRONMENT "${ARG_ENVIRONMENT}")
@@ -72,6 +75,7 @@ function(qel_suite_tests program environment labels)
                      BYPRODUCTS "${base}_suites.cmake"
                      COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${program}>"
                              -D "TEST_NAME_PREFIX=${program}" -D "TEST_TIMEOUT=60"
+                             -D "TEST_LAUNCHER=${QEL_TEST_LAUNCHER}"
                              -D "CTEST_FILE=${base}_suites.cmake" -P "${PROJECT_SOURCE_DIR}/cmake/QelSuiteTests.cmake"
                      VERBATIM)
   set(properties "COST 0")
@@ -137,7 +141,7 @@ function(qel_library name)
       add_executable(${name}_benchmarks ${benches})
       target_link_libraries(${name}_benchmarks PRIVATE ${name} benchmark::benchmark_main)
       qel_compile_in_batches(${name}_benchmarks)
-      add_test(NAME ${name}_benchmarks COMMAND ${PROJECT_SOURCE_DIR}/cmake/run-benchmark $<TARGET_FILE:${name}_benchmarks>)
+      add_test(NAME ${name}_benchmarks COMMAND ${QEL_TEST_LAUNCHER} ${PROJECT_SOURCE_DIR}/cmake/run-benchmark $<TARGET_FILE:${name}_benchmarks>)
       set_tests_properties(${name}_benchmarks PROPERTIES LABELS benchmark ENVIRONMENT "${ARG_TEST_ENVIRONMENT}")
       add_dependencies(qel_benchmarks ${name}_benchmarks)
       set_property(GLOBAL APPEND PROPERTY QEL_BENCHMARK_PROGRAMS ${name}_benchmarks)

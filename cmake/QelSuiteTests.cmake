@@ -2,6 +2,7 @@
 # program's test suites, named <program>:<suite>, that runs the suite's tests in one process, and
 # sets <program>_SUITES to the entries' names (for the properties, set where CTest includes the file).
 #   TEST_EXECUTABLE   the program
+#   TEST_LAUNCHER     the command each entry runs the program through (cmake/test-memo)
 #   TEST_NAME_PREFIX  the program's name
 #   TEST_TIMEOUT      seconds the listing may take
 #   CTEST_FILE        the file to write
@@ -37,7 +38,7 @@ set(script "set(${TEST_NAME_PREFIX}_SUITES \"\")\n")
 foreach(suite IN LISTS suites)
   set(name "${TEST_NAME_PREFIX}:${suite}")
   string(APPEND script
-         "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+         "add_test([==[${name}]==] [==[${TEST_LAUNCHER}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
          "list(APPEND ${TEST_NAME_PREFIX}_SUITES [==[${name}]==])\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")
