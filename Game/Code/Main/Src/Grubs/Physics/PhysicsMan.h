@@ -787,6 +787,10 @@ private:
     // scratch: b moves and spins not at all, the check's selector and both shapes are the
     // physics' own, and the pair has no relative motion to sweep.
     inline bool CanMakeNoEdge(const PhysicsAvatar& a, const PhysicsAvatar& b, const CollisionCheck& check) const;
+    // RunCheck of the graph's pass, without the memo: no test of the pass is looked up or kept (each
+    // check is walked once, and the rounds ask for other step modes), so the records of a contact
+    // go to the graph's response alone.
+    inline void RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck);
     // A partner's range in the collision-partner list, clamped to the entries written.
     uint32_t PartnerEnd(const AvatarBody& body) const;
 

@@ -874,9 +874,42 @@ void PhysicsMan::CollideForEdges(PhysicsAvatar& a, uint16_t uIdent)
         const PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
         if (m_pPairFilter && !m_pPairFilter(*this, a, b, uIdent, uB)) continue;
         if (CanMakeNoEdge(a, b, m_Checks[c])) continue;
-        RunCheck(a, c, true);
+        if (m_pPairResponse == &RecordCollisionEdges) {
+            RunEdgeCheck(a, c);
+        } else {
+            RunCheck(a, c, true);
+        }
         SetSubject(uIdent);
     }
+}
+
+void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
+{
+    SetPartner(m_uCheckPartners[uCheck]);
+    m_nPenetrationCount = 0;
+    const CollisionCheck& check = m_Checks[uCheck];
+    ++m_uStepChanges;
+    if (!check.pShapeShifter) {
+        QelAssertFailed(__FILE__, __LINE__, "check.pShapeShifter != 0");
+        return;
+    }
+    const PhysicsAvatar& subject = *m_Pair.m_pA[0];
+    const PhysicsAvatar& partner = *m_Pair.m_pA[1];
+    const bool bPlain = (check.uTraits & kCheck_PlainSelector) != 0;
+    if (bPlain && (check.uTraits & kCheck_ShapesAsHeld) && AreApartTestedShapes(subject, partner) && IsApartInOneStep(subject, partner))
+        return;
+    // A selector of someone else's, and the test it hands out, may read any rotation and change
+    // any body.
+    if (!bPlain) {
+        SettleRotations();
+        m_bDeferRotations = false;
+    }
+    PairTestFn test = nullptr;
+    check.pShapeShifter(*this, test);
+    bool bPlaced = false;
+    SweepInStep(test, bPlaced, &check);
+    if (m_nPenetrationCount > 0) RecordCollisionEdges(*this, a, check);
+    if (!bPlain) m_pPairMemo->StopTouches();
 }
 
 uint32_t PhysicsMan::FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const
