@@ -167,7 +167,11 @@ void PhysicsMan::PredictElastic()
             SetAngleInStep(a, a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
             if (!before.IsSame(a)) m_pPairMemo->Touch(m_uUpdateIdents[i]);
         }
-        for (uint32_t i = 0; i < uCount; ++i) ProcessAvatarLinks(m_uUpdateIdents[i]);
+        // An avatar without links has nothing to solve.
+        for (uint32_t i = 0; i < uCount; ++i) {
+            const uint16_t uIdent = m_uUpdateIdents[i];
+            if (uIdent < AVATARS_MAX && m_Pd.m_pAvatarArray[uIdent].m_Links[0] >= 0) ProcessAvatarLinks(uIdent);
+        }
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
             const bool bElastic = a.m_fElasticity > 0.0f;
