@@ -475,7 +475,7 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     void IntegrateAndSettle();
     void ProcessIntersections();
     // The avatar's collision (intersection) checks with the installed filter and response; the
-    // OR of the responses' results.
+    // OR of the responses' results. The avatar is that of slot uIdent, a slot of the pool.
     bool CollideAvatar(PhysicsAvatar& a, uint16_t uIdent);
     bool IntersectAvatar(PhysicsAvatar& a, uint16_t uIdent);
     // The installed filter and the link solver for each link of the avatar.
@@ -692,7 +692,9 @@ private:
     // there reads a circle's rotation (its tests read positions), and a spinning circle's angle is
     // set anew in every pass and round. What the rotation would be is the run time's cosine and
     // sine of the angle held last, as SetAngle would have left it.
-    void SetAngleInStep(PhysicsAvatar& avatar, float fAngle)
+    // uSlot is the avatar's slot, which the step's lists know: its address arithmetic ran in
+    // every prediction.
+    void SetAngleInStep(PhysicsAvatar& avatar, uint32_t uSlot, float fAngle)
     {
         if (!m_bDeferRotations || avatar.GetShapeKind() != kAS_Circle || avatar.m_Links[0] >= 0) {
             avatar.SetAngle(fAngle);
@@ -700,17 +702,20 @@ private:
         }
         if (fAngle == avatar.m_fNewAngle) return;
         avatar.m_fNewAngle = fAngle;
-        // Every avatar of the step is an element of the block's array.
-        const uint32_t uSlot = static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray);
         if (m_bRotationOwed[uSlot]) return;
         m_bRotationOwed[uSlot] = true;
         m_uOwedRotations[m_uOwedRotationCount++] = static_cast<uint16_t>(uSlot);
     }
+    void SetAngleInStep(PhysicsAvatar& avatar, float fAngle)
+    {
+        // Every avatar of the step is an element of the block's array.
+        SetAngleInStep(avatar, static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray), fAngle);
+    }
     // PhysicsAvatar::Predict with the angle set as above.
-    void PredictInStep(PhysicsAvatar& avatar)
+    void PredictInStep(PhysicsAvatar& avatar, uint32_t uSlot)
     {
         avatar.m_vNewPos = {avatar.m_vPos.x + avatar.m_vVel.x, avatar.m_vPos.y + avatar.m_vVel.y};
-        SetAngleInStep(avatar, avatar.m_fAngle + avatar.m_fSpin);
+        SetAngleInStep(avatar, uSlot, avatar.m_fAngle + avatar.m_fSpin);
     }
     // Every owed rotation computed from the angle its avatar holds.
     void SettleRotations();
@@ -732,7 +737,16 @@ private:
     inline bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
+    // Every caller leaves out a check whose partner lies beyond the pool.
     [[gnu::always_inline]] inline bool RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep);
+    // SetSubject for a walk's subject, the avatar of a slot of the pool: its two stores without
+    // the range test and address arithmetic, run again after every check of the step (a check's
+    // selector, test or handler may set another subject).
+    void SetWalkSubject(PhysicsAvatar& a, uint16_t uIdent)
+    {
+        m_Pair.m_pA[0] = &a;
+        m_Pair.m_uA[0] = uIdent;
+    }
     // What a check's sweep came to: the memo knew it misses (nothing was run), it missed and
     // changed nothing (now remembered), or it was tested otherwise (found something, reported,
     // moved a body or is a test the memo does not keep).

@@ -33,7 +33,7 @@ void PhysicsMan::BuildCollisionGraph()
             AvatarBody& body = m_Pd.m_pBodyArray[uIdent];
             // The avatar stands still while its partners sweep towards their predictions.
             a.m_vNewPos = a.m_vPos;
-            SetAngleInStep(a, a.m_fAngle);
+            SetAngleInStep(a, uIdent, a.m_fAngle);
             body.m_nFirstPartner = static_cast<int32_t>(m_nCollisionCounter);
             body.m_nPartnerCount = 0;
             a.m_uFlags &= ~kAF_OnStack;
@@ -41,7 +41,7 @@ void PhysicsMan::BuildCollisionGraph()
             a.m_nLowLink = -1;
             CollideForEdges(a, uIdent);
             if (bLinkEdges) AddLinkEdges(uIdent);
-            PredictInStep(a);
+            PredictInStep(a, uIdent);
         }
     }
     QELASSERT(m_nCollisionCounter < COLLISIONS_MAX);

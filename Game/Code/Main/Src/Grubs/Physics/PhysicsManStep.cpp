@@ -164,7 +164,7 @@ void PhysicsMan::PredictElastic()
             const float fInverseInertia = a.GetInverseInertia();
             a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
                            a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
-            SetAngleInStep(a, a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
+            SetAngleInStep(a, m_uUpdateIdents[i], a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
             if (!before.IsSame(a)) m_pPairMemo->Touch(m_uUpdateIdents[i]);
         }
         // An avatar without links has nothing to solve.
@@ -241,7 +241,7 @@ void PhysicsMan::ApplyCachedImpulses()
         a.m_fSpin += m_fCachedAngularImpulse[i] * a.GetInverseInertia();
         m_vCachedImpulse[i] = {0.0f, 0.0f};
         m_fCachedAngularImpulse[i] = 0.0f;
-        PredictInStep(a);
+        PredictInStep(a, m_uUpdateIdents[i]);
     }
 }
 
@@ -372,13 +372,13 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
 {
     const uint64_t uChangesBefore = m_uStepChanges;
     const uint64_t uQuietContactsBefore = m_uQuietContacts;
-    SetSubject(uIdent);
+    SetWalkSubject(a, uIdent);
     // The candidates are the checks themselves, in the order the pass meets them: the buffer is
     // left as it is.
     for (uint32_t n = m_uCandidateFirst[uPosition][uPass]; n < m_uCandidateEnd[uPosition][uPass]; ++n) {
         const uint32_t uHeld = m_uCandidates[n];
         RunCheck(a, uHeld, true);
-        SetSubject(uIdent);
+        SetWalkSubject(a, uIdent);
         if (m_uHandlerCalls == m_uCandidateHandlerCalls) continue;
         // A handler ran and may have changed what the candidates were found from: the rest of this
         // avatar's checks, and everything after them, are walked as the filter finds them now.
@@ -405,7 +405,7 @@ void PhysicsMan::CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         if (uB >= AVATARS_MAX) continue;
         if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
         RunCheck(a, uCheck, true);
-        SetSubject(uIdent);
+        SetWalkSubject(a, uIdent);
     }
 }
 
@@ -550,7 +550,7 @@ void PhysicsMan::PredictInRound(uint32_t uPosition)
     if (m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return;
     PhysicsAvatar& a = *m_pUpdateList[uPosition];
     const PosePart before(a);
-    PredictInStep(a);
+    PredictInStep(a, uIdent);
     // The stamp taken next holds the touch: the slot needs no place in the touched list.
     if (!before.IsSame(a)) m_pPairMemo->TouchStamped(uIdent);
     stamp = m_pPairMemo->Now();
@@ -594,7 +594,10 @@ void PhysicsMan::ProcessIntersections()
 
 bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
 {
-    SetPartner(m_uCheckPartners[uCheck]);
+    // The partner is a slot of the pool: SetPartner's stores without its range test.
+    const uint16_t uPartner = m_uCheckPartners[uCheck];
+    m_Pair.m_pA[1] = &m_Pd.m_pAvatarArray[uPartner];
+    m_Pair.m_uA[1] = uPartner;
     m_nPenetrationCount = 0;
     const CollisionCheck& check = m_Checks[uCheck];
     if (!check.pShapeShifter) {
@@ -816,7 +819,7 @@ bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAva
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
 {
     if (a.IsSkipped()) return false;
-    SetSubject(uIdent);
+    SetWalkSubject(a, uIdent);
     // The check range comes from the avatar's record: only a range inside the checks of this
     // rebuild is used.
     const int32_t nFirst = a.m_nFirstCheck;
@@ -838,7 +841,7 @@ bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
         if (uB >= AVATARS_MAX) continue;
         if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
         bResult |= RunCheck(a, c, true);
-        SetSubject(uIdent);
+        SetWalkSubject(a, uIdent);
     }
 
     if (uExchanged != uLast) {
@@ -928,7 +931,7 @@ uint32_t PhysicsMan::FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const
 bool PhysicsMan::IntersectAvatar(PhysicsAvatar& a, uint16_t uIdent)
 {
     if (a.IsSkipped()) return false;
-    SetSubject(uIdent);
+    SetWalkSubject(a, uIdent);
     const AvatarBody& body = m_Pd.m_pBodyArray[uIdent];
     const int32_t nFirst = body.m_nFirstIntersect;
     const int32_t nEnd = body.m_nEndIntersect;
@@ -942,7 +945,7 @@ bool PhysicsMan::IntersectAvatar(PhysicsAvatar& a, uint16_t uIdent)
         if (uB >= AVATARS_MAX) continue;
         if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
         bResult |= RunCheck(a, c, false);
-        SetSubject(uIdent);
+        SetWalkSubject(a, uIdent);
     }
     return bResult;
 }
