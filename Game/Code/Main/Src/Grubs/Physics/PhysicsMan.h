@@ -625,15 +625,14 @@ private:
     bool HasCheckRoom() const;
     static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB)
     {
-        fInverseA = 1.0f;
-        fInverseB = 1.0f;
-        if (fA > 0.0f) fInverseA = 1.0f / fA;
-        if (fB > 0.0f) fInverseB = 1.0f / fB;
-        if (fA < 0.0f) fInverseA = 0.0f;
-        if (fB < 0.0f) fInverseB = 0.0f;
+        // Two choices a value in place of six writes in turn: its own inverse, then the partner's
+        // zero. The quotient divides by 1 where the value is not positive (zero and a value that
+        // is not a number keep 1), so nothing divides by zero.
+        const float fOwnA = fA < 0.0f ? 0.0f : 1.0f / (fA > 0.0f ? fA : 1.0f);
+        const float fOwnB = fB < 0.0f ? 0.0f : 1.0f / (fB > 0.0f ? fB : 1.0f);
         // A zero value keeps its own inverse but makes its partner immovable for the pair.
-        if (fA == 0.0f) fInverseB = 0.0f;
-        if (fB == 0.0f) fInverseA = 0.0f;
+        fInverseA = fB == 0.0f ? 0.0f : fOwnA;
+        fInverseB = fA == 0.0f ? 0.0f : fOwnB;
     }
     void CallPreStepHooks();
     // Every registered entity's pre-step hook, in registration order.
