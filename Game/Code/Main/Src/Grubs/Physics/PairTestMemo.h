@@ -105,12 +105,13 @@ public:
         return IsCurrent(stamp) && IsUntouchedSince(uSlot, stamp.uClock);
     }
     // The same for the slot and every one of the others at once: the stamp is looked at once.
+    // The others are slots of the pool (a walk's partners are found among them).
     bool AreUntouchedSince(uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers, const MotionStamp& stamp) const
     {
         if (!IsCurrent(stamp)) return false;
         if (uSlot >= AVATARS_MAX || m_uTouchedAt[uSlot] > stamp.uClock) return false;
         for (uint32_t i = 0; i < uOthers; ++i) {
-            if (pOthers[i] >= AVATARS_MAX || m_uTouchedAt[pOthers[i]] > stamp.uClock) return false;
+            if (m_uTouchedAt[pOthers[i]] > stamp.uClock) return false;
         }
         return true;
     }

@@ -206,7 +206,7 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
 {
     ListNoCandidates(uPosition, uNext);
     if (a.IsSkipped()) return uNext;
-    SetSubject(uIdent);
+    SetWalkSubject(a, uIdent);
     // The check range comes from the avatar's record: only a range inside the checks of this
     // rebuild is used.
     const int32_t nFirst = a.m_nFirstCheck;
@@ -224,7 +224,7 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
             m_uCandidates[uNext++] = static_cast<uint16_t>(c);
         }
         RunCheck(a, c, true);
-        SetSubject(uIdent);
+        SetWalkSubject(a, uIdent);
     }
     m_uCandidateEnd[uPosition][0] = uNext;
     return uNext;
@@ -639,10 +639,11 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
 
 PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore)
 {
+    // RunCheck has set both: the walk's subject and a partner of the pool.
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
-    const bool bKept = pSubject && pPartner && (check.uTraits & kCheck_PlainSelector) &&
-                       PairTestMemo::IsKeptShape(pSubject->m_eShape) && PairTestMemo::IsKeptShape(pPartner->m_eShape);
+    const bool bKept = (check.uTraits & kCheck_PlainSelector) && PairTestMemo::IsKeptShape(pSubject->m_eShape) &&
+                       PairTestMemo::IsKeptShape(pPartner->m_eShape);
     if (bKept) {
         // A test sure to miss would change nothing: its entry is left as it is (what it holds of
         // other bytes still holds). Asked first: the misses of such pairs are all found here, so
@@ -869,7 +870,7 @@ bool PhysicsMan::CanMakeNoEdge(const PhysicsAvatar& a, const PhysicsAvatar& b, c
 void PhysicsMan::CollideForEdges(PhysicsAvatar& a, uint16_t uIdent)
 {
     if (a.IsSkipped()) return;
-    SetSubject(uIdent);
+    SetWalkSubject(a, uIdent);
     // The check range comes from the avatar's record: only a range inside the checks of this
     // rebuild is used.
     const int32_t nFirst = a.m_nFirstCheck;
@@ -886,7 +887,7 @@ void PhysicsMan::CollideForEdges(PhysicsAvatar& a, uint16_t uIdent)
         } else {
             RunCheck(a, c, true);
         }
-        SetSubject(uIdent);
+        SetWalkSubject(a, uIdent);
     }
 }
 
