@@ -796,6 +796,13 @@ private:
     uint32_t FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const;
     // Sorts the update list's positions by contact level (list order within a level).
     void OrderByLevel();
+    // Whether a's check range, from its record, lies inside the checks of this rebuild: a walk uses
+    // no other.
+    bool HasChecksOfThisRebuild(const PhysicsAvatar& a) const
+    {
+        return a.m_nFirstCheck >= 0 && a.m_nEndCheck > a.m_nFirstCheck &&
+               static_cast<uint32_t>(a.m_nEndCheck) <= m_nNextCollisionCheck;
+    }
     // Whether the graph's check of a (standing still) and b can add no edge and change nothing but
     // scratch: b moves and spins not at all, the check's selector and both shapes are the
     // physics' own, and the pair has no relative motion to sweep.

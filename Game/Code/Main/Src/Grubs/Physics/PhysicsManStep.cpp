@@ -207,11 +207,9 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
     ListNoCandidates(uPosition, uNext);
     if (a.IsSkipped()) return uNext;
     SetWalkSubject(a, uIdent);
-    // The check range comes from the avatar's record: only a range inside the checks of this
-    // rebuild is used.
+    if (!HasChecksOfThisRebuild(a)) return uNext;
     const int32_t nFirst = a.m_nFirstCheck;
     const int32_t nEnd = a.m_nEndCheck;
-    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nEnd) > m_nNextCollisionCheck) return uNext;
     for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
         const uint16_t uB = m_uCheckPartners[c];
         if (uB >= AVATARS_MAX) continue;
@@ -328,13 +326,9 @@ void PhysicsMan::FindRoundCandidates()
         m_nCurrentLevel = a.m_nLevel;
         for (uint32_t uPass = 0; uPass < 2; ++uPass) {
             m_uCandidateFirst[i][uPass] = uNext;
-            const int32_t nFirst = a.m_nFirstCheck;
-            const int32_t nEnd = a.m_nEndCheck;
-            const bool bWalked = (uPass == 0 || a.IsInUse()) && !a.IsSkipped() && nFirst >= 0 && nEnd > nFirst &&
-                                 static_cast<uint32_t>(nEnd) <= m_nNextCollisionCheck;
-            if (bWalked) {
-                const uint32_t uFirst = static_cast<uint32_t>(nFirst);
-                const uint32_t uLast = static_cast<uint32_t>(nEnd) - 1;
+            if ((uPass == 0 || a.IsInUse()) && !a.IsSkipped() && HasChecksOfThisRebuild(a)) {
+                const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
+                const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
                 const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
                 for (uint32_t c = uFirst; c <= uLast; ++c) {
                     // The partner the pass meets at c: the lower-level pass walks the landscape last.
@@ -821,13 +815,9 @@ bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
 {
     if (a.IsSkipped()) return false;
     SetWalkSubject(a, uIdent);
-    // The check range comes from the avatar's record: only a range inside the checks of this
-    // rebuild is used.
-    const int32_t nFirst = a.m_nFirstCheck;
-    const int32_t nEnd = a.m_nEndCheck;
-    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nEnd) > m_nNextCollisionCheck) return false;
-    const uint32_t uFirst = static_cast<uint32_t>(nFirst);
-    const uint32_t uLast = static_cast<uint32_t>(nEnd) - 1;
+    if (!HasChecksOfThisRebuild(a)) return false;
+    const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
+    const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
 
     // The lower-level pass tests the landscape last.
     const uint32_t uExchanged = m_nStepMode == kStepMode_LowerLevel ? FindLandscapeCheck(uFirst, uLast) : uLast;
@@ -871,11 +861,9 @@ void PhysicsMan::CollideForEdges(PhysicsAvatar& a, uint16_t uIdent)
 {
     if (a.IsSkipped()) return;
     SetWalkSubject(a, uIdent);
-    // The check range comes from the avatar's record: only a range inside the checks of this
-    // rebuild is used.
+    if (!HasChecksOfThisRebuild(a)) return;
     const int32_t nFirst = a.m_nFirstCheck;
     const int32_t nEnd = a.m_nEndCheck;
-    if (nFirst < 0 || nEnd <= nFirst || static_cast<uint32_t>(nEnd) > m_nNextCollisionCheck) return;
     for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
         const uint16_t uB = m_uCheckPartners[c];
         if (uB >= AVATARS_MAX) continue;
