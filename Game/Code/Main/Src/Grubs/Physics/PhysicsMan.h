@@ -788,6 +788,15 @@ private:
     // list's end. A position the pass does not walk lists none.
     uint32_t CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext);
     uint32_t ListNoCandidates(uint32_t uPosition, uint32_t uNext);
+    // The prediction passes after the first: the position's candidates of walk 0, of which a
+    // contact known to be quiet is counted rather than run.
+    inline void CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition);
+    // A check of the prediction passes (RunCheck); a contact that changed nothing (a quiet
+    // contact) is kept with the tick after it and its record count.
+    [[gnu::always_inline]] inline void RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck);
+    // Whether the check was a quiet contact of the prediction passes and both its bodies are
+    // untouched since: run again, it would find the same records and change nothing again.
+    inline bool IsQuietPredictionContact(uint16_t uIdent, uint16_t uPartner, uint32_t uCheck) const;
     // After a handler ran at the held check uHeld: the rest of the pass's walk over the avatar's
     // checks, through the filter.
     void CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld);
@@ -968,6 +977,14 @@ private:
     uint64_t m_uStepChanges = 0;
     // Counts the rounds' contacts that changed nothing: not changes, but a walk with one must run.
     uint64_t m_uQuietContacts = 0;
+    // Of each check, the prediction passes' last quiet contact (RunPredictionCheck): the tick
+    // after it and the records it counted (a stamp of a past run holds nothing).
+    struct QuietContact
+    {
+        MotionStamp stamp;
+        int32_t nRecords = 0;
+    };
+    QuietContact m_QuietPredictionContacts[kCheckBufferSize] = {};
     // Whether circles defer their rotations (SetAngleInStep), and the slots that owe one.
     bool m_bDeferRotations = false;
     bool m_bRotationOwed[AVATARS_MAX] = {};

@@ -180,7 +180,7 @@ void PhysicsMan::PredictElastic()
             } else if (bElastic && !m_bCandidatesValid) {
                 CollideAvatar(a, m_uUpdateIdents[i]);
             } else if (bElastic && m_uCandidateFirst[i][0] != m_uCandidateEnd[i][0]) {
-                CollideCandidates(a, m_uUpdateIdents[i], i, 0);
+                CollidePredictionCandidates(a, m_uUpdateIdents[i], i);
             }
         }
         if (m_uHandlerCalls != m_uCandidateHandlerCalls) m_bCandidatesValid = false;
@@ -221,11 +221,46 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
             m_uCandidatePartners[uNext] = uB;
             m_uCandidates[uNext++] = static_cast<uint16_t>(c);
         }
-        RunCheck(a, c, true);
+        RunPredictionCheck(a, c);
         SetWalkSubject(a, uIdent);
     }
     m_uCandidateEnd[uPosition][0] = uNext;
     return uNext;
+}
+
+void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition)
+{
+    SetWalkSubject(a, uIdent);
+    for (uint32_t n = m_uCandidateFirst[uPosition][0]; n < m_uCandidateEnd[uPosition][0]; ++n) {
+        const uint32_t uCheck = m_uCandidates[n];
+        // Most contacts of the passes after the first change nothing: the bodies already part.
+        if (IsQuietPredictionContact(uIdent, m_uCandidatePartners[n], uCheck)) {
+            m_nContactsProcessed += m_QuietPredictionContacts[uCheck].nRecords;
+            ++m_uQuietContacts;
+            continue;
+        }
+        RunPredictionCheck(a, uCheck);
+        SetWalkSubject(a, uIdent);
+        if (m_uHandlerCalls == m_uCandidateHandlerCalls) continue;
+        // A handler ran: the rest of the walk, and every walk after it, goes through the filter.
+        m_bCandidatesValid = false;
+        CollideRestOfWalk(a, uIdent, 0, uCheck);
+        break;
+    }
+}
+
+void PhysicsMan::RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck)
+{
+    const uint64_t uQuietBefore = m_uQuietContacts;
+    const int32_t nContactsBefore = m_nContactsProcessed;
+    RunCheck(a, uCheck, true);
+    // A quiet contact ticked no clock: the tick after it is the one before.
+    if (m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_pPairMemo->Now(), m_nContactsProcessed - nContactsBefore};
+}
+
+bool PhysicsMan::IsQuietPredictionContact(uint16_t uIdent, uint16_t uPartner, uint32_t uCheck) const
+{
+    return m_pPairMemo->AreUntouchedSince(uIdent, &uPartner, 1, m_QuietPredictionContacts[uCheck].stamp);
 }
 
 void PhysicsMan::ApplyCachedImpulses()
