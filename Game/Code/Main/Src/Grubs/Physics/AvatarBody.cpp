@@ -35,12 +35,6 @@ void AvatarBody::Reset()
     m_nSavedInteractionHead = -1;
 }
 
-int32_t AvatarBody::GetResponse(uint32_t uSensor) const
-{
-    QELASSERT(uSensor < kResponseCount);
-    return uSensor < kResponseCount ? m_Responses[uSensor] : -1;
-}
-
 void AvatarBody::CheckImpulse() const
 {
     QELASSERT(QelFinite(m_vImpulse.x) && QelFinite(m_vImpulse.y));

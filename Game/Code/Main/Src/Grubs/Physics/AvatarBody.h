@@ -4,6 +4,7 @@
 // the physics manager's live block beside the PhysicsAvatar of the same slot, so it is plain
 // 32-bit data: indices, never pointers (300 bytes, no padding).
 
+#include "XBase/QelAssert.h"
 #include "XMath/XVector2.h"
 
 #include <cstdint>
@@ -59,8 +60,13 @@ struct AvatarBody
     void Reset();
 
     // The response towards a partner with the given sensor. A sensor id beyond the table (one
-    // read from a foreign block) is reported and answers -1, no response.
-    int32_t GetResponse(uint32_t uSensor) const;
+    // read from a foreign block) is reported and answers -1, no response. Inline: a rebuild of
+    // the checks asks six times for each pair it meets.
+    int32_t GetResponse(uint32_t uSensor) const
+    {
+        QELASSERT(uSensor < kResponseCount);
+        return uSensor < kResponseCount ? m_Responses[uSensor] : -1;
+    }
     // Reports an impulse that is not finite (it is kept all the same).
     void CheckImpulse() const;
 

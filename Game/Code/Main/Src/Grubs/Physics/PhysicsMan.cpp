@@ -289,44 +289,10 @@ void PhysicsMan::RebuildOverlapSpans()
     m_Pd.m_uUpdateListCount = 0;
     m_nInteractionCount = 0;
     // The landscape is listed last.
-    for (uint32_t i = 1; i <= AVATARS_MAX; ++i) {
-        const uint32_t s = i % AVATARS_MAX;
-        PhysicsAvatar& avatar = m_Pd.m_pAvatarArray[s];
-        if (!avatar.IsInUse()) continue;
-        AvatarBody& body = m_Pd.m_pBodyArray[s];
-        avatar.m_nInteractionHead = -1;
-        body.m_nSavedInteractionHead = -1;
-
-        if (avatar.m_uFlags & m_uUpdateMask) {
-            avatar.PrepareStep(body);
-            const uint32_t n = m_Pd.m_uUpdateListCount++;
-            m_pUpdateList[n] = &avatar;
-            m_uUpdateIdents[n] = static_cast<uint16_t>(s);
-
-            // The box swept over the step: one edge moves with each velocity component.
-            const float fExtentX = avatar.m_vHalfSize.x + m_vBoundsMargin.x;
-            const float fExtentY = avatar.m_vHalfSize.y + m_vBoundsMargin.y;
-            float fLeft = avatar.m_vPos.x - fExtentX;
-            float fRight = avatar.m_vPos.x + fExtentX;
-            float fBottom = avatar.m_vPos.y - fExtentY;
-            float fTop = avatar.m_vPos.y + fExtentY;
-            if (avatar.m_vVel.x > 0.0f) {
-                fRight += avatar.m_vVel.x;
-            } else {
-                fLeft += avatar.m_vVel.x;
-            }
-            if (avatar.m_vVel.y > 0.0f) {
-                fTop += avatar.m_vVel.y;
-            } else {
-                fBottom += avatar.m_vVel.y;
-            }
-            m_Spans.Update(static_cast<int32_t>(s), QelTruncToInt32(fLeft), QelTruncToInt32(fRight),
-                           QelTruncToInt32(fBottom), QelTruncToInt32(fTop));
-        } else if (!(avatar.m_uFlags & (kAF_Update | kAF_Update_Sim))) {
-            // An avatar moved in the other mode keeps its span: this step's avatars still meet it.
-            m_Spans.Empty(static_cast<int32_t>(s));
-        }
+    for (uint32_t s = 1; s < AVATARS_MAX; ++s) {
+        if (m_Pd.m_pAvatarArray[s].IsInUse()) ListForStep(s);
     }
+    if (m_Pd.m_pAvatarArray[0].IsInUse()) ListForStep(0);
 
     CallPreStepHooks();
     m_Spans.Sweep();
@@ -335,6 +301,44 @@ void PhysicsMan::RebuildOverlapSpans()
     m_nNextIntersectionCheck = kCheckBufferSize;
     const uint32_t uCount = m_Pd.m_uUpdateListCount;
     for (uint32_t i = 0; i < uCount; ++i) CollectChecks(m_uUpdateIdents[i]);
+}
+
+void PhysicsMan::ListForStep(uint32_t uSlot)
+{
+    PhysicsAvatar& avatar = m_Pd.m_pAvatarArray[uSlot];
+    AvatarBody& body = m_Pd.m_pBodyArray[uSlot];
+    avatar.m_nInteractionHead = -1;
+    body.m_nSavedInteractionHead = -1;
+
+    if (avatar.m_uFlags & m_uUpdateMask) {
+        avatar.PrepareStep(body);
+        const uint32_t n = m_Pd.m_uUpdateListCount++;
+        m_pUpdateList[n] = &avatar;
+        m_uUpdateIdents[n] = static_cast<uint16_t>(uSlot);
+
+        // The box swept over the step: one edge moves with each velocity component.
+        const float fExtentX = avatar.m_vHalfSize.x + m_vBoundsMargin.x;
+        const float fExtentY = avatar.m_vHalfSize.y + m_vBoundsMargin.y;
+        float fLeft = avatar.m_vPos.x - fExtentX;
+        float fRight = avatar.m_vPos.x + fExtentX;
+        float fBottom = avatar.m_vPos.y - fExtentY;
+        float fTop = avatar.m_vPos.y + fExtentY;
+        if (avatar.m_vVel.x > 0.0f) {
+            fRight += avatar.m_vVel.x;
+        } else {
+            fLeft += avatar.m_vVel.x;
+        }
+        if (avatar.m_vVel.y > 0.0f) {
+            fTop += avatar.m_vVel.y;
+        } else {
+            fBottom += avatar.m_vVel.y;
+        }
+        m_Spans.Update(static_cast<int32_t>(uSlot), QelTruncToInt32(fLeft), QelTruncToInt32(fRight), QelTruncToInt32(fBottom),
+                       QelTruncToInt32(fTop));
+    } else if (!(avatar.m_uFlags & (kAF_Update | kAF_Update_Sim))) {
+        // An avatar moved in the other mode keeps its span: this step's avatars still meet it.
+        m_Spans.Empty(static_cast<int32_t>(uSlot));
+    }
 }
 
 void PhysicsMan::CallPreStepHooks()

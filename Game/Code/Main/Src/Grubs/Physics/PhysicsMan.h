@@ -617,9 +617,9 @@ private:
     void SetupLandscapeAvatar();
     // The check of a listed pair: handler, selector and swap mark. An own check carries the
     // subject's handler alone; a pair check falls back on the partner's (swapped) and reports
-    // two different handlers.
-    CollisionCheck MakeOwnCheck(const AvatarBody& subject, const AvatarBody& partner) const;
-    CollisionCheck MakePairCheck(const AvatarBody& subject, const AvatarBody& partner) const;
+    // two different handlers. Inline: a rebuild makes one for every pair it lists.
+    inline CollisionCheck MakeOwnCheck(const AvatarBody& subject, const AvatarBody& partner) const;
+    inline CollisionCheck MakePairCheck(const AvatarBody& subject, const AvatarBody& partner) const;
     void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
     // Room for one more check; a full buffer is reported.
     bool HasCheckRoom() const;
@@ -634,6 +634,9 @@ private:
         fInverseA = fB == 0.0f ? 0.0f : fOwnA;
         fInverseB = fA == 0.0f ? 0.0f : fOwnB;
     }
+    // RebuildOverlapSpans' work for one slot in use: the slot's interactions start again, and an
+    // avatar the mask selects is listed, prepared and entered, one of neither mode emptied.
+    inline void ListForStep(uint32_t uSlot);
     void CallPreStepHooks();
     // Every registered entity's pre-step hook, in registration order.
     void CallEveryPreStepHook();

@@ -101,12 +101,6 @@ int32_t Postmaster::GetTokenCode(uint32_t uSensorID, uint32_t uToken)
     return c_nTokens[uSensorID][uToken];
 }
 
-PenetrationHandlerFn Postmaster::GetHandler(uint32_t uSensorID, int32_t nCode)
-{
-    const uint32_t uCode = static_cast<uint32_t>(nCode);
-    return (uSensorID < kPMSensorsMax && uCode < kPMHandlersMax) ? c_pHandlers[uSensorID][uCode] : nullptr;
-}
-
 void Postmaster::SetSensorMaskId(uint32_t uSensorID, uint32_t uMaskId)
 {
     if (PostmasterSensorInRange(uSensorID)) c_uMaskIds[uSensorID] = uMaskId;

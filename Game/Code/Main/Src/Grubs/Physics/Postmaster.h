@@ -113,7 +113,11 @@ class Postmaster : public BaseManager
     // -1 for an index out of range.
     static int32_t GetTokenCode(uint32_t uSensorID, uint32_t uToken);
     // Null, unreported, for a sensor of 50 or more or a code outside 0 .. 31.
-    static PenetrationHandlerFn GetHandler(uint32_t uSensorID, int32_t nCode);
+    static PenetrationHandlerFn GetHandler(uint32_t uSensorID, int32_t nCode)
+    {
+        const uint32_t uCode = static_cast<uint32_t>(nCode);
+        return (uSensorID < kPMSensorsMax && uCode < kPMHandlersMax) ? c_pHandlers[uSensorID][uCode] : nullptr;
+    }
     static void SetSensorMaskId(uint32_t uSensorID, uint32_t uMaskId);
     // 0 (reported) for a sensor of 50 or more.
     static uint32_t GetSensorMaskIdOf(uint32_t uSensorID);
