@@ -800,6 +800,15 @@ private:
     // Whether the check was a quiet contact of the prediction passes and both its bodies are
     // untouched since: run again, it would find the same records and change nothing again.
     inline bool IsQuietPredictionContact(uint16_t uIdent, uint16_t uPartner, uint32_t uCheck) const;
+    // A prediction pass's walk of a listed position that changed nothing (every check a miss
+    // the memo knows or a quiet contact) is kept with the tick after it and its record count.
+    struct QuietWalkStart
+    {
+        uint64_t uStepChanges;
+        int32_t nContacts;
+    };
+    inline QuietWalkStart StartQuietWalk() const;
+    inline void EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition);
     // After a handler ran at the held check uHeld: the rest of the pass's walk over the avatar's
     // checks, through the filter.
     void CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld);
@@ -980,14 +989,16 @@ private:
     uint64_t m_uStepChanges = 0;
     // Counts the rounds' contacts that changed nothing: not changes, but a walk with one must run.
     uint64_t m_uQuietContacts = 0;
-    // Of each check, the prediction passes' last quiet contact (RunPredictionCheck): the tick
-    // after it and the records it counted (a stamp of a past run holds nothing).
-    struct QuietContact
+    // Of each check, the prediction passes' last quiet contact (RunPredictionCheck), and of each
+    // listed position their last walk that changed nothing (EndQuietWalk): the tick after it and
+    // the records it counted (a stamp of a past run holds nothing).
+    struct QuietCount
     {
         MotionStamp stamp;
         int32_t nRecords = 0;
     };
-    QuietContact m_QuietPredictionContacts[kCheckBufferSize] = {};
+    QuietCount m_QuietPredictionContacts[kCheckBufferSize] = {};
+    QuietCount m_QuietPredictionWalks[AVATARS_MAX] = {};
     // Whether circles defer their rotations (SetAngleInStep), and the slots that owe one.
     bool m_bDeferRotations = false;
     bool m_bRotationOwed[AVATARS_MAX] = {};

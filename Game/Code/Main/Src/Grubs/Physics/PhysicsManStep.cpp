@@ -210,6 +210,7 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
     if (!HasChecksOfThisRebuild(a)) return uNext;
     const int32_t nFirst = a.m_nFirstCheck;
     const int32_t nEnd = a.m_nEndCheck;
+    const QuietWalkStart start = StartQuietWalk();
     for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
         const uint16_t uB = m_uCheckPartners[c];
         if (uB >= AVATARS_MAX) continue;
@@ -225,18 +226,28 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
         SetWalkSubject(a, uIdent);
     }
     m_uCandidateEnd[uPosition][0] = uNext;
+    EndQuietWalk(start, uPosition);
     return uNext;
 }
 
 void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition)
 {
+    const uint32_t uFirst = m_uCandidateFirst[uPosition][0];
+    const uint32_t uEnd = m_uCandidateEnd[uPosition][0];
+    // A walk that changed nothing meets the same misses and quiet contacts again while none of
+    // its bodies is touched.
+    const QuietCount& walk = m_QuietPredictionWalks[uPosition];
+    if (m_pPairMemo->AreUntouchedSince(uIdent, m_uCandidatePartners + uFirst, uEnd - uFirst, walk.stamp)) {
+        m_nContactsProcessed += walk.nRecords;
+        return;
+    }
+    const QuietWalkStart start = StartQuietWalk();
     SetWalkSubject(a, uIdent);
-    for (uint32_t n = m_uCandidateFirst[uPosition][0]; n < m_uCandidateEnd[uPosition][0]; ++n) {
+    for (uint32_t n = uFirst; n < uEnd; ++n) {
         const uint32_t uCheck = m_uCandidates[n];
         // Most contacts of the passes after the first change nothing: the bodies already part.
         if (IsQuietPredictionContact(uIdent, m_uCandidatePartners[n], uCheck)) {
             m_nContactsProcessed += m_QuietPredictionContacts[uCheck].nRecords;
-            ++m_uQuietContacts;
             continue;
         }
         RunPredictionCheck(a, uCheck);
@@ -247,6 +258,20 @@ void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, 
         CollideRestOfWalk(a, uIdent, 0, uCheck);
         break;
     }
+    EndQuietWalk(start, uPosition);
+}
+
+PhysicsMan::QuietWalkStart PhysicsMan::StartQuietWalk() const
+{
+    return {m_uStepChanges, m_nContactsProcessed};
+}
+
+void PhysicsMan::EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition)
+{
+    // No check of the walk changed anything, so none ticked the clock: the tick after the walk is
+    // the one each of its checks saw.
+    if (m_bCandidatesValid && m_uStepChanges == start.uStepChanges)
+        m_QuietPredictionWalks[uPosition] = {m_pPairMemo->Now(), m_nContactsProcessed - start.nContacts};
 }
 
 void PhysicsMan::RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck)
