@@ -830,8 +830,11 @@ private:
     inline bool CanMakeNoEdge(const PhysicsAvatar& a, const PhysicsAvatar& b, const CollisionCheck& check) const;
     // RunCheck of the graph's pass, without the memo: no test of the pass is looked up or kept (each
     // check is walked once, and the rounds ask for other step modes), so the records of a contact
-    // go to the graph's response alone.
-    inline void RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck);
+    // go to the graph's response alone. Forced inline as the check is (the body of the walk).
+    [[gnu::always_inline]] inline void RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck);
+    // Whether the current filter lets the walk's subject a (slot uA) meet b (slot uB): the
+    // prediction passes' and the graph's own filters are called directly, so that they inline.
+    [[gnu::always_inline]] inline bool PassesPairFilter(const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB) const;
     // A partner's range in the collision-partner list, clamped to the entries written.
     uint32_t PartnerEnd(const AvatarBody& body) const;
 

@@ -214,7 +214,7 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
     for (uint32_t c = static_cast<uint32_t>(nFirst); c < static_cast<uint32_t>(nEnd); ++c) {
         const uint16_t uB = m_uCheckPartners[c];
         if (uB >= AVATARS_MAX) continue;
-        if (m_pPairFilter && !m_pPairFilter(*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
+        if (!PassesPairFilter(a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
         // Ranges from a foreign block may overlap: past the room, the passes walk every check.
         if (uNext == std::size(m_uCandidates)) {
             m_bCandidatesValid = false;
@@ -928,7 +928,7 @@ void PhysicsMan::CollideForEdges(PhysicsAvatar& a, uint16_t uIdent)
         const uint16_t uB = m_uCheckPartners[c];
         if (uB >= AVATARS_MAX) continue;
         const PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
-        if (m_pPairFilter && !m_pPairFilter(*this, a, b, uIdent, uB)) continue;
+        if (!PassesPairFilter(a, b, uIdent, uB)) continue;
         if (CanMakeNoEdge(a, b, m_Checks[c])) continue;
         if (m_pPairResponse == &RecordCollisionEdges) {
             RunEdgeCheck(a, c);
@@ -966,6 +966,13 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
     SweepInStep(test, bPlaced, &check);
     if (m_nPenetrationCount > 0) RecordCollisionEdges(*this, a, check);
     if (!bPlain) m_pPairMemo->StopTouches();
+}
+
+bool PhysicsMan::PassesPairFilter(const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB) const
+{
+    if (m_pPairFilter == &FilterPredict) return FilterPredict(*this, a, b, uA, uB);
+    if (m_pPairFilter == &FilterNotSkipped) return FilterNotSkipped(*this, a, b, uA, uB);
+    return !m_pPairFilter || m_pPairFilter(*this, a, b, uA, uB);
 }
 
 uint32_t PhysicsMan::FindLandscapeCheck(uint32_t uFirst, uint32_t uLast) const
