@@ -115,9 +115,10 @@ public:
         }
         return true;
     }
-    // Before a test: the entry takes the bodies as they are, not yet as a miss.
-    void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
-                 const PhysicsAvatar& partner)
+    // Before a test: the entry names the test, not yet as a miss. Its bodies' bytes are taken
+    // only where they are read: before the sweep first writes a body (TakeMotions) or with the
+    // miss (KeepMiss); two tests in three are contacts and never read them.
+    void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, uint16_t uPartner)
     {
         if (uEntry >= m_uEntries) return;
         Entry& entry = m_pEntries[uEntry];
@@ -126,24 +127,27 @@ public:
         entry.uSubject = uSubject;
         entry.uPartner = uPartner;
         entry.uStamp = m_uClock;
+    }
+    // The prepared entry takes its bodies as they are, before anything of the test writes them.
+    void TakeMotions(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+    {
+        if (uEntry >= m_uEntries) return;
         CopyMotion(m_pMotions[uEntry].subject, subject);
         CopyMotion(m_pMotions[uEntry].partner, partner);
     }
-    // After a test that missed and reported nothing: the entry becomes a known miss when both
-    // bodies are as the test found them (answers whether they were).
+    // After a test that missed, reported nothing and took its motions first: the entry becomes a
+    // known miss when both bodies are as the test found them (answers whether they were).
     bool ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
-    // The same for a test known to have written neither body: no bytes are compared.
-    bool KeepMiss(uint32_t uEntry)
+    // The same for a test known to have written neither body: no bytes are compared, the bodies
+    // are taken as they are.
+    bool KeepMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
     {
         if (uEntry >= m_uEntries) return false;
-        Entry& entry = m_pEntries[uEntry];
-        entry.uEpoch = m_uEpoch;
-        // The bodies are as the entry found them, whatever touched them meanwhile.
-        entry.uStamp = m_uClock;
-        return true;
+        TakeMotions(uEntry, subject, partner);
+        return KeepTakenMiss(m_pEntries[uEntry]);
     }
-    // The entry's bodies after a test that was run: a slot whose motion bytes are no longer the
-    // ones the entry was made with is touched.
+    // The entry's bodies after a test that was run and took its motions first: a slot whose
+    // motion bytes are no longer the ones the entry was made with is touched.
     void TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // The shapes whose tests read nothing but the bodies and the landscape (not the segment
     // probe, which reads its ends from the pair state).
@@ -174,6 +178,14 @@ private:
         Motion subject;
         Motion partner;
     };
+
+    bool KeepTakenMiss(Entry& entry)
+    {
+        entry.uEpoch = m_uEpoch;
+        // The bodies are as the entry found them, whatever touched them meanwhile.
+        entry.uStamp = m_uClock;
+        return true;
+    }
 
     // The slot is untouched since the tick (the tick's run and epoch are the caller's to check).
     bool IsUntouchedSince(uint32_t uSlot, uint64_t uClock) const { return uSlot < AVATARS_MAX && m_uTouchedAt[uSlot] <= uClock; }

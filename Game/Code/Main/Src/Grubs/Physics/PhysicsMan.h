@@ -770,8 +770,9 @@ private:
     // sweep of one step (which tests the predictions alone and writes no pose).
     static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
-    // check's sweep hands in its check, whose response may take a circle's landscape records owed.
-    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck);
+    // check's sweep hands in its check, whose response may take a circle's landscape records owed,
+    // and whether the check's memo entry takes its bodies' motions before their first placement.
+    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);

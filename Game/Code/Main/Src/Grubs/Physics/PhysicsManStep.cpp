@@ -718,7 +718,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
     const uint16_t uSubject = m_Pair.m_uA[0];
     const uint16_t uPartner = m_Pair.m_uA[1];
-    if (bKept) m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, *pSubject, uPartner, *pPartner);
+    if (bKept) m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, uPartner);
     // A selector of someone else's, and the test it hands out, may read any rotation.
     if (!(check.uTraits & kCheck_PlainSelector)) {
         SettleRotations();
@@ -727,11 +727,11 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     bool bPlaced = false;
-    const bool bContact = SweepInStep(test, bPlaced, &check);
+    const bool bContact = SweepInStep(test, bPlaced, &check, bKept);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
-        (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) : m_pPairMemo->KeepMiss(check.uMemo)))
+        (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) : m_pPairMemo->KeepMiss(check.uMemo, *pSubject, *pPartner)))
         return kSweep_QuietMiss;
     // What the sweep left changed is touched (a sweep that placed no pose changed nothing); a
     // selector of someone else's may have changed any body, so the rest of the rounds compare
@@ -782,10 +782,10 @@ void PhysicsMan::PlacePairAt(const XVector2f (&vTarget)[2], const float (&fTarge
 
 bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
 {
-    return SweepInStep(test, bPlaced, nullptr);
+    return SweepInStep(test, bPlaced, nullptr, false);
 }
 
-bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck)
+bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions)
 {
     bPlaced = false;
     PhysicsAvatar* pSubject = m_Pair.m_pA[0];
@@ -808,6 +808,12 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
     const XVector2f vTarget[2] = {pSubject->m_vNewPos, pPartner->m_vNewPos};
     const float fTargetAngle[2] = {pSubject->m_fNewAngle, pPartner->m_fNewAngle};
     const bool bSweepOn = m_Pair.m_Shapes[0].eKind > kAS_Segment || m_Pair.m_Shapes[1].eKind > kAS_Segment;
+    const auto placeAt = [&](float s) {
+        // The memo's entry takes the bodies before the sweep first writes them.
+        if (bTakeMotions && !bPlaced) m_pPairMemo->TakeMotions(pStepCheck->uMemo, *pSubject, *pPartner);
+        PlacePairAt(vTarget, fTargetAngle, s);
+        bPlaced = true;
+    };
 
     bool bContact = false;
     // A sweep of one step without bisection tests the predicted poses as they stand.
@@ -815,10 +821,7 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
     for (int32_t i = 1; i <= n; ++i) {
         // A single step tests the predicted state itself.
         const float s = n == 1 ? 1.0f : static_cast<float>(i) / static_cast<float>(n);
-        if (n != 1) {
-            PlacePairAt(vTarget, fTargetAngle, s);
-            bPlaced = true;
-        }
+        if (n != 1) placeAt(s);
         if (!test(*this)) {
             fPrevious = s;
             continue;
@@ -831,8 +834,7 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
         while (L > 1.0f) {
             L = L / 2.0f;
             const float fMid = (fHigh + fLow) / 2.0f;
-            PlacePairAt(vTarget, fTargetAngle, fMid);
-            bPlaced = true;
+            placeAt(fMid);
             if (test(*this)) {
                 fHigh = fMid;
             } else {
@@ -963,7 +965,7 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     bool bPlaced = false;
-    SweepInStep(test, bPlaced, &check);
+    SweepInStep(test, bPlaced, &check, false);
     if (m_nPenetrationCount > 0) RecordCollisionEdges(*this, a, check);
     if (!bPlain) m_pPairMemo->StopTouches();
 }

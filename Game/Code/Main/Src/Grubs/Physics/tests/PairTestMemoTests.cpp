@@ -78,3 +78,58 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         }
     }
 }
+
+// Outside a run of touches a kept miss holds for the bytes its own test found the bodies with,
+// taken with the miss or, for a sweep that placed the bodies, before it: the same bytes again are
+// known to miss, a moved body or the bytes of the entry's earlier test are not.
+TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
+{
+    enum Change
+    {
+        kSame,
+        kSubjectMoved,
+        kPartnerMoved,
+        kEarlierBytes,
+    };
+    struct Case
+    {
+        const char* what;
+        bool placed;
+        Change change;
+        bool known;
+    } cases[] = {
+        {"kept, the same bodies", false, kSame, true},
+        {"kept, the subject moved", false, kSubjectMoved, false},
+        {"kept, the partner moved", false, kPartnerMoved, false},
+        {"kept, the earlier test's bytes", false, kEarlierBytes, false},
+        {"confirmed after a placement, the same bodies", true, kSame, true},
+        {"confirmed after a placement, the subject moved", true, kSubjectMoved, false},
+        {"confirmed after a placement, the partner moved", true, kPartnerMoved, false},
+        {"confirmed after a placement, the earlier test's bytes", true, kEarlierBytes, false},
+    };
+    constexpr uint32_t kEntry = 2;
+    constexpr int32_t kMode = 5;
+    PhysicsAvatar subject;
+    subject.m_vPos = {3.0f, 4.0f};
+    PhysicsAvatar partner;
+    partner.m_vVel = {0.0f, -1.0f};
+    PhysicsAvatar earlier = subject;
+    earlier.m_vPos = {3.0f, 5.0f};
+    for (const Case& c : cases) {
+        auto memo = std::make_unique<PairTestMemo>(4);
+        memo->Prepare(kEntry, kMode, 3, 7);
+        ASSERT_TRUE(memo->KeepMiss(kEntry, earlier, partner)) << c.what;
+        memo->Prepare(kEntry, kMode, 3, 7);
+        if (c.placed) {
+            memo->TakeMotions(kEntry, subject, partner);
+            ASSERT_TRUE(memo->ConfirmMiss(kEntry, subject, partner)) << c.what;
+        } else {
+            ASSERT_TRUE(memo->KeepMiss(kEntry, subject, partner)) << c.what;
+        }
+        PhysicsAvatar s = c.change == kEarlierBytes ? earlier : subject;
+        PhysicsAvatar p = partner;
+        if (c.change == kSubjectMoved) s.m_vPos.x += 1.0f;
+        if (c.change == kPartnerMoved) p.m_vVel.y = 0.0f;
+        EXPECT_EQ(memo->IsKnownMiss(kEntry, kMode, 3, s, 7, p), c.known) << c.what;
+    }
+}
