@@ -18,23 +18,6 @@
 
 namespace {
 
-constexpr PairTestEntry kNoPairTest = {nullptr, false};
-
-// Subject kind by partner kind.
-constexpr PairTestTable kPairTestTable = {
-    {kNoPairTest, kNoPairTest, kNoPairTest, kNoPairTest, kNoPairTest, kNoPairTest},
-    {kNoPairTest, {TestCircleCircle, false}, {TestCircleBox, false}, {TestSegmentCircle, true},
-     {TestCompiledCircle, true}, {TestCircleLandscape, false}},
-    {kNoPairTest, {TestCircleBox, true}, {TestBoxBox, false}, {TestSegmentBox, true}, {TestCompiledBox, true},
-     {TestBoxLandscape, false}},
-    {kNoPairTest, {TestSegmentCircle, false}, {TestSegmentBox, false}, kNoPairTest, {TestSegmentCompiled, false},
-     {TestSegmentLandscape, false}},
-    {kNoPairTest, {TestCompiledCircle, false}, {TestCompiledBox, false}, {TestSegmentCompiled, true},
-     {TestCompiledCompiled, false}, {TestCompiledLandscape, false}},
-    {kNoPairTest, {TestCircleLandscape, true}, {TestBoxLandscape, true}, {TestSegmentLandscape, true},
-     {TestCompiledLandscape, true}, kNoPairTest},
-};
-
 // Pixels far beyond any landscape are as good as infinitely far; keeping them within 2^30 keeps
 // the segment walk's products inside 64 bits.
 constexpr int64_t kPairPixelReach = int64_t{1} << 30;
@@ -309,7 +292,7 @@ uint32_t PairSegmentOther(const PairTestState& pair)
 
 const PairTestTable& InitPairTestTable()
 {
-    return kPairTestTable;
+    return PairTestsDetail::kPairTestTable;
 }
 
 bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
@@ -330,13 +313,8 @@ bool ShapeShifter::SelectPairTest(PhysicsMan& man, PairTestFn& test)
     man.CachePairShape(0);
     man.CachePairShape(1);
     PairTestState& pair = man.GetPairState();
-    const int32_t eSubject = pair.m_Shapes[0].eKind;
-    const int32_t ePartner = pair.m_Shapes[1].eKind;
-    const bool bKnown = eSubject >= 0 && eSubject <= kAS_Landscape && ePartner >= 0 && ePartner <= kAS_Landscape;
-    const PairTestEntry& entry = bKnown ? kPairTestTable[eSubject][ePartner] : kNoPairTest;
-    test = entry.pTest;
-    pair.m_bSwap = entry.bSwap;
-    return entry.bSwap;
+    test = PickPairTest(pair);
+    return pair.m_bSwap;
 }
 
 // ---- Record-writing tests ----------------------------------------------------------------------

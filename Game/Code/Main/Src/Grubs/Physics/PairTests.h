@@ -38,6 +38,10 @@ using PairTestTable = PairTestEntry[6][6];
 // The table, fixed at compile time.
 const PairTestTable& InitPairTestTable();
 
+// The table's test for the pair's shapes as loaded (subject first), its swap flag recorded; null
+// for a pair without one. Inline: the step's sweep picks it for every check of the plain selector.
+PairTestFn PickPairTest(PairTestState& pair);
+
 class ShapeShifter
 {
 public:
@@ -95,3 +99,34 @@ bool IsShapeInsideLandscape(PhysicsMan& man);
 // (column, first row, last row) records: the overlaps the box and compiled landscape tests
 // sample. At most uCapacity are written; answers how many.
 uint32_t CollectLandscapeOverlaps(PhysicsMan& man, LandscapeSpanRecord* pRecords, uint32_t uCapacity);
+
+namespace PairTestsDetail {
+
+inline constexpr PairTestEntry kNoPairTest = {nullptr, false};
+
+// Subject kind by partner kind.
+inline constexpr PairTestTable kPairTestTable = {
+    {kNoPairTest, kNoPairTest, kNoPairTest, kNoPairTest, kNoPairTest, kNoPairTest},
+    {kNoPairTest, {TestCircleCircle, false}, {TestCircleBox, false}, {TestSegmentCircle, true},
+     {TestCompiledCircle, true}, {TestCircleLandscape, false}},
+    {kNoPairTest, {TestCircleBox, true}, {TestBoxBox, false}, {TestSegmentBox, true}, {TestCompiledBox, true},
+     {TestBoxLandscape, false}},
+    {kNoPairTest, {TestSegmentCircle, false}, {TestSegmentBox, false}, kNoPairTest, {TestSegmentCompiled, false},
+     {TestSegmentLandscape, false}},
+    {kNoPairTest, {TestCompiledCircle, false}, {TestCompiledBox, false}, {TestSegmentCompiled, true},
+     {TestCompiledCompiled, false}, {TestCompiledLandscape, false}},
+    {kNoPairTest, {TestCircleLandscape, true}, {TestBoxLandscape, true}, {TestSegmentLandscape, true},
+     {TestCompiledLandscape, true}, kNoPairTest},
+};
+
+}  // namespace PairTestsDetail
+
+inline PairTestFn PickPairTest(PairTestState& pair)
+{
+    const int32_t eSubject = pair.m_Shapes[0].eKind;
+    const int32_t ePartner = pair.m_Shapes[1].eKind;
+    const bool bKnown = eSubject >= 0 && eSubject <= kAS_Landscape && ePartner >= 0 && ePartner <= kAS_Landscape;
+    const PairTestEntry& entry = bKnown ? PairTestsDetail::kPairTestTable[eSubject][ePartner] : PairTestsDetail::kNoPairTest;
+    pair.m_bSwap = entry.bSwap;
+    return entry.pTest;
+}

@@ -725,7 +725,15 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
         m_bDeferRotations = false;
     }
     PairTestFn test = nullptr;
-    check.pShapeShifter(*this, test);
+    if (check.uTraits & kCheck_ShapesAsHeld) {
+        // ShapeShifter::SelectPairTest's work (the selector is it or calls it), on the two avatars
+        // RunCheck set.
+        m_Pair.m_Shapes[0] = ShapeOf(*pSubject);
+        m_Pair.m_Shapes[1] = ShapeOf(*pPartner);
+        test = PickPairTest(m_Pair);
+    } else {
+        check.pShapeShifter(*this, test);
+    }
     bool bPlaced = false;
     const bool bContact = SweepInStep(test, bPlaced, &check, bKept);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
