@@ -143,19 +143,21 @@ struct PhysicsAvatar
     // 1 / copy for a copy above 0, else 0.
     float GetInverseMass() const { return m_fMass > 0.0f ? 1.0f / m_fMass : 0.0f; }
     float GetInverseInertia() const { return m_fWorkI > 0.0f ? 1.0f / m_fWorkI : 0.0f; }
-    // Adds (subtracts) to the velocity; a result that is not finite is reported and kept.
+    // Adds (subtracts) to the velocity. A writer reports a result that is not finite
+    // (CheckVelocity) after its last sum: a sum with a term that is not finite is not finite
+    // either, so one look then sees what a look after each sum would.
     void AddVelocity(const XVector2f& v)
     {
         m_vVel.x += v.x;
         m_vVel.y += v.y;
-        QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
     }
     void SubVelocity(const XVector2f& v)
     {
         m_vVel.x -= v.x;
         m_vVel.y -= v.y;
-        QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y));
     }
+    // A velocity that is not finite is reported and kept.
+    void CheckVelocity() const { QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y)); }
 
     // A link index into the first free entry ("!\"Too many links added to avatar!\"" when all ten
     // are used); removal moves the last used entry into the gap.

@@ -660,15 +660,16 @@ private:
     bool LinkJoins(const PhysicsLink& link, uint32_t uA, uint32_t uB) const;
     void AddLandscapeRecord(int32_t nColumn, int32_t nFirstRow, int32_t nLastRow);
     // The step's record responses: takes the records from the last; bSim moves only avatars of
-    // the simulation and counts nothing.
-    inline bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
+    // the simulation and counts nothing. Folded always into both contact responses, as is the
+    // owed records' response: g++ kept each a call of its own, two calls deep for every contact.
+    [[gnu::always_inline]] inline bool RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check, bool bSim);
     // A circle's or a box's landscape contact found in one placement-free step of the step's own
     // sweep, for a contact response without a handler: the records its hook would write are owed
     // (m_pOwedHook), and the response computes them from the pair's samples as it takes them,
     // without the buffer.
     static bool IsOwableHook(PenetrationHookFn pHook);
     inline void OweRecords();
-    inline bool RespondToOwedRecords(PhysicsAvatar& a, bool bSim);
+    [[gnu::always_inline]] inline bool RespondToOwedRecords(PhysicsAvatar& a, bool bSim);
     // What a record's impulses take of its two bodies, subject first: the values a response fills
     // a record with (Penetration.h).
     struct ImpulseBodies
@@ -682,11 +683,16 @@ private:
     static inline void FillRecordBodies(Penetration& record, const ImpulseBodies& bodies);
     static inline ImpulseBodies RecordBodies(const Penetration& record);
     // A record's impulses along its normal, given its point's offsets from both reference points
-    // and the partner's point velocity relative to the subject's there, as the bodies are now.
+    // and the partner's point velocity relative to the subject's there, as the bodies are now;
+    // false when there are none (both bodies immovable along the normal). What the impulses
+    // wrote is reported and touched by EndImpulses, once after all the records that share it.
     // Folded always: both record responses call it, and g++ declines it for its size.
-    [[gnu::always_inline]] inline void ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal,
+    [[gnu::always_inline]] inline bool ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal,
                                                         const ImpulseBodies& bodies, const XVector2f& rA, const XVector2f& rB,
                                                         const XVector2f& rel);
+    // After impulses between a and b: a velocity that is not finite is reported, and the memo
+    // hears of each body whose motion changed (bChangedA, bChangedB).
+    inline void EndImpulses(const PhysicsAvatar& a, bool bChangedA, const PhysicsAvatar& b, bool bChangedB);
     // The memo hears that the avatar's motion changed.
     inline void TouchAvatar(const PhysicsAvatar& avatar);
     // The predicted angle as the step sets it. From the prediction passes to the end of the

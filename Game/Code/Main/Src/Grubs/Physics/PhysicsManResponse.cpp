@@ -148,8 +148,11 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             if (!(a.GetFlags() & kAF_Update_Sim)) bodies.fInverseMass[0] = bodies.fInverseInertia[0] = 0.0f;
             if (!(b.GetFlags() & kAF_Update_Sim)) bodies.fInverseMass[1] = bodies.fInverseInertia[1] = 0.0f;
         }
-        if (m_nStepMode == kStepMode_Intersect) continue;
-        if (vn < 0.0f) ApplyImpulsePair(a, b, record.m_vNormal, bodies, contact.rA, contact.rB, contact.rel);
+        if (m_nStepMode == kStepMode_Intersect || !(vn < 0.0f)) continue;
+        const ImpulsePart beforeA(a);
+        const ImpulsePart beforeB(b);
+        if (ApplyImpulsePair(a, b, record.m_vNormal, bodies, contact.rA, contact.rB, contact.rel))
+            EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
     }
     return bAny;
 }
@@ -160,7 +163,8 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     // them. Without a handler nothing but the impulses changes between them, and those change
     // only velocities and spins: the pair's bodies and both reference points (the predicted
     // positions, which no placement moved) hold for all of them, and the box's normals read the
-    // land and the box's position alone.
+    // land and the box's position alone. So the impulses' writes are reported and touched once,
+    // after the last record.
     const bool bBox = m_pOwedHook == &HookBoxLandscape;
     m_pOwedHook = nullptr;
     const uint32_t n = m_Pair.m_nSamplesKept;
@@ -179,6 +183,9 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     const XVector2f vSubjectReference = m_Pair.m_pA[0]->m_vNewPos;
     const XVector2f vPartnerReference = b.m_vNewPos;
     const BaseLandscape& landscape = *BaseLandscape::GetInstance();
+    const ImpulsePart beforeA(a);
+    const ImpulsePart beforeB(b);
+    bool bImpulse = false;
     for (uint32_t k = nCount; k-- > 0;) {
         XVector2f vPoint;
         XVector2f vNormal;
@@ -190,12 +197,13 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
         }
         const ResponseContact contact = ResponseContactAt(a, b, vPoint, vSubjectReference, vPartnerReference);
         if (bImpulses && ResponseDot(vNormal, contact.rel) < 0.0f)
-            ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
+            bImpulse |= ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
     }
+    if (bImpulse) EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
     return nCount > 0;
 }
 
-void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
+bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
                                   const XVector2f& rA, const XVector2f& rB, const XVector2f& rel)
 {
     const XVector2f n = vNormal;
@@ -210,9 +218,7 @@ void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
     const float kA = ResponseCross(rA, n);
     const float kB = ResponseCross(rB, n);
     const float D = imA + imB + kA * kA * iiA + kB * kB * iiB;
-    if (D == 0.0f) return;
-    const ImpulsePart beforeA(a);
-    const ImpulsePart beforeB(b);
+    if (D == 0.0f) return false;
     const float e = m_nStepMode < kStepMode_LowerLevel
                         ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1])
                         : m_fRestitution;
@@ -237,8 +243,15 @@ void PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
     a.m_fSpin += jt * lA * iiA;
     b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
     b.m_fSpin -= jt * lB * iiB;
-    if (!beforeA.IsSame(a)) TouchAvatar(a);
-    if (!beforeB.IsSame(b)) TouchAvatar(b);
+    return true;
+}
+
+void PhysicsMan::EndImpulses(const PhysicsAvatar& a, bool bChangedA, const PhysicsAvatar& b, bool bChangedB)
+{
+    a.CheckVelocity();
+    b.CheckVelocity();
+    if (bChangedA) TouchAvatar(a);
+    if (bChangedB) TouchAvatar(b);
 }
 
 void PhysicsMan::TouchAvatar(const PhysicsAvatar& avatar)

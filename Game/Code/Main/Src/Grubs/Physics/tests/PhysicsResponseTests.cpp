@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace PhysicsTest;
 using namespace SensorTest;
@@ -81,6 +82,35 @@ TEST_F(PhysicsResponseTest, ImpulsesFollowMassesElasticityAndRestitution)
         EXPECT_FLOAT_EQ(a.GetVelocity().x, c.wantA.x) << c.name;
         EXPECT_FLOAT_EQ(b.GetVelocity().x, c.wantB.x) << c.name;
         EXPECT_EQ(man->GetPenetrationCount(), 0u) << c.name;
+    }
+}
+
+TEST_F(PhysicsResponseTest, AnImpulseThatLeavesAVelocityNotFiniteIsReported)
+{
+    // Restitution 3 at speeds near the largest float: a quarter of the approach more than
+    // exchanged overflows the one body's velocity and leaves the other's finite.
+    constexpr float M = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* name;
+        float velA, velB;
+        bool infiniteA;
+    } cases[] = {
+        {"the subject's", -0.9f * M, -M, true},
+        {"the partner's", M, 0.9f * M, false},
+    };
+    a.SetElasticity(1.0f);
+    b.SetElasticity(1.0f);
+    man->SetRestitution(3.0f);
+    man->SetStepMode(0);
+    for (const Case& c : cases) {
+        a.SetVelocity({c.velA, 0.0f});
+        b.SetVelocity({c.velB, 0.0f});
+        QelAssertCapture capture;
+        Respond({1, 0}, {21, 40});
+        EXPECT_TRUE(capture.Saw("QelFinite(m_vVel.x) && QelFinite(m_vVel.y)")) << c.name;
+        EXPECT_EQ(std::isinf(a.GetVelocity().x), c.infiniteA) << c.name;
+        EXPECT_EQ(std::isinf(b.GetVelocity().x), !c.infiniteA) << c.name;
     }
 }
 
