@@ -740,9 +740,13 @@ private:
     // The level-order index of every listed slot for PredictRound; false when a slot is listed
     // twice (every prediction is then looked at).
     bool IndexLevelOrder();
-    // Whether the listed position's last walk of the pass met only known misses and none of its
-    // bodies has been touched since.
+    // Whether the listed position's last walk of the pass changed nothing and none of its bodies
+    // has been touched since: walked again, it would do just that again.
     inline bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
+    // A quiet walk left out: what its contacts would have added to the step's counts.
+    inline void CountQuietWalk(uint32_t uPosition, uint32_t uPass);
+    // The restitution changes: the quiet walks with contacts no longer hold.
+    void ForgetContactWalks();
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
     // Runs one check of the current subject: partner, shapes, sweep (or a single test), response.
     // Every caller leaves out a check whose partner lies beyond the pool.
@@ -961,9 +965,24 @@ private:
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
     // The partner's slot of each candidate.
     uint16_t m_uCandidatePartners[2 * kCheckBufferSize] = {};
-    // Of each listed position: when each pass's last walk met only known misses, and when the
-    // rounds last predicted it (stamps of a past run hold nothing).
+    // Of each listed position: when each pass's last walk that changed nothing ended (every check
+    // a known miss or a contact that touched no body, ran no handler and reported nothing), and
+    // when the rounds last predicted it (stamps of a past run hold nothing).
     MotionStamp m_QuietWalks[AVATARS_MAX][2] = {};
+    // What each such walk's contacts added to the step's counts.
+    struct WalkCounts
+    {
+        int32_t nContacts = 0;
+        int32_t nPendingHooks = 0;
+    };
+    WalkCounts m_QuietWalkCounts[AVATARS_MAX][2] = {};
+    // The counts when the current walk began.
+    WalkCounts m_WalkCountsFrom;
+    // The quiet walks with contacts (position * 2 + pass, each once): their contacts hold for the
+    // restitution they were met with, and their stamps are dropped when it changes.
+    uint16_t m_uContactWalks[2 * AVATARS_MAX] = {};
+    uint32_t m_uContactWalkCount = 0;
+    bool m_bContactWalkListed[2 * AVATARS_MAX] = {};
     MotionStamp m_Predictions[AVATARS_MAX] = {};
     // Of each slot, its index in the level order (kNotInLevelOrder for none); level-order
     // positions below m_uStaleEnd may hold prediction stamps that no longer hold and are not in
@@ -997,7 +1016,8 @@ private:
     // repeat it exactly (every test a known miss or a contact that changes nothing) and are left
     // out.
     uint64_t m_uStepChanges = 0;
-    // Counts the rounds' contacts that changed nothing: not changes, but a walk with one must run.
+    // Counts the contacts that changed nothing (each walk of the rounds starts it again): not
+    // changes, but a walk of the rounds with one holds for its restitution only.
     uint64_t m_uQuietContacts = 0;
     // Of each check, the prediction passes' last quiet contact (RunPredictionCheck), and of each
     // listed position their last walk that changed nothing (EndQuietWalk): the tick after it and

@@ -340,7 +340,11 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
         k = uEnd;
         for (uint32_t w = m_uWalkStart[uPass][nLevel]; w < m_uWalkStart[uPass][nLevel + 1]; ++w) {
             const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
-            if (!IsQuietWalk(m_uUpdateIdents[i], i, uPass)) CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass);
+            if (IsQuietWalk(m_uUpdateIdents[i], i, uPass)) {
+                CountQuietWalk(i, uPass);
+            } else {
+                CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass);
+            }
             // A handler ran: the positions after this one walk their checks through the filter.
             if (!m_bCandidatesValid) {
                 k = m_uWalks[uPass][w] + 1u;
@@ -422,10 +426,29 @@ bool PhysicsMan::IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass
                                           m_QuietWalks[uPosition][uPass]);
 }
 
+void PhysicsMan::CountQuietWalk(uint32_t uPosition, uint32_t uPass)
+{
+    const WalkCounts& counts = m_QuietWalkCounts[uPosition][uPass];
+    m_nContactsProcessed += counts.nContacts;
+    m_Pair.m_nPendingHookCount += counts.nPendingHooks;
+}
+
+void PhysicsMan::ForgetContactWalks()
+{
+    for (uint32_t n = 0; n < m_uContactWalkCount; ++n) {
+        const uint16_t uWalk = m_uContactWalks[n];
+        m_QuietWalks[uWalk / 2][uWalk % 2] = {};
+        m_bContactWalkListed[uWalk] = false;
+    }
+    m_uContactWalkCount = 0;
+}
+
 void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass)
 {
     const uint64_t uChangesBefore = m_uStepChanges;
-    const uint64_t uQuietContactsBefore = m_uQuietContacts;
+    // Kept in the manager rather than across the walk's checks, which run out of registers.
+    m_uQuietContacts = 0;
+    m_WalkCountsFrom = {m_nContactsProcessed, m_Pair.m_nPendingHookCount};
     SetWalkSubject(a, uIdent);
     // The candidates are the checks themselves, in the order the pass meets them: the buffer is
     // left as it is.
@@ -440,10 +463,15 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         CollideRestOfWalk(a, uIdent, uPass, uHeld);
         break;
     }
-    // Every check was a known miss or one the memo now knows (a contact, even one that changed
-    // nothing, is counted in the round's contacts: the walk must run).
-    if (m_bCandidatesValid && m_uStepChanges == uChangesBefore && m_uQuietContacts == uQuietContactsBefore)
-        m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
+    // Every check was a known miss, one the memo now knows or a contact that changed nothing.
+    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore) return;
+    m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
+    m_QuietWalkCounts[uPosition][uPass] = {m_nContactsProcessed - m_WalkCountsFrom.nContacts,
+                                           m_Pair.m_nPendingHookCount - m_WalkCountsFrom.nPendingHooks};
+    const uint32_t uWalk = uPosition * 2 + uPass;
+    if (m_uQuietContacts == 0 || m_bContactWalkListed[uWalk]) return;
+    m_bContactWalkListed[uWalk] = true;
+    m_uContactWalks[m_uContactWalkCount++] = static_cast<uint16_t>(uWalk);
 }
 
 void PhysicsMan::CollideRestOfWalk(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPass, uint32_t uHeld)
@@ -477,6 +505,7 @@ void PhysicsMan::ResolveContacts()
     for (uint32_t i = 0; i < uCount && !m_bRoundLinks; ++i) m_bRoundLinks = m_pUpdateList[i]->m_Links[0] >= 0;
     m_uRoundLinkHandlerCalls = m_uHandlerCalls;
     m_pPairMemo->StartTouches();
+    ForgetContactWalks();
     m_bLevelIndexed = IndexLevelOrder();
     const uint32_t uOrderEnd = m_uLevelStart[LevelOrderTop(m_nLevelCount) + 1];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
@@ -505,8 +534,10 @@ void PhysicsMan::ResolveContacts()
                 }
             }
         }
+        const float fRestitution = m_fRestitution;
         m_fRestitution += kStepRestitutionRise;
         if (!(m_fRestitution < 0.0f)) m_fRestitution = 0.0f;
+        if (m_fRestitution != fRestitution) ForgetContactWalks();
     }
     m_pPairMemo->StopTouches();
     m_bCandidatesValid = false;

@@ -159,6 +159,9 @@ TEST_F(PhysicsStepDifferentialTest, TenThousandStepsMatchTheReferenceBitForBit)
         man->Update();
         ASSERT_NO_FATAL_FAILURE(Save(stepped));
         const size_t uOfferedByStep = SensorTest::g_Offered.size();
+        // What the step leaves in its counts outside the block.
+        const int32_t nContacts = man->GetContactsProcessed();
+        const int32_t nPendingHooks = man->GetPairState().m_nPendingHookCount;
 
         SensorTest::g_Offered.clear();
         ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
@@ -166,6 +169,8 @@ TEST_F(PhysicsStepDifferentialTest, TenThousandStepsMatchTheReferenceBitForBit)
         reference.Update();
         ASSERT_NO_FATAL_FAILURE(Save(expected));
         ASSERT_EQ(SensorTest::g_Offered.size(), uOfferedByStep) << "step " << nStep;
+        ASSERT_EQ(man->GetContactsProcessed(), nContacts) << "step " << nStep;
+        ASSERT_EQ(man->GetPairState().m_nPendingHookCount, nPendingHooks) << "step " << nStep;
         uOffered += static_cast<uint32_t>(uOfferedByStep);
         SensorTest::g_Offered.clear();
 
