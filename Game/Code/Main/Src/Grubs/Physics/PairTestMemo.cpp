@@ -1,10 +1,23 @@
 #include "Grubs/Physics/PairTestMemo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 PairTestMemo::PairTestMemo(uint32_t uEntries)
-    : m_uEntries(uEntries), m_pEntries(std::make_unique<Entry[]>(uEntries)), m_pMotions(std::make_unique<Motions[]>(uEntries))
+    : m_uEntries(uEntries), m_pEntries(std::make_unique<Entry[]>(uEntries)), m_pMotions(std::make_unique<Motions[]>(uEntries)),
+      m_uWatchRoom(2 * uEntries + kWatchedWalks), m_pWatchWalks(std::make_unique<uint16_t[]>(m_uWatchRoom)),
+      m_pWatchNext(std::make_unique<uint32_t[]>(m_uWatchRoom))
 {
+}
+
+void PairTestMemo::StartWatching()
+{
+    m_uWatchFrom = m_uCurrentFrom;
+    m_uWatchCount = 0;
+    std::fill(std::begin(m_uWatchHead), std::end(m_uWatchHead), kNoWatch);
+    std::fill(std::begin(m_bArmed), std::end(m_bArmed), false);
+    std::fill(std::begin(m_uMarked), std::end(m_uMarked), ~uint64_t{0});
 }
 
 bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)

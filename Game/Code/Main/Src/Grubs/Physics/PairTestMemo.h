@@ -32,7 +32,8 @@
 class PairTestMemo
 {
 public:
-    // Room for entries 0 .. uEntries - 1 (one per check of the check buffer).
+    // Room for entries 0 .. uEntries - 1 (one per check of the check buffer), and for walks that
+    // read as many slots as two walks of every check and every walk's own slot.
     explicit PairTestMemo(uint32_t uEntries);
 
     // A new epoch: every entry is forgotten.
@@ -74,6 +75,7 @@ public:
     {
         if (uSlot >= AVATARS_MAX) return;
         m_uTouchedAt[uSlot] = ++m_uClock;
+        if (m_bArmed[uSlot]) MarkWatchers(uSlot);
         if (m_bListed[uSlot]) return;
         m_bListed[uSlot] = true;
         m_uListed[m_uListedCount++] = static_cast<uint16_t>(uSlot);
@@ -81,8 +83,43 @@ public:
     // A touch by a writer that takes a stamp of its own right after it: the slot is not listed.
     void TouchStamped(uint32_t uSlot)
     {
-        if (uSlot < AVATARS_MAX) m_uTouchedAt[uSlot] = ++m_uClock;
+        if (uSlot >= AVATARS_MAX) return;
+        m_uTouchedAt[uSlot] = ++m_uClock;
+        if (m_bArmed[uSlot]) MarkWatchers(uSlot);
     }
+    // Walks watched in the current run (the contact rounds'): a walk (an id below kWatchedWalks)
+    // reads some slots; it is marked from the start and whenever one of them is touched after it
+    // was last left quiet, so that an unmarked walk would meet what it met then. Every walk is
+    // marked, none watches a slot yet.
+    static constexpr uint32_t kWatchedWalks = 2 * 576;
+    void StartWatching();
+    // The walk reads the slot; false (and no walk is watched in this run) when there is no room
+    // or the slot is not one of the pool.
+    bool Watch(uint32_t uWalk, uint32_t uSlot)
+    {
+        if (uSlot >= AVATARS_MAX || uWalk >= kWatchedWalks || m_uWatchCount == m_uWatchRoom) {
+            m_uWatchFrom = kNoRun;
+            return false;
+        }
+        m_pWatchWalks[m_uWatchCount] = static_cast<uint16_t>(uWalk);
+        m_pWatchNext[m_uWatchCount] = m_uWatchHead[uSlot];
+        m_uWatchHead[uSlot] = m_uWatchCount++;
+        return true;
+    }
+    // Whether the walks' marks hold: watched in this run and epoch.
+    bool IsWatching() const { return IsRunning() && m_uWatchFrom == m_uCurrentFrom; }
+    // The walk, which reads the slot and the others, was left quiet: it is marked again when one
+    // of them is touched.
+    void Quiet(uint32_t uWalk, uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers)
+    {
+        m_uMarked[uWalk / 64] &= ~(uint64_t{1} << (uWalk % 64));
+        m_bArmed[uSlot] = true;
+        for (uint32_t i = 0; i < uOthers; ++i) m_bArmed[pOthers[i]] = true;
+    }
+    void Mark(uint32_t uWalk) { m_uMarked[uWalk / 64] |= uint64_t{1} << (uWalk % 64); }
+    bool IsMarked(uint32_t uWalk) const { return (m_uMarked[uWalk / 64] >> (uWalk % 64)) & 1u; }
+    // The marks of walks 64 n .. 64 n + 63, the lowest bit first.
+    uint64_t MarkedWord(uint32_t n) const { return m_uMarked[n]; }
     // The slots touched (other than stamped) since the list was last taken, each once, in the
     // order of their first touch; the list starts empty again. Answers the count.
     uint32_t TakeTouched(uint16_t (&uSlots)[AVATARS_MAX])
@@ -187,6 +224,12 @@ private:
         return true;
     }
 
+    // Every walk that reads the slot is marked; the slot waits for a walk to be left quiet.
+    void MarkWatchers(uint32_t uSlot)
+    {
+        m_bArmed[uSlot] = false;
+        for (uint32_t e = m_uWatchHead[uSlot]; e != kNoWatch; e = m_pWatchNext[e]) Mark(m_pWatchWalks[e]);
+    }
     // The slot is untouched since the tick (the tick's run and epoch are the caller's to check).
     bool IsUntouchedSince(uint32_t uSlot, uint64_t uClock) const { return uSlot < AVATARS_MAX && m_uTouchedAt[uSlot] <= uClock; }
 
@@ -214,6 +257,18 @@ private:
     uint16_t m_uListed[AVATARS_MAX] = {};
     uint32_t m_uListedCount = 0;
     bool m_bListed[AVATARS_MAX] = {};
+    // The watched walks: the run they are watched in (kNoRun: none), each slot's list of the
+    // walks that read it (its first entry, then each entry's next, ended by kNoWatch), whether a
+    // walk that reads the slot was left quiet since the slot's last touch, and the walks' marks.
+    static constexpr uint32_t kNoWatch = UINT32_MAX;
+    uint64_t m_uWatchFrom = kNoRun;
+    uint32_t m_uWatchRoom = 0;
+    uint32_t m_uWatchCount = 0;
+    std::unique_ptr<uint16_t[]> m_pWatchWalks;
+    std::unique_ptr<uint32_t[]> m_pWatchNext;
+    uint32_t m_uWatchHead[AVATARS_MAX] = {};
+    bool m_bArmed[AVATARS_MAX] = {};
+    uint64_t m_uMarked[kWatchedWalks / 64] = {};
 };
 
 static_assert(PairTestMemo::kMotionWords == 15, "a body's motion in the memo is 15 words");

@@ -740,11 +740,16 @@ private:
     // The level-order index of every listed slot for PredictRound; false when a slot is listed
     // twice (every prediction is then looked at).
     bool IndexLevelOrder();
-    // Whether the listed position's last walk of the pass changed nothing and none of its bodies
-    // has been touched since: walked again, it would do just that again.
-    inline bool IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const;
+    // The rounds' walks (ListRoundWalks), watched by the memo for touches: walk w of a pass is
+    // walk id pass * kWalksPerPass + w (a walk the memo cannot watch leaves them all unwatched).
+    static constexpr uint32_t kWalksPerPass = 576;
+    void WatchRoundWalks();
+    // Of the pass's walks [w, uWalkEnd), the first one to look at: while the memo watches them,
+    // one marked (a slot it reads was touched since it was last left quiet) or a quiet walk with
+    // contacts, which counts them; uWalkEnd for none.
+    inline uint32_t NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkEnd) const;
     // A quiet walk left out: what its contacts would have added to the step's counts.
-    inline void CountQuietWalk(uint32_t uPosition, uint32_t uPass);
+    inline void CountQuietWalk(uint32_t uWalk);
     // The restitution changes: the quiet walks with contacts no longer hold.
     void ForgetContactWalks();
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
@@ -796,7 +801,7 @@ private:
     // Of each pass, the level-order positions with candidates, level by level (ListRoundWalks,
     // after FindRoundCandidates): the positions without are left out of the rounds' walks.
     void ListRoundWalks();
-    inline void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass);
+    [[gnu::always_inline]] inline void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass, uint32_t uWalk);
     // The first prediction pass's walk of a listed position (CollideAvatar's), which lists the
     // checks it passes the filter with as the position's candidates of walk 0, from uNext on; the
     // list's end. A position the pass does not walk lists none.
@@ -965,24 +970,23 @@ private:
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
     // The partner's slot of each candidate.
     uint16_t m_uCandidatePartners[2 * kCheckBufferSize] = {};
-    // Of each listed position: when each pass's last walk that changed nothing ended (every check
-    // a known miss or a contact that touched no body, ran no handler and reported nothing), and
-    // when the rounds last predicted it (stamps of a past run hold nothing).
-    MotionStamp m_QuietWalks[AVATARS_MAX][2] = {};
-    // What each such walk's contacts added to the step's counts.
+    // Of each rounds' walk, what its contacts added to the step's counts when it was last left
+    // quiet (every check a known miss or a contact that touched no body, ran no handler and
+    // reported nothing).
     struct WalkCounts
     {
         int32_t nContacts = 0;
         int32_t nPendingHooks = 0;
     };
-    WalkCounts m_QuietWalkCounts[AVATARS_MAX][2] = {};
+    WalkCounts m_QuietWalkCounts[2 * kWalksPerPass] = {};
     // The counts when the current walk began.
     WalkCounts m_WalkCountsFrom;
-    // The quiet walks with contacts (position * 2 + pass, each once): their contacts hold for the
-    // restitution they were met with, and their stamps are dropped when it changes.
-    uint16_t m_uContactWalks[2 * AVATARS_MAX] = {};
+    // The quiet walks with contacts or counts, as a set of walk ids and a list: their contacts
+    // hold for the restitution they were met with, and they are marked when it changes.
+    uint64_t m_uContactWalkSet[2 * kWalksPerPass / 64] = {};
+    uint16_t m_uContactWalks[2 * kWalksPerPass] = {};
     uint32_t m_uContactWalkCount = 0;
-    bool m_bContactWalkListed[2 * AVATARS_MAX] = {};
+    // When the rounds last predicted each listed position (a stamp of a past run holds nothing).
     MotionStamp m_Predictions[AVATARS_MAX] = {};
     // Of each slot, its index in the level order (kNotInLevelOrder for none); level-order
     // positions below m_uStaleEnd may hold prediction stamps that no longer hold and are not in

@@ -17,6 +17,7 @@
 #include "XMath/QelMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <utility>
@@ -334,16 +335,19 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
     uint32_t k = uFirst;
     if (m_bCandidatesValid) {
         // An avatar none of whose checks passes the filter tests nothing: only the positions with
-        // candidates are walked. A walk that met only known misses meets them again while none of
+        // candidates are walked. A walk that changed nothing does the same again while none of
         // its bodies is touched.
         const uint32_t uPass = bInUseOnly ? 1 : 0;
         k = uEnd;
-        for (uint32_t w = m_uWalkStart[uPass][nLevel]; w < m_uWalkStart[uPass][nLevel + 1]; ++w) {
+        const uint32_t uWalkEnd = m_uWalkStart[uPass][nLevel + 1];
+        for (uint32_t w = NextWalkToVisit(uPass, m_uWalkStart[uPass][nLevel], uWalkEnd); w < uWalkEnd;
+             w = NextWalkToVisit(uPass, w + 1, uWalkEnd)) {
             const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
-            if (IsQuietWalk(m_uUpdateIdents[i], i, uPass)) {
-                CountQuietWalk(i, uPass);
+            const uint32_t uWalk = uPass * kWalksPerPass + w;
+            if (m_pPairMemo->IsWatching() && !m_pPairMemo->IsMarked(uWalk)) {
+                CountQuietWalk(uWalk);
             } else {
-                CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass);
+                CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass, uWalk);
             }
             // A handler ran: the positions after this one walk their checks through the filter.
             if (!m_bCandidatesValid) {
@@ -419,16 +423,40 @@ void PhysicsMan::FindRoundCandidates()
     m_bCandidatesValid = true;
 }
 
-bool PhysicsMan::IsQuietWalk(uint16_t uIdent, uint32_t uPosition, uint32_t uPass) const
+void PhysicsMan::WatchRoundWalks()
 {
-    const uint32_t uFirst = m_uCandidateFirst[uPosition][uPass];
-    return m_pPairMemo->AreUntouchedSince(uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst,
-                                          m_QuietWalks[uPosition][uPass]);
+    static_assert(kWalksPerPass >= AVATARS_MAX && kWalksPerPass % 64 == 0 && 2 * kWalksPerPass == PairTestMemo::kWatchedWalks,
+                  "the memo watches both passes' walks, each pass in whole words of walk ids");
+    m_pPairMemo->StartWatching();
+    for (uint32_t uPass = 0; uPass < 2; ++uPass) {
+        for (uint32_t w = 0; w < m_uWalkStart[uPass][LevelOrderTop(m_nLevelCount) + 1]; ++w) {
+            const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
+            const uint32_t uWalk = uPass * kWalksPerPass + w;
+            if (!m_pPairMemo->Watch(uWalk, m_uUpdateIdents[i])) return;
+            for (uint32_t n = m_uCandidateFirst[i][uPass]; n < m_uCandidateEnd[i][uPass]; ++n) {
+                if (!m_pPairMemo->Watch(uWalk, m_uCandidatePartners[n])) return;
+            }
+        }
+    }
 }
 
-void PhysicsMan::CountQuietWalk(uint32_t uPosition, uint32_t uPass)
+uint32_t PhysicsMan::NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkEnd) const
 {
-    const WalkCounts& counts = m_QuietWalkCounts[uPosition][uPass];
+    if (w >= uWalkEnd || !m_pPairMemo->IsWatching()) return w;
+    const uint32_t uBase = uPass * kWalksPerPass;
+    uint32_t n = (uBase + w) / 64;
+    uint64_t uWord = (m_pPairMemo->MarkedWord(n) | m_uContactWalkSet[n]) & (~uint64_t{0} << ((uBase + w) % 64));
+    const uint32_t uLastWord = (uBase + uWalkEnd - 1) / 64;
+    while (uWord == 0) {
+        if (++n > uLastWord) return uWalkEnd;
+        uWord = m_pPairMemo->MarkedWord(n) | m_uContactWalkSet[n];
+    }
+    return std::min(n * 64 + static_cast<uint32_t>(std::countr_zero(uWord)) - uBase, uWalkEnd);
+}
+
+void PhysicsMan::CountQuietWalk(uint32_t uWalk)
+{
+    const WalkCounts& counts = m_QuietWalkCounts[uWalk];
     m_nContactsProcessed += counts.nContacts;
     m_Pair.m_nPendingHookCount += counts.nPendingHooks;
 }
@@ -437,13 +465,13 @@ void PhysicsMan::ForgetContactWalks()
 {
     for (uint32_t n = 0; n < m_uContactWalkCount; ++n) {
         const uint16_t uWalk = m_uContactWalks[n];
-        m_QuietWalks[uWalk / 2][uWalk % 2] = {};
-        m_bContactWalkListed[uWalk] = false;
+        m_pPairMemo->Mark(uWalk);
+        m_uContactWalkSet[uWalk / 64] &= ~(uint64_t{1} << (uWalk % 64));
     }
     m_uContactWalkCount = 0;
 }
 
-void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass)
+void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass, uint32_t uWalk)
 {
     const uint64_t uChangesBefore = m_uStepChanges;
     // Kept in the manager rather than across the walk's checks, which run out of registers.
@@ -464,13 +492,14 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         break;
     }
     // Every check was a known miss, one the memo now knows or a contact that changed nothing.
-    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore) return;
-    m_QuietWalks[uPosition][uPass] = m_pPairMemo->Now();
-    m_QuietWalkCounts[uPosition][uPass] = {m_nContactsProcessed - m_WalkCountsFrom.nContacts,
-                                           m_Pair.m_nPendingHookCount - m_WalkCountsFrom.nPendingHooks};
-    const uint32_t uWalk = uPosition * 2 + uPass;
-    if (m_uQuietContacts == 0 || m_bContactWalkListed[uWalk]) return;
-    m_bContactWalkListed[uWalk] = true;
+    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore || !m_pPairMemo->IsWatching()) return;
+    const uint32_t uFirst = m_uCandidateFirst[uPosition][uPass];
+    m_pPairMemo->Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst);
+    WalkCounts& counts = m_QuietWalkCounts[uWalk];
+    counts = {m_nContactsProcessed - m_WalkCountsFrom.nContacts, m_Pair.m_nPendingHookCount - m_WalkCountsFrom.nPendingHooks};
+    const uint64_t uBit = uint64_t{1} << (uWalk % 64);
+    if ((m_uQuietContacts == 0 && counts.nContacts == 0 && counts.nPendingHooks == 0) || (m_uContactWalkSet[uWalk / 64] & uBit)) return;
+    m_uContactWalkSet[uWalk / 64] |= uBit;
     m_uContactWalks[m_uContactWalkCount++] = static_cast<uint16_t>(uWalk);
 }
 
@@ -507,6 +536,8 @@ void PhysicsMan::ResolveContacts()
     m_pPairMemo->StartTouches();
     ForgetContactWalks();
     m_bLevelIndexed = IndexLevelOrder();
+    // Without the walks watched, every walk is walked.
+    if (m_bCandidatesValid) WatchRoundWalks();
     const uint32_t uOrderEnd = m_uLevelStart[LevelOrderTop(m_nLevelCount) + 1];
     for (int32_t nPass = 1; nPass <= kStepContactPasses; ++nPass) {
         for (int32_t L = m_nLevelCount; L >= 1; --L) {

@@ -133,3 +133,72 @@ TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
         EXPECT_EQ(memo->IsKnownMiss(kEntry, kMode, 3, s, 7, p), c.known) << c.what;
     }
 }
+
+// A watched walk is marked from the start, unmarked when left quiet, and marked again when a slot
+// it reads is touched; its marks hold only in the run and epoch they were watched in.
+TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
+{
+    enum Change
+    {
+        kNothing,
+        kTouchSubject,
+        kTouchFirstPartner,
+        kTouchLastPartner,
+        kTouchOther,
+        kStampTheSubject,
+        kNeverQuiet,
+        kNewEpoch,
+        kNewRun,
+        kStopped,
+        kWatchBeyondThePool,
+    };
+    struct Case
+    {
+        const char* what;
+        Change change;
+        bool watching;
+        bool marked;
+    } cases[] = {
+        {"nothing since", kNothing, true, false},
+        {"the subject touched", kTouchSubject, true, true},
+        {"the first partner touched", kTouchFirstPartner, true, true},
+        {"the last partner touched", kTouchLastPartner, true, true},
+        {"a slot of another walk touched", kTouchOther, true, false},
+        {"the subject's prediction stamped", kStampTheSubject, true, true},
+        {"never left quiet", kNeverQuiet, true, true},
+        {"a new epoch", kNewEpoch, false, false},
+        {"a new run", kNewRun, false, false},
+        {"touches stopped", kStopped, false, false},
+        {"a slot beyond the pool watched", kWatchBeyondThePool, false, false},
+    };
+    const uint16_t partners[] = {9, 2, 17};
+    constexpr uint32_t kWalk = 3;
+    constexpr uint32_t kOther = 70;
+    for (const Case& c : cases) {
+        auto memo = std::make_unique<PairTestMemo>(8);
+        memo->StartTouches();
+        memo->StartWatching();
+        ASSERT_TRUE(memo->Watch(kWalk, 4));
+        for (uint16_t uPartner : partners) ASSERT_TRUE(memo->Watch(kWalk, uPartner));
+        ASSERT_TRUE(memo->Watch(kOther, 30));
+        EXPECT_EQ(memo->Watch(kOther, c.change == kWatchBeyondThePool ? AVATARS_MAX : 31), c.change != kWatchBeyondThePool);
+        if (c.change != kNeverQuiet) memo->Quiet(kWalk, 4, partners, std::size(partners));
+        memo->Quiet(kOther, 30, nullptr, 0);
+        switch (c.change) {
+        case kTouchSubject: memo->Touch(4); break;
+        case kTouchFirstPartner: memo->Touch(9); break;
+        case kTouchLastPartner: memo->Touch(17); break;
+        case kTouchOther: memo->Touch(30); break;
+        case kStampTheSubject: memo->TouchStamped(4); break;
+        case kNewEpoch: memo->Forget(); break;
+        case kNewRun: memo->StartTouches(); break;
+        case kStopped: memo->StopTouches(); break;
+        default: break;
+        }
+        EXPECT_EQ(memo->IsWatching(), c.watching) << c.what;
+        if (!c.watching) continue;
+        EXPECT_EQ(memo->IsMarked(kWalk), c.marked) << c.what;
+        EXPECT_EQ(memo->IsMarked(kOther), c.change == kTouchOther) << c.what;
+        EXPECT_EQ((memo->MarkedWord(kWalk / 64) >> kWalk) & 1u, c.marked ? 1u : 0u) << c.what;
+    }
+}
