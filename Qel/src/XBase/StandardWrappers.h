@@ -21,6 +21,10 @@
 #include <cstring>
 #include <ctime>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 // ---- Memory ---------------------------------------------------------------------------------
 // A count of 0 is valid with null pointers everywhere except QelMemset, which reports a null
 // destination whatever the count.
@@ -189,10 +193,16 @@ inline bool QelFinite(float f)
 }
 
 // Truncation toward zero as x86's conversion does it: NaN and values outside the 32-bit range
-// give INT32_MIN ("integer indefinite") on every host instead of undefined behaviour.
+// give INT32_MIN ("integer indefinite") on every host instead of undefined behaviour. Where SSE is
+// there, that conversion is the whole of it: the range test cost two compares and two branches in
+// each of the pair tests' world-to-pixel conversions, several a sub-step.
 inline int32_t QelTruncToInt32(float f)
 {
+#if defined(__SSE__)
+    return _mm_cvttss_si32(_mm_set_ss(f));
+#else
     return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : INT32_MIN;
+#endif
 }
 
 // QelTruncToInt32(std::floor(f)) for every float, NaN included, without the library's floor: it

@@ -213,6 +213,34 @@ TEST(StandardWrappers, FiniteRejectsInfinityAndNaN)
     EXPECT_FALSE(QelFinite(std::numeric_limits<float>::quiet_NaN()));
 }
 
+// On every host QelTruncToInt32 answers what its portable form answers: the truncation in the
+// 32-bit range, INT32_MIN for NaN and everything outside. The table holds the edges (the ends of
+// the range and their neighbours, halves, negative zero, denormals, infinities, NaNs of both
+// signs); the sweep walks the bit patterns.
+TEST(StandardWrappers, TruncToInt32IsThePortableCheckedTruncationForEveryFloat)
+{
+    const auto portable = [](float f) {
+        return (f >= -2147483648.0f && f < 2147483648.0f) ? static_cast<int32_t>(f) : INT32_MIN;
+    };
+    const float edges[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.5f, -1.5f, 0.99999994f, -0.99999994f, 2147483520.0f,
+                           2147483648.0f, -2147483648.0f, -2147483520.0f, -2147483904.0f, 4294967296.0f,
+                           std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::lowest(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::signaling_NaN()};
+    for (float f : edges)
+        EXPECT_EQ(QelTruncToInt32(f), portable(f)) << f;
+
+    for (uint64_t bits = 0; bits <= UINT32_MAX; bits += 4099)
+    {
+        const uint32_t pattern = static_cast<uint32_t>(bits);
+        float f;
+        memcpy(&f, &pattern, sizeof f);
+        ASSERT_EQ(QelTruncToInt32(f), portable(f)) << std::hex << pattern;
+    }
+}
+
 // The pixel conversions of every peer go through QelFloorToInt32: it must give what the library's
 // floor followed by the checked truncation gives, bit for bit, for every float. The table holds the
 // edges (halves, the ends of the 32-bit range, whole floats, NaN); the sweep walks the bit patterns.
