@@ -748,8 +748,24 @@ private:
     // one marked (a slot it reads was touched since it was last left quiet) or a quiet walk with
     // contacts, which counts them; uWalkEnd for none.
     inline uint32_t NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkEnd) const;
-    // A quiet walk left out: what its contacts would have added to the step's counts.
-    inline void CountQuietWalk(uint32_t uWalk);
+    // What a walk's contacts add to the step's counts: the contacts processed and the pending hooks
+    // (a contact found through placements tests more often than its hook runs). A walk or check
+    // left out adds what it added when it was last run.
+    struct WalkCounts
+    {
+        int32_t nContacts = 0;
+        int32_t nPendingHooks = 0;
+    };
+    WalkCounts CountsNow() const { return {m_nContactsProcessed, m_Pair.m_nPendingHookCount}; }
+    WalkCounts CountsSince(const WalkCounts& before) const
+    {
+        return {m_nContactsProcessed - before.nContacts, m_Pair.m_nPendingHookCount - before.nPendingHooks};
+    }
+    void AddCounts(const WalkCounts& counts)
+    {
+        m_nContactsProcessed += counts.nContacts;
+        m_Pair.m_nPendingHookCount += counts.nPendingHooks;
+    }
     // The restitution changes: the quiet walks with contacts no longer hold.
     void ForgetContactWalks();
     void ApplyLinkImpulse(PhysicsAvatar& a, PhysicsAvatar& b, float fLambda, const XVector2f& d, float kA, float kB);
@@ -821,7 +837,7 @@ private:
     struct QuietWalkStart
     {
         uint64_t uStepChanges;
-        int32_t nContacts;
+        WalkCounts counts;
     };
     inline QuietWalkStart StartQuietWalk() const;
     inline void EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition);
@@ -973,11 +989,6 @@ private:
     // Of each rounds' walk, what its contacts added to the step's counts when it was last left
     // quiet (every check a known miss or a contact that touched no body, ran no handler and
     // reported nothing).
-    struct WalkCounts
-    {
-        int32_t nContacts = 0;
-        int32_t nPendingHooks = 0;
-    };
     WalkCounts m_QuietWalkCounts[2 * kWalksPerPass] = {};
     // The counts when the current walk began.
     WalkCounts m_WalkCountsFrom;
@@ -1025,11 +1036,11 @@ private:
     uint64_t m_uQuietContacts = 0;
     // Of each check, the prediction passes' last quiet contact (RunPredictionCheck), and of each
     // listed position their last walk that changed nothing (EndQuietWalk): the tick after it and
-    // the records it counted (a stamp of a past run holds nothing).
+    // the counts it added (a stamp of a past run holds nothing).
     struct QuietCount
     {
         MotionStamp stamp;
-        int32_t nRecords = 0;
+        WalkCounts counts;
     };
     QuietCount m_QuietPredictionContacts[kCheckBufferSize] = {};
     QuietCount m_QuietPredictionWalks[AVATARS_MAX] = {};

@@ -157,7 +157,7 @@ void PhysicsMan::PredictElastic()
     const uint32_t uCount = GetUpdateListCount();
     for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
         const uint64_t uChangesBefore = m_uStepChanges;
-        const int32_t nContactsBefore = m_nContactsProcessed;
+        const WalkCounts passStart = CountsNow();
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
             const PosePart before(a);
@@ -186,9 +186,10 @@ void PhysicsMan::PredictElastic()
         }
         if (m_uHandlerCalls != m_uCandidateHandlerCalls) m_bCandidatesValid = false;
         // A pass that changed nothing predicts the same poses again: the next would repeat it,
-        // counting the same contacts.
+        // counting the same contacts and pending hooks.
         if (m_uStepChanges == uChangesBefore) {
-            m_nContactsProcessed += (kStepPredictionPasses - 1 - nPass) * (m_nContactsProcessed - nContactsBefore);
+            const WalkCounts pass = CountsSince(passStart);
+            for (int32_t nLeft = nPass + 1; nLeft < kStepPredictionPasses; ++nLeft) AddCounts(pass);
             break;
         }
     }
@@ -239,7 +240,7 @@ void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, 
     // its bodies is touched.
     const QuietCount& walk = m_QuietPredictionWalks[uPosition];
     if (m_pPairMemo->AreUntouchedSince(uIdent, m_uCandidatePartners + uFirst, uEnd - uFirst, walk.stamp)) {
-        m_nContactsProcessed += walk.nRecords;
+        AddCounts(walk.counts);
         return;
     }
     const QuietWalkStart start = StartQuietWalk();
@@ -248,7 +249,7 @@ void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, 
         const uint32_t uCheck = m_uCandidates[n];
         // Most contacts of the passes after the first change nothing: the bodies already part.
         if (IsQuietPredictionContact(uIdent, m_uCandidatePartners[n], uCheck)) {
-            m_nContactsProcessed += m_QuietPredictionContacts[uCheck].nRecords;
+            AddCounts(m_QuietPredictionContacts[uCheck].counts);
             continue;
         }
         RunPredictionCheck(a, uCheck);
@@ -264,7 +265,7 @@ void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, 
 
 PhysicsMan::QuietWalkStart PhysicsMan::StartQuietWalk() const
 {
-    return {m_uStepChanges, m_nContactsProcessed};
+    return {m_uStepChanges, CountsNow()};
 }
 
 void PhysicsMan::EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition)
@@ -272,16 +273,16 @@ void PhysicsMan::EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition)
     // No check of the walk changed anything, so none ticked the clock: the tick after the walk is
     // the one each of its checks saw.
     if (m_bCandidatesValid && m_uStepChanges == start.uStepChanges)
-        m_QuietPredictionWalks[uPosition] = {m_pPairMemo->Now(), m_nContactsProcessed - start.nContacts};
+        m_QuietPredictionWalks[uPosition] = {m_pPairMemo->Now(), CountsSince(start.counts)};
 }
 
 void PhysicsMan::RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck)
 {
     const uint64_t uQuietBefore = m_uQuietContacts;
-    const int32_t nContactsBefore = m_nContactsProcessed;
+    const WalkCounts before = CountsNow();
     RunCheck(a, uCheck, true);
     // A quiet contact ticked no clock: the tick after it is the one before.
-    if (m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_pPairMemo->Now(), m_nContactsProcessed - nContactsBefore};
+    if (m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_pPairMemo->Now(), CountsSince(before)};
 }
 
 bool PhysicsMan::IsQuietPredictionContact(uint16_t uIdent, uint16_t uPartner, uint32_t uCheck) const
@@ -345,7 +346,7 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
             const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
             const uint32_t uWalk = uPass * kWalksPerPass + w;
             if (m_pPairMemo->IsWatching() && !m_pPairMemo->IsMarked(uWalk)) {
-                CountQuietWalk(uWalk);
+                AddCounts(m_QuietWalkCounts[uWalk]);
             } else {
                 CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass, uWalk);
             }
@@ -454,13 +455,6 @@ uint32_t PhysicsMan::NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkE
     return std::min(n * 64 + static_cast<uint32_t>(std::countr_zero(uWord)) - uBase, uWalkEnd);
 }
 
-void PhysicsMan::CountQuietWalk(uint32_t uWalk)
-{
-    const WalkCounts& counts = m_QuietWalkCounts[uWalk];
-    m_nContactsProcessed += counts.nContacts;
-    m_Pair.m_nPendingHookCount += counts.nPendingHooks;
-}
-
 void PhysicsMan::ForgetContactWalks()
 {
     for (uint32_t n = 0; n < m_uContactWalkCount; ++n) {
@@ -476,7 +470,7 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
     const uint64_t uChangesBefore = m_uStepChanges;
     // Kept in the manager rather than across the walk's checks, which run out of registers.
     m_uQuietContacts = 0;
-    m_WalkCountsFrom = {m_nContactsProcessed, m_Pair.m_nPendingHookCount};
+    m_WalkCountsFrom = CountsNow();
     SetWalkSubject(a, uIdent);
     // The candidates are the checks themselves, in the order the pass meets them: the buffer is
     // left as it is.
@@ -496,7 +490,7 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
     const uint32_t uFirst = m_uCandidateFirst[uPosition][uPass];
     m_pPairMemo->Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst);
     WalkCounts& counts = m_QuietWalkCounts[uWalk];
-    counts = {m_nContactsProcessed - m_WalkCountsFrom.nContacts, m_Pair.m_nPendingHookCount - m_WalkCountsFrom.nPendingHooks};
+    counts = CountsSince(m_WalkCountsFrom);
     const uint64_t uBit = uint64_t{1} << (uWalk % 64);
     if ((m_uQuietContacts == 0 && counts.nContacts == 0 && counts.nPendingHooks == 0) || (m_uContactWalkSet[uWalk / 64] & uBit)) return;
     m_uContactWalkSet[uWalk / 64] |= uBit;
@@ -545,6 +539,7 @@ void PhysicsMan::ResolveContacts()
             for (int32_t nRound = 0; nRound < kStepContactRounds; ++nRound) {
                 m_nContactsProcessed = 0;
                 const uint64_t uChangesBefore = m_uStepChanges;
+                const int32_t nPendingHooksBefore = m_Pair.m_nPendingHookCount;
                 // Level L and above: the tail of the level order.
                 PredictRound(L, uOrderEnd);
                 m_nStepMode = kStepMode_SameLevel;
@@ -554,8 +549,12 @@ void PhysicsMan::ResolveContacts()
                 m_pPairFilter = &FilterLowerLevel;
                 ResolveLevelPass(L, true);
                 // A round that changed nothing leaves the level as it found it: the rounds after
-                // it would predict the same poses and meet only known misses.
-                if (m_uStepChanges == uChangesBefore) break;
+                // it would predict the same poses, meet only known misses and the same quiet
+                // contacts, and count the pending hooks this one did.
+                if (m_uStepChanges == uChangesBefore) {
+                    m_Pair.m_nPendingHookCount += (kStepContactRounds - 1 - nRound) * (m_Pair.m_nPendingHookCount - nPendingHooksBefore);
+                    break;
+                }
             }
             // Shock propagation: the finished level carries the levels above it.
             if (nPass == kStepContactPasses) {

@@ -4,6 +4,7 @@
 
 #include "CompiledShapeSupport.h"
 #include "PhysicsStepReference.h"
+#include "PhysicsStepSupport.h"
 
 #include "Grubs/tests/SensorTestCatalogue.h"
 #include "Grubs/tests/WaterTestSupport.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -215,4 +217,38 @@ TEST_F(PhysicsStepDifferentialTest, PausedStepsMatchTheReferenceAndCountTheSameC
     }
     EXPECT_GT(nCounted, 0);
     EXPECT_EQ(capture.Count(), 0u);
+}
+
+// A body leaving the land fast is swept in several placements: its contact, found where it still
+// overlaps, is tested more often than its hook runs, and changes nothing (the body moves away).
+// Alone, it ends the passes and rounds after the first; beside a neighbour it is checked against
+// (which lands, changing in every pass) its contact alone is left out. Whatever the step leaves
+// out, it counts the pending hooks as the reference does, paused (the prediction passes alone)
+// and running.
+TEST_F(PhysicsStepTest, ASweptContactThatChangesNothingCountsItsPendingHooksAsTheReferenceDoes)
+{
+    QelAssertCapture capture;
+    PhysicsStepReference reference(*man);
+    AvatarHandle body = MakeMover(kAS_Circle, {64.0f, 13.25f}, 1.0f, {0.0f, 3.0f}, 0.5f);
+    const std::vector<uint8_t> alone = SaveBlock(*man);
+    AvatarHandle neighbour = MakeMover(kAS_Circle, {67.5f, 14.8f}, 1.0f, {0.0f, -0.8f}, 0.5f);
+    const std::vector<uint8_t> beside = SaveBlock(*man);
+    for (const auto& [before, bPaused] : {std::pair{&alone, true}, {&alone, false}, {&beside, true}, {&beside, false}}) {
+        ASSERT_EQ(man->RestoreLiveData(before->data()), before->size());
+        man->OnPostRestore();
+        man->SetPhysicsPaused(bPaused);
+        man->Update();
+        const std::vector<uint8_t> stepped = SaveBlock(*man);
+        const int32_t nPendingHooks = man->GetPairState().m_nPendingHookCount;
+
+        ASSERT_EQ(man->RestoreLiveData(before->data()), before->size());
+        man->OnPostRestore();
+        reference.Update();
+        EXPECT_GT(man->GetPairState().m_nPendingHookCount, 0) << "paused " << bPaused << ", beside " << (before == &beside);
+        EXPECT_EQ(nPendingHooks, man->GetPairState().m_nPendingHookCount) << "paused " << bPaused << ", beside " << (before == &beside);
+        EXPECT_TRUE(stepped == SaveBlock(*man)) << "paused " << bPaused << ", beside " << (before == &beside);
+    }
+    EXPECT_EQ(capture.Count(), 0u);
+    body.Release();
+    neighbour.Release();
 }
