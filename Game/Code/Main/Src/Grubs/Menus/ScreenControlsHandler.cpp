@@ -777,16 +777,29 @@ bool HasAxisFor(const Datum* pNode, const char* pszDevice, uint32_t uDepth)
     }
 }
 
-// The Map the test accepts, with the dotted path of the Xor children that lead to it.
+// A dotted path looks each segment up as the first child of that name: a child without a name of
+// its own, with a dot in it, or after a sibling of the same name cannot be reached by one.
+bool IsNamedByPath(const Datum* pParent, uint32_t uIndex)
+{
+    const Datum* pChild = pParent->GetAt(uIndex);
+    const char* pszName = pChild->GetName().CStr();
+    return *pszName && !std::strchr(pszName, '.') && pParent->FindNext(pszName) == pChild;
+}
+
+enum class PathUse { kNodeOnly, kPathNamesIt };
+
+// The Map the test accepts, with the dotted path of the Xor children that lead to it. A search
+// whose path is looked up again skips the Maps no path can name, so the path leads back to its Map.
 template <class Accept>
-const Datum* FindMapPath(const Datum* pNode, const Accept& accept, std::string& path, uint32_t uDepth)
+const Datum* FindMapPath(const Datum* pNode, const Accept& accept, PathUse use, std::string& path, uint32_t uDepth)
 {
     if (uDepth > kMaxDepth) return nullptr;
     switch (ScreenControlsHandler::TypeOf(pNode)) {
     case ScreenControlsHandler::kMapper_Xor:
         for (uint32_t i = 0; i < pNode->GetCount(); ++i) {
+            if (use == PathUse::kPathNamesIt && !IsNamedByPath(pNode, i)) continue;
             std::string inner;
-            if (const Datum* pFound = FindMapPath(pNode->GetAt(i), accept, inner, uDepth + 1)) {
+            if (const Datum* pFound = FindMapPath(pNode->GetAt(i), accept, use, inner, uDepth + 1)) {
                 path = std::string(pNode->GetAt(i)->GetName().CStr()) + (inner.empty() ? "" : "." + inner);
                 return pFound;
             }
@@ -865,7 +878,7 @@ Datum* ScreenControlsHandler::FindMapByInput(Datum* pNode, float fMin, float fMa
 {
     std::string path;
     const auto accept = [&](const Datum* pMap) { return NumberAt(pMap, kImin) == fMin && NumberAt(pMap, kImax) == fMax; };
-    return const_cast<Datum*>(FindMapPath(pNode, accept, path, 0));
+    return const_cast<Datum*>(FindMapPath(pNode, accept, PathUse::kNodeOnly, path, 0));
 }
 
 Datum* ScreenControlsHandler::FindActionByOutput(Datum* pNode, const char* pszDevice, float fOmin, float fOmax)
@@ -876,19 +889,19 @@ Datum* ScreenControlsHandler::FindActionByOutput(Datum* pNode, const char* pszDe
 bool ScreenControlsHandler::FindMapPathByInput(const Datum* pNode, float fMin, float fMax, std::string& path)
 {
     const auto accept = [&](const Datum* pMap) { return NumberAt(pMap, kImin) == fMin && NumberAt(pMap, kImax) == fMax; };
-    return FindMapPath(pNode, accept, path, 0) != nullptr;
+    return FindMapPath(pNode, accept, PathUse::kPathNamesIt, path, 0) != nullptr;
 }
 
 bool ScreenControlsHandler::FindMapPathByOutput(const Datum* pNode, float fOmin, float fOmax, std::string& path)
 {
     const auto accept = [&](const Datum* pMap) { return NumberAt(pMap, kOmin) == fOmin && NumberAt(pMap, kOmax) == fOmax; };
-    return FindMapPath(pNode, accept, path, 0) != nullptr;
+    return FindMapPath(pNode, accept, PathUse::kPathNamesIt, path, 0) != nullptr;
 }
 
 bool ScreenControlsHandler::FindAnalogMapPath(const Datum* pNode, const char* pszDevice, std::string& path)
 {
     const auto accept = [&](const Datum* pMap) { return HasAxisFor(pMap->GetAt(kInner), pszDevice, 0); };
-    return FindMapPath(pNode, accept, path, 0) != nullptr;
+    return FindMapPath(pNode, accept, PathUse::kPathNamesIt, path, 0) != nullptr;
 }
 
 // ---- Events and leaving -------------------------------------------------------------------
@@ -919,7 +932,7 @@ bool FindDeviceMapPath(const Datum* pNode, const char* pszDevice, bool bInput, f
         return NumberAt(pMap, uFirst) == fFrom && NumberAt(pMap, uFirst + 1) == fTo &&
                FindActionIn(pMap->GetAt(kInner), pszDevice, 0) != nullptr;
     };
-    return FindMapPath(pNode, accept, path, 0) != nullptr;
+    return FindMapPath(pNode, accept, PathUse::kPathNamesIt, path, 0) != nullptr;
 }
 
 // The working entry's node at a path found in the default's entry; null when the working tree

@@ -156,8 +156,8 @@ public:
     static bool HasAnalogAxis(const QelScript::Datum* pNode, const char* pszDevice);
     static QelScript::Datum* FindMapByInput(QelScript::Datum* pNode, float fMin, float fMax);
     static QelScript::Datum* FindActionByOutput(QelScript::Datum* pNode, const char* pszDevice, float fOmin, float fOmax);
-    // The dotted path from the entry down to the Map; false when none matches ("" when the entry
-    // itself does).
+    // The dotted path from the entry down to the first Map a path can name; false when none
+    // matches ("" when the entry itself does).
     static bool FindMapPathByInput(const QelScript::Datum* pNode, float fMin, float fMax, std::string& path);
     static bool FindMapPathByOutput(const QelScript::Datum* pNode, float fOmin, float fOmax, std::string& path);
     static bool FindAnalogMapPath(const QelScript::Datum* pNode, const char* pszDevice, std::string& path);

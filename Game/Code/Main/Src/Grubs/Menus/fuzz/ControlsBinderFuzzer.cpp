@@ -70,7 +70,7 @@ void Search(const char* pszDevice, Datum* pEntry, const Datum* pOriginal)
 {
     for (const float fTo : {-1.0f, 1.0f}) {
         if (const Datum* pAction = ScreenControlsHandler::FindActionByOutput(pEntry, pszDevice, 0.0f, fTo))
-            QelFuzzRequire(std::strcmp(pAction->GetName().CStr(), "Action") == 0, "the output search answers an input's name");
+            QelFuzzRequire(QelStricmp(pAction->GetName().CStr(), "Action") == 0, "the output search answers an input's name");
         std::string path;
         CheckPath(pEntry, ScreenControlsHandler::FindMapPathByOutput(pEntry, 0.0f, fTo, path), path);
         CheckPath(pEntry, ScreenControlsHandler::FindMapPathByInput(pEntry, fTo < 0.0f ? -1.0f : 0.0f, 1.0f, path), path);

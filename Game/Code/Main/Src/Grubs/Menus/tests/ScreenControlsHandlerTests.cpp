@@ -440,6 +440,38 @@ TEST_F(ScreenControlsTest, TheTreeOperationsFindBindingsByRangeAndDevice)
 
 // The stage of a capture follows the control's defaults: the pad page by the ranges and inputs of
 // the default's Maps, the keyboard page two keys for a control of two Maps, else one.
+// A path is looked up child by child as the first of each name: the searches that answer one skip
+// a Map it could not lead back to (after a sibling of the same name, or behind a dotted name).
+TEST_F(ScreenControlsTest, APathSearchAnswersOnlyAMapItsPathLeadsBackTo)
+{
+    constexpr const char* kRight = "Map { Imin = 0; Imax = 1; Omin = 0; Omax = 1; Mapper = Get { Source = GamePad0; Action = RightX; } }";
+    const struct {
+        std::string tree;
+        const char* pszPath;
+    } kCases[] = {
+        {std::string("Walk = Xor { M = Get { Source = GamePad0; Action = A; } M = ") + kRight + " N = " + kRight + " }", "N"},
+        {std::string("Walk = Xor { M = Get { Source = GamePad0; Action = A; } M = ") + kRight + " }", nullptr},
+        {std::string("Walk = Xor { A.B = ") + kRight + " A = Xor { B = Get { Source = GamePad0; Action = A; } } C = " + kRight + " }", "C"},
+        {std::string("Walk = Xor { X = Xor { M = Get { Source = GamePad0; Action = A; } M = ") + kRight + " } Y = Xor { M = " + kRight + " } }", "Y.M"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.tree);
+        const QelPtr<Datum> walk = Tree(c.tree.c_str());
+        std::string byInput, byOutput, analog;
+        const bool bFound = c.pszPath != nullptr;
+        EXPECT_EQ(ScreenControlsHandler::FindMapPathByInput(walk, 0.0f, 1.0f, byInput), bFound);
+        EXPECT_EQ(ScreenControlsHandler::FindMapPathByOutput(walk, 0.0f, 1.0f, byOutput), bFound);
+        EXPECT_EQ(ScreenControlsHandler::FindAnalogMapPath(walk, "GamePad", analog), bFound);
+        if (!bFound) continue;
+        EXPECT_EQ(byInput, c.pszPath);
+        EXPECT_EQ(byOutput, c.pszPath);
+        EXPECT_EQ(analog, c.pszPath);
+        const Datum* pMap = walk->FindPath(c.pszPath);
+        ASSERT_NE(pMap, nullptr);
+        EXPECT_STREQ(pMap->GetValue().CStr(), "Map");
+    }
+}
+
 TEST_F(ScreenControlsTest, ARowsPressStartsTheCaptureTheDefaultsCallFor)
 {
     UseShippedRules();
