@@ -98,8 +98,9 @@ public:
     int32_t WorldToPixelY(float y) const
     {
         const int32_t fromBottom = QelFloorToInt32(y * m_PixelsPerUnitY + 0.5f);
-        const int64_t row = static_cast<int64_t>(m_MaxRow) - fromBottom;
-        return (fromBottom == INT32_MIN || row > INT32_MAX || row < INT32_MIN) ? INT32_MIN : static_cast<int32_t>(row);
+        // A row beyond 32 bits is INT32_MIN, as a height beyond them is: one overflow test.
+        int32_t row = 0;
+        return (fromBottom == INT32_MIN || __builtin_sub_overflow(m_MaxRow, fromBottom, &row)) ? INT32_MIN : row;
     }
     float PixelToWorldX(int32_t column) const;
     float PixelToWorldY(int32_t row) const;

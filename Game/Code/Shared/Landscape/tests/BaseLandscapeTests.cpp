@@ -26,6 +26,15 @@ class BaseLandscapeTest : public LandscapeFixture
 {
 };
 
+TEST_F(BaseLandscapeTest, HeightsWhoseRowsLeaveThirtyTwoBitsHaveNoRow)
+{
+    // 256 rows: 2^31 - 128 pixels below the bottom is a row beyond 32 bits, 2^31 - 512 is not.
+    Make(8, 256, Ground);
+    const float fUnits = landscape->GetUnitsPerPixelY();
+    EXPECT_EQ(landscape->WorldToPixelY(-2147483520.0f * fUnits), INT32_MIN);
+    EXPECT_EQ(landscape->WorldToPixelY(-2147483136.0f * fUnits), 255 + 2147483136);
+}
+
 TEST_F(BaseLandscapeTest, WorldPointsBecomePixelsBitExactly)
 {
     Make(64, 32, Ground);

@@ -1,6 +1,7 @@
 #include "Grubs/Physics/PairTests.h"
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
+#include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/PixelPoint.h"
@@ -64,7 +65,9 @@ struct PairBoxRect
     PixelRows rows;
 };
 
-PairBoxRect PairBoxRectOf(const BaseLandscape& landscape, const PhysicsAvatar& box, const XVector2f& vHalf)
+// Inline in each of its tests (g++ keeps one copy out of line): its four conversions are most of
+// the work, and a box's landscape test asks it every time.
+[[gnu::always_inline]] inline PairBoxRect PairBoxRectOf(const BaseLandscape& landscape, const PhysicsAvatar& box, const XVector2f& vHalf)
 {
     const XVector2f& p = box.m_vNewPos;
     return {landscape.WorldToPixelX(p.x - vHalf.x), landscape.WorldToPixelX(p.x + vHalf.x),
@@ -588,7 +591,7 @@ bool TestCircleLandscape(PhysicsMan& man)
                                                pLandscape->WorldToPixelY(circle.m_vNewPos.y), r};
     // A resting circle scans the same disc round after round: the step keeps its last scan.
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint64_t uEpoch = man.GetPairMemo().Epoch();
     const uint32_t uSlot = pair.m_uA[iCircle];
     if (!scans.Recall(uEpoch, uSlot, disc, pair)) {
         PairScanCircleLandscape(man, *pLandscape, disc, pair);
@@ -615,7 +618,7 @@ bool TestBoxLandscape(PhysicsMan& man)
     // A resting box scans the same rectangle round after round: the step keeps its last scan.
     const LandscapeScanMemo::Footprint footprint = {kAS_Box, rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint64_t uEpoch = man.GetPairMemo().Epoch();
     const uint32_t uSlot = pair.m_uA[iBox];
     if (!scans.Recall(uEpoch, uSlot, footprint, pair)) {
         pair.StartSamples();

@@ -1,6 +1,7 @@
 #include "Grubs/Physics/PenetrationHooks.h"
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
+#include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PhysicsMan.h"
 #include "Grubs/Physics/PixelPoint.h"
 
@@ -40,7 +41,7 @@ bool HookBoxLandNormal(PhysicsMan& man, const BaseLandscape& landscape, const Pa
                        const PenetrationSample& sample, const XVector2f& vPoint, XVector2f& vNormal)
 {
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetMemoEpoch();
+    const uint64_t uEpoch = man.GetPairMemo().Epoch();
     const uint32_t uSlot = pair.m_uA[pair.m_bSwap ? 1 : 0];
     if (scans.RecallNormal(uEpoch, uSlot, uWhich, sample, vNormal)) return true;
     if (!HookLandscapeNormal(landscape, pair, vPoint, vNormal)) return false;

@@ -284,10 +284,10 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 
     PairTestState& GetPairState() { return m_Pair; }
     const PairTestState& GetPairState() const { return m_Pair; }
-    // The circles' and boxes' landscape scans kept within the step (LandscapeScanMemo.h) and the
-    // epoch they hold for.
+    // The circles' and boxes' landscape scans kept within the step (LandscapeScanMemo.h), and the
+    // pair memo whose epoch they hold for.
     LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
-    uint64_t GetMemoEpoch() const;
+    const PairTestMemo& GetPairMemo() const { return *m_pPairMemo; }
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {

@@ -81,11 +81,6 @@ void PhysicsMan::Step()
     m_pLandscapeScans->Close();
 }
 
-uint64_t PhysicsMan::GetMemoEpoch() const
-{
-    return m_pPairMemo->Epoch();
-}
-
 void PhysicsMan::ApplyWaterForces()
 {
     // The base friction is the current one unless water replaces it.
