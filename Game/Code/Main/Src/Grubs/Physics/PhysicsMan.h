@@ -803,7 +803,17 @@ private:
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
     // check's sweep hands in its check, whose response may take a circle's landscape records owed,
     // and whether the check's memo entry takes its bodies' motions before their first placement.
-    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions);
+    // bFirstStepHit: a sweep of one step whose test has found a contact already (it is not asked
+    // again).
+    [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions,
+                                                   bool bFirstStepHit = false);
+    // SweepInStep for a check of the physics' own selectors, whose tests and hooks write no body:
+    // a sweep of one step (most of them) asks its test and reads what a contact needs after it,
+    // rather than keep the motion and the targets across the call.
+    [[gnu::always_inline]] inline bool SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions);
+    // The rest of a sweep of one step whose test found a contact, halved over a motion longer
+    // than one world unit (a few in a thousand).
+    bool HalveFirstStepHit(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);

@@ -791,7 +791,8 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
         check.pShapeShifter(*this, test);
     }
     bool bPlaced = false;
-    const bool bContact = SweepInStep(test, bPlaced, &check, bKept);
+    const bool bContact = (check.uTraits & kCheck_PlainSelector) ? SweepPlainInStep(test, bPlaced, check, bKept)
+                                                                 : SweepInStep(test, bPlaced, &check, bKept);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
@@ -849,7 +850,32 @@ bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
     return SweepInStep(test, bPlaced, nullptr, false);
 }
 
-bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions)
+bool PhysicsMan::SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions)
+{
+    // Both avatars are set: the check's head has read their shapes.
+    bPlaced = false;
+    const float U = std::min(GetInnerSize(m_Pair.m_Shapes[0]), GetInnerSize(m_Pair.m_Shapes[1]));
+    const XVector2f d = RelativeMotion(*m_Pair.m_pA[0], *m_Pair.m_pA[1]);
+    if (!test || !IsOneStepSweep(U, d.x * d.x + d.y * d.y)) return SweepInStep(test, bPlaced, &check, bTakeMotions);
+    if (!test(*this)) return false;
+    // The motion is the one the test found.
+    const XVector2f m = RelativeMotion(*m_Pair.m_pA[0], *m_Pair.m_pA[1]);
+    if (QelSqrt(m.x * m.x + m.y * m.y) > 1.0f) return HalveFirstStepHit(test, bPlaced, check, bTakeMotions);
+    if (IsOwableHook(m_Pair.m_pPenetrationHook) && !check.pHandler &&
+        (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim)) {
+        OweRecords();
+    } else if (m_Pair.m_pPenetrationHook) {
+        m_Pair.m_pPenetrationHook(*this);
+    }
+    return true;
+}
+
+bool PhysicsMan::HalveFirstStepHit(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions)
+{
+    return SweepInStep(test, bPlaced, &check, bTakeMotions, true);
+}
+
+bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions, bool bFirstStepHit)
 {
     bPlaced = false;
     PhysicsAvatar* pSubject = m_Pair.m_pA[0];
@@ -886,7 +912,7 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
         // A single step tests the predicted state itself.
         const float s = n == 1 ? 1.0f : static_cast<float>(i) / static_cast<float>(n);
         if (n != 1) placeAt(s);
-        if (!test(*this)) {
+        if (!(bFirstStepHit && i == 1) && !test(*this)) {
             fPrevious = s;
             continue;
         }
@@ -1029,7 +1055,11 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
     PairTestFn test = nullptr;
     check.pShapeShifter(*this, test);
     bool bPlaced = false;
-    SweepInStep(test, bPlaced, &check, false);
+    if (bPlain) {
+        SweepPlainInStep(test, bPlaced, check, false);
+    } else {
+        SweepInStep(test, bPlaced, &check, false);
+    }
     if (m_nPenetrationCount > 0) RecordCollisionEdges(*this, a, check);
     if (!bPlain) m_pPairMemo->StopTouches();
 }
