@@ -25,7 +25,7 @@ bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, co
     if (uEntry >= m_uEntries) return false;
     const Motions& motions = m_pMotions[uEntry];
     if (!SameMotion(motions.subject, subject) || !SameMotion(motions.partner, partner)) return false;
-    return KeepTakenMiss(m_pEntries[uEntry]);
+    return KeepTakenMiss(m_pEntries[uEntry], true);
 }
 
 void PairTestMemo::TouchChanged(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)

@@ -18,7 +18,8 @@
 // memo when it changed them (Touch), which marks the slot with the next tick of a clock; an entry
 // made at or after both slots' last touches is known to miss without comparing the bytes. The
 // rounds hold their own stamps (MotionStamp.h) the same way. Outside the rounds, and once a
-// selector of someone else's has run, only the bytes are compared.
+// selector of someone else's has run, only the bytes are compared. A miss kept in a run is known
+// by its stamp alone and holds no bytes: after the run it is run again.
 
 #include "Grubs/Physics/MotionStamp.h"
 #include "Grubs/Physics/PhysicsAvatar.h"
@@ -59,6 +60,7 @@ public:
         // touched since almost always holds other bytes: the test is run again rather than
         // compared (a miss run again changes nothing).
         if (entry.uStamp >= m_uCurrentFrom) return IsUntouchedSince(uSubject, entry.uStamp) && IsUntouchedSince(uPartner, entry.uStamp);
+        if (!entry.bHoldsBytes) return false;
         const Motions& motions = m_pMotions[uEntry];
         return SameMotion(motions.subject, subject) && SameMotion(motions.partner, partner);
     }
@@ -176,12 +178,14 @@ public:
     // known miss when both bodies are as the test found them (answers whether they were).
     bool ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // The same for a test known to have written neither body: no bytes are compared, the bodies
-    // are taken as they are.
+    // are taken as they are, outside a run of touches (within one the stamp answers: the step
+    // keeps its misses there).
     bool KeepMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
     {
         if (uEntry >= m_uEntries) return false;
-        TakeMotions(uEntry, subject, partner);
-        return KeepTakenMiss(m_pEntries[uEntry]);
+        const bool bTake = !IsRunning();
+        if (bTake) TakeMotions(uEntry, subject, partner);
+        return KeepTakenMiss(m_pEntries[uEntry], bTake);
     }
     // The entry's bodies after a test that was run and took its motions first: a slot whose
     // motion bytes are no longer the ones the entry was made with is touched.
@@ -209,6 +213,8 @@ private:
         uint16_t uPartner;
         // The clock the entry was made (or found a miss) at.
         uint64_t uStamp;
+        // A miss that holds its bodies' bytes, to be compared outside the run it was kept in.
+        bool bHoldsBytes;
     };
     struct Motions
     {
@@ -216,9 +222,10 @@ private:
         Motion partner;
     };
 
-    bool KeepTakenMiss(Entry& entry)
+    bool KeepTakenMiss(Entry& entry, bool bHoldsBytes)
     {
         entry.uEpoch = m_uEpoch;
+        entry.bHoldsBytes = bHoldsBytes;
         // The bodies are as the entry found them, whatever touched them meanwhile.
         entry.uStamp = m_uClock;
         return true;

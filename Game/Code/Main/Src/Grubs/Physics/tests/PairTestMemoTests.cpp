@@ -134,6 +134,72 @@ TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
     }
 }
 
+// A miss kept in a run of touches holds there by its stamp and holds no bytes: once the run ends
+// it is not known, unless its sweep placed the bodies and took their bytes before (bytes an
+// earlier sweep of the entry took, which found a contact, are not the miss's).
+TEST(PairTestMemoTest, AMissKeptInARunHoldsItsBytesOnlyWhereItsSweepTookThem)
+{
+    enum Kept
+    {
+        kKept,
+        kKeptAfterAContactTookTheBytes,
+        kConfirmedAfterAPlacement,
+    };
+    enum Then
+    {
+        kInTheRun,
+        kSubjectTouched,
+        kStopped,
+        kStoppedAndStartedAgain,
+    };
+    struct Case
+    {
+        const char* what;
+        Kept kept;
+        Then then;
+        bool known;
+    } cases[] = {
+        {"kept, in the run", kKept, kInTheRun, true},
+        {"kept, the subject touched", kKept, kSubjectTouched, false},
+        {"kept, after the run", kKept, kStopped, false},
+        {"kept, in a later run", kKept, kStoppedAndStartedAgain, false},
+        {"kept after a contact's sweep took the same bytes, after the run", kKeptAfterAContactTookTheBytes, kStopped, false},
+        {"confirmed after a placement, after the run", kConfirmedAfterAPlacement, kStopped, true},
+        {"confirmed after a placement, in a later run", kConfirmedAfterAPlacement, kStoppedAndStartedAgain, true},
+    };
+    constexpr uint32_t kEntry = 1;
+    constexpr int32_t kMode = 2;
+    PhysicsAvatar subject;
+    subject.m_vPos = {1.0f, 2.0f};
+    PhysicsAvatar partner;
+    partner.m_vVel = {0.5f, 0.0f};
+    for (const Case& c : cases) {
+        auto memo = std::make_unique<PairTestMemo>(4);
+        memo->StartTouches();
+        if (c.kept == kKeptAfterAContactTookTheBytes) {
+            memo->Prepare(kEntry, kMode, 3, 7);
+            memo->TakeMotions(kEntry, subject, partner);
+        }
+        memo->Prepare(kEntry, kMode, 3, 7);
+        if (c.kept == kConfirmedAfterAPlacement) {
+            memo->TakeMotions(kEntry, subject, partner);
+            ASSERT_TRUE(memo->ConfirmMiss(kEntry, subject, partner)) << c.what;
+        } else {
+            ASSERT_TRUE(memo->KeepMiss(kEntry, subject, partner)) << c.what;
+        }
+        switch (c.then) {
+        case kInTheRun: break;
+        case kSubjectTouched: memo->Touch(3); break;
+        case kStopped: memo->StopTouches(); break;
+        case kStoppedAndStartedAgain:
+            memo->StopTouches();
+            memo->StartTouches();
+            break;
+        }
+        EXPECT_EQ(memo->IsKnownMiss(kEntry, kMode, 3, subject, 7, partner), c.known) << c.what;
+    }
+}
+
 // A watched walk is marked from the start, unmarked when left quiet, and marked again when a slot
 // it reads is touched; its marks hold only in the run and epoch they were watched in.
 TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
