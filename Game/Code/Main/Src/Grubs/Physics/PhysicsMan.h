@@ -808,12 +808,13 @@ private:
     [[gnu::always_inline]] inline bool SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions,
                                                    bool bFirstStepHit = false);
     // SweepInStep for a check of the physics' own selectors, whose tests and hooks write no body:
-    // a sweep of one step (most of them) asks its test and reads what a contact needs after it,
-    // rather than keep the motion and the targets across the call.
+    // a sweep of one step (most of them) asks its test once and keeps only the motion's squared
+    // length across the call, not the motion, the targets and the sweep's loop.
     [[gnu::always_inline]] inline bool SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions);
-    // The rest of a sweep of one step whose test found a contact, halved over a motion longer
-    // than one world unit (a few in a thousand).
-    bool HalveFirstStepHit(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions);
+    // SweepInStep for a check, out of line: the few sweeps of more than one step, of a first
+    // step's contact halved over a motion longer than one world unit, or of a selector of someone
+    // else's.
+    bool SweepCheckInSteps(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions, bool bFirstStepHit);
     // A contact handler's verdict on a record: whatever the handler changed, the memo forgets
     // what it knew.
     bool OfferToHandler(PenetrationHandlerFn pHandler, Penetration& record);

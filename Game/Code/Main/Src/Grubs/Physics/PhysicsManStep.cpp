@@ -792,7 +792,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     }
     bool bPlaced = false;
     const bool bContact = (check.uTraits & kCheck_PlainSelector) ? SweepPlainInStep(test, bPlaced, check, bKept)
-                                                                 : SweepInStep(test, bPlaced, &check, bKept);
+                                                                 : SweepCheckInSteps(test, bPlaced, check, bKept, false);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
@@ -856,11 +856,10 @@ bool PhysicsMan::SweepPlainInStep(PairTestFn test, bool& bPlaced, const Collisio
     bPlaced = false;
     const float U = std::min(GetInnerSize(m_Pair.m_Shapes[0]), GetInnerSize(m_Pair.m_Shapes[1]));
     const XVector2f d = RelativeMotion(*m_Pair.m_pA[0], *m_Pair.m_pA[1]);
-    if (!test || !IsOneStepSweep(U, d.x * d.x + d.y * d.y)) return SweepInStep(test, bPlaced, &check, bTakeMotions);
+    const float fLengthSquared = d.x * d.x + d.y * d.y;
+    if (!test || !IsOneStepSweep(U, fLengthSquared)) return SweepCheckInSteps(test, bPlaced, check, bTakeMotions, false);
     if (!test(*this)) return false;
-    // The motion is the one the test found.
-    const XVector2f m = RelativeMotion(*m_Pair.m_pA[0], *m_Pair.m_pA[1]);
-    if (QelSqrt(m.x * m.x + m.y * m.y) > 1.0f) return HalveFirstStepHit(test, bPlaced, check, bTakeMotions);
+    if (QelSqrt(fLengthSquared) > 1.0f) return SweepCheckInSteps(test, bPlaced, check, bTakeMotions, true);
     if (IsOwableHook(m_Pair.m_pPenetrationHook) && !check.pHandler &&
         (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim)) {
         OweRecords();
@@ -870,9 +869,9 @@ bool PhysicsMan::SweepPlainInStep(PairTestFn test, bool& bPlaced, const Collisio
     return true;
 }
 
-bool PhysicsMan::HalveFirstStepHit(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions)
+bool PhysicsMan::SweepCheckInSteps(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions, bool bFirstStepHit)
 {
-    return SweepInStep(test, bPlaced, &check, bTakeMotions, true);
+    return SweepInStep(test, bPlaced, &check, bTakeMotions, bFirstStepHit);
 }
 
 bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionCheck* pStepCheck, bool bTakeMotions, bool bFirstStepHit)
@@ -1058,7 +1057,7 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
     if (bPlain) {
         SweepPlainInStep(test, bPlaced, check, false);
     } else {
-        SweepInStep(test, bPlaced, &check, false);
+        SweepCheckInSteps(test, bPlaced, check, false, false);
     }
     if (m_nPenetrationCount > 0) RecordCollisionEdges(*this, a, check);
     if (!bPlain) m_pPairMemo->StopTouches();
