@@ -154,23 +154,17 @@ public:
         }
         return true;
     }
-    // Before a test: the entry names the test, not yet as a miss. Its bodies' bytes are taken
-    // only where they are read: before the sweep first writes a body (TakeMotions) or with the
-    // miss (KeepMiss); two tests in three are contacts and never read them.
-    void Prepare(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, uint16_t uPartner)
+    // An entry is written only where its test keeps a miss or its sweep first writes a body: two
+    // tests in three are contacts, which leave their entry as it is (a miss it holds is of other
+    // bytes, another mode or an earlier stamp, and still holds for them).
+    //
+    // Before a sweep first writes its bodies: the entry names the test, not as a miss, and takes
+    // the bodies as they are.
+    void TakeMotions(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, uint16_t uPartner, const PhysicsAvatar& subject,
+                     const PhysicsAvatar& partner)
     {
         if (uEntry >= m_uEntries) return;
-        Entry& entry = m_pEntries[uEntry];
-        entry.uEpoch = 0;
-        entry.nStepMode = nStepMode;
-        entry.uSubject = uSubject;
-        entry.uPartner = uPartner;
-        entry.uStamp = m_uClock;
-    }
-    // The prepared entry takes its bodies as they are, before anything of the test writes them.
-    void TakeMotions(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
-    {
-        if (uEntry >= m_uEntries) return;
+        Name(m_pEntries[uEntry], nStepMode, uSubject, uPartner);
         CopyMotion(m_pMotions[uEntry].subject, subject);
         CopyMotion(m_pMotions[uEntry].partner, partner);
     }
@@ -180,12 +174,15 @@ public:
     // The same for a test known to have written neither body: no bytes are compared, the bodies
     // are taken as they are, outside a run of touches (within one the stamp answers: the step
     // keeps its misses there).
-    bool KeepMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+    bool KeepMiss(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, uint16_t uPartner, const PhysicsAvatar& subject,
+                  const PhysicsAvatar& partner)
     {
         if (uEntry >= m_uEntries) return false;
         const bool bTake = !IsRunning();
-        if (bTake) TakeMotions(uEntry, subject, partner);
-        return KeepTakenMiss(m_pEntries[uEntry], bTake);
+        if (bTake) TakeMotions(uEntry, nStepMode, uSubject, uPartner, subject, partner);
+        Entry& entry = m_pEntries[uEntry];
+        Name(entry, nStepMode, uSubject, uPartner);
+        return KeepTakenMiss(entry, bTake);
     }
     // The entry's bodies after a test that was run and took its motions first: a slot whose
     // motion bytes are no longer the ones the entry was made with is touched.
@@ -222,6 +219,13 @@ private:
         Motion partner;
     };
 
+    static void Name(Entry& entry, int32_t nStepMode, uint16_t uSubject, uint16_t uPartner)
+    {
+        entry.uEpoch = 0;
+        entry.nStepMode = nStepMode;
+        entry.uSubject = uSubject;
+        entry.uPartner = uPartner;
+    }
     bool KeepTakenMiss(Entry& entry, bool bHoldsBytes)
     {
         entry.uEpoch = m_uEpoch;

@@ -774,7 +774,6 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
     const uint16_t uSubject = m_Pair.m_uA[0];
     const uint16_t uPartner = m_Pair.m_uA[1];
-    if (bKept) m_pPairMemo->Prepare(check.uMemo, m_nStepMode, uSubject, uPartner);
     // A selector of someone else's, and the test it hands out, may read any rotation.
     if (!(check.uTraits & kCheck_PlainSelector)) {
         SettleRotations();
@@ -796,7 +795,8 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
-        (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner) : m_pPairMemo->KeepMiss(check.uMemo, *pSubject, *pPartner)))
+        (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner)
+                 : m_pPairMemo->KeepMiss(check.uMemo, m_nStepMode, uSubject, uPartner, *pSubject, *pPartner)))
         return kSweep_QuietMiss;
     // What the sweep left changed is touched (a sweep that placed no pose changed nothing); a
     // selector of someone else's may have changed any body, so the rest of the rounds compare
@@ -899,7 +899,8 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
     const bool bSweepOn = m_Pair.m_Shapes[0].eKind > kAS_Segment || m_Pair.m_Shapes[1].eKind > kAS_Segment;
     const auto placeAt = [&](float s) {
         // The memo's entry takes the bodies before the sweep first writes them.
-        if (bTakeMotions && !bPlaced) m_pPairMemo->TakeMotions(pStepCheck->uMemo, *pSubject, *pPartner);
+        if (bTakeMotions && !bPlaced)
+            m_pPairMemo->TakeMotions(pStepCheck->uMemo, m_nStepMode, m_Pair.m_uA[0], m_Pair.m_uA[1], *pSubject, *pPartner);
         PlacePairAt(vTarget, fTargetAngle, s);
         bPlaced = true;
     };

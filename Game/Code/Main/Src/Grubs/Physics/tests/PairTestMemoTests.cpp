@@ -81,7 +81,8 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
 
 // Outside a run of touches a kept miss holds for the bytes its own test found the bodies with,
 // taken with the miss or, for a sweep that placed the bodies, before it: the same bytes again are
-// known to miss, a moved body or the bytes of the entry's earlier test are not.
+// known to miss, a moved body or the bytes of the entry's earlier test are not, nor the bytes a
+// later sweep took before it found a contact (the entry is left as that sweep named it).
 TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
 {
     enum Change
@@ -90,6 +91,7 @@ TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
         kSubjectMoved,
         kPartnerMoved,
         kEarlierBytes,
+        kContactSweptSince,
     };
     struct Case
     {
@@ -106,6 +108,7 @@ TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
         {"confirmed after a placement, the subject moved", true, kSubjectMoved, false},
         {"confirmed after a placement, the partner moved", true, kPartnerMoved, false},
         {"confirmed after a placement, the earlier test's bytes", true, kEarlierBytes, false},
+        {"kept, then a contact's sweep placed the bodies", false, kContactSweptSince, false},
     };
     constexpr uint32_t kEntry = 2;
     constexpr int32_t kMode = 5;
@@ -117,19 +120,21 @@ TEST(PairTestMemoTest, AKeptMissHoldsForTheBytesItsOwnTestFound)
     earlier.m_vPos = {3.0f, 5.0f};
     for (const Case& c : cases) {
         auto memo = std::make_unique<PairTestMemo>(4);
-        memo->Prepare(kEntry, kMode, 3, 7);
-        ASSERT_TRUE(memo->KeepMiss(kEntry, earlier, partner)) << c.what;
-        memo->Prepare(kEntry, kMode, 3, 7);
+        ASSERT_TRUE(memo->KeepMiss(kEntry, kMode, 3, 7, earlier, partner)) << c.what;
         if (c.placed) {
-            memo->TakeMotions(kEntry, subject, partner);
+            memo->TakeMotions(kEntry, kMode, 3, 7, subject, partner);
             ASSERT_TRUE(memo->ConfirmMiss(kEntry, subject, partner)) << c.what;
         } else {
-            ASSERT_TRUE(memo->KeepMiss(kEntry, subject, partner)) << c.what;
+            ASSERT_TRUE(memo->KeepMiss(kEntry, kMode, 3, 7, subject, partner)) << c.what;
         }
         PhysicsAvatar s = c.change == kEarlierBytes ? earlier : subject;
         PhysicsAvatar p = partner;
         if (c.change == kSubjectMoved) s.m_vPos.x += 1.0f;
         if (c.change == kPartnerMoved) p.m_vVel.y = 0.0f;
+        if (c.change == kContactSweptSince) {
+            s.m_vPos.y += 1.0f;
+            memo->TakeMotions(kEntry, kMode, 3, 7, s, p);
+        }
         EXPECT_EQ(memo->IsKnownMiss(kEntry, kMode, 3, s, 7, p), c.known) << c.what;
     }
 }
@@ -176,16 +181,12 @@ TEST(PairTestMemoTest, AMissKeptInARunHoldsItsBytesOnlyWhereItsSweepTookThem)
     for (const Case& c : cases) {
         auto memo = std::make_unique<PairTestMemo>(4);
         memo->StartTouches();
-        if (c.kept == kKeptAfterAContactTookTheBytes) {
-            memo->Prepare(kEntry, kMode, 3, 7);
-            memo->TakeMotions(kEntry, subject, partner);
-        }
-        memo->Prepare(kEntry, kMode, 3, 7);
+        if (c.kept == kKeptAfterAContactTookTheBytes) memo->TakeMotions(kEntry, kMode, 3, 7, subject, partner);
         if (c.kept == kConfirmedAfterAPlacement) {
-            memo->TakeMotions(kEntry, subject, partner);
+            memo->TakeMotions(kEntry, kMode, 3, 7, subject, partner);
             ASSERT_TRUE(memo->ConfirmMiss(kEntry, subject, partner)) << c.what;
         } else {
-            ASSERT_TRUE(memo->KeepMiss(kEntry, subject, partner)) << c.what;
+            ASSERT_TRUE(memo->KeepMiss(kEntry, kMode, 3, 7, subject, partner)) << c.what;
         }
         switch (c.then) {
         case kInTheRun: break;
