@@ -959,8 +959,13 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
 bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
     if (!AreShapesApartWhereHeaded(subject, partner)) return false;
+    // GetInnerSize for the only kinds tested apart, a circle and a box, without its switch over
+    // every kind in each walk that asks.
+    const auto innerSize = [](const PhysicsAvatar& avatar) {
+        return avatar.GetShapeKind() == kAS_Circle ? avatar.m_fRadius * 0.5f : std::min(avatar.m_vHalfSize.x, avatar.m_vHalfSize.y);
+    };
     const XVector2f d = RelativeMotion(subject, partner);
-    return IsOneStepSweep(std::min(GetInnerSize(ShapeOf(subject)), GetInnerSize(ShapeOf(partner))), d.x * d.x + d.y * d.y);
+    return IsOneStepSweep(std::min(innerSize(subject), innerSize(partner)), d.x * d.x + d.y * d.y);
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
