@@ -825,6 +825,9 @@ private:
     // the order the pass walks them. What the filters read changes only through a contact
     // handler: once one has run the rounds walk every check through the filter again.
     void FindRoundCandidates();
+    // One pass's candidates of a walked avatar, from uNext on; false when they leave no room.
+    template <uint32_t uPass, bool bSim>
+    [[gnu::always_inline]] inline bool ListRoundCandidates(const PhysicsAvatar& a, uint16_t uIdent, uint32_t& uNext);
     // Of each pass, the level-order positions with candidates, level by level (ListRoundWalks,
     // after FindRoundCandidates): the positions without are left out of the rounds' walks.
     void ListRoundWalks();

@@ -376,47 +376,54 @@ void PhysicsMan::ListRoundWalks()
     }
 }
 
+template <uint32_t uPass, bool bSim>
+bool PhysicsMan::ListRoundCandidates(const PhysicsAvatar& a, uint16_t uIdent, uint32_t& uNext)
+{
+    const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
+    const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
+    const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
+    for (uint32_t c = uFirst; c <= uLast; ++c) {
+        // The partner the pass meets at c: the lower-level pass walks the landscape last.
+        const uint32_t uHeld = uPass == 0 ? c : (c == uExchanged ? uLast : (c == uLast ? uExchanged : c));
+        const uint16_t uB = m_uCheckPartners[uHeld];
+        if (uB >= AVATARS_MAX) continue;
+        // The pass's filter, called directly so that it inlines.
+        const PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
+        if (uPass == 1 ? !FilterLowerLevel(*this, a, b, uIdent, uB)
+                       : !(bSim ? FilterSameLevelSim(*this, a, b, uIdent, uB) : FilterSameLevel(*this, a, b, uIdent, uB)))
+            continue;
+        // Ranges from a foreign block may overlap: past the room, the rounds walk every check as
+        // before.
+        if (uNext == std::size(m_uCandidates)) return false;
+        m_uCandidatePartners[uNext] = uB;
+        m_uCandidates[uNext++] = static_cast<uint16_t>(uHeld);
+    }
+    return true;
+}
+
 void PhysicsMan::FindRoundCandidates()
 {
     const bool bSim = m_bSimulationRunning != 0;
-    const PairFilterFn filters[2] = {bSim ? &FilterSameLevelSim : &FilterSameLevel, &FilterLowerLevel};
     const int32_t nSavedLevel = m_nCurrentLevel;
     uint32_t uNext = 0;
+    bool bRoom = true;
     const uint32_t uCount = GetUpdateListCount();
-    for (uint32_t i = 0; i < uCount; ++i) {
+    for (uint32_t i = 0; i < uCount && bRoom; ++i) {
         const PhysicsAvatar& a = *m_pUpdateList[i];
-        const uint16_t uIdent = m_uUpdateIdents[i];
         // Each avatar is walked on its own level only.
         m_nCurrentLevel = a.m_nLevel;
-        for (uint32_t uPass = 0; uPass < 2; ++uPass) {
-            m_uCandidateFirst[i][uPass] = uNext;
-            if ((uPass == 0 || a.IsInUse()) && !a.IsSkipped() && HasChecksOfThisRebuild(a)) {
-                const uint32_t uFirst = static_cast<uint32_t>(a.m_nFirstCheck);
-                const uint32_t uLast = static_cast<uint32_t>(a.m_nEndCheck) - 1;
-                const uint32_t uExchanged = uPass == 1 ? FindLandscapeCheck(uFirst, uLast) : uLast;
-                for (uint32_t c = uFirst; c <= uLast; ++c) {
-                    // The partner the pass meets at c: the lower-level pass walks the landscape last.
-                    const uint32_t uHeld = c == uExchanged ? uLast : (c == uLast ? uExchanged : c);
-                    const uint16_t uB = m_uCheckPartners[uHeld];
-                    if (uB >= AVATARS_MAX) continue;
-                    if (!filters[uPass](*this, a, m_Pd.m_pAvatarArray[uB], uIdent, uB)) continue;
-                    // Ranges from a foreign block may overlap: past the room, the rounds walk
-                    // every check as before.
-                    if (uNext == std::size(m_uCandidates)) {
-                        m_nCurrentLevel = nSavedLevel;
-                        m_bCandidatesValid = false;
-                        return;
-                    }
-                    m_uCandidatePartners[uNext] = uB;
-                    m_uCandidates[uNext++] = static_cast<uint16_t>(uHeld);
-                }
-            }
-            m_uCandidateEnd[i][uPass] = uNext;
-        }
+        const uint16_t uIdent = m_uUpdateIdents[i];
+        const bool bWalked = !a.IsSkipped() && HasChecksOfThisRebuild(a);
+        m_uCandidateFirst[i][0] = uNext;
+        if (bWalked) bRoom = bSim ? ListRoundCandidates<0, true>(a, uIdent, uNext) : ListRoundCandidates<0, false>(a, uIdent, uNext);
+        m_uCandidateEnd[i][0] = uNext;
+        m_uCandidateFirst[i][1] = uNext;
+        if (bRoom && bWalked && a.IsInUse()) bRoom = ListRoundCandidates<1, false>(a, uIdent, uNext);
+        m_uCandidateEnd[i][1] = uNext;
     }
     m_nCurrentLevel = nSavedLevel;
     m_uCandidateHandlerCalls = m_uHandlerCalls;
-    m_bCandidatesValid = true;
+    m_bCandidatesValid = bRoom;
 }
 
 void PhysicsMan::WatchRoundWalks()
