@@ -122,17 +122,19 @@ public:
     bool IsMarked(uint32_t uWalk) const { return (m_uMarked[uWalk / 64] >> (uWalk % 64)) & 1u; }
     // The marks of walks 64 n .. 64 n + 63, the lowest bit first.
     uint64_t MarkedWord(uint32_t n) const { return m_uMarked[n]; }
-    // The slots touched (other than stamped) since the list was last taken, each once, in the
-    // order of their first touch; the list starts empty again. Answers the count.
-    uint32_t TakeTouched(uint16_t (&uSlots)[AVATARS_MAX])
+    // Hands fn the slots touched (other than stamped) since the list was last taken, each once,
+    // in the order of their first touch; the list starts empty again. fn may touch slots stamped
+    // only (TouchStamped), which the list never holds.
+    template <class Fn>
+    void TakeTouched(Fn&& fn)
     {
         const uint32_t uCount = m_uListedCount;
         for (uint32_t i = 0; i < uCount; ++i) {
-            uSlots[i] = m_uListed[i];
-            m_bListed[m_uListed[i]] = false;
+            const uint16_t uSlot = m_uListed[i];
+            m_bListed[uSlot] = false;
+            fn(uSlot);
         }
         m_uListedCount = 0;
-        return uCount;
     }
     // A stamp of now.
     MotionStamp Now() const { return {m_uClock}; }

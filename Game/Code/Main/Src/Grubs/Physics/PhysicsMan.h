@@ -31,6 +31,7 @@
 #include "XBase/QelLiveLevel.h"
 #include "XMath/XVector2.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -702,28 +703,35 @@ private:
     // sine of the angle held last, as SetAngle would have left it.
     // uSlot is the avatar's slot, which the step's lists know: its address arithmetic ran in
     // every prediction.
-    void SetAngleInStep(PhysicsAvatar& avatar, uint32_t uSlot, float fAngle)
+    // Answers whether it wrote the angle (the bits written may be the ones held, if not a number).
+    bool SetAngleInStep(PhysicsAvatar& avatar, uint32_t uSlot, float fAngle)
     {
+        if (fAngle == avatar.m_fNewAngle) return false;
         if (!m_bDeferRotations || avatar.GetShapeKind() != kAS_Circle || avatar.m_Links[0] >= 0) {
             avatar.SetAngle(fAngle);
-            return;
+            return true;
         }
-        if (fAngle == avatar.m_fNewAngle) return;
         avatar.m_fNewAngle = fAngle;
-        if (m_bRotationOwed[uSlot]) return;
+        if (m_bRotationOwed[uSlot]) return true;
         m_bRotationOwed[uSlot] = true;
         m_uOwedRotations[m_uOwedRotationCount++] = static_cast<uint16_t>(uSlot);
+        return true;
     }
     void SetAngleInStep(PhysicsAvatar& avatar, float fAngle)
     {
         // Every avatar of the step is an element of the block's array.
         SetAngleInStep(avatar, static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray), fAngle);
     }
-    // PhysicsAvatar::Predict with the angle set as above.
-    void PredictInStep(PhysicsAvatar& avatar, uint32_t uSlot)
+    // PhysicsAvatar::Predict with the angle set as above. Answers whether it changed the pose,
+    // which is all it writes (or wrote bits that were there, as SetAngleInStep may).
+    bool PredictInStep(PhysicsAvatar& avatar, uint32_t uSlot)
     {
-        avatar.m_vNewPos = {avatar.m_vPos.x + avatar.m_vVel.x, avatar.m_vPos.y + avatar.m_vVel.y};
-        SetAngleInStep(avatar, uSlot, avatar.m_fAngle + avatar.m_fSpin);
+        const XVector2f vNewPos = {avatar.m_vPos.x + avatar.m_vVel.x, avatar.m_vPos.y + avatar.m_vVel.y};
+        const bool bMoved = std::bit_cast<uint32_t>(vNewPos.x) != std::bit_cast<uint32_t>(avatar.m_vNewPos.x) ||
+                            std::bit_cast<uint32_t>(vNewPos.y) != std::bit_cast<uint32_t>(avatar.m_vNewPos.y);
+        avatar.m_vNewPos = vNewPos;
+        const bool bTurned = SetAngleInStep(avatar, uSlot, avatar.m_fAngle + avatar.m_fSpin);
+        return bMoved || bTurned;
     }
     // Every owed rotation computed from the angle its avatar holds.
     void SettleRotations();
@@ -1028,6 +1036,8 @@ private:
     uint16_t m_uOwedNext[AVATARS_MAX] = {};
     uint16_t m_uBucketOf[AVATARS_MAX] = {};
     bool m_bOwed[AVATARS_MAX] = {};
+    // No bucket above this one has a position waiting.
+    uint32_t m_uOwedTop = 0;
     // Of each pass, the level-order positions with candidates; those of level-order bucket b
     // (a level, as m_uLevelStart has them) at [m_uWalkStart[pass][b], m_uWalkStart[pass][b + 1]).
     uint16_t m_uWalks[2][AVATARS_MAX] = {};

@@ -606,8 +606,8 @@ bool PhysicsMan::IndexLevelOrder()
     }
     // No stamp of the rounds' run is taken yet, and the touches before it are of no use.
     m_uStaleEnd = uCount;
-    uint16_t uTouched[AVATARS_MAX];
-    m_pPairMemo->TakeTouched(uTouched);
+    m_uOwedTop = 0;
+    m_pPairMemo->TakeTouched([](uint16_t) {});
     return true;
 }
 
@@ -623,30 +623,30 @@ void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
     if (m_pPairMemo->Epoch() != m_uStaleEpoch) m_uStaleEnd = uOrderEnd;
     m_uStaleEpoch = m_pPairMemo->Epoch();
     // The order of the predictions does not matter: each reads and writes its own avatar only,
-    // and every stamp compared with their touches was taken before or after all of them.
-    uint16_t uTouched[AVATARS_MAX];
-    const uint32_t uTouchedCount = m_pPairMemo->TakeTouched(uTouched);
+    // and every stamp compared with their touches was taken before or after all of them. They
+    // touch stamped, so the touched list stays as it is until it is taken.
     for (uint32_t k = uFrom; k < m_uStaleEnd; ++k) PredictInRound(m_uLevelOrder[k]);
-    for (uint32_t n = 0; n < uTouchedCount; ++n) {
-        const uint16_t uSlot = uTouched[n];
+    m_pPairMemo->TakeTouched([this, uFrom](uint16_t uSlot) {
         const uint16_t k = m_uLevelIndexOf[uSlot];
         // A slot outside the list has no prediction; one of a lower level waits for its level.
-        if (k == kNotInLevelOrder) continue;
+        if (k == kNotInLevelOrder) return;
         if (k < uFrom) {
             OwePrediction(k);
         } else if (k >= m_uStaleEnd) {
             PredictInRound(m_uLevelOrder[k]);
         }
-    }
+    });
     // The positions touched while a higher level was predicted: their level's turn has come.
-    const int32_t nTop = LevelOrderTop(m_nLevelCount);
-    for (int32_t b = nLevel; b <= nTop; ++b) {
+    // The buckets above the highest one owed to hold none, and from this level up none is left.
+    const uint32_t uLevel = static_cast<uint32_t>(nLevel);
+    for (uint32_t b = uLevel; b <= m_uOwedTop; ++b) {
         for (uint16_t k = m_uOwedHead[b]; k != kNotInLevelOrder; k = m_uOwedNext[k]) {
             m_bOwed[k] = false;
             if (k >= m_uStaleEnd) PredictInRound(m_uLevelOrder[k]);
         }
         m_uOwedHead[b] = kNotInLevelOrder;
     }
+    m_uOwedTop = std::min(m_uOwedTop, uLevel - 1);
     m_uStaleEnd = std::min(m_uStaleEnd, uFrom);
 }
 
@@ -657,6 +657,7 @@ void PhysicsMan::OwePrediction(uint16_t uPosition)
     const uint16_t uBucket = m_uBucketOf[uPosition];
     m_uOwedNext[uPosition] = m_uOwedHead[uBucket];
     m_uOwedHead[uBucket] = uPosition;
+    m_uOwedTop = std::max<uint32_t>(m_uOwedTop, uBucket);
 }
 
 void PhysicsMan::PredictInRound(uint32_t uPosition)
@@ -665,11 +666,8 @@ void PhysicsMan::PredictInRound(uint32_t uPosition)
     const uint16_t uIdent = m_uUpdateIdents[uPosition];
     MotionStamp& stamp = m_Predictions[uPosition];
     if (m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return;
-    PhysicsAvatar& a = *m_pUpdateList[uPosition];
-    const PosePart before(a);
-    PredictInStep(a, uIdent);
     // The stamp taken next holds the touch: the slot needs no place in the touched list.
-    if (!before.IsSame(a)) m_pPairMemo->TouchStamped(uIdent);
+    if (PredictInStep(*m_pUpdateList[uPosition], uIdent)) m_pPairMemo->TouchStamped(uIdent);
     stamp = m_pPairMemo->Now();
 }
 
