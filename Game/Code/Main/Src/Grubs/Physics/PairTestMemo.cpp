@@ -13,7 +13,7 @@ PairTestMemo::PairTestMemo(uint32_t uEntries)
 
 void PairTestMemo::StartWatching()
 {
-    m_uWatchFrom = m_uCurrentFrom;
+    m_uWatchFrom = IsRunning() ? m_uCurrentFrom : kNoWatchRun;
     m_uWatchCount = 0;
     std::fill(std::begin(m_uWatchHead), std::end(m_uWatchHead), kNoWatch);
     std::fill(std::begin(m_bArmed), std::end(m_bArmed), false);

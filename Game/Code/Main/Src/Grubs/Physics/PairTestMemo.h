@@ -100,7 +100,7 @@ public:
     bool Watch(uint32_t uWalk, uint32_t uSlot)
     {
         if (uSlot >= AVATARS_MAX || uWalk >= kWatchedWalks || m_uWatchCount == m_uWatchRoom) {
-            m_uWatchFrom = kNoRun;
+            m_uWatchFrom = kNoWatchRun;
             return false;
         }
         m_pWatchWalks[m_uWatchCount] = static_cast<uint16_t>(uWalk);
@@ -108,8 +108,9 @@ public:
         m_uWatchHead[uSlot] = m_uWatchCount++;
         return true;
     }
-    // Whether the walks' marks hold: watched in this run and epoch.
-    bool IsWatching() const { return IsRunning() && m_uWatchFrom == m_uCurrentFrom; }
+    // Whether the walks' marks hold: watched in this run and epoch (one compare: no run begins at
+    // kNoWatchRun, and outside a run the current one is kNoRun, at which no watch begins).
+    bool IsWatching() const { return m_uWatchFrom == m_uCurrentFrom; }
     // The walk, which reads the slot and the others, was left quiet: it is marked again when one
     // of them is touched.
     void Quiet(uint32_t uWalk, uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers)
@@ -270,11 +271,12 @@ private:
     uint16_t m_uListed[AVATARS_MAX] = {};
     uint32_t m_uListedCount = 0;
     bool m_bListed[AVATARS_MAX] = {};
-    // The watched walks: the run they are watched in (kNoRun: none), each slot's list of the
+    // The watched walks: the run they are watched in (kNoWatchRun: none), each slot's list of the
     // walks that read it (its first entry, then each entry's next, ended by kNoWatch), whether a
     // walk that reads the slot was left quiet since the slot's last touch, and the walks' marks.
     static constexpr uint32_t kNoWatch = UINT32_MAX;
-    uint64_t m_uWatchFrom = kNoRun;
+    static constexpr uint64_t kNoWatchRun = 0;
+    uint64_t m_uWatchFrom = kNoWatchRun;
     uint32_t m_uWatchRoom = 0;
     uint32_t m_uWatchCount = 0;
     std::unique_ptr<uint16_t[]> m_pWatchWalks;

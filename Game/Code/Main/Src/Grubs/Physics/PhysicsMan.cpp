@@ -41,7 +41,6 @@ PhysicsMan::PhysicsMan()
         m_PreparedStories[i][0] = m_PreparedStories[i][1] = -1;
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
-    m_pPairMemo = std::make_unique<PairTestMemo>(kCheckBufferSize);
     m_pLandscapeScans = std::make_unique<LandscapeScanMemo>();
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 
@@ -405,7 +404,7 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
     PhysicsAvatar* pA = GetAvatar(uSlot);
     if (!pA) return;
     // The checks change: what the memo knows of them no longer holds.
-    m_pPairMemo->Forget();
+    m_PairMemo.Forget();
     AvatarBody& bodyA = m_Pd.m_pBodyArray[uSlot];
     pA->m_uFlags &= ~kAF_SensorSet;
     pA->m_nFirstCheck = static_cast<int32_t>(m_nNextCollisionCheck);

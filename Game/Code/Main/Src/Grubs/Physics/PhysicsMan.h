@@ -20,6 +20,7 @@
 #include "Grubs/Physics/Interaction.h"
 #include "Grubs/Physics/MotionStamp.h"
 #include "Grubs/Physics/OrderedSpanArray.h"
+#include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTestState.h"
 #include "Grubs/Physics/Penetration.h"
 #include "Grubs/Physics/PhysicsAvatar.h"
@@ -38,7 +39,6 @@
 
 class XCustomInstance;
 class LandscapeScanMemo;
-class PairTestMemo;
 class PhysicsStepReference;
 
 class BaseEntity;
@@ -288,7 +288,7 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // The circles' and boxes' landscape scans kept within the step (LandscapeScanMemo.h), and the
     // pair memo whose epoch they hold for.
     LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
-    const PairTestMemo& GetPairMemo() const { return *m_pPairMemo; }
+    const PairTestMemo& GetPairMemo() const { return m_PairMemo; }
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {
@@ -1001,7 +1001,7 @@ private:
     int32_t m_nComponentDepth[AVATARS_MAX] = {};
 
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
-    std::unique_ptr<PairTestMemo> m_pPairMemo;
+    PairTestMemo m_PairMemo{kCheckBufferSize};
     std::unique_ptr<LandscapeScanMemo> m_pLandscapeScans;
     // The contact rounds' candidates (FindRoundCandidates), those of the prediction passes after
     // the first (CollideListing, as walk 0), and the handler calls they hold for.

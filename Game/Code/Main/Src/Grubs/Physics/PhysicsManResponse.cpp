@@ -257,7 +257,7 @@ void PhysicsMan::EndImpulses(const PhysicsAvatar& a, bool bChangedA, const Physi
 void PhysicsMan::TouchAvatar(const PhysicsAvatar& avatar)
 {
     // Every avatar is an element of the block's array.
-    m_pPairMemo->Touch(static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray));
+    m_PairMemo.Touch(static_cast<uint32_t>(&avatar - m_Pd.m_pAvatarArray));
 }
 
 bool PhysicsMan::ReportIntersections(PhysicsMan& man, PhysicsAvatar& a, const CollisionCheck& check)
@@ -295,7 +295,7 @@ bool PhysicsMan::OfferToHandler(PenetrationHandlerFn pHandler, Penetration& reco
     const bool bTaken = pHandler(record);
     m_bDeferRotations = bDeferRotations;
     ++m_uHandlerCalls;
-    m_pPairMemo->Forget();
+    m_PairMemo.Forget();
     return bTaken;
 }
 

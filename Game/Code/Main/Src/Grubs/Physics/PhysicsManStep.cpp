@@ -54,7 +54,7 @@ int32_t LevelOrderTop(int32_t nLevelCount)
 void PhysicsMan::Step()
 {
     // Whatever changed since the last step (the landscape, shapes) starts a new epoch.
-    m_pPairMemo->Forget();
+    m_PairMemo.Forget();
     m_pLandscapeScans->Open();
     m_Pair.m_nPendingHookCount = 0;
     ApplyWaterForces();
@@ -142,7 +142,7 @@ void PhysicsMan::PredictElastic()
 
     // The passes keep touches, as the contact rounds do: known misses are found by stamp, and a
     // contact that touched nothing is not a change.
-    m_pPairMemo->StartTouches();
+    m_PairMemo.StartTouches();
     // The first pass lists the checks each position's walk passes the filter with; the passes
     // after it walk those while no handler has run (what the filter reads changes only through
     // one).
@@ -161,7 +161,7 @@ void PhysicsMan::PredictElastic()
             a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
                            a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
             SetAngleInStep(a, m_uUpdateIdents[i], a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
-            if (!before.IsSame(a)) m_pPairMemo->Touch(m_uUpdateIdents[i]);
+            if (!before.IsSame(a)) m_PairMemo.Touch(m_uUpdateIdents[i]);
         }
         // An avatar without links has nothing to solve.
         for (uint32_t i = 0; i < uCount; ++i) {
@@ -188,7 +188,7 @@ void PhysicsMan::PredictElastic()
             break;
         }
     }
-    m_pPairMemo->StopTouches();
+    m_PairMemo.StopTouches();
     m_bCandidatesValid = false;
 }
 
@@ -234,7 +234,7 @@ void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, 
     // A walk that changed nothing meets the same misses and quiet contacts again while none of
     // its bodies is touched.
     const QuietCount& walk = m_QuietPredictionWalks[uPosition];
-    if (m_pPairMemo->AreUntouchedSince(uIdent, m_uCandidatePartners + uFirst, uEnd - uFirst, walk.stamp)) {
+    if (m_PairMemo.AreUntouchedSince(uIdent, m_uCandidatePartners + uFirst, uEnd - uFirst, walk.stamp)) {
         AddCounts(walk.counts);
         return;
     }
@@ -268,7 +268,7 @@ void PhysicsMan::EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition)
     // No check of the walk changed anything, so none ticked the clock: the tick after the walk is
     // the one each of its checks saw.
     if (m_bCandidatesValid && m_uStepChanges == start.uStepChanges)
-        m_QuietPredictionWalks[uPosition] = {m_pPairMemo->Now(), CountsSince(start.counts)};
+        m_QuietPredictionWalks[uPosition] = {m_PairMemo.Now(), CountsSince(start.counts)};
 }
 
 void PhysicsMan::RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck)
@@ -277,12 +277,12 @@ void PhysicsMan::RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck)
     const WalkCounts before = CountsNow();
     RunCheck(a, uCheck, true);
     // A quiet contact ticked no clock: the tick after it is the one before.
-    if (m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_pPairMemo->Now(), CountsSince(before)};
+    if (m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_PairMemo.Now(), CountsSince(before)};
 }
 
 bool PhysicsMan::IsQuietPredictionContact(uint16_t uIdent, uint16_t uPartner, uint32_t uCheck) const
 {
-    return m_pPairMemo->AreUntouchedSince(uIdent, &uPartner, 1, m_QuietPredictionContacts[uCheck].stamp);
+    return m_PairMemo.AreUntouchedSince(uIdent, &uPartner, 1, m_QuietPredictionContacts[uCheck].stamp);
 }
 
 void PhysicsMan::ApplyCachedImpulses()
@@ -321,7 +321,7 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
     const uint32_t uEnd = m_uLevelStart[nLevel + 1];
     // Links change only through a handler or a selector of someone else's: without either since
     // the rounds found none among the listed avatars, there is none to solve.
-    const bool bLinks = m_bRoundLinks || m_uHandlerCalls != m_uRoundLinkHandlerCalls || !m_pPairMemo->IsRunning();
+    const bool bLinks = m_bRoundLinks || m_uHandlerCalls != m_uRoundLinkHandlerCalls || !m_PairMemo.IsRunning();
     for (uint32_t k = uFirst; k < uEnd && bLinks; ++k) {
         const uint32_t i = m_uLevelOrder[k];
         const PhysicsAvatar& a = *m_pUpdateList[i];
@@ -340,7 +340,7 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
              w = NextWalkToVisit(uPass, w + 1, uWalkEnd)) {
             const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
             const uint32_t uWalk = uPass * kWalksPerPass + w;
-            if (m_pPairMemo->IsWatching() && !m_pPairMemo->IsMarked(uWalk)) {
+            if (m_PairMemo.IsWatching() && !m_PairMemo.IsMarked(uWalk)) {
                 AddCounts(m_QuietWalkCounts[uWalk]);
             } else {
                 CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass, uWalk);
@@ -430,14 +430,14 @@ void PhysicsMan::WatchRoundWalks()
 {
     static_assert(kWalksPerPass >= AVATARS_MAX && kWalksPerPass % 64 == 0 && 2 * kWalksPerPass == PairTestMemo::kWatchedWalks,
                   "the memo watches both passes' walks, each pass in whole words of walk ids");
-    m_pPairMemo->StartWatching();
+    m_PairMemo.StartWatching();
     for (uint32_t uPass = 0; uPass < 2; ++uPass) {
         for (uint32_t w = 0; w < m_uWalkStart[uPass][LevelOrderTop(m_nLevelCount) + 1]; ++w) {
             const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
             const uint32_t uWalk = uPass * kWalksPerPass + w;
-            if (!m_pPairMemo->Watch(uWalk, m_uUpdateIdents[i])) return;
+            if (!m_PairMemo.Watch(uWalk, m_uUpdateIdents[i])) return;
             for (uint32_t n = m_uCandidateFirst[i][uPass]; n < m_uCandidateEnd[i][uPass]; ++n) {
-                if (!m_pPairMemo->Watch(uWalk, m_uCandidatePartners[n])) return;
+                if (!m_PairMemo.Watch(uWalk, m_uCandidatePartners[n])) return;
             }
         }
     }
@@ -445,14 +445,14 @@ void PhysicsMan::WatchRoundWalks()
 
 uint32_t PhysicsMan::NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkEnd) const
 {
-    if (w >= uWalkEnd || !m_pPairMemo->IsWatching()) return w;
+    if (w >= uWalkEnd || !m_PairMemo.IsWatching()) return w;
     const uint32_t uBase = uPass * kWalksPerPass;
     uint32_t n = (uBase + w) / 64;
-    uint64_t uWord = (m_pPairMemo->MarkedWord(n) | m_uContactWalkSet[n]) & (~uint64_t{0} << ((uBase + w) % 64));
+    uint64_t uWord = (m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n]) & (~uint64_t{0} << ((uBase + w) % 64));
     const uint32_t uLastWord = (uBase + uWalkEnd - 1) / 64;
     while (uWord == 0) {
         if (++n > uLastWord) return uWalkEnd;
-        uWord = m_pPairMemo->MarkedWord(n) | m_uContactWalkSet[n];
+        uWord = m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n];
     }
     return std::min(n * 64 + static_cast<uint32_t>(std::countr_zero(uWord)) - uBase, uWalkEnd);
 }
@@ -461,7 +461,7 @@ void PhysicsMan::ForgetContactWalks()
 {
     for (uint32_t n = 0; n < m_uContactWalkCount; ++n) {
         const uint16_t uWalk = m_uContactWalks[n];
-        m_pPairMemo->Mark(uWalk);
+        m_PairMemo.Mark(uWalk);
         m_uContactWalkSet[uWalk / 64] &= ~(uint64_t{1} << (uWalk % 64));
     }
     m_uContactWalkCount = 0;
@@ -488,9 +488,9 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         break;
     }
     // Every check was a known miss, one the memo now knows or a contact that changed nothing.
-    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore || !m_pPairMemo->IsWatching()) return;
+    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore || !m_PairMemo.IsWatching()) return;
     const uint32_t uFirst = m_uCandidateFirst[uPosition][uPass];
-    m_pPairMemo->Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst);
+    m_PairMemo.Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst);
     WalkCounts& counts = m_QuietWalkCounts[uWalk];
     counts = CountsSince(m_WalkCountsFrom);
     const uint64_t uBit = uint64_t{1} << (uWalk % 64);
@@ -529,7 +529,7 @@ void PhysicsMan::ResolveContacts()
     m_bRoundLinks = false;
     for (uint32_t i = 0; i < uCount && !m_bRoundLinks; ++i) m_bRoundLinks = m_pUpdateList[i]->m_Links[0] >= 0;
     m_uRoundLinkHandlerCalls = m_uHandlerCalls;
-    m_pPairMemo->StartTouches();
+    m_PairMemo.StartTouches();
     ForgetContactWalks();
     m_bLevelIndexed = IndexLevelOrder();
     // Without the walks watched, every walk is walked.
@@ -562,7 +562,7 @@ void PhysicsMan::ResolveContacts()
             if (nPass == kStepContactPasses) {
                 for (uint32_t k = m_uLevelStart[L]; k < m_uLevelStart[L + 1]; ++k) {
                     m_pUpdateList[m_uLevelOrder[k]]->MakeImmovable();
-                    m_pPairMemo->Touch(m_uUpdateIdents[m_uLevelOrder[k]]);
+                    m_PairMemo.Touch(m_uUpdateIdents[m_uLevelOrder[k]]);
                 }
             }
         }
@@ -571,7 +571,7 @@ void PhysicsMan::ResolveContacts()
         if (!(m_fRestitution < 0.0f)) m_fRestitution = 0.0f;
         if (m_fRestitution != fRestitution) ForgetContactWalks();
     }
-    m_pPairMemo->StopTouches();
+    m_PairMemo.StopTouches();
     m_bCandidatesValid = false;
     // The intersection pass keeps this filter: with level 0 it takes every partner not skipped.
     m_nCurrentLevel = 0;
@@ -607,7 +607,7 @@ bool PhysicsMan::IndexLevelOrder()
     // No stamp of the rounds' run is taken yet, and the touches before it are of no use.
     m_uStaleEnd = uCount;
     m_uOwedTop = 0;
-    m_pPairMemo->TakeTouched([](uint16_t) {});
+    m_PairMemo.TakeTouched([](uint16_t) {});
     return true;
 }
 
@@ -616,17 +616,17 @@ void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
     const uint32_t uFrom = m_uLevelStart[nLevel];
     // Without the index, outside a run of touches (every stamp fails) or in a new epoch (every
     // stamp of the last one fails), every position is looked at.
-    if (!m_bLevelIndexed || !m_pPairMemo->IsRunning()) {
+    if (!m_bLevelIndexed || !m_PairMemo.IsRunning()) {
         for (uint32_t k = uFrom; k < uOrderEnd; ++k) PredictInRound(m_uLevelOrder[k]);
         return;
     }
-    if (m_pPairMemo->Epoch() != m_uStaleEpoch) m_uStaleEnd = uOrderEnd;
-    m_uStaleEpoch = m_pPairMemo->Epoch();
+    if (m_PairMemo.Epoch() != m_uStaleEpoch) m_uStaleEnd = uOrderEnd;
+    m_uStaleEpoch = m_PairMemo.Epoch();
     // The order of the predictions does not matter: each reads and writes its own avatar only,
     // and every stamp compared with their touches was taken before or after all of them. They
     // touch stamped, so the touched list stays as it is until it is taken.
     for (uint32_t k = uFrom; k < m_uStaleEnd; ++k) PredictInRound(m_uLevelOrder[k]);
-    m_pPairMemo->TakeTouched([this, uFrom](uint16_t uSlot) {
+    m_PairMemo.TakeTouched([this, uFrom](uint16_t uSlot) {
         const uint16_t k = m_uLevelIndexOf[uSlot];
         // A slot outside the list has no prediction; one of a lower level waits for its level.
         if (k == kNotInLevelOrder) return;
@@ -665,10 +665,10 @@ void PhysicsMan::PredictInRound(uint32_t uPosition)
     // An avatar untouched since its last prediction holds what the prediction would write.
     const uint16_t uIdent = m_uUpdateIdents[uPosition];
     MotionStamp& stamp = m_Predictions[uPosition];
-    if (m_pPairMemo->IsUntouchedSince(uIdent, stamp)) return;
+    if (m_PairMemo.IsUntouchedSince(uIdent, stamp)) return;
     // The stamp taken next holds the touch: the slot needs no place in the touched list.
-    if (PredictInStep(*m_pUpdateList[uPosition], uIdent)) m_pPairMemo->TouchStamped(uIdent);
-    stamp = m_pPairMemo->Now();
+    if (PredictInStep(*m_pUpdateList[uPosition], uIdent)) m_PairMemo.TouchStamped(uIdent);
+    stamp = m_PairMemo.Now();
 }
 
 void PhysicsMan::IntegrateAndSettle()
@@ -721,7 +721,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         return false;
     }
     if (bSweep) {
-        const MotionStamp before = m_pPairMemo->Now();
+        const MotionStamp before = m_PairMemo.Now();
         const uint64_t uHandlerCallsBefore = m_uHandlerCalls;
         const uint64_t uFailuresBefore = QelAssertFailureCount();
         const SweepOutcome eOutcome = SweepCheck(check, uFailuresBefore);
@@ -738,7 +738,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         if (eOutcome == kSweep_Tested && bContactResponse) {
             // A contact whose sweep and response touched no body, ran no handler and reported
             // nothing would do just that again on the same bodies.
-            const bool bQuiet = m_pPairMemo->IsCurrent(before) && m_pPairMemo->Now() == before && m_uHandlerCalls == uHandlerCallsBefore &&
+            const bool bQuiet = m_PairMemo.IsCurrent(before) && m_PairMemo.Now() == before && m_uHandlerCalls == uHandlerCallsBefore &&
                                 QelAssertFailureCount() == uFailuresBefore;
             ++(bQuiet ? m_uQuietContacts : m_uStepChanges);
         }
@@ -767,7 +767,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
             IsApartInOneStep(*pSubject, *pPartner))
             return kSweep_QuietMiss;
         // The same test of the same bodies found nothing before and would find nothing again.
-        if (m_pPairMemo->IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
+        if (m_PairMemo.IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
             return kSweep_KnownMiss;
     }
     return SweepTested(check, bKept, uFailuresBefore);
@@ -800,19 +800,19 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
-        (bPlaced ? m_pPairMemo->ConfirmMiss(check.uMemo, *pSubject, *pPartner)
-                 : m_pPairMemo->KeepMiss(check.uMemo, m_nStepMode, uSubject, uPartner, *pSubject, *pPartner)))
+        (bPlaced ? m_PairMemo.ConfirmMiss(check.uMemo, *pSubject, *pPartner)
+                 : m_PairMemo.KeepMiss(check.uMemo, m_nStepMode, uSubject, uPartner, *pSubject, *pPartner)))
         return kSweep_QuietMiss;
     // What the sweep left changed is touched (a sweep that placed no pose changed nothing); a
     // selector of someone else's may have changed any body, so the rest of the rounds compare
     // bytes.
     if (bKept) {
-        if (bPlaced) m_pPairMemo->TouchChanged(check.uMemo, *pSubject, *pPartner);
+        if (bPlaced) m_PairMemo.TouchChanged(check.uMemo, *pSubject, *pPartner);
     } else if (check.uTraits & kCheck_PlainSelector) {
-        m_pPairMemo->Touch(uSubject);
-        m_pPairMemo->Touch(uPartner);
+        m_PairMemo.Touch(uSubject);
+        m_PairMemo.Touch(uPartner);
     } else {
-        m_pPairMemo->StopTouches();
+        m_PairMemo.StopTouches();
     }
     return kSweep_Tested;
 }
@@ -905,7 +905,7 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
     const auto placeAt = [&](float s) {
         // The memo's entry takes the bodies before the sweep first writes them.
         if (bTakeMotions && !bPlaced)
-            m_pPairMemo->TakeMotions(pStepCheck->uMemo, m_nStepMode, m_Pair.m_uA[0], m_Pair.m_uA[1], *pSubject, *pPartner);
+            m_PairMemo.TakeMotions(pStepCheck->uMemo, m_nStepMode, m_Pair.m_uA[0], m_Pair.m_uA[1], *pSubject, *pPartner);
         PlacePairAt(vTarget, fTargetAngle, s);
         bPlaced = true;
     };
@@ -1071,7 +1071,7 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
         SweepCheckInSteps(test, bPlaced, check, false, false);
     }
     if (m_nPenetrationCount > 0) RecordCollisionEdges(*this, a, check);
-    if (!bPlain) m_pPairMemo->StopTouches();
+    if (!bPlain) m_PairMemo.StopTouches();
 }
 
 bool PhysicsMan::PassesPairFilter(const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB) const

@@ -218,6 +218,7 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         kNewRun,
         kStopped,
         kWatchBeyondThePool,
+        kWatchBeyondThePoolThenStopped,
     };
     struct Case
     {
@@ -237,6 +238,7 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         {"a new run", kNewRun, false, false},
         {"touches stopped", kStopped, false, false},
         {"a slot beyond the pool watched", kWatchBeyondThePool, false, false},
+        {"a slot beyond the pool watched, then touches stopped", kWatchBeyondThePoolThenStopped, false, false},
     };
     const uint16_t partners[] = {9, 2, 17};
     constexpr uint32_t kWalk = 3;
@@ -248,7 +250,8 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         ASSERT_TRUE(memo->Watch(kWalk, 4));
         for (uint16_t uPartner : partners) ASSERT_TRUE(memo->Watch(kWalk, uPartner));
         ASSERT_TRUE(memo->Watch(kOther, 30));
-        EXPECT_EQ(memo->Watch(kOther, c.change == kWatchBeyondThePool ? AVATARS_MAX : 31), c.change != kWatchBeyondThePool);
+        const bool bBeyond = c.change == kWatchBeyondThePool || c.change == kWatchBeyondThePoolThenStopped;
+        EXPECT_EQ(memo->Watch(kOther, bBeyond ? AVATARS_MAX : 31), !bBeyond);
         if (c.change != kNeverQuiet) memo->Quiet(kWalk, 4, partners, std::size(partners));
         memo->Quiet(kOther, 30, nullptr, 0);
         switch (c.change) {
@@ -259,7 +262,8 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         case kStampTheSubject: memo->TouchStamped(4); break;
         case kNewEpoch: memo->Forget(); break;
         case kNewRun: memo->StartTouches(); break;
-        case kStopped: memo->StopTouches(); break;
+        case kStopped:
+        case kWatchBeyondThePoolThenStopped: memo->StopTouches(); break;
         default: break;
         }
         EXPECT_EQ(memo->IsWatching(), c.watching) << c.what;
