@@ -138,15 +138,6 @@ bool PairHasAvatars(const PairTestState& pair)
     return pair.m_pA[0] && pair.m_pA[1];
 }
 
-// Circles of these radii at the predicted positions do not overlap.
-bool PairCirclesApart(const PhysicsAvatar& a, float fRadiusA, const PhysicsAvatar& b, float fRadiusB)
-{
-    const float R = fRadiusA + fRadiusB;
-    const float px = b.m_vNewPos.x - a.m_vNewPos.x;
-    const float py = b.m_vNewPos.y - a.m_vNewPos.y;
-    return !(px * px + py * py < R * R);
-}
-
 // A box's axes at its predicted angle.
 struct PairBoxAxes
 {
@@ -176,22 +167,6 @@ XVector2f PairBoxCorner(const PairBoxAxes& axes, const XVector2f& vBox, float hx
     return XVector2f{vBox.x + so * axes.X.x + st * axes.Y.x, vBox.y + so * axes.X.y + st * axes.Y.y};
 }
 
-// A circle of radius r and a box of half sizes hx, hy at their predicted poses do not overlap.
-bool PairCircleBoxApart(const PhysicsAvatar& circle, float r, const PhysicsAvatar& box, float hx, float hy)
-{
-    const PairBoxAxes axes = PairBoxAxesOf(box);
-    float o = 0.0f;
-    float t = 0.0f;
-    PairInBoxAxes(axes, circle.m_vNewPos, box.m_vNewPos, o, t);
-    if (!(std::fabs(o) < hx + r && std::fabs(t) < hy + r)) return true;
-    if (std::fabs(o) > hx && std::fabs(t) > hy) {
-        const XVector2f vCorner = PairBoxCorner(axes, box.m_vNewPos, hx, hy, o, t);
-        const float cx = vCorner.x - circle.m_vNewPos.x;
-        const float cy = vCorner.y - circle.m_vNewPos.y;
-        if (cx * cx + cy * cy > r * r) return true;
-    }
-    return false;
-}
 
 // ---- The segment walk over pixel columns.
 
@@ -298,16 +273,19 @@ const PairTestTable& InitPairTestTable()
     return PairTestsDetail::kPairTestTable;
 }
 
-bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+bool IsCircleApartFromBoxWhereHeaded(const PhysicsAvatar& circle, float r, const PhysicsAvatar& box, float hx, float hy)
 {
-    // As the table's tests take them: the subject first, a circle before a box.
-    const int32_t eSubject = subject.GetShapeKind();
-    const int32_t ePartner = partner.GetShapeKind();
-    if (eSubject == kAS_Circle && ePartner == kAS_Circle) return PairCirclesApart(subject, subject.m_fRadius, partner, partner.m_fRadius);
-    if (eSubject == kAS_Circle && ePartner == kAS_Box)
-        return PairCircleBoxApart(subject, subject.m_fRadius, partner, partner.m_vHalfSize.x, partner.m_vHalfSize.y);
-    if (eSubject == kAS_Box && ePartner == kAS_Circle)
-        return PairCircleBoxApart(partner, partner.m_fRadius, subject, subject.m_vHalfSize.x, subject.m_vHalfSize.y);
+    const PairBoxAxes axes = PairBoxAxesOf(box);
+    float o = 0.0f;
+    float t = 0.0f;
+    PairInBoxAxes(axes, circle.m_vNewPos, box.m_vNewPos, o, t);
+    if (!(std::fabs(o) < hx + r && std::fabs(t) < hy + r)) return true;
+    if (std::fabs(o) > hx && std::fabs(t) > hy) {
+        const XVector2f vCorner = PairBoxCorner(axes, box.m_vNewPos, hx, hy, o, t);
+        const float cx = vCorner.x - circle.m_vNewPos.x;
+        const float cy = vCorner.y - circle.m_vNewPos.y;
+        if (cx * cx + cy * cy > r * r) return true;
+    }
     return false;
 }
 
@@ -335,7 +313,7 @@ bool TestCircleCircle(PhysicsMan& man)
     if (man.GetStepMode() == PhysicsMan::kStepMode_CollisionGraph && fInverseB == 0.0f) return false;
 
     const float fRadiusA = pair.m_Shapes[0].fRadius;
-    if (PairCirclesApart(a, fRadiusA, b, pair.m_Shapes[1].fRadius)) return false;
+    if (AreCirclesApartWhereHeaded(a, fRadiusA, b, pair.m_Shapes[1].fRadius)) return false;
     const float R = fRadiusA + pair.m_Shapes[1].fRadius;
 
     // The record lies between the current positions.
@@ -363,7 +341,7 @@ bool TestCircleBox(PhysicsMan& man)
     const float r = pair.m_Shapes[iCircle].fRadius;
     const float hx = pair.m_Shapes[1 - iCircle].vHalfSize.x;
     const float hy = pair.m_Shapes[1 - iCircle].vHalfSize.y;
-    if (PairCircleBoxApart(circle, r, box, hx, hy)) return false;
+    if (IsCircleApartFromBoxWhereHeaded(circle, r, box, hx, hy)) return false;
     const PairBoxAxes axes = PairBoxAxesOf(box);
     const XVector2f& X = axes.X;
     const XVector2f& Y = axes.Y;

@@ -16,11 +16,11 @@
 
 #include "Grubs/Physics/CollisionCheck.h"
 #include "Grubs/Physics/PairTestState.h"
+#include "Grubs/Physics/PhysicsAvatar.h"
 
 #include <algorithm>
 #include <cstdint>
 
-struct PhysicsAvatar;
 class PhysicsMan;
 struct LandscapeSpanRecord;
 
@@ -73,9 +73,34 @@ inline bool IsOneStepSweep(float fInnerSize, float fLengthSquared)
     return fInnerSize > 0.00001f && fLengthSquared < 0.98f * (fInnerSize * fInnerSize);
 }
 
+// Circles of these radii at their predicted positions do not overlap.
+inline bool AreCirclesApartWhereHeaded(const PhysicsAvatar& a, float fRadiusA, const PhysicsAvatar& b, float fRadiusB)
+{
+    const float R = fRadiusA + fRadiusB;
+    const float px = b.m_vNewPos.x - a.m_vNewPos.x;
+    const float py = b.m_vNewPos.y - a.m_vNewPos.y;
+    return !(px * px + py * py < R * R);
+}
+// A circle of radius r and a box of half sizes hx, hy at their predicted poses do not overlap.
+bool IsCircleApartFromBoxWhereHeaded(const PhysicsAvatar& circle, float r, const PhysicsAvatar& box, float hx, float hy);
+
 // Whether two circles, or a circle and a box, are apart at their predicted poses: the tests of
 // such a pair find no contact there and write nothing. False for every other pair of shapes.
-bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+// Inline, as every walk of the step asks it of its circles and boxes: the kinds are the ones the
+// walk has just read, and two circles (three pairs in five) need no call.
+inline bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+{
+    // As the table's tests take them: the subject first, a circle before a box.
+    const int32_t eSubject = subject.GetShapeKind();
+    const int32_t ePartner = partner.GetShapeKind();
+    if (eSubject == kAS_Circle && ePartner == kAS_Circle)
+        return AreCirclesApartWhereHeaded(subject, subject.m_fRadius, partner, partner.m_fRadius);
+    if (eSubject == kAS_Circle && ePartner == kAS_Box)
+        return IsCircleApartFromBoxWhereHeaded(subject, subject.m_fRadius, partner, partner.m_vHalfSize.x, partner.m_vHalfSize.y);
+    if (eSubject == kAS_Box && ePartner == kAS_Circle)
+        return IsCircleApartFromBoxWhereHeaded(partner, partner.m_fRadius, subject, subject.m_vHalfSize.x, subject.m_vHalfSize.y);
+    return false;
+}
 
 bool TestCircleCircle(PhysicsMan& man);
 bool TestCircleBox(PhysicsMan& man);
