@@ -633,7 +633,11 @@ void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
         if (k < uFrom) {
             OwePrediction(k);
         } else if (k >= m_uStaleEnd) {
-            PredictInRound(m_uLevelOrder[k]);
+            // PredictInRound without its stamp's test, which fails here: a position past the
+            // stale range took its stamp in an earlier round, before the list was last taken.
+            const uint32_t i = m_uLevelOrder[k];
+            if (PredictInStep(*m_pUpdateList[i], uSlot)) m_PairMemo.TouchStamped(uSlot);
+            m_Predictions[i] = m_PairMemo.Now();
         }
     });
     // The positions touched while a higher level was predicted: their level's turn has come.
