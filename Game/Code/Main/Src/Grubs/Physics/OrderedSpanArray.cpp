@@ -28,7 +28,9 @@ void OrderedSpanArray::Clear()
 
 void OrderedSpanArray::Update(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
 {
-    if (m_bSweepOwed && Changes(nRef, x0, x1, y0, y1)) SettleOwedSweep();
+    // The same box leaves every entry in its place (the list is in order) and the owed sweep owed.
+    if (!Changes(nRef, x0, x1, y0, y1)) return;
+    if (m_bSweepOwed) SettleOwedSweep();
     Move(nRef, x0, x1, y0, y1);
 }
 

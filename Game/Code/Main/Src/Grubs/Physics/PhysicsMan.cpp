@@ -27,6 +27,7 @@ GRUBS_IMPLEMENT_TASK_CLASS(PhysicsMan, BaseManager, XEntityClass, &CLSID_Physics
 PhysicsMan* PhysicsMan::c_pTheInstance = nullptr;
 uint32_t PhysicsMan::c_QueryBuffer[kQueryBufferSize];
 ShapeShifterFn PhysicsMan::c_ShapeShifters[2][2] = {};
+uint16_t PhysicsMan::c_uShapeShifterTraits[2][2] = {};
 uint32_t PhysicsMan::c_uShapeShifterSensor = 0;
 
 PhysicsMan::PhysicsMan()
@@ -372,25 +373,32 @@ bool PhysicsMan::HasCheckRoom() const
     return false;
 }
 
-CollisionCheck PhysicsMan::MakeOwnCheck(const AvatarBody& subject, const AvatarBody& partner) const
+PhysicsMan::CheckSide PhysicsMan::SideOf(const AvatarBody& subject) const
+{
+    const uint32_t uSelectorSensor = c_uShapeShifterSensor;
+    return {subject.m_uSensor, uSelectorSensor, static_cast<uint32_t>(subject.GetResponse(uSelectorSensor))};
+}
+
+CollisionCheck PhysicsMan::MakeOwnCheck(const CheckSide& side, const AvatarBody& partner, int32_t rB) const
 {
     CollisionCheck check;
-    check.pHandler = Postmaster::GetHandler(subject.m_uSensor, partner.GetResponse(subject.m_uSensor));
+    check.pHandler = Postmaster::GetHandler(side.uSensor, rB);
     check.uSwap = 0;
-    const uint32_t qA = static_cast<uint32_t>(subject.GetResponse(c_uShapeShifterSensor));
-    const uint32_t qB = static_cast<uint32_t>(partner.GetResponse(c_uShapeShifterSensor));
-    check.pShapeShifter = (qA < 2 && qB < 2) ? c_ShapeShifters[qA][qB] : c_ShapeShifters[0][0];
-    check.uTraits = CheckTraitsOf(check.pShapeShifter);
+    const uint32_t qA = side.uSelectorResponse;
+    const uint32_t qB = static_cast<uint32_t>(partner.GetResponse(side.uSelectorSensor));
+    const bool bInTable = qA < 2 && qB < 2;
+    check.pShapeShifter = bInTable ? c_ShapeShifters[qA][qB] : c_ShapeShifters[0][0];
+    check.uTraits = bInTable ? c_uShapeShifterTraits[qA][qB] : c_uShapeShifterTraits[0][0];
     return check;
 }
 
-CollisionCheck PhysicsMan::MakePairCheck(const AvatarBody& subject, const AvatarBody& partner) const
+CollisionCheck PhysicsMan::MakePairCheck(const CheckSide& side, const AvatarBody& partner, int32_t rA, int32_t rB) const
 {
     // A collision concerns both sides: the subject's handler for the partner's response, else the
     // partner's for the subject's (offered the swapped record); both set must agree.
-    CollisionCheck check = MakeOwnCheck(subject, partner);
+    CollisionCheck check = MakeOwnCheck(side, partner, rB);
     const PenetrationHandlerFn pFunc1 = check.pHandler;
-    const PenetrationHandlerFn pFunc2 = Postmaster::GetHandler(partner.m_uSensor, subject.GetResponse(partner.m_uSensor));
+    const PenetrationHandlerFn pFunc2 = Postmaster::GetHandler(partner.m_uSensor, rA);
     QELASSERT((intptr_t)pFunc1 == 0 || (intptr_t)pFunc2 == 0 || (pFunc1 == pFunc2));
     if (!pFunc1 && pFunc2) {
         check.pHandler = pFunc2;
@@ -409,19 +417,21 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
     pA->m_uFlags &= ~kAF_SensorSet;
     pA->m_nFirstCheck = static_cast<int32_t>(m_nNextCollisionCheck);
     bodyA.m_nEndIntersect = static_cast<int32_t>(m_nNextIntersectionCheck);
+    // What the subject brings to each of its checks, read once for all of them.
+    const CheckSide side = SideOf(bodyA);
 
-    m_Spans.ForEachOverlap(static_cast<int32_t>(uSlot), [&](int32_t nB) {
+    m_Spans.ForEachOverlap(static_cast<int32_t>(uSlot), [&](int32_t nB) __attribute__((always_inline)) {
         if (nB < 0 || static_cast<uint32_t>(nB) >= AVATARS_MAX) return;
         const AvatarBody& bodyB = m_Pd.m_pBodyArray[nB];
         const int32_t rA = bodyA.GetResponse(bodyB.m_uSensor);
-        const int32_t rB = bodyB.GetResponse(bodyA.m_uSensor);
+        const int32_t rB = bodyB.GetResponse(side.uSensor);
 
         const bool bCollide = (bodyA.m_uCollideMask & AvatarBody::ResponseBit(rB)) != 0 ||
                               (!bOwnMasksOnly && (bodyB.m_uCollideMask & AvatarBody::ResponseBit(rA)) != 0);
         if (bCollide && HasCheckRoom()) {
             m_uCheckPartners[m_nNextCollisionCheck] = static_cast<uint16_t>(nB);
             // An explorer query lists what the subject alone senses: its own handler.
-            m_Checks[m_nNextCollisionCheck] = bOwnMasksOnly ? MakeOwnCheck(bodyA, bodyB) : MakePairCheck(bodyA, bodyB);
+            m_Checks[m_nNextCollisionCheck] = bOwnMasksOnly ? MakeOwnCheck(side, bodyB, rB) : MakePairCheck(side, bodyB, rA, rB);
             m_Checks[m_nNextCollisionCheck].uMemo = m_nNextCollisionCheck;
             ++m_nNextCollisionCheck;
         }
@@ -429,7 +439,7 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
         if ((bodyA.m_uIntersectMask & AvatarBody::ResponseBit(rB)) != 0 && HasCheckRoom()) {
             --m_nNextIntersectionCheck;
             m_uCheckPartners[m_nNextIntersectionCheck] = static_cast<uint16_t>(nB);
-            m_Checks[m_nNextIntersectionCheck] = MakeOwnCheck(bodyA, bodyB);
+            m_Checks[m_nNextIntersectionCheck] = MakeOwnCheck(side, bodyB, rB);
             m_Checks[m_nNextIntersectionCheck].uMemo = m_nNextIntersectionCheck;
         }
     });
@@ -635,7 +645,9 @@ const CollisionCheck* PhysicsMan::GetCheck(uint32_t uIndex) const
 void PhysicsMan::SetShapeShifter(uint32_t uSubject, uint32_t uPartner, ShapeShifterFn pShapeShifter)
 {
     QELASSERT(uSubject < 2 && uPartner < 2);
-    if (uSubject < 2 && uPartner < 2) c_ShapeShifters[uSubject][uPartner] = pShapeShifter;
+    if (uSubject >= 2 || uPartner >= 2) return;
+    c_ShapeShifters[uSubject][uPartner] = pShapeShifter;
+    c_uShapeShifterTraits[uSubject][uPartner] = CheckTraitsOf(pShapeShifter);
 }
 
 ShapeShifterFn PhysicsMan::GetShapeShifter(uint32_t uSubject, uint32_t uPartner)

@@ -616,11 +616,22 @@ private:
     // both for their size, though each is the body of a loop run thousands of times a step).
     void BuildCircleTable();
     void SetupLandscapeAvatar();
-    // The check of a listed pair: handler, selector and swap mark. An own check carries the
-    // subject's handler alone; a pair check falls back on the partner's (swapped) and reports
-    // two different handlers. Inline: a rebuild makes one for every pair it lists.
-    inline CollisionCheck MakeOwnCheck(const AvatarBody& subject, const AvatarBody& partner) const;
-    inline CollisionCheck MakePairCheck(const AvatarBody& subject, const AvatarBody& partner) const;
+    // What a subject brings to each of its checks, read once for all of them: its sensor, the
+    // selectors' sensor and its response to that.
+    struct CheckSide
+    {
+        uint32_t uSensor;
+        uint32_t uSelectorSensor;
+        uint32_t uSelectorResponse;
+    };
+    CheckSide SideOf(const AvatarBody& subject) const;
+    // The check of a listed pair, from the subject's side, the partner and the two responses
+    // (rA the subject's to the partner's sensor, rB the partner's to the subject's): handler,
+    // selector and swap mark. An own check carries the subject's handler alone; a pair check
+    // falls back on the partner's (swapped) and reports two different handlers. Inline: a
+    // rebuild makes one for every pair it lists.
+    inline CollisionCheck MakeOwnCheck(const CheckSide& side, const AvatarBody& partner, int32_t rB) const;
+    inline CollisionCheck MakePairCheck(const CheckSide& side, const AvatarBody& partner, int32_t rA, int32_t rB) const;
     void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
     // Room for one more check; a full buffer is reported.
     bool HasCheckRoom() const;
@@ -895,6 +906,8 @@ private:
     static PhysicsMan* c_pTheInstance;
     static uint32_t c_QueryBuffer[kQueryBufferSize];
     static ShapeShifterFn c_ShapeShifters[2][2];
+    // The traits of each selector of the table, found as it is set.
+    static uint16_t c_uShapeShifterTraits[2][2];
     static uint32_t c_uShapeShifterSensor;
     static uint32_t c_uExplosionSensor;
 
