@@ -35,20 +35,6 @@ bool HookLandscapeNormal(const BaseLandscape& landscape, const PairTestState& pa
     return !bDegenerate;
 }
 
-// The land's own normal at a box sample's pixel, false where the land cancels out. A resting box
-// meets the same pixels round after round: the step keeps the normals its slot was given.
-bool HookBoxLandNormal(PhysicsMan& man, const BaseLandscape& landscape, const PairTestState& pair, uint32_t uWhich,
-                       const PenetrationSample& sample, const XVector2f& vPoint, XVector2f& vNormal)
-{
-    LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetPairMemo().Epoch();
-    const uint32_t uSlot = pair.m_uA[pair.m_bSwap ? 1 : 0];
-    if (scans.RecallNormal(uEpoch, uSlot, uWhich, sample, vNormal)) return true;
-    if (!HookLandscapeNormal(landscape, pair, vPoint, vNormal)) return false;
-    scans.KeepNormal(uEpoch, uSlot, uWhich, sample, vNormal);
-    return true;
-}
-
 }  // namespace
 
 void HookCircleLandscape(PhysicsMan& man)
@@ -68,21 +54,24 @@ void HookCircleLandscape(PhysicsMan& man)
     --pair.m_nPendingHookCount;
 }
 
-void BoxLandscapeRecord(PhysicsMan& man, const BaseLandscape& landscape, const PairTestState& pair, uint32_t uWhich,
-                        const PenetrationSample& sample, XVector2f& vPoint, XVector2f& vNormal)
+XVector2f AskBoxLandscapeNormal(LandscapeScanMemo& scans, uint64_t uEpoch, const BaseLandscape& landscape, const PairTestState& pair,
+                                uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vPoint)
 {
-    vPoint = PhysicsPixelPoint(landscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
-    XVector2f vCollisionNormal;
-    if (!HookBoxLandNormal(man, landscape, pair, uWhich, sample, vPoint, vCollisionNormal)) {
-        const PhysicsAvatar& box = *pair.m_pA[pair.m_bSwap ? 1 : 0];
-        vCollisionNormal = {box.m_vPos.x - vPoint.x, box.m_vPos.y - vPoint.y};
-        if (vCollisionNormal.x * vCollisionNormal.x + vCollisionNormal.y * vCollisionNormal.y > 0.0f) {
-            vCollisionNormal.Normalize();
-        } else {
-            QelAssertFailed(__FILE__, __LINE__, "vCollisionNormal.MagnitudeSquared() > 0.0f");
-        }
+    // A resting box meets the same pixels round after round: the step keeps the normals the land
+    // alone gave its slot.
+    XVector2f vNormal;
+    if (HookLandscapeNormal(landscape, pair, vPoint, vNormal)) {
+        scans.KeepNormal(uEpoch, pair.m_uA[pair.m_bSwap ? 1 : 0], uWhich, sample, vNormal);
+        return vNormal;
     }
-    vNormal = pair.m_bSwap ? vCollisionNormal : HookNegated(vCollisionNormal);
+    const PhysicsAvatar& box = *pair.m_pA[pair.m_bSwap ? 1 : 0];
+    vNormal = {box.m_vPos.x - vPoint.x, box.m_vPos.y - vPoint.y};
+    if (vNormal.x * vNormal.x + vNormal.y * vNormal.y > 0.0f) {
+        vNormal.Normalize();
+    } else {
+        QelAssertFailed(__FILE__, __LINE__, "vCollisionNormal.MagnitudeSquared() > 0.0f");
+    }
+    return vNormal;
 }
 
 void HookBoxLandscape(PhysicsMan& man)
@@ -91,12 +80,14 @@ void HookBoxLandscape(PhysicsMan& man)
     const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
     man.SetPenetrationCount(0);
     if (!pLandscape) return;
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
+    const uint64_t uEpoch = man.GetPairMemo().Epoch();
     const uint32_t n = pair.m_nSamplesKept;
     const uint32_t nCount = HookRecordCount(n, 2);
     for (uint32_t i = 0; i < nCount; ++i) {
         XVector2f vPoint;
         XVector2f vNormal;
-        BoxLandscapeRecord(man, *pLandscape, pair, i, pair.m_Samples[HookSampleIndex(n, i)], vPoint, vNormal);
+        BoxLandscapeRecord(scans, uEpoch, *pLandscape, pair, i, pair.m_Samples[HookSampleIndex(n, i)], vPoint, vNormal);
         man.AddPenetration(vPoint, vNormal);
     }
     --pair.m_nPendingHookCount;

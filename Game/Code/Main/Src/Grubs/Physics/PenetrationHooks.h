@@ -7,6 +7,7 @@
 // n / 2, the first min(n, 3) of them). A compiled shape's normal comes from its normal map
 // (ShapePose::GetNormalAngle) as the outward direction (cos phi, sin phi).
 
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PairTestState.h"
 #include "Grubs/Physics/PixelPoint.h"
 
@@ -54,9 +55,23 @@ inline void CircleLandscapeRecord(const BaseLandscape& landscape, const PairTest
     }
 }
 
-// The record HookBoxLandscape writes for its sample uWhich (0: the first kept, 1: the last).
-void BoxLandscapeRecord(PhysicsMan& man, const BaseLandscape& landscape, const PairTestState& pair, uint32_t uWhich,
-                        const PenetrationSample& sample, XVector2f& vPoint, XVector2f& vNormal);
+// The box's normal at its sample uWhich where the slot keeps none in this epoch: the land's, kept
+// where the land alone gives it, else the direction from the box's centre to the point.
+XVector2f AskBoxLandscapeNormal(LandscapeScanMemo& scans, uint64_t uEpoch, const BaseLandscape& landscape, const PairTestState& pair,
+                                uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vPoint);
+
+// The record HookBoxLandscape writes for its sample uWhich (0: the first kept, 1: the last), with
+// the step's scans and the pair memo's epoch. Inline, the landscape's answer out of line: the
+// owed records of every resting box take it, and most find their normal kept.
+inline void BoxLandscapeRecord(LandscapeScanMemo& scans, uint64_t uEpoch, const BaseLandscape& landscape, const PairTestState& pair,
+                               uint32_t uWhich, const PenetrationSample& sample, XVector2f& vPoint, XVector2f& vNormal)
+{
+    vPoint = PhysicsPixelPoint(landscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
+    XVector2f vCollisionNormal;
+    if (!scans.RecallNormal(uEpoch, pair.m_uA[pair.m_bSwap ? 1 : 0], uWhich, sample, vCollisionNormal))
+        vCollisionNormal = AskBoxLandscapeNormal(scans, uEpoch, landscape, pair, uWhich, sample, vPoint);
+    vNormal = pair.m_bSwap ? vCollisionNormal : XVector2f{-vCollisionNormal.x, -vCollisionNormal.y};
+}
 
 // One record per chosen sample at its world point, normal from the circle's centre towards it.
 void HookCircleLandscape(PhysicsMan& man);

@@ -183,21 +183,29 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     const XVector2f vSubjectReference = m_Pair.m_pA[0]->m_vNewPos;
     const XVector2f vPartnerReference = b.m_vNewPos;
     const BaseLandscape& landscape = *BaseLandscape::GetInstance();
+    const uint64_t uEpoch = m_PairMemo.Epoch();
     const ImpulsePart beforeA(a);
     const ImpulsePart beforeB(b);
     bool bImpulse = false;
-    for (uint32_t k = nCount; k-- > 0;) {
-        XVector2f vPoint;
-        XVector2f vNormal;
-        const PenetrationSample& sample = m_Pair.m_Samples[HookSampleIndex(n, k)];
-        if (bBox) {
-            BoxLandscapeRecord(*this, landscape, m_Pair, k, sample, vPoint, vNormal);
-        } else {
-            CircleLandscapeRecord(landscape, m_Pair, sample, vPoint, vNormal);
-        }
+    const auto respond = [&](const XVector2f& vPoint, const XVector2f& vNormal) {
         const ResponseContact contact = ResponseContactAt(a, b, vPoint, vSubjectReference, vPartnerReference);
         if (bImpulses && ResponseDot(vNormal, contact.rel) < 0.0f)
             bImpulse |= ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
+    };
+    // A loop for each hook's records, both inline: one kind's record does not hold the other's
+    // registers.
+    XVector2f vPoint;
+    XVector2f vNormal;
+    if (bBox) {
+        for (uint32_t k = nCount; k-- > 0;) {
+            BoxLandscapeRecord(*m_pLandscapeScans, uEpoch, landscape, m_Pair, k, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
+            respond(vPoint, vNormal);
+        }
+    } else {
+        for (uint32_t k = nCount; k-- > 0;) {
+            CircleLandscapeRecord(landscape, m_Pair, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
+            respond(vPoint, vNormal);
+        }
     }
     if (bImpulse) EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
     return nCount > 0;
