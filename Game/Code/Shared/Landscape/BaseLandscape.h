@@ -95,10 +95,11 @@ public:
     // Pixel conversions and the AI's grid (bands of 32 columns and 16 rows). The two world-to-pixel
     // conversions are inline: the pair tests run them several times per sub-step.
     int32_t WorldToPixelX(float x) const { return QelFloorToInt32(x * m_PixelsPerUnitX + 0.5f); }
-    int32_t WorldToPixelY(float y) const
+    int32_t WorldToPixelY(float y) const { return PixelRowOfHeight(QelFloorToInt32(y * m_PixelsPerUnitY + 0.5f)); }
+    // The row of a pixel height, floor(y x pixels-per-unit + 0.5) counted up from the bottom row: a
+    // row beyond 32 bits is INT32_MIN, as a height beyond them is, in one overflow test.
+    int32_t PixelRowOfHeight(int32_t fromBottom) const
     {
-        const int32_t fromBottom = QelFloorToInt32(y * m_PixelsPerUnitY + 0.5f);
-        // A row beyond 32 bits is INT32_MIN, as a height beyond them is: one overflow test.
         int32_t row = 0;
         return (fromBottom == INT32_MIN || __builtin_sub_overflow(m_MaxRow, fromBottom, &row)) ? INT32_MIN : row;
     }

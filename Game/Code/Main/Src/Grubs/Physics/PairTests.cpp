@@ -65,13 +65,19 @@ struct PairBoxRect
     PixelRows rows;
 };
 
-// Inline in each of its tests (g++ keeps one copy out of line): its four conversions are most of
-// the work, and a box's landscape test asks it every time.
+// Inline in each of its tests (g++ keeps one copy out of line): its four conversions, as
+// WorldToPixelX and WorldToPixelY make them but floored at once, are most of the work, and a box's
+// landscape test asks it every time.
 [[gnu::always_inline]] inline PairBoxRect PairBoxRectOf(const BaseLandscape& landscape, const PhysicsAvatar& box, const XVector2f& vHalf)
 {
     const XVector2f& p = box.m_vNewPos;
-    return {landscape.WorldToPixelX(p.x - vHalf.x), landscape.WorldToPixelX(p.x + vHalf.x),
-            {landscape.WorldToPixelY(p.y + vHalf.y), landscape.WorldToPixelY(p.y - vHalf.y)}};
+    const float fScaleX = landscape.GetPixelsPerUnitX();
+    const float fScaleY = landscape.GetPixelsPerUnitY();
+    const float edges[4] = {(p.x - vHalf.x) * fScaleX + 0.5f, (p.x + vHalf.x) * fScaleX + 0.5f, (p.y + vHalf.y) * fScaleY + 0.5f,
+                            (p.y - vHalf.y) * fScaleY + 0.5f};
+    int32_t pixels[4];
+    PhysicsFloorToInt32x4(edges, pixels);
+    return {pixels[0], pixels[1], {landscape.PixelRowOfHeight(pixels[2]), landscape.PixelRowOfHeight(pixels[3])}};
 }
 
 // Boxes other than the circle test's must not rotate.
@@ -546,7 +552,15 @@ bool TestCircleLandscape(PhysicsMan& man)
     const uint32_t iCircle = PairFirst(pair);
     const PhysicsAvatar& circle = *pair.m_pA[iCircle];
     const float fRadius = pair.m_Shapes[iCircle].fRadius;
-    int32_t r = PairPixelRadius(*pLandscape, fRadius);
+    // The disc's columns, centre row and pixel radius (PairPixelRadius), as WorldToPixelX and
+    // WorldToPixelY make them but floored at once.
+    const float fScaleX = pLandscape->GetPixelsPerUnitX();
+    const XVector2f& p = circle.m_vNewPos;
+    const float edges[4] = {(p.x - fRadius) * fScaleX + 0.5f, (p.x + fRadius) * fScaleX + 0.5f,
+                            p.y * pLandscape->GetPixelsPerUnitY() + 0.5f, fRadius * fScaleX + 0.5f};
+    int32_t pixels[4];
+    PhysicsFloorToInt32x4(edges, pixels);
+    int32_t r = pixels[3];
     pair.StartSamples();
 
     if (r == 0) {
@@ -564,9 +578,7 @@ bool TestCircleLandscape(PhysicsMan& man)
         r = kMaxAvatarRadius - 1;
     }
 
-    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pLandscape->WorldToPixelX(circle.m_vNewPos.x - fRadius),
-                                               pLandscape->WorldToPixelX(circle.m_vNewPos.x + fRadius),
-                                               pLandscape->WorldToPixelY(circle.m_vNewPos.y), r};
+    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pixels[0], pixels[1], pLandscape->PixelRowOfHeight(pixels[2]), r};
     // A resting circle scans the same disc round after round: the step keeps its last scan.
     LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uEpoch = man.GetPairMemo().Epoch();
