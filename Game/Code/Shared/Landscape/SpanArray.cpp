@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
+std::atomic<uint64_t> SpanArray::ms_NextRevision{1};
 uint16_t SpanArray::ms_uArc[SpanArray::kArcResolution];
 bool SpanArray::ms_bInitialisedArc = false;
 const SpanLine SpanArray::ms_EmptyLine = {0, 0};
@@ -74,8 +75,10 @@ SpanArray::SpanArray()
       m_NumEditedColumns(0),
       m_DiscRadius(0),
       m_pCurrentLine(nullptr),
-      m_pCurrentSpan(nullptr)
+      m_pCurrentSpan(nullptr),
+      m_Revision(0)
 {
+    Revise();
     std::memset(m_Nodes, 0, sizeof m_Nodes);
     std::memset(m_Lines, 0, sizeof m_Lines);
     std::memset(m_Room, 0, sizeof m_Room);
@@ -107,6 +110,7 @@ void SpanArray::InitArcTable()
 
 void SpanArray::ClearContent()
 {
+    Revise();
     m_NumNodes = 0;
     m_NumLines = 0;
     m_bLaidOut = false;
@@ -125,6 +129,7 @@ void SpanArray::Reset(uint16_t height)
 
 void SpanArray::SetCurrentLine(uint32_t x)
 {
+    Revise();
     QELASSERT(x < kMaxSpanLines && "x must be below 2050");
     if (x >= kMaxSpanLines) return;
     LeaveLayout();
@@ -148,6 +153,7 @@ void SpanArray::StartLine(uint32_t x)
 
 bool SpanArray::StartSpan(uint16_t y)
 {
+    Revise();
     QELASSERT(m_pCurrentSpan == nullptr && "A span is open already");
     QELASSERT(m_pCurrentLine != nullptr && "No line has been started");
     if (!m_pCurrentLine || m_NumNodes >= kMaxSpanNodes) return false;
@@ -163,6 +169,7 @@ bool SpanArray::StartSpan(uint16_t y)
 
 void SpanArray::EndSpan(uint16_t y)
 {
+    Revise();
     QELASSERT(m_pCurrentSpan != nullptr && "No span is open");
     if (!m_pCurrentSpan) return;
     m_pCurrentSpan->SetEnd(y);
@@ -697,6 +704,7 @@ uint32_t SpanArray::CountLineNodes() const
 
 void SpanArray::CommitUpdateLines()
 {
+    Revise();
     // A laid-out array's node count is its lines' count; the plain forms may share nodes or leave
     // some unused, and the commit counts what the lines hold.
     int64_t sum = m_bLaidOut ? m_NumNodes : CountLineNodes();
@@ -797,6 +805,7 @@ void SpanArray::CopyTo(SpanArray* pSpanCollison) const
     pSpanCollison->m_NumLines = m_NumLines;
     pSpanCollison->m_CurrentBuffer = m_CurrentBuffer;
     pSpanCollison->m_MaxLineLength = m_MaxLineLength;
+    pSpanCollison->Revise();
 }
 
 // ---- Span files and packed blocks -------------------------------------------------------------
@@ -993,6 +1002,7 @@ bool SpanArray::IsValidPacked(const uint8_t* pSource, uint32_t length, uint32_t 
 
 bool SpanArray::Unpack(const uint8_t* pSource, uint32_t length)
 {
+    Revise();
     if (!IsValidPacked(pSource, length, m_MaxLineLength)) return false;
     m_CurrentBuffer ^= 1;
     m_bLaidOut = false;

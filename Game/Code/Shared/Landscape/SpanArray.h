@@ -11,6 +11,7 @@
 #include "XBase/IXStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -180,6 +181,10 @@ public:
 
     // ---- State.
 
+    // Changes with every call that may change what the queries see, to a number that no array
+    // has had before (a copy of the whole object shares it with the spans it shares): what a
+    // reader found in the spans holds while their revision does.
+    uint64_t GetRevision() const { return m_Revision; }
     uint16_t GetNumNodes() const { return m_NumNodes; }
     uint16_t GetNumLines() const { return m_NumLines; }
     uint16_t GetMaxLineLength() const { return m_MaxLineLength; }
@@ -286,6 +291,9 @@ private:
     // The joining of neighbouring spans of one kind after each edit.
     static void CompactLine(UpdateLine& line);
 
+    // A new revision, counted across every array of the process.
+    void Revise() { m_Revision = ms_NextRevision.fetch_add(1, std::memory_order_relaxed); }
+
     SpanNode* CurrentNodes() { return m_Nodes[m_CurrentBuffer]; }
     const SpanNode* CurrentNodes() const { return m_Nodes[m_CurrentBuffer]; }
 
@@ -313,7 +321,9 @@ private:
     uint16_t m_DiscHalves[kMaxSpanLines];
     SpanLine* m_pCurrentLine;
     SpanNode* m_pCurrentSpan;
+    uint64_t m_Revision;
 
+    static std::atomic<uint64_t> ms_NextRevision;
     static uint16_t ms_uArc[kArcResolution];
     static bool ms_bInitialisedArc;
     static const SpanLine ms_EmptyLine;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -341,6 +343,40 @@ TEST(SpanArrayTest, BuildingRefusesColumnsBeyondTheTableAndSpansBeyondTheBuffer)
     spans->StartLine(1);  // closes the open span at the last row
     EXPECT_EQ(SpansOf(*spans, 0), (Column{{2, 9}}));
     EXPECT_EQ(spans->GetNumLines(), 2);
+}
+
+// What a reader finds in the spans holds while their revision does: every call that can change
+// what the queries see gives a revision that no array has had, a pending edit gives none.
+TEST(SpanArrayTest, EveryChangeTheQueriesCanSeeGivesANewRevision)
+{
+    const auto spans = MakeSpans(64, std::vector<Column>(8, Column{{20, 63}}));
+    spans->CommitUpdateLines();
+    const auto other = MakeSpans(64, {{{10, 20}}});
+    std::vector<uint8_t> packed(spans->GetPackedSize());
+    spans->Pack(packed.data(), static_cast<uint32_t>(packed.size()));
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a crater carved in place", [&] { spans->EraseCircle(4, 20, 2, true, false); }},
+        {"a disc filled", [&] { spans->EraseCircle(4, 20, 2, false, false); }},
+        {"a rectangle erased", [&] { spans->EraseRect(1, 2, 20, 30, true, false); }},
+        {"edits committed", [&] {
+             spans->AddSpan(6, 5, 6);
+             spans->CommitUpdateLines();
+         }},
+        {"a copy taken in", [&] { other->CopyTo(spans.get()); }},
+        {"a packed block taken in", [&] { spans->Unpack(packed.data(), static_cast<uint32_t>(packed.size())); }},
+        {"built again", [&] { BuildColumns(*spans, 64, {{{30, 40}}}); }},
+        {"reset", [&] { spans->Reset(64); }},
+    };
+    std::set<uint64_t> seen = {spans->GetRevision(), other->GetRevision()};
+    EXPECT_EQ(seen.size(), 2u) << "two arrays";
+    for (const auto& [what, change] : changes) {
+        change();
+        EXPECT_TRUE(seen.insert(spans->GetRevision()).second) << what;
+    }
+    const uint64_t revision = spans->GetRevision();
+    spans->EraseSpan(0, 0, 63, false);
+    EXPECT_EQ(spans->GetRevision(), revision) << "an edit pending";
+    EXPECT_TRUE(seen.insert(std::make_unique<SpanArray>()->GetRevision()).second) << "a new array";
 }
 
 TEST(SpanArrayTest, CopyToCopiesTheCurrentSpansButNotPendingEdits)

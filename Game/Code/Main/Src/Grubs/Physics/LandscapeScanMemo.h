@@ -1,17 +1,18 @@
 #pragma once
-// The landscape scans of circles and boxes within the step. A circle's or a box's test against
-// the landscape walks every column of its pixel footprint for the spans it meets; what it finds
-// depends only on the footprint and the landscape. A resting body tests the same footprint round
-// after round, so each slot keeps its last two scans (the contact graph tests a body where it
+// The landscape scans of circles and boxes. A circle's or a box's test against the landscape walks
+// every column of its pixel footprint for the spans it meets; what it finds depends only on the
+// footprint and the spans. A resting body tests the same footprint round after round and step
+// after step, so each slot keeps its last two scans (the contact graph tests a body where it
 // stands, the passes around it where it is headed): the count of samples and the three a hook
-// reads (the first, the last and the middle one kept). A box's hook asks the landscape for its normal at
-// the first and the last of them; a normal the land alone gives (one that is not degenerate, which
-// would take the box's velocity) depends only on the sample's pixel, so each slot keeps those two
-// as well.
+// reads (the first, the last and the middle one kept). A scan holds for the spans' revision it was
+// made at (SpanArray::GetRevision), which every change to the spans replaces by one no spans had.
 //
-// The landscape changes only outside the step or through a contact handler; the step's pair memo
-// starts a new epoch for both, and an entry holds only for the epoch it was made in, and only
-// while the step has the memo open.
+// A box's hook asks the landscape for its normal at the first and the last of its samples; a
+// normal the land alone gives (one that is not degenerate, which would take the box's velocity)
+// depends only on the sample's pixel, so each slot keeps those two as well, for the epoch of the
+// step's pair memo they were made in.
+//
+// Entries are made and recalled only while the step has the memo open.
 
 #include "Grubs/Physics/PairTestState.h"
 #include "Grubs/Physics/PhysicsDefs.h"
@@ -43,17 +44,17 @@ public:
     void Open() { m_bOpen = true; }
     void Close() { m_bOpen = false; }
 
-    // Puts the slot's scan of the footprint kept in this epoch into the pair's samples (the count
-    // written and the samples the hooks read); false when there is none.
+    // Puts the slot's scan of the footprint kept at this revision of the spans into the pair's
+    // samples (the count written and the samples the hooks read); false when there is none.
     // Inline, as RecallNormal: every landscape test of a circle or a box asks, and most find
     // what they ask for.
-    bool Recall(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
+    bool Recall(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
     {
         if (!m_bOpen || uSlot >= AVATARS_MAX) return false;
         const Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
         const Entry* pFound = nullptr;
         for (uint32_t i = 0; i < kScansPerSlot && !pFound; ++i) {
-            if (pEntries[i].uEpoch == uEpoch && pEntries[i].footprint == footprint) pFound = &pEntries[i];
+            if (pEntries[i].uRevision == uRevision && pEntries[i].footprint == footprint) pFound = &pEntries[i];
         }
         if (!pFound) return false;
         const Entry& entry = *pFound;
@@ -64,8 +65,8 @@ public:
         for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = entry.samples[i];
         return true;
     }
-    // Keeps the pair's samples as the slot's scan of the footprint in this epoch.
-    void Keep(uint64_t uEpoch, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair);
+    // Keeps the pair's samples as the slot's scan of the footprint at this revision.
+    void Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
     // uWhich (0 or 1) in this epoch; false when there is none.
@@ -83,16 +84,16 @@ public:
 private:
     struct Entry
     {
-        // Epoch 0: never made (the pair memo's epochs start at 1).
-        uint64_t uEpoch = 0;
+        // Revision 0: never made (the spans' revisions start at 1).
+        uint64_t uRevision = 0;
         Footprint footprint = {};
         uint32_t uWritten = 0;
         // Samples [0], [n - 1] and [n / 2] of the n kept.
         PenetrationSample samples[3] = {};
     };
 
-    // A slot's scans: a new one takes the place of the same footprint's, else of one of an older
-    // epoch, else of the one not kept last.
+    // A slot's scans: a new one takes the place of the same footprint's, else of one of another
+    // revision, else of the one not kept last.
     static constexpr uint32_t kScansPerSlot = 2;
     struct NormalEntry
     {

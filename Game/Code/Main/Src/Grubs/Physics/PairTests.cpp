@@ -579,13 +579,14 @@ bool TestCircleLandscape(PhysicsMan& man)
     }
 
     const LandscapeScanMemo::Footprint disc = {kAS_Circle, pixels[0], pixels[1], pLandscape->PixelRowOfHeight(pixels[2]), r};
-    // A resting circle scans the same disc round after round: the step keeps its last scan.
+    // A resting circle scans the same disc round after round and step after step: the slot keeps
+    // its last scans for as long as the spans stay as they were.
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetPairMemo().Epoch();
+    const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iCircle];
-    if (!scans.Recall(uEpoch, uSlot, disc, pair)) {
+    if (!scans.Recall(uRevision, uSlot, disc, pair)) {
         PairScanCircleLandscape(man, *pLandscape, disc, pair);
-        scans.Keep(uEpoch, uSlot, disc, pair);
+        scans.Keep(uRevision, uSlot, disc, pair);
     }
     if (pair.m_nSamplesWritten == 0) return false;
     pair.KeepSamples();
@@ -605,17 +606,18 @@ bool TestBoxLandscape(PhysicsMan& man)
     PairCheckUnrotatedBox(box);
     const PairBoxRect rect = PairBoxRectOf(*pLandscape, box, pair.m_Shapes[iBox].vHalfSize);
 
-    // A resting box scans the same rectangle round after round: the step keeps its last scan.
+    // A resting box scans the same rectangle round after round and step after step, as a circle
+    // its disc.
     const LandscapeScanMemo::Footprint footprint = {kAS_Box, rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetPairMemo().Epoch();
+    const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iBox];
-    if (!scans.Recall(uEpoch, uSlot, footprint, pair)) {
+    if (!scans.Recall(uRevision, uSlot, footprint, pair)) {
         pair.StartSamples();
         ForEachBoxLandscapeOverlap(*pLandscape, rect, [&](int64_t nColumn, int64_t nFirst, int64_t nLast) {
             for (int64_t nRow = nFirst; nRow <= nLast; ++nRow) pair.AddSample(nColumn, nRow, nRow);
         });
-        scans.Keep(uEpoch, uSlot, footprint, pair);
+        scans.Keep(uRevision, uSlot, footprint, pair);
     }
     if (pair.m_nSamplesWritten == 0) return false;
     PairCacheVelocity(pair, box);

@@ -44,20 +44,21 @@ TEST(LandscapeScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
     }
 }
 
-// A scan holds only for its slot, its footprint and its epoch, and only while the memo is open.
-TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
+// A scan holds only for its slot, its footprint and the spans' revision, and only while the memo
+// is open.
+TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndRevisionWhileOpen)
 {
     struct Case
     {
         const char* what;
-        uint64_t epoch;
+        uint64_t revision;
         uint32_t slot;
         LandscapeScanMemo::Footprint footprint;
         bool open;
         bool recalled;
     } cases[] = {
         {"the same", 7, 3, kDisc, true, true},
-        {"a later epoch", 8, 3, kDisc, true, false},
+        {"another revision", 8, 3, kDisc, true, false},
         {"another slot", 7, 4, kDisc, true, false},
         {"another kind", 7, 3, {kAS_Box, 10, 20, 50, 5}, true, false},
         {"another first column", 7, 3, {kAS_Circle, 11, 20, 50, 5}, true, false},
@@ -74,7 +75,7 @@ TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
         memo.Keep(7, AVATARS_MAX, kDisc, *ScannedPair(4));
         if (!c.open) memo.Close();
         auto pair = std::make_unique<PairTestState>();
-        EXPECT_EQ(memo.Recall(c.epoch, c.slot, c.footprint, *pair), c.recalled) << c.what;
+        EXPECT_EQ(memo.Recall(c.revision, c.slot, c.footprint, *pair), c.recalled) << c.what;
     }
     // Nothing is kept while closed.
     LandscapeScanMemo memo;
@@ -84,9 +85,9 @@ TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndEpochWhileOpen)
     EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
 }
 
-// A slot keeps its last two scans of the epoch (the contact graph tests a body where it stands,
+// A slot keeps its last two scans of the revision (the contact graph tests a body where it stands,
 // the passes around it where it is headed): a third takes the place of the one kept first, and a
-// new epoch's first scan takes the place of one of the old epoch.
+// new revision's first scan takes the place of one of the old revision.
 TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
 {
     constexpr LandscapeScanMemo::Footprint kHeaded = {kAS_Circle, 11, 21, 50, 5};
@@ -107,7 +108,7 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
     ASSERT_TRUE(memo.Recall(7, 3, kFurther, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 6u);
 
-    // In the next epoch the old scans hold nothing and the first new one keeps its place while
+    // At the next revision the old scans hold nothing and the first new one keeps its place while
     // the second is made.
     memo.Keep(8, 3, kDisc, *ScannedPair(1));
     memo.Keep(8, 3, kHeaded, *ScannedPair(2));
