@@ -761,19 +761,18 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     // RunCheck has set both: the walk's subject and a partner of the pool.
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
     const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
+    // A test sure to miss would change nothing: its entry is left as it is (what it holds of
+    // other bytes still holds). Asked first, before the kinds are asked whether the memo keeps
+    // their tests (such a selector is one of the physics' own, a circle and a box are kept
+    // shapes): the misses of such pairs are all found here, so their entries are seldom kept,
+    // and two checks of the rounds in five end here.
+    if ((check.uTraits & kCheck_ShapesAsHeld) && AreApartTestedShapes(*pSubject, *pPartner) && IsApartInOneStep(*pSubject, *pPartner))
+        return kSweep_QuietMiss;
     const bool bKept = (check.uTraits & kCheck_PlainSelector) && PairTestMemo::IsKeptShape(pSubject->m_eShape) &&
                        PairTestMemo::IsKeptShape(pPartner->m_eShape);
-    if (bKept) {
-        // A test sure to miss would change nothing: its entry is left as it is (what it holds of
-        // other bytes still holds). Asked first: the misses of such pairs are all found here, so
-        // their entries are seldom kept.
-        if ((check.uTraits & kCheck_ShapesAsHeld) && AreApartTestedShapes(*pSubject, *pPartner) &&
-            IsApartInOneStep(*pSubject, *pPartner))
-            return kSweep_QuietMiss;
-        // The same test of the same bodies found nothing before and would find nothing again.
-        if (m_PairMemo.IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
-            return kSweep_KnownMiss;
-    }
+    // The same test of the same bodies found nothing before and would find nothing again.
+    if (bKept && m_PairMemo.IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
+        return kSweep_KnownMiss;
     return SweepTested(check, bKept, uFailuresBefore);
 }
 
