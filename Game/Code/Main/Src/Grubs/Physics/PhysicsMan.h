@@ -808,11 +808,19 @@ private:
         kSweep_QuietMiss,
         kSweep_Tested,
     };
-    // The check's sweep, left out when the memo knows it misses; a miss is remembered. The
-    // failure count before the check is the caller's (the count only rises). What decides that
-    // a check is not run is part of the check itself (two in five checks end there); the sweep
-    // is a call of its own.
-    [[gnu::always_inline]] inline SweepOutcome SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // What a tested check began with, for the quiet test after its response: the memo's stamp,
+    // the handler calls and the failures counted (the count only rises).
+    struct CheckStart
+    {
+        MotionStamp before;
+        uint64_t uHandlerCalls;
+        uint64_t uFailures;
+    };
+    // The check's sweep, left out when the memo knows it misses; a miss is remembered. What
+    // decides that a check is not run is part of the check itself (two in five checks end
+    // there), and it reads and changes nothing of the start, which is taken only for a check
+    // that is tested (the checks left out do not pay for it); the sweep is a call of its own.
+    [[gnu::always_inline]] inline SweepOutcome SweepCheck(const CollisionCheck& check, CheckStart& start);
     // The sweep of a check the memo did not know to miss (bKept: one it keeps when it misses).
     SweepOutcome SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore);
     // Whether a test of two circles or a circle and a box, loaded as the avatars hold them

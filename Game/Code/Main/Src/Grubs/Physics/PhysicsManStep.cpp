@@ -725,10 +725,8 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         return false;
     }
     if (bSweep) {
-        const MotionStamp before = m_PairMemo.Now();
-        const uint64_t uHandlerCallsBefore = m_uHandlerCalls;
-        const uint64_t uFailuresBefore = QelAssertFailureCount();
-        const SweepOutcome eOutcome = SweepCheck(check, uFailuresBefore);
+        CheckStart start{};
+        const SweepOutcome eOutcome = SweepCheck(check, start);
         // The contact responses do nothing without records: a miss that changed nothing leaves
         // every body as it was.
         const bool bContactResponse = m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim;
@@ -742,8 +740,8 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
         if (eOutcome == kSweep_Tested && bContactResponse) {
             // A contact whose sweep and response touched no body, ran no handler and reported
             // nothing would do just that again on the same bodies.
-            const bool bQuiet = m_PairMemo.IsCurrent(before) && m_PairMemo.Now() == before && m_uHandlerCalls == uHandlerCallsBefore &&
-                                QelAssertFailureCount() == uFailuresBefore;
+            const bool bQuiet = m_PairMemo.IsCurrent(start.before) && m_PairMemo.Now() == start.before &&
+                                m_uHandlerCalls == start.uHandlerCalls && QelAssertFailureCount() == start.uFailures;
             ++(bQuiet ? m_uQuietContacts : m_uStepChanges);
         }
         return bResult;
@@ -756,7 +754,7 @@ bool PhysicsMan::RunCheck(PhysicsAvatar& a, uint32_t uCheck, bool bSweep)
     return m_pPairResponse ? m_pPairResponse(*this, a, check) : false;
 }
 
-PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uint64_t uFailuresBefore)
+PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, CheckStart& start)
 {
     // RunCheck has set both: the walk's subject and a partner of the pool.
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
@@ -773,7 +771,8 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, uin
     // The same test of the same bodies found nothing before and would find nothing again.
     if (bKept && m_PairMemo.IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
         return kSweep_KnownMiss;
-    return SweepTested(check, bKept, uFailuresBefore);
+    start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
+    return SweepTested(check, bKept, start.uFailures);
 }
 
 PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore)
