@@ -86,19 +86,34 @@ bool IsCircleApartFromBoxWhereHeaded(const PhysicsAvatar& circle, float r, const
 
 // Whether two circles, or a circle and a box, are apart at their predicted poses: the tests of
 // such a pair find no contact there and write nothing. False for every other pair of shapes.
-// Inline, as every walk of the step asks it of its circles and boxes: the kinds are the ones the
-// walk has just read, and two circles (three pairs in five) need no call.
-inline bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
+// When they are apart, fInnerSize is the smaller of their inner sizes (GetInnerSize's for a
+// circle and a box, the subject's first). Inline, as every walk of the step asks it of its
+// checks (the kinds asked once, here, for the apart test and the sizes alike): two circles
+// (three pairs in five of those asked) need no call.
+inline bool AreShapesApartWhereHeaded(const PhysicsAvatar& subject, const PhysicsAvatar& partner, float& fInnerSize)
 {
     // As the table's tests take them: the subject first, a circle before a box.
     const int32_t eSubject = subject.GetShapeKind();
     const int32_t ePartner = partner.GetShapeKind();
-    if (eSubject == kAS_Circle && ePartner == kAS_Circle)
-        return AreCirclesApartWhereHeaded(subject, subject.m_fRadius, partner, partner.m_fRadius);
-    if (eSubject == kAS_Circle && ePartner == kAS_Box)
-        return IsCircleApartFromBoxWhereHeaded(subject, subject.m_fRadius, partner, partner.m_vHalfSize.x, partner.m_vHalfSize.y);
-    if (eSubject == kAS_Box && ePartner == kAS_Circle)
-        return IsCircleApartFromBoxWhereHeaded(partner, partner.m_fRadius, subject, subject.m_vHalfSize.x, subject.m_vHalfSize.y);
+    // Most pairs asked are of a body and the land.
+    if (ePartner > kAS_Box || eSubject > kAS_Box) return false;
+    if (eSubject == kAS_Circle && ePartner == kAS_Circle) {
+        if (!AreCirclesApartWhereHeaded(subject, subject.m_fRadius, partner, partner.m_fRadius)) return false;
+        fInnerSize = std::min(subject.m_fRadius * 0.5f, partner.m_fRadius * 0.5f);
+        return true;
+    }
+    if (eSubject == kAS_Circle && ePartner == kAS_Box) {
+        if (!IsCircleApartFromBoxWhereHeaded(subject, subject.m_fRadius, partner, partner.m_vHalfSize.x, partner.m_vHalfSize.y))
+            return false;
+        fInnerSize = std::min(subject.m_fRadius * 0.5f, std::min(partner.m_vHalfSize.x, partner.m_vHalfSize.y));
+        return true;
+    }
+    if (eSubject == kAS_Box && ePartner == kAS_Circle) {
+        if (!IsCircleApartFromBoxWhereHeaded(partner, partner.m_fRadius, subject, subject.m_vHalfSize.x, subject.m_vHalfSize.y))
+            return false;
+        fInnerSize = std::min(std::min(subject.m_vHalfSize.x, subject.m_vHalfSize.y), partner.m_fRadius * 0.5f);
+        return true;
+    }
     return false;
 }
 

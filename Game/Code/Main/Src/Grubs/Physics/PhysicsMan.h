@@ -825,7 +825,8 @@ private:
     SweepOutcome SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore);
     // Whether a test of two circles or a circle and a box, loaded as the avatars hold them
     // (kCheck_ShapesAsHeld), is sure to miss without being run: apart where they are headed, in a
-    // sweep of one step (which tests the predictions alone and writes no pose).
+    // sweep of one step (which tests the predictions alone and writes no pose). False for every
+    // other pair of shapes.
     static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
     // check's sweep hands in its check, whose response may take a circle's landscape records owed,

@@ -32,16 +32,6 @@ constexpr float kStepRestitutionRise = 0.3f;
 constexpr float kStepStillDistance = 1e-10f;
 constexpr float kStepSubmergedImmersion = 2.0f;
 
-// Circles and boxes, not two boxes: the pairs whose tests can be known to miss without being run.
-// Asked before the call, as most checks of the step are of other pairs (a body and the land).
-bool AreApartTestedShapes(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
-{
-    const int32_t eSubject = subject.GetShapeKind();
-    const int32_t ePartner = partner.GetShapeKind();
-    return (eSubject == kAS_Circle || eSubject == kAS_Box) && (ePartner == kAS_Circle || ePartner == kAS_Box) &&
-           eSubject + ePartner != 2 * kAS_Box;
-}
-
 // The last bucket of the level order: one above the highest level. The levels, once assigned, run
 // from 1 to the level count, which is at most one above the number of listed avatars.
 int32_t LevelOrderTop(int32_t nLevelCount)
@@ -764,8 +754,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, Che
     // their tests (such a selector is one of the physics' own, a circle and a box are kept
     // shapes): the misses of such pairs are all found here, so their entries are seldom kept,
     // and two checks of the rounds in five end here.
-    if ((check.uTraits & kCheck_ShapesAsHeld) && AreApartTestedShapes(*pSubject, *pPartner) && IsApartInOneStep(*pSubject, *pPartner))
-        return kSweep_QuietMiss;
+    if ((check.uTraits & kCheck_ShapesAsHeld) && IsApartInOneStep(*pSubject, *pPartner)) return kSweep_QuietMiss;
     const bool bKept = (check.uTraits & kCheck_PlainSelector) && PairTestMemo::IsKeptShape(pSubject->m_eShape) &&
                        PairTestMemo::IsKeptShape(pPartner->m_eShape);
     // The same test of the same bodies found nothing before and would find nothing again.
@@ -965,14 +954,10 @@ bool PhysicsMan::SweepInStep(PairTestFn test, bool& bPlaced, const CollisionChec
 
 bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner)
 {
-    if (!AreShapesApartWhereHeaded(subject, partner)) return false;
-    // GetInnerSize for the only kinds tested apart, a circle and a box, without its switch over
-    // every kind in each walk that asks.
-    const auto innerSize = [](const PhysicsAvatar& avatar) {
-        return avatar.GetShapeKind() == kAS_Circle ? avatar.m_fRadius * 0.5f : std::min(avatar.m_vHalfSize.x, avatar.m_vHalfSize.y);
-    };
+    float fInnerSize = 0.0f;
+    if (!AreShapesApartWhereHeaded(subject, partner, fInnerSize)) return false;
     const XVector2f d = RelativeMotion(subject, partner);
-    return IsOneStepSweep(std::min(innerSize(subject), innerSize(partner)), d.x * d.x + d.y * d.y);
+    return IsOneStepSweep(fInnerSize, d.x * d.x + d.y * d.y);
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)
@@ -1056,8 +1041,7 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
     const PhysicsAvatar& subject = *m_Pair.m_pA[0];
     const PhysicsAvatar& partner = *m_Pair.m_pA[1];
     const bool bPlain = (check.uTraits & kCheck_PlainSelector) != 0;
-    if (bPlain && (check.uTraits & kCheck_ShapesAsHeld) && AreApartTestedShapes(subject, partner) && IsApartInOneStep(subject, partner))
-        return;
+    if (bPlain && (check.uTraits & kCheck_ShapesAsHeld) && IsApartInOneStep(subject, partner)) return;
     // A selector of someone else's, and the test it hands out, may read any rotation and change
     // any body.
     if (!bPlain) {

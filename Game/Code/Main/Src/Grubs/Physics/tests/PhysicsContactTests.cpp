@@ -180,25 +180,30 @@ TEST_F(PhysicsContactTest, PairsApartWhereHeadedAreThoseTheirTestsFindApart)
         AvatarHandle* partner;
         bool apart;
         bool contact;
+        // The smaller inner size when apart: half a circle's radius, a box's smaller half size.
+        float innerSize;
     };
     ApartCase cases[] = {
-        {"circles touching only", &pebble, {23.0f, 30.0f}, &ball, &pebble, true, false},
-        {"circles overlapping", &pebble, {22.9f, 30.0f}, &ball, &pebble, false, true},
-        {"circles overlapping, the other first", &pebble, {22.9f, 30.0f}, &pebble, &ball, false, true},
-        {"a circle beyond a face", &ball, {54.0f, 30.0f}, &ball, &box, true, false},
-        {"a circle on a face", &ball, {53.9f, 30.0f}, &ball, &box, false, true},
-        {"a circle beyond a corner", &ball, {53.5f, 33.5f}, &ball, &box, true, false},
-        {"a circle beyond a corner, the box first", &ball, {53.5f, 33.5f}, &box, &ball, true, false},
-        {"a circle at a corner", &ball, {53.3f, 33.3f}, &box, &ball, false, true},
+        {"circles touching only", &pebble, {23.0f, 30.0f}, &ball, &pebble, true, false, 0.5f},
+        {"circles overlapping", &pebble, {22.9f, 30.0f}, &ball, &pebble, false, true, 0.0f},
+        {"circles overlapping, the other first", &pebble, {22.9f, 30.0f}, &pebble, &ball, false, true, 0.0f},
+        {"a circle beyond a face", &ball, {54.0f, 30.0f}, &ball, &box, true, false, 1.0f},
+        {"a circle on a face", &ball, {53.9f, 30.0f}, &ball, &box, false, true, 0.0f},
+        {"a circle beyond a corner", &ball, {53.5f, 33.5f}, &ball, &box, true, false, 1.0f},
+        {"a circle beyond a corner, the box first", &ball, {53.5f, 33.5f}, &box, &ball, true, false, 1.0f},
+        {"a circle at a corner", &ball, {53.3f, 33.3f}, &box, &ball, false, true, 0.0f},
         // Other kinds are their tests' to judge.
-        {"boxes far apart", &crate, {10.0f, 10.0f}, &box, &crate, false, false},
-        {"a circle far above the land", &ball, {20.0f, 60.0f}, &ball, nullptr, false, false},
+        {"boxes far apart", &crate, {10.0f, 10.0f}, &box, &crate, false, false, 0.0f},
+        {"a circle far above the land", &ball, {20.0f, 60.0f}, &ball, nullptr, false, false, 0.0f},
     };
     for (ApartCase& c : cases) {
         c.mover->SetPosition(c.moverAt);
         const AvatarHandle& partner = c.partner ? *c.partner : Land();
-        const bool bApart = AreShapesApartWhereHeaded(*man->GetAvatar(c.subject->GetIdent()), *man->GetAvatar(partner.GetIdent()));
+        float fInnerSize = 0.0f;
+        const bool bApart =
+            AreShapesApartWhereHeaded(*man->GetAvatar(c.subject->GetIdent()), *man->GetAvatar(partner.GetIdent()), fInnerSize);
         EXPECT_EQ(bApart, c.apart) << c.what;
+        EXPECT_EQ(fInnerSize, c.innerSize) << c.what;
         EXPECT_EQ(Touch(*c.subject, partner), c.contact) << c.what;
     }
 }
