@@ -92,8 +92,9 @@ public:
     // Walks watched in the current run (the contact rounds'): a walk (an id below kWatchedWalks)
     // reads some slots; it is marked from the start and whenever one of them is touched after it
     // was last left quiet, so that an unmarked walk would meet what it met then. Every walk is
-    // marked, none watches a slot yet.
-    static constexpr uint32_t kWatchedWalks = 2 * 576;
+    // marked, none watches a slot yet. The rounds' two passes each walk at most every slot, and
+    // each pass's ids fill whole words of marks.
+    static constexpr uint32_t kWatchedWalks = 2 * ((AVATARS_MAX + 63) / 64 * 64);
     void StartWatching();
     // The walk reads the slot; false (and no walk is watched in this run) when there is no room
     // or the slot is not one of the pool.

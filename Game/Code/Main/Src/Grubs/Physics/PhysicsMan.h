@@ -761,7 +761,7 @@ private:
     bool IndexLevelOrder();
     // The rounds' walks (ListRoundWalks), watched by the memo for touches: walk w of a pass is
     // walk id pass * kWalksPerPass + w (a walk the memo cannot watch leaves them all unwatched).
-    static constexpr uint32_t kWalksPerPass = 576;
+    static constexpr uint32_t kWalksPerPass = PairTestMemo::kWatchedWalks / 2;
     void WatchRoundWalks();
     // Of the pass's walks [w, uWalkEnd), the first one to look at: while the memo watches them,
     // one marked (a slot it reads was touched since it was last left quiet) or a quiet walk with

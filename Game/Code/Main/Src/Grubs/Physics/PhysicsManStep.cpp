@@ -418,7 +418,7 @@ void PhysicsMan::FindRoundCandidates()
 
 void PhysicsMan::WatchRoundWalks()
 {
-    static_assert(kWalksPerPass >= AVATARS_MAX && kWalksPerPass % 64 == 0 && 2 * kWalksPerPass == PairTestMemo::kWatchedWalks,
+    static_assert(kWalksPerPass >= AVATARS_MAX && kWalksPerPass % 64 == 0,
                   "the memo watches both passes' walks, each pass in whole words of walk ids");
     m_PairMemo.StartWatching();
     for (uint32_t uPass = 0; uPass < 2; ++uPass) {
