@@ -9,6 +9,7 @@ PairTestMemo::PairTestMemo(uint32_t uEntries)
       m_uWatchRoom(2 * uEntries + kWatchedWalks), m_pWatchWalks(std::make_unique<uint16_t[]>(m_uWatchRoom)),
       m_pWatchNext(std::make_unique<uint32_t[]>(m_uWatchRoom))
 {
+    MarkAll();
 }
 
 void PairTestMemo::StartWatching()
@@ -17,7 +18,7 @@ void PairTestMemo::StartWatching()
     m_uWatchCount = 0;
     std::fill(std::begin(m_uWatchHead), std::end(m_uWatchHead), kNoWatch);
     std::fill(std::begin(m_bArmed), std::end(m_bArmed), false);
-    std::fill(std::begin(m_uMarked), std::end(m_uMarked), ~uint64_t{0});
+    MarkAll();
 }
 
 bool PairTestMemo::ConfirmMiss(uint32_t uEntry, const PhysicsAvatar& subject, const PhysicsAvatar& partner)

@@ -25,9 +25,11 @@
 #include "Grubs/Physics/PhysicsAvatar.h"
 #include "Grubs/Physics/PhysicsDefs.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 class PairTestMemo
@@ -42,7 +44,9 @@ public:
     {
         ++m_uEpoch;
         ++m_uClock;
-        if (m_uCurrentFrom != kNoRun) m_uCurrentFrom = m_uClock;
+        if (m_uCurrentFrom == kNoRun) return;
+        m_uCurrentFrom = m_uClock;
+        MarkAll();
     }
     // The current epoch.
     uint64_t Epoch() const { return m_uEpoch; }
@@ -65,12 +69,17 @@ public:
         return SameMotion(motions.subject, subject) && SameMotion(motions.partner, partner);
     }
     // Touches are kept from now on until StopTouches, in a run of their own.
-    void StartTouches() { m_uCurrentFrom = ++m_uClock; }
+    void StartTouches()
+    {
+        m_uCurrentFrom = ++m_uClock;
+        MarkAll();
+    }
     // Touches are no longer kept: no stamp of the run holds from now on.
     void StopTouches()
     {
         ++m_uClock;
         m_uCurrentFrom = kNoRun;
+        MarkAll();
     }
     // The slot's motion bytes changed (or may have); the slot joins the touched list.
     void Touch(uint32_t uSlot)
@@ -92,8 +101,9 @@ public:
     // Walks watched in the current run (the contact rounds'): a walk (an id below kWatchedWalks)
     // reads some slots; it is marked from the start and whenever one of them is touched after it
     // was last left quiet, so that an unmarked walk would meet what it met then. Every walk is
-    // marked, none watches a slot yet. The rounds' two passes each walk at most every slot, and
-    // each pass's ids fill whole words of marks.
+    // marked, none watches a slot yet. While no walk is watched (outside a run, in a run or epoch
+    // other than the watched one, after a failed watch), every walk is marked. The rounds' two
+    // passes each walk at most every slot, and each pass's ids fill whole words of marks.
     static constexpr uint32_t kWatchedWalks = 2 * ((AVATARS_MAX + 63) / 64 * 64);
     void StartWatching();
     // The walk reads the slot; false (and no walk is watched in this run) when there is no room
@@ -102,6 +112,7 @@ public:
     {
         if (uSlot >= AVATARS_MAX || uWalk >= kWatchedWalks || m_uWatchCount == m_uWatchRoom) {
             m_uWatchFrom = kNoWatchRun;
+            MarkAll();
             return false;
         }
         m_pWatchWalks[m_uWatchCount] = static_cast<uint16_t>(uWalk);
@@ -113,12 +124,14 @@ public:
     // kNoWatchRun, and outside a run the current one is kNoRun, at which no watch begins).
     bool IsWatching() const { return m_uWatchFrom == m_uCurrentFrom; }
     // The walk, which reads the slot and the others, was left quiet: it is marked again when one
-    // of them is touched.
-    void Quiet(uint32_t uWalk, uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers)
+    // of them is touched. Answers whether the walks are watched (unwatched, nothing is done).
+    bool Quiet(uint32_t uWalk, uint32_t uSlot, const uint16_t* pOthers, uint32_t uOthers)
     {
+        if (!IsWatching()) return false;
         m_uMarked[uWalk / 64] &= ~(uint64_t{1} << (uWalk % 64));
         m_bArmed[uSlot] = true;
         for (uint32_t i = 0; i < uOthers; ++i) m_bArmed[pOthers[i]] = true;
+        return true;
     }
     void Mark(uint32_t uWalk) { m_uMarked[uWalk / 64] |= uint64_t{1} << (uWalk % 64); }
     bool IsMarked(uint32_t uWalk) const { return (m_uMarked[uWalk / 64] >> (uWalk % 64)) & 1u; }
@@ -239,6 +252,7 @@ private:
         return true;
     }
 
+    void MarkAll() { std::fill(std::begin(m_uMarked), std::end(m_uMarked), ~uint64_t{0}); }
     // Every walk that reads the slot is marked; the slot waits for a walk to be left quiet.
     void MarkWatchers(uint32_t uSlot)
     {
@@ -284,7 +298,7 @@ private:
     std::unique_ptr<uint32_t[]> m_pWatchNext;
     uint32_t m_uWatchHead[AVATARS_MAX] = {};
     bool m_bArmed[AVATARS_MAX] = {};
-    uint64_t m_uMarked[kWatchedWalks / 64] = {};
+    uint64_t m_uMarked[kWatchedWalks / 64];
 };
 
 static_assert(PairTestMemo::kMotionWords == 15, "a body's motion in the memo is 15 words");

@@ -763,10 +763,13 @@ private:
     // walk id pass * kWalksPerPass + w (a walk the memo cannot watch leaves them all unwatched).
     static constexpr uint32_t kWalksPerPass = PairTestMemo::kWatchedWalks / 2;
     void WatchRoundWalks();
-    // Of the pass's walks [w, uWalkEnd), the first one to look at: while the memo watches them,
-    // one marked (a slot it reads was touched since it was last left quiet) or a quiet walk with
-    // contacts, which counts them; uWalkEnd for none.
-    inline uint32_t NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkEnd) const;
+    // Of the walk ids [w, uWalkEnd), the first one to look at: one marked (while the memo watches
+    // them, a slot it reads was touched since it was last left quiet; otherwise every walk is) or
+    // a quiet walk with contacts, which counts them; an id at or past uWalkEnd for none.
+    inline uint32_t NextWalkToVisit(uint32_t w, uint32_t uWalkEnd) const;
+    // Of the walk ids [w, uWalkEnd), the first one to walk (a marked one): the quiet walks with
+    // contacts before it count theirs.
+    inline uint32_t NextWalkToEnter(uint32_t w, uint32_t uWalkEnd);
     // What a walk's contacts add to the step's counts: the contacts processed and the pending hooks
     // (a contact found through placements tests more often than its hook runs). A walk or check
     // left out adds what it added when it was last run.
@@ -859,7 +862,17 @@ private:
     // Of each pass, the level-order positions with candidates, level by level (ListRoundWalks,
     // after FindRoundCandidates): the positions without are left out of the rounds' walks.
     void ListRoundWalks();
-    [[gnu::always_inline]] inline void CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass, uint32_t uWalk);
+    // One of the rounds' walks: the listed position walked, its level-order index and its
+    // candidates [uFirst, uEnd) (m_uCandidates), read once a walk from one record.
+    struct RoundWalk
+    {
+        uint16_t uPosition;
+        uint16_t uOrder;
+        uint16_t uFirst;
+        uint16_t uEnd;
+    };
+    static_assert(2 * kCheckBufferSize <= UINT16_MAX, "a walk's candidate range fits its record");
+    [[gnu::always_inline]] inline void CollideCandidates(uint32_t uPass, uint32_t uWalk);
     // The first prediction pass's walk of a listed position (CollideAvatar's), which lists the
     // checks it passes the filter with as the position's candidates of walk 0, from uNext on; the
     // list's end. A position the pass does not walk lists none.
@@ -1060,9 +1073,10 @@ private:
     bool m_bOwed[AVATARS_MAX] = {};
     // No bucket above this one has a position waiting.
     uint32_t m_uOwedTop = 0;
-    // Of each pass, the level-order positions with candidates; those of level-order bucket b
-    // (a level, as m_uLevelStart has them) at [m_uWalkStart[pass][b], m_uWalkStart[pass][b + 1]).
-    uint16_t m_uWalks[2][AVATARS_MAX] = {};
+    // Of each pass, the walks of the level-order positions with candidates, by walk id; those of
+    // level-order bucket b (a level, as m_uLevelStart has them) at ids [m_uWalkStart[pass][b],
+    // m_uWalkStart[pass][b + 1]).
+    RoundWalk m_RoundWalks[2 * kWalksPerPass] = {};
     uint16_t m_uWalkStart[2][AVATARS_MAX + 4] = {};
     uint32_t m_uCandidateFirst[AVATARS_MAX][2] = {};
     uint32_t m_uCandidateEnd[AVATARS_MAX][2] = {};

@@ -326,18 +326,12 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
         const uint32_t uPass = bInUseOnly ? 1 : 0;
         k = uEnd;
         const uint32_t uWalkEnd = m_uWalkStart[uPass][nLevel + 1];
-        for (uint32_t w = NextWalkToVisit(uPass, m_uWalkStart[uPass][nLevel], uWalkEnd); w < uWalkEnd;
-             w = NextWalkToVisit(uPass, w + 1, uWalkEnd)) {
-            const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
-            const uint32_t uWalk = uPass * kWalksPerPass + w;
-            if (m_PairMemo.IsWatching() && !m_PairMemo.IsMarked(uWalk)) {
-                AddCounts(m_QuietWalkCounts[uWalk]);
-            } else {
-                CollideCandidates(*m_pUpdateList[i], m_uUpdateIdents[i], i, uPass, uWalk);
-            }
+        for (uint32_t uWalk = NextWalkToEnter(m_uWalkStart[uPass][nLevel], uWalkEnd); uWalk < uWalkEnd;
+             uWalk = NextWalkToEnter(uWalk + 1, uWalkEnd)) {
+            CollideCandidates(uPass, uWalk);
             // A handler ran: the positions after this one walk their checks through the filter.
             if (!m_bCandidatesValid) {
-                k = m_uWalks[uPass][w] + 1u;
+                k = m_RoundWalks[uWalk].uOrder + 1u;
                 break;
             }
         }
@@ -354,12 +348,16 @@ void PhysicsMan::ListRoundWalks()
     // The buckets OrderByLevel filled.
     const int32_t nTop = LevelOrderTop(m_nLevelCount);
     for (uint32_t uPass = 0; uPass < 2; ++uPass) {
-        uint16_t uNext = 0;
+        uint16_t uNext = static_cast<uint16_t>(uPass * kWalksPerPass);
         for (int32_t b = 0; b <= nTop; ++b) {
             m_uWalkStart[uPass][b] = uNext;
             for (uint32_t k = m_uLevelStart[b]; k < m_uLevelStart[b + 1]; ++k) {
                 const uint32_t i = m_uLevelOrder[k];
-                if (m_uCandidateFirst[i][uPass] != m_uCandidateEnd[i][uPass]) m_uWalks[uPass][uNext++] = static_cast<uint16_t>(k);
+                const uint32_t uFirst = m_uCandidateFirst[i][uPass];
+                const uint32_t uEnd = m_uCandidateEnd[i][uPass];
+                if (uFirst != uEnd)
+                    m_RoundWalks[uNext++] = {static_cast<uint16_t>(i), static_cast<uint16_t>(k), static_cast<uint16_t>(uFirst),
+                                             static_cast<uint16_t>(uEnd)};
             }
         }
         m_uWalkStart[uPass][nTop + 1] = uNext;
@@ -422,29 +420,36 @@ void PhysicsMan::WatchRoundWalks()
                   "the memo watches both passes' walks, each pass in whole words of walk ids");
     m_PairMemo.StartWatching();
     for (uint32_t uPass = 0; uPass < 2; ++uPass) {
-        for (uint32_t w = 0; w < m_uWalkStart[uPass][LevelOrderTop(m_nLevelCount) + 1]; ++w) {
-            const uint32_t i = m_uLevelOrder[m_uWalks[uPass][w]];
-            const uint32_t uWalk = uPass * kWalksPerPass + w;
-            if (!m_PairMemo.Watch(uWalk, m_uUpdateIdents[i])) return;
-            for (uint32_t n = m_uCandidateFirst[i][uPass]; n < m_uCandidateEnd[i][uPass]; ++n) {
+        for (uint32_t uWalk = uPass * kWalksPerPass; uWalk < m_uWalkStart[uPass][LevelOrderTop(m_nLevelCount) + 1]; ++uWalk) {
+            const RoundWalk& walk = m_RoundWalks[uWalk];
+            if (!m_PairMemo.Watch(uWalk, m_uUpdateIdents[walk.uPosition])) return;
+            for (uint32_t n = walk.uFirst; n < walk.uEnd; ++n) {
                 if (!m_PairMemo.Watch(uWalk, m_uCandidatePartners[n])) return;
             }
         }
     }
 }
 
-uint32_t PhysicsMan::NextWalkToVisit(uint32_t uPass, uint32_t w, uint32_t uWalkEnd) const
+uint32_t PhysicsMan::NextWalkToVisit(uint32_t w, uint32_t uWalkEnd) const
 {
-    if (w >= uWalkEnd || !m_PairMemo.IsWatching()) return w;
-    const uint32_t uBase = uPass * kWalksPerPass;
-    uint32_t n = (uBase + w) / 64;
-    uint64_t uWord = (m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n]) & (~uint64_t{0} << ((uBase + w) % 64));
-    const uint32_t uLastWord = (uBase + uWalkEnd - 1) / 64;
+    // Unwatched, every walk is marked: the first is w.
+    if (w >= uWalkEnd) return w;
+    uint32_t n = w / 64;
+    uint64_t uWord = (m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n]) & (~uint64_t{0} << (w % 64));
+    const uint32_t uLastWord = (uWalkEnd - 1) / 64;
     while (uWord == 0) {
         if (++n > uLastWord) return uWalkEnd;
         uWord = m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n];
     }
-    return std::min(n * 64 + static_cast<uint32_t>(std::countr_zero(uWord)) - uBase, uWalkEnd);
+    return n * 64 + static_cast<uint32_t>(std::countr_zero(uWord));
+}
+
+uint32_t PhysicsMan::NextWalkToEnter(uint32_t w, uint32_t uWalkEnd)
+{
+    // Unwatched, every walk is marked.
+    for (w = NextWalkToVisit(w, uWalkEnd); w < uWalkEnd && !m_PairMemo.IsMarked(w); w = NextWalkToVisit(w + 1, uWalkEnd))
+        AddCounts(m_QuietWalkCounts[w]);
+    return w;
 }
 
 void PhysicsMan::ForgetContactWalks()
@@ -457,8 +462,13 @@ void PhysicsMan::ForgetContactWalks()
     m_uContactWalkCount = 0;
 }
 
-void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uPass, uint32_t uWalk)
+void PhysicsMan::CollideCandidates(uint32_t uPass, uint32_t uWalk)
 {
+    const RoundWalk& walk = m_RoundWalks[uWalk];
+    PhysicsAvatar& a = *m_pUpdateList[walk.uPosition];
+    const uint16_t uIdent = m_uUpdateIdents[walk.uPosition];
+    const uint32_t uFirst = walk.uFirst;
+    const uint32_t uEnd = walk.uEnd;
     const uint64_t uChangesBefore = m_uStepChanges;
     // Kept in the manager rather than across the walk's checks, which run out of registers.
     m_uQuietContacts = 0;
@@ -466,7 +476,7 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
     SetWalkSubject(a, uIdent);
     // The candidates are the checks themselves, in the order the pass meets them: the buffer is
     // left as it is.
-    for (uint32_t n = m_uCandidateFirst[uPosition][uPass]; n < m_uCandidateEnd[uPosition][uPass]; ++n) {
+    for (uint32_t n = uFirst; n < uEnd; ++n) {
         const uint32_t uHeld = m_uCandidates[n];
         RunCheck(a, uHeld, true);
         SetWalkSubject(a, uIdent);
@@ -478,9 +488,8 @@ void PhysicsMan::CollideCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t u
         break;
     }
     // Every check was a known miss, one the memo now knows or a contact that changed nothing.
-    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore || !m_PairMemo.IsWatching()) return;
-    const uint32_t uFirst = m_uCandidateFirst[uPosition][uPass];
-    m_PairMemo.Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, m_uCandidateEnd[uPosition][uPass] - uFirst);
+    if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore) return;
+    if (!m_PairMemo.Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, uEnd - uFirst)) return;
     WalkCounts& counts = m_QuietWalkCounts[uWalk];
     counts = CountsSince(m_WalkCountsFrom);
     const uint64_t uBit = uint64_t{1} << (uWalk % 64);

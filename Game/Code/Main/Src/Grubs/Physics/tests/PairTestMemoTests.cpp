@@ -202,7 +202,8 @@ TEST(PairTestMemoTest, AMissKeptInARunHoldsItsBytesOnlyWhereItsSweepTookThem)
 }
 
 // A watched walk is marked from the start, unmarked when left quiet, and marked again when a slot
-// it reads is touched; its marks hold only in the run and epoch they were watched in.
+// it reads is touched; its marks hold only in the run and epoch they were watched in, outside
+// which every walk is marked.
 TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
 {
     enum Change
@@ -234,17 +235,18 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         {"a slot of another walk touched", kTouchOther, true, false},
         {"the subject's prediction stamped", kStampTheSubject, true, true},
         {"never left quiet", kNeverQuiet, true, true},
-        {"a new epoch", kNewEpoch, false, false},
-        {"a new run", kNewRun, false, false},
-        {"touches stopped", kStopped, false, false},
-        {"a slot beyond the pool watched", kWatchBeyondThePool, false, false},
-        {"a slot beyond the pool watched, then touches stopped", kWatchBeyondThePoolThenStopped, false, false},
+        {"a new epoch", kNewEpoch, false, true},
+        {"a new run", kNewRun, false, true},
+        {"touches stopped", kStopped, false, true},
+        {"a slot beyond the pool watched", kWatchBeyondThePool, false, true},
+        {"a slot beyond the pool watched, then touches stopped", kWatchBeyondThePoolThenStopped, false, true},
     };
     const uint16_t partners[] = {9, 2, 17};
     constexpr uint32_t kWalk = 3;
     constexpr uint32_t kOther = 70;
     for (const Case& c : cases) {
         auto memo = std::make_unique<PairTestMemo>(8);
+        EXPECT_TRUE(memo->IsMarked(kWalk)) << "never watched";
         memo->StartTouches();
         memo->StartWatching();
         ASSERT_TRUE(memo->Watch(kWalk, 4));
@@ -267,9 +269,8 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         default: break;
         }
         EXPECT_EQ(memo->IsWatching(), c.watching) << c.what;
-        if (!c.watching) continue;
         EXPECT_EQ(memo->IsMarked(kWalk), c.marked) << c.what;
-        EXPECT_EQ(memo->IsMarked(kOther), c.change == kTouchOther) << c.what;
+        EXPECT_EQ(memo->IsMarked(kOther), c.change == kTouchOther || !c.watching) << c.what;
         EXPECT_EQ((memo->MarkedWord(kWalk / 64) >> kWalk) & 1u, c.marked ? 1u : 0u) << c.what;
     }
 }
