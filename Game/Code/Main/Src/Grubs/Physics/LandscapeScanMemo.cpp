@@ -7,22 +7,27 @@ LandscapeScanMemo::LandscapeScanMemo()
 {
 }
 
-void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair)
+void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const RowReach& reach,
+                             const PairTestState& pair)
 {
     if (!m_bOpen || uSlot >= AVATARS_MAX) return;
     Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
-    // The same footprint's place, else one of another revision, else the one not kept last.
+    // The place of one that answers for the footprint, else of one of another revision, else of the
+    // one not kept last.
     uint32_t uPlace = (m_pLastKept[uSlot] + 1) % kScansPerSlot;
     for (uint32_t i = kScansPerSlot; i-- > 0;) {
         if (pEntries[i].uRevision != uRevision) uPlace = i;
     }
     for (uint32_t i = 0; i < kScansPerSlot; ++i) {
-        if (pEntries[i].uRevision == uRevision && pEntries[i].footprint == footprint) uPlace = i;
+        if (pEntries[i].uRevision == uRevision && pEntries[i].Answers(footprint)) uPlace = i;
     }
     m_pLastKept[uSlot] = static_cast<uint8_t>(uPlace);
     Entry& entry = pEntries[uPlace];
     entry.uRevision = uRevision;
-    entry.footprint = footprint;
+    entry.nKind = footprint.nKind;
+    entry.nLeft = footprint.nLeft;
+    entry.nRight = footprint.nRight;
+    entry.reach = reach;
     entry.uWritten = pair.m_nSamplesWritten;
     if (entry.uWritten == 0) return;
     uint32_t indices[3];

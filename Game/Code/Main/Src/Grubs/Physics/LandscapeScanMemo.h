@@ -34,9 +34,22 @@ public:
         int64_t nRight;
         int64_t nRowA;
         int64_t nRowB;
-
-        bool operator==(const Footprint&) const = default;
     };
+    // The row numbers a scan answers for: a scan that met land answers for its footprint's own
+    // rows only (OwnRows); one that met none, for every footprint of its kind and columns whose
+    // rows lie in ranges that keep each column as clear of the spans it passed (the scans in
+    // PairTests.cpp work them out).
+    struct RowReach
+    {
+        int64_t nRowAFrom;
+        int64_t nRowATo;
+        int64_t nRowBFrom;
+        int64_t nRowBTo;
+    };
+    static RowReach OwnRows(const Footprint& footprint)
+    {
+        return {footprint.nRowA, footprint.nRowA, footprint.nRowB, footprint.nRowB};
+    }
 
     LandscapeScanMemo();
 
@@ -44,8 +57,8 @@ public:
     void Open() { m_bOpen = true; }
     void Close() { m_bOpen = false; }
 
-    // Puts the slot's scan of the footprint kept at this revision of the spans into the pair's
-    // samples (the count written and the samples the hooks read); false when there is none.
+    // Puts the slot's scan at this revision of the spans that answers for the footprint into the
+    // pair's samples (the count written and the samples the hooks read); false when there is none.
     // Inline, as RecallNormal: every landscape test of a circle or a box asks, and most find
     // what they ask for.
     bool Recall(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
@@ -54,7 +67,7 @@ public:
         const Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
         const Entry* pFound = nullptr;
         for (uint32_t i = 0; i < kScansPerSlot && !pFound; ++i) {
-            if (pEntries[i].uRevision == uRevision && pEntries[i].footprint == footprint) pFound = &pEntries[i];
+            if (pEntries[i].uRevision == uRevision && pEntries[i].Answers(footprint)) pFound = &pEntries[i];
         }
         if (!pFound) return false;
         const Entry& entry = *pFound;
@@ -65,8 +78,9 @@ public:
         for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = entry.samples[i];
         return true;
     }
-    // Keeps the pair's samples as the slot's scan of the footprint at this revision.
-    void Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const PairTestState& pair);
+    // Keeps the pair's samples as the slot's scan of the footprint at this revision, answering for
+    // the rows of the reach.
+    void Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const RowReach& reach, const PairTestState& pair);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
     // uWhich (0 or 1) in this epoch; false when there is none.
@@ -86,14 +100,24 @@ private:
     {
         // Revision 0: never made (the spans' revisions start at 1).
         uint64_t uRevision = 0;
-        Footprint footprint = {};
+        int32_t nKind = 0;
         uint32_t uWritten = 0;
+        int64_t nLeft = 0;
+        int64_t nRight = 0;
+        RowReach reach = {};
         // Samples [0], [n - 1] and [n / 2] of the n kept.
         PenetrationSample samples[3] = {};
+
+        bool Answers(const Footprint& footprint) const
+        {
+            return nKind == footprint.nKind && nLeft == footprint.nLeft && nRight == footprint.nRight &&
+                   reach.nRowAFrom <= footprint.nRowA && footprint.nRowA <= reach.nRowATo && reach.nRowBFrom <= footprint.nRowB &&
+                   footprint.nRowB <= reach.nRowBTo;
+        }
     };
 
-    // A slot's scans: a new one takes the place of the same footprint's, else of one of another
-    // revision, else of the one not kept last.
+    // A slot's scans: a new one takes the place of one that answers for its footprint, else of one
+    // of another revision, else of the one not kept last.
     static constexpr uint32_t kScansPerSlot = 2;
     struct NormalEntry
     {

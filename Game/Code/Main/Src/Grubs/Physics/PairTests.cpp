@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <span>
 
 namespace {
@@ -518,10 +519,25 @@ bool TestCompiledCircle(PhysicsMan& man)
 
 namespace {
 
-// The samples of a circle's pixel disc: per column, the middle row of each span it meets.
-// (The disc: kind, first and last column, centre row and pixel radius.)
-void PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape, const LandscapeScanMemo::Footprint& disc,
-                             PairTestState& pair)
+// A span is clear of rows it shares no more than an end row with (PixelRowsOverlap): it stays clear
+// of rows moved up to its first row from below, or down to its last row from above. A scan that
+// meets no span answers for the rows that keep every span it passed clear: from the lowest bound
+// the spans above it set to the highest the spans below set.
+struct PairClearRows
+{
+    int64_t nFrom = std::numeric_limits<int64_t>::min();
+    int64_t nTo = std::numeric_limits<int64_t>::max();
+
+    void PassAbove(int64_t nRow) { nFrom = std::max(nFrom, nRow); }
+    void PassBelow(int64_t nRow) { nTo = std::min(nTo, nRow); }
+};
+
+// The samples of a circle's pixel disc: per column, the middle row of each span it meets. (The
+// disc: kind, first and last column, centre row and pixel radius.) A disc that meets none answers
+// for the centre rows that keep each column's rows, its centre row less and plus the column's
+// half-height, clear of the column's spans.
+LandscapeScanMemo::RowReach PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape,
+                                                    const LandscapeScanMemo::Footprint& disc, PairTestState& pair)
 {
     // Only columns inside the landscape hold spans, and the circle table ends the columns of the
     // largest radii: the walk reads just the columns both allow.
@@ -530,16 +546,52 @@ void PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landsca
     const int32_t* pHalfHeights = man.GetCircleHalfHeights(static_cast<int32_t>(disc.nRowB), nHeights);
     const int64_t nFirst = std::max<int64_t>(disc.nLeft, 0);
     const int64_t nLast = std::min({disc.nRight, disc.nLeft + nHeights - 1, static_cast<int64_t>(spans.GetNumLines()) - 1});
+    PairClearRows centres;
     for (int64_t nColumn = nFirst; nColumn <= nLast; ++nColumn) {
         const int32_t h = pHalfHeights[nColumn - disc.nLeft];
         if (h < 0) break;
         const PixelRows rows = {disc.nRowA - h, disc.nRowA + h};
         for (const SpanNode& node : spans.GetSpans(static_cast<uint32_t>(nColumn))) {
             const PixelRows span = PairNodeRows(node);
-            if (!PixelRowsOverlap(span, rows)) continue;
-            pair.AddSample(nColumn, PairFloorHalf(std::max(span.nFirst, rows.nFirst) + std::min(span.nLast, rows.nLast)), 0);
+            if (span.nFirst >= rows.nLast) {
+                centres.PassBelow(span.nFirst - h);
+            } else if (rows.nFirst >= span.nLast) {
+                centres.PassAbove(span.nLast + h);
+            } else {
+                pair.AddSample(nColumn, PairFloorHalf(std::max(span.nFirst, rows.nFirst) + std::min(span.nLast, rows.nLast)), 0);
+            }
         }
     }
+    if (pair.m_nSamplesWritten != 0) return LandscapeScanMemo::OwnRows(disc);
+    return {centres.nFrom, centres.nTo, disc.nRowB, disc.nRowB};
+}
+
+// The samples of a box's pixel rectangle: every row of every span it meets, column by column. A
+// rectangle that meets none answers for first rows from the last rows of the spans it passed above
+// and for last rows up to the first rows of those it passed below. Rows upside down meet nothing,
+// and answer for their own only; a span upside down gives no sample to any rows, and no bound.
+LandscapeScanMemo::RowReach PairScanBoxLandscape(const BaseLandscape& landscape, const PairBoxRect& rect,
+                                                 const LandscapeScanMemo::Footprint& footprint, PairTestState& pair)
+{
+    const SpanArray& spans = landscape.GetSpanArray();
+    const int64_t nFirst = std::max<int64_t>(rect.nLeft, 0);
+    const int64_t nLast = std::min<int64_t>(rect.nRight, static_cast<int64_t>(spans.GetNumLines()) - 1);
+    PairClearRows clear;
+    for (int64_t nColumn = nFirst; nColumn <= nLast; ++nColumn) {
+        for (const SpanNode& node : spans.GetSpans(static_cast<uint32_t>(nColumn))) {
+            const PixelRows span = PairNodeRows(node);
+            if (span.nFirst >= rect.rows.nLast) {
+                clear.PassBelow(span.nFirst);
+            } else if (rect.rows.nFirst >= span.nLast) {
+                clear.PassAbove(span.nLast);
+            } else {
+                const int64_t nTo = std::min(span.nLast, rect.rows.nLast);
+                for (int64_t nRow = std::max(span.nFirst, rect.rows.nFirst); nRow <= nTo; ++nRow) pair.AddSample(nColumn, nRow, nRow);
+            }
+        }
+    }
+    if (pair.m_nSamplesWritten != 0 || rect.rows.nFirst > rect.rows.nLast) return LandscapeScanMemo::OwnRows(footprint);
+    return {clear.nFrom, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), clear.nTo};
 }
 
 }  // namespace
@@ -584,10 +636,7 @@ bool TestCircleLandscape(PhysicsMan& man)
     LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iCircle];
-    if (!scans.Recall(uRevision, uSlot, disc, pair)) {
-        PairScanCircleLandscape(man, *pLandscape, disc, pair);
-        scans.Keep(uRevision, uSlot, disc, pair);
-    }
+    if (!scans.Recall(uRevision, uSlot, disc, pair)) scans.Keep(uRevision, uSlot, disc, PairScanCircleLandscape(man, *pLandscape, disc, pair), pair);
     if (pair.m_nSamplesWritten == 0) return false;
     pair.KeepSamples();
     pair.m_vCircleCentre = circle.m_vNewPos;
@@ -614,10 +663,7 @@ bool TestBoxLandscape(PhysicsMan& man)
     const uint32_t uSlot = pair.m_uA[iBox];
     if (!scans.Recall(uRevision, uSlot, footprint, pair)) {
         pair.StartSamples();
-        ForEachBoxLandscapeOverlap(*pLandscape, rect, [&](int64_t nColumn, int64_t nFirst, int64_t nLast) {
-            for (int64_t nRow = nFirst; nRow <= nLast; ++nRow) pair.AddSample(nColumn, nRow, nRow);
-        });
-        scans.Keep(uRevision, uSlot, footprint, pair);
+        scans.Keep(uRevision, uSlot, footprint, PairScanBoxLandscape(*pLandscape, rect, footprint, pair), pair);
     }
     if (pair.m_nSamplesWritten == 0) return false;
     PairCacheVelocity(pair, box);

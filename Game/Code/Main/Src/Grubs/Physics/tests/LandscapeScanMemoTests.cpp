@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -27,7 +28,7 @@ TEST(LandscapeScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
     memo.Open();
     for (uint32_t count : {0u, 1u, 2u, 3u, 255u, 300u}) {
         const std::unique_ptr<PairTestState> scanned = ScannedPair(count);
-        memo.Keep(7, 3, kDisc, *scanned);
+        memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *scanned);
         auto recalled = std::make_unique<PairTestState>();
         recalled->m_nSamplesWritten = 99;
         ASSERT_TRUE(memo.Recall(7, 3, kDisc, *recalled)) << count;
@@ -71,18 +72,60 @@ TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndRevisionWhileOpe
     for (const Case& c : cases) {
         LandscapeScanMemo memo;
         memo.Open();
-        memo.Keep(7, 3, kDisc, *ScannedPair(4));
-        memo.Keep(7, AVATARS_MAX, kDisc, *ScannedPair(4));
+        memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
+        memo.Keep(7, AVATARS_MAX, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
         if (!c.open) memo.Close();
         auto pair = std::make_unique<PairTestState>();
         EXPECT_EQ(memo.Recall(c.revision, c.slot, c.footprint, *pair), c.recalled) << c.what;
     }
     // Nothing is kept while closed.
     LandscapeScanMemo memo;
-    memo.Keep(7, 3, kDisc, *ScannedPair(4));
+    memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
     memo.Open();
     auto pair = std::make_unique<PairTestState>();
     EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
+}
+
+// A scan that met no land answers, at its revision, for every footprint of its kind and columns
+// whose row numbers lie in its reach: a circle's centre rows, a box's first rows from a bound and
+// last rows up to one.
+TEST(LandscapeScanMemoTest, AMissAnswersForTheRowsOfItsReach)
+{
+    constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+    LandscapeScanMemo memo;
+    memo.Open();
+    memo.Keep(7, 3, kDisc, {45, 55, 5, 5}, *ScannedPair(0));
+    memo.Keep(7, 4, {kAS_Box, 10, 20, 40, 60}, {30, kNone, -kNone - 1, 70}, *ScannedPair(0));
+    struct Case
+    {
+        const char* what;
+        uint32_t slot;
+        LandscapeScanMemo::Footprint footprint;
+        bool recalled;
+    } cases[] = {
+        {"its own", 3, kDisc, true},
+        {"the first centre row", 3, {kAS_Circle, 10, 20, 45, 5}, true},
+        {"the last centre row", 3, {kAS_Circle, 10, 20, 55, 5}, true},
+        {"a centre row above", 3, {kAS_Circle, 10, 20, 44, 5}, false},
+        {"a centre row below", 3, {kAS_Circle, 10, 20, 56, 5}, false},
+        {"another radius", 3, {kAS_Circle, 10, 20, 50, 6}, false},
+        {"another first column", 3, {kAS_Circle, 11, 20, 50, 5}, false},
+        {"another last column", 3, {kAS_Circle, 10, 21, 50, 5}, false},
+        {"another kind", 3, {kAS_Box, 10, 20, 50, 5}, false},
+        {"a box's rows to both bounds", 4, {kAS_Box, 10, 20, 30, 70}, true},
+        {"a box's rows within", 4, {kAS_Box, 10, 20, 50, 51}, true},
+        {"a box's first row above", 4, {kAS_Box, 10, 20, 29, 60}, false},
+        {"a box's last row below", 4, {kAS_Box, 10, 20, 40, 71}, false},
+    };
+    for (const Case& c : cases) {
+        auto pair = std::make_unique<PairTestState>();
+        pair->m_nSamplesWritten = 99;
+        const bool recalled = memo.Recall(7, c.slot, c.footprint, *pair);
+        EXPECT_EQ(recalled, c.recalled) << c.what;
+        if (recalled) {
+            EXPECT_EQ(pair->m_nSamplesWritten, 0u) << c.what;
+        }
+    }
 }
 
 // A slot keeps its last two scans of the revision (the contact graph tests a body where it stands,
@@ -95,14 +138,14 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
     LandscapeScanMemo memo;
     memo.Open();
     auto pair = std::make_unique<PairTestState>();
-    memo.Keep(7, 3, kDisc, *ScannedPair(4));
-    memo.Keep(7, 3, kHeaded, *ScannedPair(5));
+    memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
+    memo.Keep(7, 3, kHeaded, LandscapeScanMemo::OwnRows(kHeaded), *ScannedPair(5));
     ASSERT_TRUE(memo.Recall(7, 3, kDisc, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 4u);
     ASSERT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 5u);
 
-    memo.Keep(7, 3, kFurther, *ScannedPair(6));
+    memo.Keep(7, 3, kFurther, LandscapeScanMemo::OwnRows(kFurther), *ScannedPair(6));
     EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair)) << "the scan kept first";
     EXPECT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
     ASSERT_TRUE(memo.Recall(7, 3, kFurther, *pair));
@@ -110,8 +153,8 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
 
     // At the next revision the old scans hold nothing and the first new one keeps its place while
     // the second is made.
-    memo.Keep(8, 3, kDisc, *ScannedPair(1));
-    memo.Keep(8, 3, kHeaded, *ScannedPair(2));
+    memo.Keep(8, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(1));
+    memo.Keep(8, 3, kHeaded, LandscapeScanMemo::OwnRows(kHeaded), *ScannedPair(2));
     EXPECT_FALSE(memo.Recall(7, 3, kFurther, *pair));
     ASSERT_TRUE(memo.Recall(8, 3, kDisc, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 1u);

@@ -1,6 +1,7 @@
 #include "CompiledShapeSupport.h"
 #include "Grubs/tests/SensorTestCatalogue.h"
 
+#include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 
@@ -10,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace PhysicsTest;
 
@@ -357,6 +360,66 @@ TEST_F(PhysicsContactTest, ABoxSamplesEveryLandPixelItCoversAndKeepsTheLast256)
     EXPECT_TRUE(capture.Saw("pBox->GetInvI() == 0"));
     EXPECT_TRUE(capture.Saw("pBox->GetNewAngle() == 0"));
     EXPECT_TRUE(capture.Saw("QelFinite(m_vCachedPenetration_AvatarVelocity.x) && QelFinite(m_vCachedPenetration_AvatarVelocity.y)"));
+}
+
+// The step keeps a body's landscape scans, and a scan that met no land answers for its footprint
+// moved up or down as far as the spans it passed allow. Over seeded land of up to three spans a
+// column, what a kept scan answers for a moved circle or box is what scanning it finds.
+TEST_F(PhysicsContactTest, AKeptScanAnswersForAMovedBodyAsScanningItWould)
+{
+    std::mt19937 random(23);
+    const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    std::vector<std::vector<bool>> land(256, std::vector<bool>(128, false));
+    for (std::vector<bool>& column : land) {
+        int row = count(0, 60);
+        for (int k = count(0, 3); k > 0 && row < 128; --k) {
+            const int last = std::min(127, row + count(0, 12));
+            for (int r = row; r <= last; ++r) column[r] = true;
+            row = last + count(2, 40);
+        }
+    }
+    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [&](int c, int r) { return land[c][r]; });
+    struct Outcome
+    {
+        bool bTouch;
+        uint32_t uWritten;
+        PenetrationSample kept[3];
+    };
+    const auto outcome = [&](const AvatarHandle& body) {
+        Outcome o = {Touch(body, Land()), man->GetPairState().m_nSamplesWritten, {}};
+        const uint32_t n = std::min<uint32_t>(o.uWritten, kPenetrationSamplesMax);
+        if (n > 0) {
+            const PenetrationSample* pSamples = man->GetPairState().m_Samples;
+            for (const uint32_t i : {0u, 1u, 2u}) o.kept[i] = pSamples[i == 0 ? 0 : i == 1 ? n - 1 : n / 2];
+        }
+        return o;
+    };
+    LandscapeScanMemo& scans = man->GetLandscapeScans();
+    int nMovedMisses = 0;
+    for (const int32_t shape : {kAS_Circle, kAS_Box}) {
+        for (int trial = 0; trial < 600; ++trial) {
+            const XVector2f vFrom = {uniform(2.0f, 126.0f), uniform(1.0f, 63.0f)};
+            AvatarHandle body = MakeBody(shape, vFrom, uniform(0.3f, 4.0f));
+            scans.Open();
+            const bool bFirstMiss = !outcome(body).bTouch;
+            const XVector2f vTo = {vFrom.x + (count(0, 3) == 0 ? uniform(-0.6f, 0.6f) : 0.0f), vFrom.y + uniform(-8.0f, 8.0f)};
+            body.SetPosition(vTo);
+            const Outcome kept = outcome(body);
+            scans.Close();
+            const Outcome scanned = outcome(body);
+            ASSERT_EQ(kept.bTouch, scanned.bTouch) << shape << " " << trial;
+            ASSERT_EQ(kept.uWritten, scanned.uWritten) << shape << " " << trial;
+            for (const uint32_t i : {0u, 1u, 2u}) {
+                ASSERT_EQ(kept.kept[i].nColumn, scanned.kept[i].nColumn) << shape << " " << trial << " " << i;
+                ASSERT_EQ(kept.kept[i].nRow, scanned.kept[i].nRow) << shape << " " << trial << " " << i;
+                ASSERT_EQ(kept.kept[i].nSecondRow, scanned.kept[i].nSecondRow) << shape << " " << trial << " " << i;
+            }
+            nMovedMisses += bFirstMiss && !scanned.bTouch && vTo.y != vFrom.y;
+            body.Release();
+        }
+    }
+    EXPECT_GT(nMovedMisses, 300) << "misses moved to misses";
 }
 
 TEST_F(PhysicsContactTest, ABoxOverOneLandPixelGivesOneRecord)
