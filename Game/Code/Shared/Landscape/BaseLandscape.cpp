@@ -105,6 +105,8 @@ bool BaseLandscape::SetSize(uint32_t Width, uint32_t Height)
 {
     QELASSERT(Width <= XLandscapeDefs::kMaxLandscapeWidth);
     QELASSERT(Height <= XLandscapeDefs::kMaxLandscapeHeight);
+    // The spans' pixels change size in the world: what readers kept of them no longer holds.
+    m_SpanArray.Revise();
     const bool bWithinLimits = Width <= XLandscapeDefs::kMaxLandscapeWidth && Height <= XLandscapeDefs::kMaxLandscapeHeight;
     m_Flags = 0;
     if (!bWithinLimits || Width == 0 || Height == 0) {

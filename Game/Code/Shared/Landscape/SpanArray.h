@@ -185,6 +185,9 @@ public:
     // has had before (a copy of the whole object shares it with the spans it shares): what a
     // reader found in the spans holds while their revision does.
     uint64_t GetRevision() const { return m_Revision; }
+    // A new revision with the spans as they are, for a change outside them that changes what a
+    // reader finds in them (the landscape's pixels resized in the world).
+    void Revise() { m_Revision = ms_NextRevision.fetch_add(1, std::memory_order_relaxed); }
     uint16_t GetNumNodes() const { return m_NumNodes; }
     uint16_t GetNumLines() const { return m_NumLines; }
     uint16_t GetMaxLineLength() const { return m_MaxLineLength; }
@@ -290,9 +293,6 @@ private:
     static uint32_t JoinUpdateNodes(UpdateLine& line, uint32_t maxGap, uint32_t maxJoins);
     // The joining of neighbouring spans of one kind after each edit.
     static void CompactLine(UpdateLine& line);
-
-    // A new revision, counted across every array of the process.
-    void Revise() { m_Revision = ms_NextRevision.fetch_add(1, std::memory_order_relaxed); }
 
     SpanNode* CurrentNodes() { return m_Nodes[m_CurrentBuffer]; }
     const SpanNode* CurrentNodes() const { return m_Nodes[m_CurrentBuffer]; }

@@ -89,6 +89,16 @@ TEST_F(BaseLandscapeTest, CreatingALandscapeReplacesTheRenderer)
     EXPECT_EQ(landscape->GetWidth(), 64);
 }
 
+// What a reader kept of the spans, found through world points, holds while their revision does:
+// the pixels resized in the world give the spans, as they are, a new one.
+TEST_F(BaseLandscapeTest, ResizingThePixelsGivesTheSpansANewRevision)
+{
+    Make(64, 32, Ground);
+    const uint64_t revision = landscape->GetSpanArray().GetRevision();
+    ASSERT_TRUE(landscape->SetSize(128, 64));
+    EXPECT_GT(landscape->GetSpanArray().GetRevision(), revision);
+}
+
 TEST_F(BaseLandscapeTest, AnOversizedOrEmptySizeGivesAnEmptyLandscapeAnsweringByTheOutsideRule)
 {
     struct Case

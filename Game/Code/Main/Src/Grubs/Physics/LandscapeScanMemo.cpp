@@ -35,9 +35,9 @@ void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, const Footprint
     for (uint32_t i = 0; i < 3; ++i) entry.samples[i] = pair.m_Samples[indices[i]];
 }
 
-void LandscapeScanMemo::KeepNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample,
+void LandscapeScanMemo::KeepNormal(uint64_t uRevision, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample,
                                    const XVector2f& vNormal)
 {
     if (!m_bOpen || uSlot >= AVATARS_MAX || uWhich >= kNormalsPerSlot) return;
-    m_pNormals[uSlot * kNormalsPerSlot + uWhich] = {uEpoch, sample.nColumn, sample.nRow, vNormal};
+    m_pNormals[uSlot * kNormalsPerSlot + uWhich] = {uRevision, sample.nColumn, sample.nRow, vNormal};
 }

@@ -9,8 +9,8 @@
 //
 // A box's hook asks the landscape for its normal at the first and the last of its samples; a
 // normal the land alone gives (one that is not degenerate, which would take the box's velocity)
-// depends only on the sample's pixel, so each slot keeps those two as well, for the epoch of the
-// step's pair memo they were made in.
+// depends only on the sample's pixel and the landscape (its spans and its pixels' size, which
+// gives the spans a new revision as well), so each slot keeps those two too, for the revision.
 //
 // Entries are made and recalled only while the step has the memo open.
 
@@ -83,17 +83,17 @@ public:
     void Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const RowReach& reach, const PairTestState& pair);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
-    // uWhich (0 or 1) in this epoch; false when there is none.
-    bool RecallNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, XVector2f& vNormal) const
+    // uWhich (0 or 1) at this revision; false when there is none.
+    bool RecallNormal(uint64_t uRevision, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, XVector2f& vNormal) const
     {
         if (!m_bOpen || uSlot >= AVATARS_MAX || uWhich >= kNormalsPerSlot) return false;
         const NormalEntry& entry = m_pNormals[uSlot * kNormalsPerSlot + uWhich];
-        if (entry.uEpoch != uEpoch || entry.nColumn != sample.nColumn || entry.nRow != sample.nRow) return false;
+        if (entry.uRevision != uRevision || entry.nColumn != sample.nColumn || entry.nRow != sample.nRow) return false;
         vNormal = entry.vNormal;
         return true;
     }
     // Keeps a normal the land alone gave at the sample's pixel as the slot's normal uWhich.
-    void KeepNormal(uint64_t uEpoch, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vNormal);
+    void KeepNormal(uint64_t uRevision, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vNormal);
 
 private:
     struct Entry
@@ -121,7 +121,7 @@ private:
     static constexpr uint32_t kScansPerSlot = 2;
     struct NormalEntry
     {
-        uint64_t uEpoch = 0;
+        uint64_t uRevision = 0;
         int32_t nColumn = 0;
         int32_t nRow = 0;
         XVector2f vNormal = {0.0f, 0.0f};

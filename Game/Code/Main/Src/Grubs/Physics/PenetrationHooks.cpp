@@ -54,14 +54,14 @@ void HookCircleLandscape(PhysicsMan& man)
     --pair.m_nPendingHookCount;
 }
 
-XVector2f AskBoxLandscapeNormal(LandscapeScanMemo& scans, uint64_t uEpoch, const BaseLandscape& landscape, const PairTestState& pair,
+XVector2f AskBoxLandscapeNormal(LandscapeScanMemo& scans, uint64_t uRevision, const BaseLandscape& landscape, const PairTestState& pair,
                                 uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vPoint)
 {
-    // A resting box meets the same pixels round after round: the step keeps the normals the land
-    // alone gave its slot.
+    // A resting box meets the same pixels round after round and step after step: the slot keeps
+    // the normals the land alone gave it.
     XVector2f vNormal;
     if (HookLandscapeNormal(landscape, pair, vPoint, vNormal)) {
-        scans.KeepNormal(uEpoch, pair.m_uA[pair.m_bSwap ? 1 : 0], uWhich, sample, vNormal);
+        scans.KeepNormal(uRevision, pair.m_uA[pair.m_bSwap ? 1 : 0], uWhich, sample, vNormal);
         return vNormal;
     }
     const PhysicsAvatar& box = *pair.m_pA[pair.m_bSwap ? 1 : 0];
@@ -81,13 +81,13 @@ void HookBoxLandscape(PhysicsMan& man)
     man.SetPenetrationCount(0);
     if (!pLandscape) return;
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    const uint64_t uEpoch = man.GetPairMemo().Epoch();
+    const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t n = pair.m_nSamplesKept;
     const uint32_t nCount = HookRecordCount(n, 2);
     for (uint32_t i = 0; i < nCount; ++i) {
         XVector2f vPoint;
         XVector2f vNormal;
-        BoxLandscapeRecord(scans, uEpoch, *pLandscape, pair, i, pair.m_Samples[HookSampleIndex(n, i)], vPoint, vNormal);
+        BoxLandscapeRecord(scans, uRevision, *pLandscape, pair, i, pair.m_Samples[HookSampleIndex(n, i)], vPoint, vNormal);
         man.AddPenetration(vPoint, vNormal);
     }
     --pair.m_nPendingHookCount;

@@ -57,19 +57,19 @@ inline void CircleLandscapeRecord(const BaseLandscape& landscape, const PairTest
 
 // The box's normal at its sample uWhich where the slot keeps none in this epoch: the land's, kept
 // where the land alone gives it, else the direction from the box's centre to the point.
-XVector2f AskBoxLandscapeNormal(LandscapeScanMemo& scans, uint64_t uEpoch, const BaseLandscape& landscape, const PairTestState& pair,
+XVector2f AskBoxLandscapeNormal(LandscapeScanMemo& scans, uint64_t uRevision, const BaseLandscape& landscape, const PairTestState& pair,
                                 uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vPoint);
 
 // The record HookBoxLandscape writes for its sample uWhich (0: the first kept, 1: the last), with
 // the step's scans and the pair memo's epoch. Inline, the landscape's answer out of line: the
 // owed records of every resting box take it, and most find their normal kept.
-inline void BoxLandscapeRecord(LandscapeScanMemo& scans, uint64_t uEpoch, const BaseLandscape& landscape, const PairTestState& pair,
+inline void BoxLandscapeRecord(LandscapeScanMemo& scans, uint64_t uRevision, const BaseLandscape& landscape, const PairTestState& pair,
                                uint32_t uWhich, const PenetrationSample& sample, XVector2f& vPoint, XVector2f& vNormal)
 {
     vPoint = PhysicsPixelPoint(landscape, static_cast<float>(sample.nColumn), static_cast<float>(sample.nRow));
     XVector2f vCollisionNormal;
-    if (!scans.RecallNormal(uEpoch, pair.m_uA[pair.m_bSwap ? 1 : 0], uWhich, sample, vCollisionNormal))
-        vCollisionNormal = AskBoxLandscapeNormal(scans, uEpoch, landscape, pair, uWhich, sample, vPoint);
+    if (!scans.RecallNormal(uRevision, pair.m_uA[pair.m_bSwap ? 1 : 0], uWhich, sample, vCollisionNormal))
+        vCollisionNormal = AskBoxLandscapeNormal(scans, uRevision, landscape, pair, uWhich, sample, vPoint);
     vNormal = pair.m_bSwap ? vCollisionNormal : XVector2f{-vCollisionNormal.x, -vCollisionNormal.y};
 }
 

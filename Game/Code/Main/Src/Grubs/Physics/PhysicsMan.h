@@ -285,10 +285,8 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
 
     PairTestState& GetPairState() { return m_Pair; }
     const PairTestState& GetPairState() const { return m_Pair; }
-    // The circles' and boxes' landscape scans (LandscapeScanMemo.h), and the pair memo whose epoch
-    // the box hook's kept normals hold for.
+    // The circles' and boxes' landscape scans and the box hook's normals (LandscapeScanMemo.h).
     LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
-    const PairTestMemo& GetPairMemo() const { return m_PairMemo; }
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {

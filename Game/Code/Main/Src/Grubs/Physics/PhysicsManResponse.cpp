@@ -183,7 +183,7 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     const XVector2f vSubjectReference = m_Pair.m_pA[0]->m_vNewPos;
     const XVector2f vPartnerReference = b.m_vNewPos;
     const BaseLandscape& landscape = *BaseLandscape::GetInstance();
-    const uint64_t uEpoch = m_PairMemo.Epoch();
+    const uint64_t uRevision = landscape.GetSpanArray().GetRevision();
     const ImpulsePart beforeA(a);
     const ImpulsePart beforeB(b);
     bool bImpulse = false;
@@ -198,7 +198,7 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     XVector2f vNormal;
     if (bBox) {
         for (uint32_t k = nCount; k-- > 0;) {
-            BoxLandscapeRecord(*m_pLandscapeScans, uEpoch, landscape, m_Pair, k, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
+            BoxLandscapeRecord(*m_pLandscapeScans, uRevision, landscape, m_Pair, k, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
             respond(vPoint, vNormal);
         }
     } else {

@@ -163,15 +163,15 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
 }
 
 // A box's normal of the land holds only for its slot, its place among the two the hook reads,
-// the sample's pixel and the epoch, and only while the memo is open.
-TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndEpochWhileOpen)
+// the sample's pixel and the landscape's revision, and only while the memo is open.
+TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndRevisionWhileOpen)
 {
     const PenetrationSample kSample = {40, 100, 100, 0};
     const XVector2f kNormal = {0.6f, -0.8f};
     struct Case
     {
         const char* what;
-        uint64_t epoch;
+        uint64_t revision;
         uint32_t slot;
         uint32_t which;
         PenetrationSample sample;
@@ -180,7 +180,7 @@ TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndEpochWhileOpe
     } cases[] = {
         {"the same", 7, 3, 1, kSample, true, true},
         {"another second row, which the box hook does not read", 7, 3, 1, {40, 100, 101, 0}, true, true},
-        {"a later epoch", 8, 3, 1, kSample, true, false},
+        {"another revision", 8, 3, 1, kSample, true, false},
         {"another slot", 7, 4, 1, kSample, true, false},
         {"the other sample", 7, 3, 0, kSample, true, false},
         {"another column", 7, 3, 1, {41, 100, 100, 0}, true, false},
@@ -197,7 +197,7 @@ TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndEpochWhileOpe
         memo.KeepNormal(7, 3, 2, kSample, kNormal);
         if (!c.open) memo.Close();
         XVector2f recalled = {9.0f, 9.0f};
-        ASSERT_EQ(memo.RecallNormal(c.epoch, c.slot, c.which, c.sample, recalled), c.recalled) << c.what;
+        ASSERT_EQ(memo.RecallNormal(c.revision, c.slot, c.which, c.sample, recalled), c.recalled) << c.what;
         if (c.recalled) {
             EXPECT_EQ(recalled.x, kNormal.x) << c.what;
             EXPECT_EQ(recalled.y, kNormal.y) << c.what;

@@ -422,6 +422,35 @@ TEST_F(PhysicsContactTest, AKeptScanAnswersForAMovedBodyAsScanningItWould)
     EXPECT_GT(nMovedMisses, 300) << "misses moved to misses";
 }
 
+// A box's hook keeps the land's normals at its samples while the landscape stays as it was: land
+// raised beside the box between two tests turns the normal the next test gives.
+TEST_F(PhysicsContactTest, ABoxsKeptLandNormalsHoldOnlyWhileTheLandStaysAsItWas)
+{
+    // Columns 36 .. 44 over rows 100 and 101 of the ground: the first sample is (36, 100).
+    AvatarHandle box = MakeBody(kAS_Box, {20.0f, 15.0f}, 2.0f);
+    const auto records = [&] {
+        EXPECT_TRUE(Touch(box, Land()));
+        HookBoxLandscape(*man);
+        return Records(*man);
+    };
+    LandscapeScanMemo& scans = man->GetLandscapeScans();
+    scans.Open();
+    const std::vector<Penetration> flat = records();
+    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [](int c, int r) { return r >= (c >= 30 && c < 36 ? 90 : 100); });
+    const std::vector<Penetration> kept = records();
+    scans.Close();
+    const std::vector<Penetration> found = records();
+    ASSERT_EQ(flat.size(), 2u);
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_NE(found[0].m_vNormal.x, flat[0].m_vNormal.x) << "the raised land turns the first normal";
+    for (uint32_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(kept[i].m_vNormal.x, found[i].m_vNormal.x) << i;
+        EXPECT_EQ(kept[i].m_vNormal.y, found[i].m_vNormal.y) << i;
+    }
+    box.Release();
+}
+
 TEST_F(PhysicsContactTest, ABoxOverOneLandPixelGivesOneRecord)
 {
     m_landscape.landscape->CreateLandscape(0, 64, 64, false, false, false);
