@@ -52,6 +52,8 @@ public:
     uint64_t Epoch() const { return m_uEpoch; }
     // Whether touches are being kept.
     bool IsRunning() const { return m_uCurrentFrom != kNoRun; }
+    // Whether the memo has the entry (KeepMiss keeps a miss there).
+    bool HasEntry(uint32_t uEntry) const { return uEntry < m_uEntries; }
     // Whether the entry holds this test as a known miss.
     bool IsKnownMiss(uint32_t uEntry, int32_t nStepMode, uint16_t uSubject, const PhysicsAvatar& subject, uint16_t uPartner,
                      const PhysicsAvatar& partner) const

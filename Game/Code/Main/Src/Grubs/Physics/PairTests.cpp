@@ -1,6 +1,7 @@
 #include "Grubs/Physics/PairTests.h"
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
+#include "Grubs/Physics/LandscapeSkyline.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -79,6 +80,28 @@ struct PairBoxRect
     int32_t pixels[4];
     PhysicsFloorToInt32x4(edges, pixels);
     return {pixels[0], pixels[1], {landscape.PixelRowOfHeight(pixels[2]), landscape.PixelRowOfHeight(pixels[3])}};
+}
+
+// A circle's pixel disc at its predicted position: its first and last columns, the height of its
+// centre row and its pixel radius (PairPixelRadius), as WorldToPixelX and WorldToPixelY make them
+// but floored at once.
+struct PairDiscPixels
+{
+    int32_t nLeft;
+    int32_t nRight;
+    int32_t nHeight;
+    int32_t nRadius;
+};
+
+[[gnu::always_inline]] inline PairDiscPixels PairDiscPixelsOf(const BaseLandscape& landscape, const PhysicsAvatar& circle, float fRadius)
+{
+    const float fScaleX = landscape.GetPixelsPerUnitX();
+    const XVector2f& p = circle.m_vNewPos;
+    const float edges[4] = {(p.x - fRadius) * fScaleX + 0.5f, (p.x + fRadius) * fScaleX + 0.5f,
+                            p.y * landscape.GetPixelsPerUnitY() + 0.5f, fRadius * fScaleX + 0.5f};
+    int32_t pixels[4];
+    PhysicsFloorToInt32x4(edges, pixels);
+    return {pixels[0], pixels[1], pixels[2], pixels[3]};
 }
 
 // Boxes other than the circle test's must not rotate.
@@ -603,16 +626,8 @@ bool TestCircleLandscape(PhysicsMan& man)
     if (!PairHasAvatars(pair) || !pLandscape) return false;
     const uint32_t iCircle = PairFirst(pair);
     const PhysicsAvatar& circle = *pair.m_pA[iCircle];
-    const float fRadius = pair.m_Shapes[iCircle].fRadius;
-    // The disc's columns, centre row and pixel radius (PairPixelRadius), as WorldToPixelX and
-    // WorldToPixelY make them but floored at once.
-    const float fScaleX = pLandscape->GetPixelsPerUnitX();
-    const XVector2f& p = circle.m_vNewPos;
-    const float edges[4] = {(p.x - fRadius) * fScaleX + 0.5f, (p.x + fRadius) * fScaleX + 0.5f,
-                            p.y * pLandscape->GetPixelsPerUnitY() + 0.5f, fRadius * fScaleX + 0.5f};
-    int32_t pixels[4];
-    PhysicsFloorToInt32x4(edges, pixels);
-    int32_t r = pixels[3];
+    const PairDiscPixels pixels = PairDiscPixelsOf(*pLandscape, circle, pair.m_Shapes[iCircle].fRadius);
+    int32_t r = pixels.nRadius;
     pair.StartSamples();
 
     if (r == 0) {
@@ -630,7 +645,7 @@ bool TestCircleLandscape(PhysicsMan& man)
         r = kMaxAvatarRadius - 1;
     }
 
-    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pixels[0], pixels[1], pLandscape->PixelRowOfHeight(pixels[2]), r};
+    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pixels.nLeft, pixels.nRight, pLandscape->PixelRowOfHeight(pixels.nHeight), r};
     // A resting circle scans the same disc round after round and step after step: the slot keeps
     // its last scans for as long as the spans stay as they were.
     LandscapeScanMemo& scans = man.GetLandscapeScans();
@@ -671,6 +686,34 @@ bool TestBoxLandscape(PhysicsMan& man)
     pair.m_pPenetrationHook = HookBoxLandscape;
     ++pair.m_nPendingHookCount;
     return true;
+}
+
+bool IsClearOfLandWhereHeaded(PhysicsMan& man, const PhysicsAvatar& body)
+{
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    if (!pLandscape) return false;
+    const SpanArray& spans = pLandscape->GetSpanArray();
+    if (body.GetShapeKind() == kAS_Circle) {
+        const PairDiscPixels disc = PairDiscPixelsOf(*pLandscape, body, body.m_fRadius);
+        // A point and an over-large radius take the test's other roads.
+        if (disc.nRadius <= 0 || disc.nRadius >= kMaxAvatarRadius) return false;
+        // A column's rows reach half its height below the centre row: at most the radius in the
+        // disc's own 2 r + 1 columns, but the walk may go a column or two further, into the next
+        // radius's half-heights.
+        int32_t nHeights = 0;
+        const int32_t* pHalfHeights = man.GetCircleHalfHeights(disc.nRadius, nHeights);
+        const int64_t nWalked = std::min<int64_t>(static_cast<int64_t>(disc.nRight) - disc.nLeft + 1, nHeights);
+        int64_t nReach = disc.nRadius;
+        for (int64_t k = 2 * static_cast<int64_t>(disc.nRadius) + 1; k < nWalked; ++k) nReach = std::max<int64_t>(nReach, pHalfHeights[k]);
+        return man.GetLandscapeSkyline().IsClearDownTo(spans, disc.nLeft, disc.nRight, pLandscape->PixelRowOfHeight(disc.nHeight) + nReach);
+    }
+    if (body.GetShapeKind() == kAS_Box) {
+        // The test reports a box that turns.
+        if (body.m_fWorkI > 0.0f || body.m_fNewAngle != 0.0f) return false;
+        const PairBoxRect rect = PairBoxRectOf(*pLandscape, body, body.m_vHalfSize);
+        return man.GetLandscapeSkyline().IsClearDownTo(spans, rect.nLeft, rect.nRight, rect.rows.nLast);
+    }
+    return false;
 }
 
 bool TestCompiledBox(PhysicsMan& man)

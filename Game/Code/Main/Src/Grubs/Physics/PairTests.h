@@ -122,6 +122,10 @@ bool TestCircleBox(PhysicsMan& man);
 bool TestBoxBox(PhysicsMan& man);
 bool TestCircleLandscape(PhysicsMan& man);
 bool TestBoxLandscape(PhysicsMan& man);
+// Whether a circle or an unturned box at its predicted position lies wholly above the land of its
+// columns, so that its landscape test would find no contact, write nothing and report nothing
+// (false for every other body, and where that is not sure).
+bool IsClearOfLandWhereHeaded(PhysicsMan& man, const PhysicsAvatar& body);
 bool TestCompiledCircle(PhysicsMan& man);
 bool TestCompiledBox(PhysicsMan& man);
 bool TestCompiledCompiled(PhysicsMan& man);

@@ -5,6 +5,7 @@
 #include "Grubs/Game/BaseEntity.h"
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/LandscapeScanMemo.h"
+#include "Grubs/Physics/LandscapeSkyline.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -43,6 +44,7 @@ PhysicsMan::PhysicsMan()
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     m_pLandscapeScans = std::make_unique<LandscapeScanMemo>();
+    m_pLandscapeSkyline = std::make_unique<LandscapeSkyline>();
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 
     QELASSERT(c_pTheInstance == 0);

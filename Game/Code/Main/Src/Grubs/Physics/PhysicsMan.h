@@ -39,6 +39,7 @@
 
 class XCustomInstance;
 class LandscapeScanMemo;
+class LandscapeSkyline;
 class PhysicsStepReference;
 
 class BaseEntity;
@@ -287,6 +288,8 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     const PairTestState& GetPairState() const { return m_Pair; }
     // The circles' and boxes' landscape scans and the box hook's normals (LandscapeScanMemo.h).
     LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
+    // The land's highest rows, for the step's check that a body meets no land (LandscapeSkyline.h).
+    LandscapeSkyline& GetLandscapeSkyline() { return *m_pLandscapeSkyline; }
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {
@@ -829,6 +832,9 @@ private:
     // sweep of one step (which tests the predictions alone and writes no pose). False for every
     // other pair of shapes.
     static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // Whether a body's test against the land, as a check's sweep of one step runs it, is sure to
+    // miss (IsClearOfLandWhereHeaded).
+    bool IsClearOfLandInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& land);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
     // check's sweep hands in its check, whose response may take a circle's landscape records owed,
     // and whether the check's memo entry takes its bodies' motions before their first placement.
@@ -1036,6 +1042,7 @@ private:
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
     PairTestMemo m_PairMemo{kCheckBufferSize};
     std::unique_ptr<LandscapeScanMemo> m_pLandscapeScans;
+    std::unique_ptr<LandscapeSkyline> m_pLandscapeSkyline;
     // The contact rounds' candidates (FindRoundCandidates), those of the prediction passes after
     // the first (CollideListing, as walk 0), and the handler calls they hold for.
     uint16_t m_uCandidates[2 * kCheckBufferSize] = {};
@@ -1105,6 +1112,9 @@ private:
     // Whether circles defer their rotations (SetAngleInStep), and the slots that owe one.
     bool m_bDeferRotations = false;
     bool m_bRotationOwed[AVATARS_MAX] = {};
+    // Of each slot, whether its last land check tested missed: only such a body is asked whether
+    // it is clear of the land (one resting on it would pay for the question in vain).
+    bool m_bMissedLand[AVATARS_MAX] = {};
     uint16_t m_uOwedRotations[AVATARS_MAX] = {};
     uint32_t m_uOwedRotationCount = 0;
 

@@ -769,6 +769,16 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, Che
     // The same test of the same bodies found nothing before and would find nothing again.
     if (bKept && m_PairMemo.IsKnownMiss(check.uMemo, m_nStepMode, m_Pair.m_uA[0], *pSubject, m_Pair.m_uA[1], *pPartner))
         return kSweep_KnownMiss;
+    // A body in the open air meets no land where it is headed: its land test would miss and keep
+    // the miss, writing and reporting nothing.
+    if (bKept && (check.uTraits & kCheck_ShapesAsHeld) && pPartner->GetShapeKind() == kAS_Landscape && m_PairMemo.HasEntry(check.uMemo)) {
+        bool& bMissed = m_bMissedLand[m_Pair.m_uA[0]];
+        if (bMissed && IsClearOfLandInOneStep(*pSubject, *pPartner)) return kSweep_QuietMiss;
+        start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
+        const SweepOutcome eOutcome = SweepTested(check, bKept, start.uFailures);
+        bMissed = eOutcome == kSweep_QuietMiss;
+        return eOutcome;
+    }
     start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
     return SweepTested(check, bKept, start.uFailures);
 }
@@ -967,6 +977,18 @@ bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAva
     if (!AreShapesApartWhereHeaded(subject, partner, fInnerSize)) return false;
     const XVector2f d = RelativeMotion(subject, partner);
     return IsOneStepSweep(fInnerSize, d.x * d.x + d.y * d.y);
+}
+
+bool PhysicsMan::IsClearOfLandInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& land)
+{
+    // A sweep of one step tests the predicted pose alone. GetInnerSize of the only kinds asked, a
+    // circle and a box, beside the land's 1000.
+    const int32_t eKind = subject.GetShapeKind();
+    if (eKind != kAS_Circle && eKind != kAS_Box) return false;
+    const float fInner = eKind == kAS_Circle ? subject.m_fRadius * 0.5f : std::min(subject.m_vHalfSize.x, subject.m_vHalfSize.y);
+    const XVector2f d = RelativeMotion(subject, land);
+    if (!IsOneStepSweep(std::min(fInner, 1000.0f), d.x * d.x + d.y * d.y)) return false;
+    return IsClearOfLandWhereHeaded(*this, subject);
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)

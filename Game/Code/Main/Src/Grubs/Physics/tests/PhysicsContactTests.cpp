@@ -422,6 +422,54 @@ TEST_F(PhysicsContactTest, AKeptScanAnswersForAMovedBodyAsScanningItWould)
     EXPECT_GT(nMovedMisses, 300) << "misses moved to misses";
 }
 
+// A circle or an unturned box that the step finds clear of the land at its predicted pose is one
+// whose landscape test finds no contact and writes no sample. Over seeded land of up to three spans
+// a column, and beyond its edges, every clear answer is checked against the test; land laid over
+// the whole landscape afterwards leaves none of those over it clear.
+TEST_F(PhysicsContactTest, ABodyClearOfTheLandIsOneItsTestFindsNoContactFor)
+{
+    std::mt19937 random(31);
+    const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    std::vector<std::vector<bool>> land(256, std::vector<bool>(128, false));
+    for (std::vector<bool>& column : land) {
+        int row = count(0, 100);
+        for (int k = count(0, 3); k > 0 && row < 128; --k) {
+            const int last = std::min(127, row + count(0, 12));
+            for (int r = row; r <= last; ++r) column[r] = true;
+            row = last + count(2, 40);
+        }
+    }
+    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [&](int c, int r) { return land[c][r]; });
+    const auto isClear = [&](const AvatarHandle& body) {
+        (void)SelectPair(*man, body.GetIdent(), Land().GetIdent());
+        return IsClearOfLandWhereHeaded(*man, *man->GetPairState().m_pA[0]);
+    };
+    std::vector<XVector2f> clear;
+    for (const int32_t shape : {kAS_Circle, kAS_Box}) {
+        for (int trial = 0; trial < 800; ++trial) {
+            const XVector2f vAt = {uniform(-2.0f, 130.0f), uniform(-2.0f, 66.0f)};
+            const float fSize = uniform(0.2f, 4.0f);
+            AvatarHandle body = MakeBody(shape, vAt, fSize);
+            if (isClear(body)) {
+                ASSERT_FALSE(Touch(body, Land())) << shape << " " << trial;
+                ASSERT_EQ(man->GetPairState().m_nSamplesWritten, 0u) << shape << " " << trial;
+                clear.push_back(vAt);
+            }
+            body.Release();
+        }
+    }
+    EXPECT_GT(clear.size(), 150u) << "bodies found clear";
+    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [](int, int) { return true; });
+    for (const XVector2f& vAt : clear) {
+        // Only a body over the landscape's own pixels meets the new land.
+        if (vAt.x < 1.0f || vAt.x > 127.0f || vAt.y < 1.0f || vAt.y > 63.0f) continue;
+        AvatarHandle body = MakeBody(kAS_Circle, vAt, 1.0f);
+        EXPECT_FALSE(isClear(body)) << vAt.x << " " << vAt.y;
+        body.Release();
+    }
+}
+
 // A box's hook keeps the land's normals at its samples while the landscape stays as it was: land
 // raised beside the box between two tests turns the normal the next test gives.
 TEST_F(PhysicsContactTest, ABoxsKeptLandNormalsHoldOnlyWhileTheLandStaysAsItWas)
