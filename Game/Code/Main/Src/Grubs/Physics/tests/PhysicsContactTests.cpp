@@ -61,6 +61,22 @@ protected:
     }
 
     const AvatarHandle& Land() { return man->GetLandscapeHandle(); }
+
+    // Seeded land of up to three spans a column, the first starting at most nFirstRowMost rows down.
+    void BuildSeededLand(std::mt19937& random, int nFirstRowMost)
+    {
+        const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+        std::vector<std::vector<bool>> land(256, std::vector<bool>(128, false));
+        for (std::vector<bool>& column : land) {
+            int row = count(0, nFirstRowMost);
+            for (int k = count(0, 3); k > 0 && row < 128; --k) {
+                const int last = std::min(127, row + count(0, 12));
+                for (int r = row; r <= last; ++r) column[r] = true;
+                row = last + count(2, 40);
+            }
+        }
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [&](int c, int r) { return land[c][r]; });
+    }
 };
 
 // ---- Records written by the tests ---------------------------------------------------------------
@@ -370,16 +386,7 @@ TEST_F(PhysicsContactTest, AKeptScanAnswersForAMovedBodyAsScanningItWould)
     std::mt19937 random(23);
     const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
     const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
-    std::vector<std::vector<bool>> land(256, std::vector<bool>(128, false));
-    for (std::vector<bool>& column : land) {
-        int row = count(0, 60);
-        for (int k = count(0, 3); k > 0 && row < 128; --k) {
-            const int last = std::min(127, row + count(0, 12));
-            for (int r = row; r <= last; ++r) column[r] = true;
-            row = last + count(2, 40);
-        }
-    }
-    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [&](int c, int r) { return land[c][r]; });
+    BuildSeededLand(random, 60);
     struct Outcome
     {
         bool bTouch;
@@ -430,17 +437,7 @@ TEST_F(PhysicsContactTest, ABodyClearOfTheLandIsOneItsTestFindsNoContactFor)
 {
     std::mt19937 random(31);
     const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
-    const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
-    std::vector<std::vector<bool>> land(256, std::vector<bool>(128, false));
-    for (std::vector<bool>& column : land) {
-        int row = count(0, 100);
-        for (int k = count(0, 3); k > 0 && row < 128; --k) {
-            const int last = std::min(127, row + count(0, 12));
-            for (int r = row; r <= last; ++r) column[r] = true;
-            row = last + count(2, 40);
-        }
-    }
-    LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, [&](int c, int r) { return land[c][r]; });
+    BuildSeededLand(random, 100);
     const auto isClear = [&](const AvatarHandle& body) {
         (void)SelectPair(*man, body.GetIdent(), Land().GetIdent());
         return IsClearOfLandWhereHeaded(*man, *man->GetPairState().m_pA[0]);
