@@ -51,18 +51,16 @@ public:
 };
 
 // What the sweep steps by: half the radius of circles and compiled shapes, the smaller half
-// extent of boxes, 1000 for the rest.
+// extent of boxes, 1000 for the rest. Two choices, not a switch: the sweep asks it of both shapes
+// of every tested check, and the switch's chain of jumps cost more than the compares.
+inline float GetInnerSize(int32_t eKind, float fRadius, const XVector2f& vHalfSize)
+{
+    const float fOther = eKind == kAS_Box ? std::min(vHalfSize.x, vHalfSize.y) : 1000.0f;
+    return eKind == kAS_Circle || eKind == kAS_Compiled ? fRadius * 0.5f : fOther;
+}
 inline float GetInnerSize(const PairShape& shape)
 {
-    switch (shape.eKind) {
-    case kAS_Circle:
-    case kAS_Compiled:
-        return shape.fRadius * 0.5f;
-    case kAS_Box:
-        return std::min(shape.vHalfSize.x, shape.vHalfSize.y);
-    default:
-        return 1000.0f;
-    }
+    return GetInnerSize(shape.eKind, shape.fRadius, shape.vHalfSize);
 }
 
 // A sweep covers the pair's relative motion over the step (lengths squared) in one step when it
@@ -71,6 +69,14 @@ inline float GetInnerSize(const PairShape& shape)
 inline bool IsOneStepSweep(float fInnerSize, float fLengthSquared)
 {
     return fInnerSize > 0.00001f && fLengthSquared < 0.98f * (fInnerSize * fInnerSize);
+}
+
+// Whether a motion of this squared length is longer than one world unit, as its root (QelSqrt)
+// would tell: 1 + 2^-23 is the last square whose root rounds to 1, and the rounded root never
+// falls as the square rises (not a number is no longer than anything).
+inline bool IsLongerThanOneUnit(float fLengthSquared)
+{
+    return fLengthSquared > 0x1.000002p0f;
 }
 
 // Circles of these radii at their predicted positions do not overlap.

@@ -846,6 +846,9 @@ private:
     // a sweep of one step (most of them) asks its test once and keeps only the motion's squared
     // length across the call, not the motion, the targets and the sweep's loop.
     [[gnu::always_inline]] inline bool SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions);
+    // The same, told the smaller inner size of the pair's shapes as loaded.
+    [[gnu::always_inline]] inline bool SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions,
+                                                        float U);
     // SweepInStep for a check, out of line: the few sweeps of more than one step, of a first
     // step's contact halved over a motion longer than one world unit, or of a selector of someone
     // else's.

@@ -795,18 +795,24 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
         m_bDeferRotations = false;
     }
     PairTestFn test = nullptr;
+    bool bPlaced = false;
+    bool bContact = false;
     if (check.uTraits & kCheck_ShapesAsHeld) {
         // ShapeShifter::SelectPairTest's work (the selector is it or calls it), on the two avatars
-        // RunCheck set.
+        // RunCheck set. The inner sizes are the avatars', not read back from the shapes loaded,
+        // nor from local copies of them, whose narrow stores read back wide stalled the sweep
+        // (fewer instructions, 4 % slower).
         m_Pair.m_Shapes[0] = ShapeOf(*pSubject);
         m_Pair.m_Shapes[1] = ShapeOf(*pPartner);
         test = PickPairTest(m_Pair);
+        const float U = std::min(GetInnerSize(pSubject->GetShapeKind(), pSubject->m_fRadius, pSubject->m_vHalfSize),
+                                 GetInnerSize(pPartner->GetShapeKind(), pPartner->m_fRadius, pPartner->m_vHalfSize));
+        bContact = SweepPlainInStep(test, bPlaced, check, bKept, U);
     } else {
         check.pShapeShifter(*this, test);
+        bContact = (check.uTraits & kCheck_PlainSelector) ? SweepPlainInStep(test, bPlaced, check, bKept)
+                                                          : SweepCheckInSteps(test, bPlaced, check, bKept, false);
     }
-    bool bPlaced = false;
-    const bool bContact = (check.uTraits & kCheck_PlainSelector) ? SweepPlainInStep(test, bPlaced, check, bKept)
-                                                                 : SweepCheckInSteps(test, bPlaced, check, bKept, false);
     // The physics' own selectors and tests write no body: a sweep that placed no pose left both
     // as the entry found them.
     if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
@@ -868,13 +874,18 @@ bool PhysicsMan::SweepPair(PairTestFn test, bool& bPlaced)
 bool PhysicsMan::SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions)
 {
     // Both avatars are set: the check's head has read their shapes.
-    bPlaced = false;
     const float U = std::min(GetInnerSize(m_Pair.m_Shapes[0]), GetInnerSize(m_Pair.m_Shapes[1]));
+    return SweepPlainInStep(test, bPlaced, check, bTakeMotions, U);
+}
+
+bool PhysicsMan::SweepPlainInStep(PairTestFn test, bool& bPlaced, const CollisionCheck& check, bool bTakeMotions, float U)
+{
+    bPlaced = false;
     const XVector2f d = RelativeMotion(*m_Pair.m_pA[0], *m_Pair.m_pA[1]);
     const float fLengthSquared = d.x * d.x + d.y * d.y;
     if (!test || !IsOneStepSweep(U, fLengthSquared)) return SweepCheckInSteps(test, bPlaced, check, bTakeMotions, false);
     if (!test(*this)) return false;
-    if (QelSqrt(fLengthSquared) > 1.0f) return SweepCheckInSteps(test, bPlaced, check, bTakeMotions, true);
+    if (IsLongerThanOneUnit(fLengthSquared)) return SweepCheckInSteps(test, bPlaced, check, bTakeMotions, true);
     if (IsOwableHook(m_Pair.m_pPenetrationHook) && !check.pHandler &&
         (m_pPairResponse == &RespondToContacts || m_pPairResponse == &RespondToContactsSim)) {
         OweRecords();

@@ -3,9 +3,12 @@
 #include "Grubs/Physics/PairTests.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XMath/QelMath.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -180,6 +183,18 @@ TEST_F(PhysicsSweepTest, AFastBodyIsTestedInSubStepsOfItsInnerSizeThenHalvedToOn
     SweepProbe::ContactFrom() = 100.0f;
     EXPECT_FALSE(man->SweepPair(&SweepProbe::Test));
     EXPECT_EQ(SweepProbe::Calls().size(), 11u);
+}
+
+TEST(PhysicsSweepLength, ASquareIsLongerThanOneUnitExactlyWhenItsRootIs)
+{
+    const float fLastAtOne = 0x1.000002p0f;
+    EXPECT_EQ(QelSqrt(fLastAtOne), 1.0f);
+    EXPECT_GT(QelSqrt(std::nextafter(fLastAtOne, 2.0f)), 1.0f);
+    const float fInfinity = std::numeric_limits<float>::infinity();
+    for (const float f : {0.0f, -0.0f, -1.0f, 0.25f, 4.0f, 1e30f, fInfinity, -fInfinity, std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_EQ(IsLongerThanOneUnit(f), QelSqrt(f) > 1.0f) << f;
+    // Every float near the bound.
+    for (float f = 0.999f; f < 1.001f; f = std::nextafter(f, 2.0f)) ASSERT_EQ(IsLongerThanOneUnit(f), QelSqrt(f) > 1.0f) << f;
 }
 
 TEST_F(PhysicsSweepTest, ABodyWithoutInnerSizeStepsByOneWorldUnit)
