@@ -13,7 +13,12 @@
 #include "XMath/QelMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace {
 
@@ -55,6 +60,46 @@ inline ResponseContact ResponseContactAt(const PhysicsAvatar& a, const PhysicsAv
 inline ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAvatar& b, const Penetration& record)
 {
     return ResponseContactAt(a, b, record.m_vPoint, record.m_vSubjectReference, record.m_vPartnerReference);
+}
+
+// A partner whose impulse terms are all zeros: immovable for the pair (inverse mass and inertia
+// +0, as ComputeInversePair gives them: never -0) and still (velocity and spin +0, which a zero
+// subtracted keeps whatever its sign).
+bool IsStillPartner(const PhysicsAvatar& b, float fInverseMass, float fInverseInertia)
+{
+    return (std::bit_cast<uint32_t>(fInverseMass) | std::bit_cast<uint32_t>(fInverseInertia) | std::bit_cast<uint32_t>(b.m_vVel.x) |
+            std::bit_cast<uint32_t>(b.m_vVel.y) | std::bit_cast<uint32_t>(b.m_fSpin)) == 0;
+}
+
+// Within 2^30 the still partner's cross products kB and lB stay within 2^61, their squares within
+// 2^122, and its point velocity is +0 + (+0 * a finite value): +0.
+constexpr float kStillBound = 1073741824.0f;
+// With |j| and |jt| within 2^60, j * kB and jt * lB stay within 2^121: finite, so their products
+// with the partner's +0 inverses are zeros.
+constexpr float kStillImpulseBound = 1152921504606846976.0f;
+
+// The four magnitudes compared at once with SSE2 (a value that is not a number is not within).
+bool IsWithinStillBound(const XVector2f& rB, const XVector2f& vNormal)
+{
+#if defined(__SSE2__)
+    const __m128 v = _mm_setr_ps(rB.x, rB.y, vNormal.x, vNormal.y);
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    return _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kStillBound))) == 0xF;
+#else
+    return (std::fabs(rB.x) < kStillBound) & (std::fabs(rB.y) < kStillBound) & (std::fabs(vNormal.x) < kStillBound) &
+           (std::fabs(vNormal.y) < kStillBound);
+#endif
+}
+
+// ResponseContactAt against a still partner, rB within kStillBound: the partner's point velocity
+// is (+0, +0), and the relative velocity +0 minus the subject's (not its negation, which differs
+// at +0).
+inline ResponseContact ResponseContactOnStill(const PhysicsAvatar& a, const XVector2f& vPoint, const XVector2f& vSubjectReference,
+                                              const XVector2f& rB)
+{
+    const XVector2f rA = {vPoint.x - vSubjectReference.x, vPoint.y - vSubjectReference.y};
+    const XVector2f vA = ResponsePointVelocity(a, rA);
+    return {rA, rB, {0.0f - vA.x, 0.0f - vA.y}};
 }
 
 // A point of a link: the avatar's predicted position plus the anchor turned by its predicted
@@ -186,28 +231,61 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     const uint64_t uRevision = landscape.GetSpanArray().GetRevision();
     const ImpulsePart beforeA(a);
     const ImpulsePart beforeB(b);
+    // The land is a still partner (the hooks pair a circle or a box with it, never a body with
+    // itself): its terms are computed only where a bound does not prove them zeros.
+    const bool bStill = IsStillPartner(b, bodies.fInverseMass[1], bodies.fInverseInertia[1]);
+    bool bWroteB = !bStill;
     bool bImpulse = false;
-    const auto respond = [&](const XVector2f& vPoint, const XVector2f& vNormal) {
+    const auto respond = [&](const XVector2f& vPoint, const XVector2f& vNormal) __attribute__((always_inline)) {
+        if (!bImpulses) return;
         const ResponseContact contact = ResponseContactAt(a, b, vPoint, vSubjectReference, vPartnerReference);
-        if (bImpulses && ResponseDot(vNormal, contact.rel) < 0.0f)
+        if (ResponseDot(vNormal, contact.rel) < 0.0f)
             bImpulse |= ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
     };
-    // A loop for each hook's records, both inline: one kind's record does not hold the other's
-    // registers.
-    XVector2f vPoint;
-    XVector2f vNormal;
-    if (bBox) {
-        for (uint32_t k = nCount; k-- > 0;) {
-            BoxLandscapeRecord(*m_pLandscapeScans, uRevision, landscape, m_Pair, k, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
+    const auto respondOnStill = [&](const XVector2f& vPoint, const XVector2f& vNormal) __attribute__((always_inline)) {
+        if (!bImpulses) return;
+        const XVector2f rB = {vPoint.x - vPartnerReference.x, vPoint.y - vPartnerReference.y};
+        // A partner whose terms may have been written is no longer known still.
+        if (bWroteB || !IsWithinStillBound(rB, vNormal)) {
+            bWroteB = true;
             respond(vPoint, vNormal);
+            return;
         }
+        const ResponseContact contact = ResponseContactOnStill(a, vPoint, vSubjectReference, rB);
+        if (ResponseDot(vNormal, contact.rel) < 0.0f)
+            bImpulse |= ApplyImpulseOnStill(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel, bWroteB);
+    };
+    // A loop for each hook's records and each kind of partner, all inline: one kind's record does
+    // not hold the other's registers.
+    const auto takeRecords = [&](const auto& respondTo) __attribute__((always_inline)) {
+        XVector2f vPoint;
+        XVector2f vNormal;
+        if (bBox) {
+            for (uint32_t k = nCount; k-- > 0;) {
+                BoxLandscapeRecord(*m_pLandscapeScans, uRevision, landscape, m_Pair, k, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
+                respondTo(vPoint, vNormal);
+            }
+        } else {
+            for (uint32_t k = nCount; k-- > 0;) {
+                CircleLandscapeRecord(landscape, m_Pair, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
+                respondTo(vPoint, vNormal);
+            }
+        }
+    };
+    if (bStill) {
+        takeRecords(respondOnStill);
     } else {
-        for (uint32_t k = nCount; k-- > 0;) {
-            CircleLandscapeRecord(landscape, m_Pair, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
-            respond(vPoint, vNormal);
+        takeRecords(respond);
+    }
+    if (bImpulse) {
+        // A still partner's terms that were zeros left it as it was: finite and unchanged.
+        if (bWroteB) {
+            EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
+        } else {
+            a.CheckVelocity();
+            if (!beforeA.IsSame(a)) TouchAvatar(a);
         }
     }
-    if (bImpulse) EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
     return nCount > 0;
 }
 
@@ -251,6 +329,53 @@ bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
     a.m_fSpin += jt * lA * iiA;
     b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
     b.m_fSpin -= jt * lB * iiB;
+    return true;
+}
+
+bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
+                                     const XVector2f& rA, const XVector2f& rB, const XVector2f& rel, bool& bWroteB)
+{
+    // ApplyImpulsePair's arithmetic for the subject. In D and Dt, imA + (+0) is imA and the
+    // partner's squares times +0 are +0, added to sums that are never -0.
+    const XVector2f n = vNormal;
+    const XVector2f t = {-n.y, n.x};
+    const float vn = ResponseDot(n, rel);
+    const float vt = ResponseDot(t, rel);
+    const float imA = bodies.fInverseMass[0];
+    const float iiA = bodies.fInverseInertia[0];
+
+    const float kA = ResponseCross(rA, n);
+    const float D = imA + kA * kA * iiA;
+    if (D == 0.0f) return false;
+    const float e = m_nStepMode < kStepMode_LowerLevel
+                        ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1])
+                        : m_fRestitution;
+    const float j = vn * (e + 1.0f) / D;
+    a.AddVelocity({imA * j * n.x, imA * j * n.y});
+    a.m_fSpin += j * kA * iiA;
+
+    const float lA = ResponseCross(rA, t);
+    const float Dt = imA + lA * lA * iiA;
+    float jt = Dt != 0.0f ? vt / Dt : 0.0f;
+    const float mu = bodies.fFriction[0] * bodies.fFriction[1];
+    if (jt < 0.0f) {
+        if (jt < j * mu) jt = j * mu;
+    } else if (jt > -j * mu) {
+        jt = -j * mu;
+    }
+    a.AddVelocity({imA * jt * t.x, imA * jt * t.y});
+    a.m_fSpin += jt * lA * iiA;
+
+    if (!((std::fabs(j) < kStillImpulseBound) & (std::fabs(jt) < kStillImpulseBound))) {
+        // The partner's writes in ApplyImpulsePair's order; it reads nothing of the subject's.
+        const float imB = bodies.fInverseMass[1];
+        const float iiB = bodies.fInverseInertia[1];
+        b.SubVelocity({imB * j * n.x, imB * j * n.y});
+        b.m_fSpin -= j * ResponseCross(rB, n) * iiB;
+        b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
+        b.m_fSpin -= jt * ResponseCross(rB, t) * iiB;
+        bWroteB = true;
+    }
     return true;
 }
 

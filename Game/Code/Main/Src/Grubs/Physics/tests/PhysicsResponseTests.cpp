@@ -1,10 +1,13 @@
+#include "CompiledShapeSupport.h"
 #include "PhysicsStepSupport.h"
 
 #include "XBase/QelAssertCapture.h"
+#include "XBase/QelAssertCount.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace PhysicsTest;
@@ -267,4 +270,105 @@ TEST_F(PhysicsResponseTest, RigidLinksWithoutRestLengthOrMovableEndsStayFinite)
     EXPECT_EQ(capture.Count(), 0u);
     EXPECT_EQ(a.GetVelocity().x, 0.0f);
     EXPECT_EQ(b.GetVelocity().x, 0.0f);
+}
+
+// A circle or a box on the ground, the land as its partner: the step's response to the contact
+// of a one-step sweep (CollideAvatar) against the hook's records answered one by one, with every
+// term of both bodies (SweepPair, then the response). The land is still (its terms are zeros the
+// step leaves out) or not: moving, turning, at -0, far from the contact or taking an impulse
+// too large for its zeros to be proven.
+class PhysicsLandResponseTest : public PhysicsStepTest
+{
+protected:
+    struct Pose
+    {
+        PhysicsAvatar body;
+        PhysicsAvatar land;
+    };
+
+    Pose Now(uint32_t uBody) { return {Avatar(uBody), Avatar(0)}; }
+    void Put(uint32_t uBody, const Pose& pose)
+    {
+        Avatar(uBody) = pose.body;
+        Avatar(0) = pose.land;
+    }
+    static bool SameBytes(const PhysicsAvatar& x, const PhysicsAvatar& y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+};
+
+TEST_F(PhysicsLandResponseTest, TheStepsResponseOnTheLandIsTheFullResponse)
+{
+    constexpr float M = std::numeric_limits<float>::max();
+    struct Case
+    {
+        const char* name;
+        XVector2f landVel;
+        float landSpin;
+        XVector2f landShift;
+        float landMass;
+        float mass;
+        float restitution;
+    } cases[] = {
+        {"a still land", {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, -1.0f, 1.0f, 1.0f},
+        {"a moving land", {0.25f, -0.5f}, 0.0f, {0.0f, 0.0f}, -1.0f, 1.0f, 1.0f},
+        {"a turning land", {0.0f, 0.0f}, 0.125f, {0.0f, 0.0f}, -1.0f, 1.0f, 1.0f},
+        {"a land at -0", {-0.0f, 0.0f}, -0.0f, {0.0f, 0.0f}, -1.0f, 1.0f, 1.0f},
+        {"a movable land", {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, 50.0f, 1.0f, 1.0f},
+        {"a land far from the contact", {0.0f, 0.0f}, 0.0f, {3.0e19f, 0.0f}, -1.0f, 1.0f, 1.0f},
+        {"an impulse beyond the bound", {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, -1.0f, 1.0e30f, 1.0f},
+        {"an impulse that is not finite", {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, -1.0f, M, 7.0f},
+    };
+    AvatarHandle ball = MakeMover(kAS_Circle, {30.0f, 14.0f}, 1.0f);
+    AvatarHandle box = MakeMover(kAS_Box, {60.0f, 14.2f}, 1.0f);
+    man->SetPairResponse(&PhysicsMan::RespondToContacts);
+    uint32_t uSeed = 12345u;
+    const auto next = [&uSeed](float fLow, float fHigh) {
+        uSeed = uSeed * 1664525u + 1013904223u;
+        return fLow + (fHigh - fLow) * static_cast<float>(uSeed >> 8) / 16777216.0f;
+    };
+    const PhysicsAvatar landAsMade = Avatar(0);
+    QelAssertCapture capture;
+    for (const Case& c : cases) {
+        for (const AvatarHandle* body : {&ball, &box}) {
+            for (int32_t i = 0; i < 40; ++i) {
+                const uint32_t uBody = body->GetIdent();
+                man->SetStepMode(i % 2 == 0 ? 0 : 5);
+                man->SetRestitution(i % 2 == 0 ? c.restitution : -0.8f * c.restitution);
+                // The bodies are set after the rebuild, which takes their masses anew and keeps
+                // the pair's check.
+                man->RebuildOverlapSpans();
+                PhysicsAvatar& a = Avatar(uBody);
+                a.m_fMass = c.mass * next(0.5f, 1.0f);
+                a.m_fWorkI = a.m_fMass * next(0.25f, 1.0f);
+                a.m_vVel = {next(-0.3f, 0.3f), next(-0.4f, 0.1f)};
+                a.m_fSpin = next(-0.2f, 0.2f);
+                a.m_fElasticity = next(0.0f, 1.0f);
+                a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x, a.m_vPos.y + a.m_vVel.y};
+                PhysicsAvatar& land = Avatar(0);
+                land.m_fMass = c.landMass;
+                land.m_vVel = c.landVel;
+                land.m_fSpin = c.landSpin;
+                // The land's reference is its predicted position; the sweep takes its motion.
+                for (XVector2f* p : {&land.m_vPos, &land.m_vNewPos}) *p = {p->x + c.landShift.x, p->y + c.landShift.y};
+                land.m_vNewPos = {land.m_vNewPos.x + land.m_vVel.x, land.m_vNewPos.y + land.m_vVel.y};
+                const Pose before = Now(uBody);
+                const int32_t nContactsBefore = man->GetContactsProcessed();
+                const uint64_t uReportsBefore = QelAssertFailureCount();
+
+                man->CollideAvatar(a, static_cast<uint16_t>(uBody));
+                const Pose step = Now(uBody);
+                const int32_t nStepContacts = man->GetContactsProcessed() - nContactsBefore;
+                const uint64_t uStepReports = QelAssertFailureCount() - uReportsBefore;
+
+                Put(uBody, before);
+                const PairTestFn test = SelectPair(*man, uBody, 0);
+                man->SetPenetrationCount(0);
+                if (test && man->SweepPair(test)) PhysicsMan::RespondToContacts(*man, a, CollisionCheck{});
+                EXPECT_TRUE(SameBytes(step.body, Avatar(uBody))) << c.name << " " << i;
+                EXPECT_TRUE(SameBytes(step.land, Avatar(0))) << c.name << " " << i;
+                EXPECT_EQ(nStepContacts, man->GetContactsProcessed() - nContactsBefore - nStepContacts) << c.name << " " << i;
+                EXPECT_EQ(uStepReports, QelAssertFailureCount() - uReportsBefore - uStepReports) << c.name << " " << i;
+                Put(uBody, {before.body, landAsMade});
+            }
+        }
+    }
 }
