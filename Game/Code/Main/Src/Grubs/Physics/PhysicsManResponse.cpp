@@ -15,10 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
+#include <limits>
 
 namespace {
 
@@ -78,17 +75,20 @@ constexpr float kStillBound = 1073741824.0f;
 // with the partner's +0 inverses are zeros.
 constexpr float kStillImpulseBound = 1152921504606846976.0f;
 
-// The four magnitudes compared at once with SSE2 (a value that is not a number is not within).
+// A sum of magnitudes is no less than each of them (a rounded sum of values that are not
+// negative is at least its largest term) and not a number where one of them is not: one compare
+// for all of them.
 bool IsWithinStillBound(const XVector2f& rB, const XVector2f& vNormal)
 {
-#if defined(__SSE2__)
-    const __m128 v = _mm_setr_ps(rB.x, rB.y, vNormal.x, vNormal.y);
-    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
-    return _mm_movemask_ps(_mm_cmplt_ps(magnitude, _mm_set1_ps(kStillBound))) == 0xF;
-#else
-    return (std::fabs(rB.x) < kStillBound) & (std::fabs(rB.y) < kStillBound) & (std::fabs(vNormal.x) < kStillBound) &
-           (std::fabs(vNormal.y) < kStillBound);
-#endif
+    return std::fabs(rB.x) + std::fabs(rB.y) + std::fabs(vNormal.x) + std::fabs(vNormal.y) < kStillBound;
+}
+
+// A still partner's reference once its terms may have been written.
+constexpr XVector2f kNoStillReference = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+
+bool AreWithinStillImpulseBound(float j, float jt)
+{
+    return std::fabs(j) + std::fabs(jt) < kStillImpulseBound;
 }
 
 // ResponseContactAt against a still partner, rB within kStillBound: the partner's point velocity
@@ -234,7 +234,10 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     // The land is a still partner (the hooks pair a circle or a box with it, never a body with
     // itself): its terms are computed only where a bound does not prove them zeros.
     const bool bStill = IsStillPartner(b, bodies.fInverseMass[1], bodies.fInverseInertia[1]);
-    bool bWroteB = !bStill;
+    // The partner's reference as the still records take it: not a number once the partner's terms
+    // may have been written (it is then no longer known still), so that the bound sends the records
+    // left to the full terms.
+    XVector2f vStillReference = vPartnerReference;
     bool bImpulse = false;
     const auto respond = [&](const XVector2f& vPoint, const XVector2f& vNormal) __attribute__((always_inline)) {
         if (!bImpulses) return;
@@ -244,16 +247,15 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     };
     const auto respondOnStill = [&](const XVector2f& vPoint, const XVector2f& vNormal) __attribute__((always_inline)) {
         if (!bImpulses) return;
-        const XVector2f rB = {vPoint.x - vPartnerReference.x, vPoint.y - vPartnerReference.y};
-        // A partner whose terms may have been written is no longer known still.
-        if (bWroteB || !IsWithinStillBound(rB, vNormal)) {
-            bWroteB = true;
+        const XVector2f rB = {vPoint.x - vStillReference.x, vPoint.y - vStillReference.y};
+        if (!IsWithinStillBound(rB, vNormal)) {
+            vStillReference = kNoStillReference;
             respond(vPoint, vNormal);
             return;
         }
         const ResponseContact contact = ResponseContactOnStill(a, vPoint, vSubjectReference, rB);
         if (ResponseDot(vNormal, contact.rel) < 0.0f)
-            bImpulse |= ApplyImpulseOnStill(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel, bWroteB);
+            bImpulse |= ApplyImpulseOnStill(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel, vStillReference);
     };
     // A loop for each hook's records and each kind of partner, all inline: one kind's record does
     // not hold the other's registers.
@@ -279,7 +281,7 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     }
     if (bImpulse) {
         // A still partner's terms that were zeros left it as it was: finite and unchanged.
-        if (bWroteB) {
+        if (!bStill || std::isnan(vStillReference.x)) {
             EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
         } else {
             a.CheckVelocity();
@@ -333,7 +335,8 @@ bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
 }
 
 bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
-                                     const XVector2f& rA, const XVector2f& rB, const XVector2f& rel, bool& bWroteB)
+                                     const XVector2f& rA, const XVector2f& rB, const XVector2f& rel,
+                                     XVector2f& vStillReference)
 {
     // ApplyImpulsePair's arithmetic for the subject. In D and Dt, imA + (+0) is imA and the
     // partner's squares times +0 are +0, added to sums that are never -0.
@@ -366,7 +369,7 @@ bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const X
     a.AddVelocity({imA * jt * t.x, imA * jt * t.y});
     a.m_fSpin += jt * lA * iiA;
 
-    if (!((std::fabs(j) < kStillImpulseBound) & (std::fabs(jt) < kStillImpulseBound))) {
+    if (!AreWithinStillImpulseBound(j, jt)) {
         // The partner's writes in ApplyImpulsePair's order; it reads nothing of the subject's.
         const float imB = bodies.fInverseMass[1];
         const float iiB = bodies.fInverseInertia[1];
@@ -374,7 +377,7 @@ bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const X
         b.m_fSpin -= j * ResponseCross(rB, n) * iiB;
         b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
         b.m_fSpin -= jt * ResponseCross(rB, t) * iiB;
-        bWroteB = true;
+        vStillReference = kNoStillReference;
     }
     return true;
 }
