@@ -891,13 +891,19 @@ private:
     // The first prediction pass's walk of a listed position (CollideAvatar's), which lists the
     // checks it passes the filter with as the position's candidates of walk 0, from uNext on; the
     // list's end. A position the pass does not walk lists none.
+    // The land's walk (bLand) notes its misses for the graph.
     uint32_t CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext);
+    template <bool bLand>
+    uint32_t CollideListingOf(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext);
     uint32_t ListNoCandidates(uint32_t uPosition, uint32_t uNext);
     // The prediction passes after the first: the position's candidates of walk 0, of which a
-    // contact known to be quiet is counted rather than run.
+    // check known to be quiet is counted rather than run.
+    template <bool bLand>
     inline void CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition);
-    // A check of the prediction passes (RunCheck); a contact that changed nothing (a quiet
-    // contact) is kept with the tick after it and its record count.
+    // A check of the prediction passes (RunCheck); a check that changed nothing (a quiet contact,
+    // or a miss the memo knew or now keeps) is kept with the tick after it and its record count.
+    // A miss of the land's walk (bLand) is noted for the graph (NoteLandMiss).
+    template <bool bLand>
     [[gnu::always_inline]] inline void RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck);
     // Whether the check was a quiet contact of the prediction passes and both its bodies are
     // untouched since: run again, it would find the same records and change nothing again.
@@ -934,6 +940,36 @@ private:
     // check is walked once, and the rounds ask for other step modes), so the records of a contact
     // go to the graph's response alone. Forced inline as the check is (the body of the walk).
     [[gnu::always_inline]] inline void RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck);
+    // A body's pose as a landscape test and its sweep read it: its motion bytes but the velocity
+    // and the spin (position, angle, rotation, flags, predicted pose, mass copies).
+    struct LandTestPose
+    {
+        uint32_t uPosition[2];
+        uint32_t uAngle;
+        uint32_t uRest[9];
+    };
+    static void TakeLandTestPose(LandTestPose& pose, const PhysicsAvatar& avatar);
+    static bool IsLandTestPose(const LandTestPose& pose, const PhysicsAvatar& avatar);
+    // Of a body's slot, the prediction passes' last miss of the check uCheck of the land (slot 0,
+    // their walk's subject) and the body, a circle or a box, with the tick after it; the poses the
+    // body and the land hold at the end of the passes, where both are untouched since that tick
+    // (so that the miss was of these poses), in the epoch uHeldEpoch.
+    struct LandMiss
+    {
+        uint64_t uEpoch;
+        MotionStamp stamp;
+        uint32_t uCheck;
+        uint64_t uHeldEpoch;
+        LandTestPose pose;
+    };
+    inline void NoteLandMiss(uint32_t uCheck);
+    void HoldLandMisses();
+    // Whether the graph's check uCheck of the land (standing still) and a body is a miss the
+    // prediction passes found at the same poses: neither a circle's nor a box's landscape test
+    // nor their sweep reads a velocity or a spin on a miss, and where the poses agree the body's
+    // velocity is all that differs (the passes add its cached impulse to its pose, the graph to
+    // its velocity).
+    inline bool IsLandMissOfThePasses(const PhysicsAvatar& land, const PhysicsAvatar& body, uint32_t uCheck) const;
     // Whether the current filter lets the walk's subject a (slot uA) meet b (slot uB): the
     // prediction passes' and the graph's own filters are called directly, so that they inline.
     [[gnu::always_inline]] inline bool PassesPairFilter(const PhysicsAvatar& a, const PhysicsAvatar& b, uint16_t uA, uint16_t uB) const;
@@ -1120,6 +1156,10 @@ private:
     };
     QuietCount m_QuietPredictionContacts[kCheckBufferSize] = {};
     QuietCount m_QuietPredictionWalks[AVATARS_MAX] = {};
+    // Of each body slot, the prediction passes' last miss of the land (an epoch of 0 holds none),
+    // and the land's pose at the end of the passes.
+    LandMiss m_LandMisses[AVATARS_MAX] = {};
+    LandTestPose m_HeldLandPose = {};
     // Whether circles defer their rotations (SetAngleInStep), and the slots that owe one.
     bool m_bDeferRotations = false;
     bool m_bRotationOwed[AVATARS_MAX] = {};

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -166,7 +168,11 @@ void PhysicsMan::PredictElastic()
             } else if (bElastic && !m_bCandidatesValid) {
                 CollideAvatar(a, m_uUpdateIdents[i]);
             } else if (bElastic && m_uCandidateFirst[i][0] != m_uCandidateEnd[i][0]) {
-                CollidePredictionCandidates(a, m_uUpdateIdents[i], i);
+                if (a.GetShapeKind() == kAS_Landscape) {
+                    CollidePredictionCandidates<true>(a, m_uUpdateIdents[i], i);
+                } else {
+                    CollidePredictionCandidates<false>(a, m_uUpdateIdents[i], i);
+                }
             }
         }
         if (m_uHandlerCalls != m_uCandidateHandlerCalls) m_bCandidatesValid = false;
@@ -178,6 +184,7 @@ void PhysicsMan::PredictElastic()
             break;
         }
     }
+    HoldLandMisses();
     m_PairMemo.StopTouches();
     m_bCandidatesValid = false;
 }
@@ -190,6 +197,13 @@ uint32_t PhysicsMan::ListNoCandidates(uint32_t uPosition, uint32_t uNext)
 }
 
 uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext)
+{
+    return a.GetShapeKind() == kAS_Landscape ? CollideListingOf<true>(a, uIdent, uPosition, uNext)
+                                             : CollideListingOf<false>(a, uIdent, uPosition, uNext);
+}
+
+template <bool bLand>
+uint32_t PhysicsMan::CollideListingOf(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition, uint32_t uNext)
 {
     ListNoCandidates(uPosition, uNext);
     if (a.IsSkipped()) return uNext;
@@ -209,7 +223,7 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
             m_uCandidatePartners[uNext] = uB;
             m_uCandidates[uNext++] = static_cast<uint16_t>(c);
         }
-        RunPredictionCheck(a, c);
+        RunPredictionCheck<bLand>(a, c);
         SetWalkSubject(a, uIdent);
     }
     m_uCandidateEnd[uPosition][0] = uNext;
@@ -217,6 +231,7 @@ uint32_t PhysicsMan::CollideListing(PhysicsAvatar& a, uint16_t uIdent, uint32_t 
     return uNext;
 }
 
+template <bool bLand>
 void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, uint32_t uPosition)
 {
     const uint32_t uFirst = m_uCandidateFirst[uPosition][0];
@@ -237,7 +252,7 @@ void PhysicsMan::CollidePredictionCandidates(PhysicsAvatar& a, uint16_t uIdent, 
             AddCounts(m_QuietPredictionContacts[uCheck].counts);
             continue;
         }
-        RunPredictionCheck(a, uCheck);
+        RunPredictionCheck<bLand>(a, uCheck);
         SetWalkSubject(a, uIdent);
         if (m_uHandlerCalls == m_uCandidateHandlerCalls) continue;
         // A handler ran: the rest of the walk, and every walk after it, goes through the filter.
@@ -261,13 +276,79 @@ void PhysicsMan::EndQuietWalk(const QuietWalkStart& start, uint32_t uPosition)
         m_QuietPredictionWalks[uPosition] = {m_PairMemo.Now(), CountsSince(start.counts)};
 }
 
+template <bool bLand>
 void PhysicsMan::RunPredictionCheck(PhysicsAvatar& a, uint32_t uCheck)
 {
     const uint64_t uQuietBefore = m_uQuietContacts;
+    const uint64_t uChangesBefore = m_uStepChanges;
     const WalkCounts before = CountsNow();
     RunCheck(a, uCheck, true);
-    // A quiet contact ticked no clock: the tick after it is the one before.
-    if (m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_PairMemo.Now(), CountsSince(before)};
+    // Neither a change nor a quiet contact: a miss the memo knew or now keeps.
+    const bool bMiss = m_uStepChanges == uChangesBefore && m_uQuietContacts == uQuietBefore;
+    // A quiet check ticked no clock: the tick after it is the one before.
+    if (bMiss || m_uQuietContacts != uQuietBefore) m_QuietPredictionContacts[uCheck] = {m_PairMemo.Now(), CountsSince(before)};
+    if (bLand && bMiss) NoteLandMiss(uCheck);
+}
+
+void PhysicsMan::TakeLandTestPose(LandTestPose& pose, const PhysicsAvatar& avatar)
+{
+    static_assert(offsetof(PhysicsAvatar, m_vVel) == offsetof(PhysicsAvatar, m_vPos) + sizeof(XVector2f) &&
+                      offsetof(PhysicsAvatar, m_fAngle) == offsetof(PhysicsAvatar, m_vVel) + sizeof(XVector2f) &&
+                      offsetof(PhysicsAvatar, m_fSpin) == offsetof(PhysicsAvatar, m_fAngle) + sizeof(float) &&
+                      offsetof(PhysicsAvatar, m_vRot) == offsetof(PhysicsAvatar, m_fSpin) + sizeof(float) &&
+                      offsetof(PhysicsAvatar, m_nLevel) == offsetof(PhysicsAvatar, m_vRot) + sizeof(LandTestPose::uRest),
+                  "a landscape test's pose is the motion bytes but the velocity and the spin");
+    const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&avatar);
+    std::memcpy(pose.uPosition, pBytes + offsetof(PhysicsAvatar, m_vPos), sizeof pose.uPosition);
+    std::memcpy(&pose.uAngle, pBytes + offsetof(PhysicsAvatar, m_fAngle), sizeof pose.uAngle);
+    std::memcpy(pose.uRest, pBytes + offsetof(PhysicsAvatar, m_vRot), sizeof pose.uRest);
+}
+
+bool PhysicsMan::IsLandTestPose(const LandTestPose& pose, const PhysicsAvatar& avatar)
+{
+    const unsigned char* pBytes = reinterpret_cast<const unsigned char*>(&avatar);
+    return std::memcmp(pose.uPosition, pBytes + offsetof(PhysicsAvatar, m_vPos), sizeof pose.uPosition) == 0 &&
+           std::memcmp(&pose.uAngle, pBytes + offsetof(PhysicsAvatar, m_fAngle), sizeof pose.uAngle) == 0 &&
+           std::memcmp(pose.uRest, pBytes + offsetof(PhysicsAvatar, m_vRot), sizeof pose.uRest) == 0;
+}
+
+void PhysicsMan::NoteLandMiss(uint32_t uCheck)
+{
+    // The graph asks the physics' own selector with the shapes as held, as the passes did.
+    const uint16_t uTraits = m_Checks[uCheck].uTraits;
+    if (m_Pair.m_uA[0] != 0 || !(uTraits & kCheck_PlainSelector) || !(uTraits & kCheck_ShapesAsHeld)) return;
+    const uint16_t uBody = m_Pair.m_uA[1];
+    const int32_t eBody = m_Pair.m_pA[1]->GetShapeKind();
+    if (eBody != kAS_Circle && eBody != kAS_Box) return;
+    LandMiss& miss = m_LandMisses[uBody];
+    miss.uEpoch = m_PairMemo.Epoch();
+    miss.stamp = m_PairMemo.Now();
+    miss.uCheck = uCheck;
+}
+
+void PhysicsMan::HoldLandMisses()
+{
+    // A body and the land untouched since the miss hold the bytes it was of.
+    const uint64_t uEpoch = m_PairMemo.Epoch();
+    TakeLandTestPose(m_HeldLandPose, m_Pd.m_pAvatarArray[0]);
+    const uint32_t uCount = GetUpdateListCount();
+    for (uint32_t i = 0; i < uCount; ++i) {
+        const uint16_t uSlot = m_uUpdateIdents[i];
+        if (uSlot >= AVATARS_MAX) continue;
+        LandMiss& miss = m_LandMisses[uSlot];
+        if (miss.uEpoch != uEpoch || !m_PairMemo.IsUntouchedSince(0, miss.stamp) || !m_PairMemo.IsUntouchedSince(uSlot, miss.stamp))
+            continue;
+        miss.uHeldEpoch = uEpoch;
+        TakeLandTestPose(miss.pose, m_Pd.m_pAvatarArray[uSlot]);
+    }
+}
+
+bool PhysicsMan::IsLandMissOfThePasses(const PhysicsAvatar& land, const PhysicsAvatar& body, uint32_t uCheck) const
+{
+    if (m_Pair.m_uA[0] != 0) return false;
+    const LandMiss& miss = m_LandMisses[m_Pair.m_uA[1]];
+    return miss.uHeldEpoch == m_PairMemo.Epoch() && miss.uCheck == uCheck && IsLandTestPose(miss.pose, body) &&
+           IsLandTestPose(m_HeldLandPose, land);
 }
 
 bool PhysicsMan::IsQuietPredictionContact(uint16_t uIdent, uint16_t uPartner, uint32_t uCheck) const
@@ -1084,6 +1165,7 @@ void PhysicsMan::RunEdgeCheck(PhysicsAvatar& a, uint32_t uCheck)
     const PhysicsAvatar& partner = *m_Pair.m_pA[1];
     const bool bPlain = (check.uTraits & kCheck_PlainSelector) != 0;
     if (bPlain && (check.uTraits & kCheck_ShapesAsHeld) && IsApartInOneStep(subject, partner)) return;
+    if (bPlain && (check.uTraits & kCheck_ShapesAsHeld) && IsLandMissOfThePasses(subject, partner, uCheck)) return;
     // A selector of someone else's, and the test it hands out, may read any rotation and change
     // any body.
     if (!bPlain) {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 using namespace PhysicsTest;
@@ -355,6 +356,45 @@ TEST_F(PhysicsSweepTest, TheLandscapeWalkHitsTheFirstLandAlongItsColumns)
             EXPECT_FLOAT_EQ(pair.m_fSegmentHit, c.t) << c.what;
         }
     }
+}
+
+TEST_F(PhysicsSweepTest, ALandscapeSweepOfACircleOrABoxMissesWhateverItsVelocityAndSpin)
+{
+    // The contact graph takes the prediction passes' misses of the land at the same poses for its
+    // own, where only the body's velocity differs: the sweep must find them without reading it.
+    // Seeded poses about the ground (y <= 13.75), each swept with two velocities and spins.
+    std::mt19937 random(111);
+    std::uniform_real_distribution<float> across(20.0f, 80.0f);
+    std::uniform_real_distribution<float> height(11.0f, 19.0f);
+    std::uniform_real_distribution<float> motion(-3.0f, 3.0f);
+    int32_t nMisses = 0;
+    int32_t nContacts = 0;
+    for (const int32_t kind : {kAS_Circle, kAS_Box}) {
+        for (int32_t n = 0; n < 150; ++n) {
+            const XVector2f pos = {across(random), height(random)};
+            const XVector2f to = {pos.x + motion(random), pos.y + motion(random)};
+            const XVector2f vel[2] = {{motion(random), motion(random)}, {motion(random), motion(random)}};
+            const float spin[2] = {motion(random), 0.0f};
+            bool hit[2] = {};
+            for (int32_t k = 0; k < 2; ++k) {
+                AvatarHandle body = MakeBody(kind, pos, 1.5f);
+                PhysicsAvatar& avatar = Avatar(body.GetIdent());
+                avatar.m_vNewPos = to;
+                avatar.m_vVel = vel[k];
+                avatar.m_fSpin = spin[k];
+                man->SetPenetrationCount(0);
+                hit[k] = man->SweepPair(SelectPair(*man, 0, body.GetIdent()));
+                if (!hit[k]) {
+                    EXPECT_EQ(man->GetPenetrationCount(), 0u) << kind << " " << n;
+                }
+                body.Destroy();
+            }
+            EXPECT_EQ(hit[0], hit[1]) << kind << " " << n << " at (" << pos.x << ", " << pos.y << ")";
+            ++(hit[0] ? nContacts : nMisses);
+        }
+    }
+    EXPECT_GT(nMisses, 50);
+    EXPECT_GT(nContacts, 50);
 }
 
 TEST_F(PhysicsSweepTest, CastSegmentFindsTheNearestHitThatTheMaskAllows)
