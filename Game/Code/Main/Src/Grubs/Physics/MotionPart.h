@@ -32,7 +32,5 @@ private:
     uint32_t m_uWords[kWords];
 };
 
-// What an impulse changes (velocity, angle, spin), and what a prediction changes (rotation, flags,
-// predicted position and angle).
+// What an impulse changes (velocity, angle, spin).
 using ImpulsePart = MotionPart<offsetof(PhysicsAvatar, m_vVel), offsetof(PhysicsAvatar, m_vRot)>;
-using PosePart = MotionPart<offsetof(PhysicsAvatar, m_vRot), offsetof(PhysicsAvatar, m_fMass)>;

@@ -5,7 +5,6 @@
 #include "Grubs/Physics/PhysicsMan.h"
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
-#include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PenetrationHooks.h"
@@ -145,18 +144,24 @@ void PhysicsMan::PredictElastic()
     for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
         const uint64_t uChangesBefore = m_uStepChanges;
         const WalkCounts passStart = CountsNow();
+        bool bLinks = false;
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
-            const PosePart before(a);
+            bLinks |= a.m_Links[0] >= 0;
             const float fInverseMass = a.GetInverseMass();
             const float fInverseInertia = a.GetInverseInertia();
-            a.m_vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
-                           a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
-            SetAngleInStep(a, m_uUpdateIdents[i], a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
-            if (!before.IsSame(a)) m_PairMemo.Touch(m_uUpdateIdents[i]);
+            // The prediction tells whether it wrote the pose, as PredictInStep does.
+            const XVector2f vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
+                                       a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
+            const bool bMoved = std::bit_cast<uint32_t>(vNewPos.x) != std::bit_cast<uint32_t>(a.m_vNewPos.x) ||
+                                std::bit_cast<uint32_t>(vNewPos.y) != std::bit_cast<uint32_t>(a.m_vNewPos.y);
+            a.m_vNewPos = vNewPos;
+            const bool bTurned = SetAngleInStep(a, m_uUpdateIdents[i], a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
+            if (bMoved || bTurned) m_PairMemo.Touch(m_uUpdateIdents[i]);
         }
-        // An avatar without links has nothing to solve.
-        for (uint32_t i = 0; i < uCount; ++i) {
+        // An avatar without links has nothing to solve: the prediction above found whether any
+        // listed avatar has one.
+        for (uint32_t i = 0; i < uCount && bLinks; ++i) {
             const uint16_t uIdent = m_uUpdateIdents[i];
             if (uIdent < AVATARS_MAX && m_Pd.m_pAvatarArray[uIdent].m_Links[0] >= 0) ProcessAvatarLinks(uIdent);
         }
