@@ -494,10 +494,16 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     void CollideForEdges(PhysicsAvatar& a, uint16_t uIdent);
     void AddLinkEdges(uint16_t uIdent);
     void FindContactComponents();
+    // Tarjan's visit of an avatar not yet visited: VisitComponent, or MakeLeafComponent for an
+    // avatar without partners.
+    inline void Visit(uint16_t v);
     void VisitComponent(uint16_t v);
+    inline void MakeLeafComponent(uint16_t v);
     void BuildComponentGraph();
     void AssignContactLevels();
     void ComputeComponentDepth(uint16_t q);
+    // ComputeComponentDepth, inline for a component without children.
+    inline void ComputeDepth(uint16_t q);
     int32_t GetLevelCount() const { return m_nLevelCount; }
     uint16_t GetComponentCount() const { return m_uComponentCount; }
 

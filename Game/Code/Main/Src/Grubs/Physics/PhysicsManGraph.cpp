@@ -16,6 +16,42 @@ uint32_t PhysicsMan::PartnerEnd(const AvatarBody& body) const
     return std::min(uEnd, m_nCollisionCounter);
 }
 
+void PhysicsMan::MakeLeafComponent(uint16_t v)
+{
+    // VisitComponent's work for an avatar without partners and room on the stack: pushed, its own
+    // component, popped.
+    PhysicsAvatar& av = m_Pd.m_pAvatarArray[v];
+    av.m_nLevel = m_nNextIndex;
+    av.m_nLowLink = m_nNextIndex;
+    ++m_nNextIndex;
+    m_uTarjanStack[m_nStackTop] = v;
+    const uint16_t q = m_uComponentCount;
+    m_uComponentFirst[q] = static_cast<uint16_t>(m_uSCCContentTop);
+    m_uComponentSize[q] = 0;
+    if (m_uSCCContentTop < AVATARS_MAX) {
+        m_uSCCContent[m_uSCCContentTop++] = v;
+        ++m_uComponentSize[q];
+    }
+    av.m_uFlags &= ~kAF_OnStack;
+    av.m_uComponent = q;
+    QELASSERT(m_uSCCContentTop< AVATARS_MAX);
+    ++m_uComponentCount;
+}
+
+void PhysicsMan::Visit(uint16_t v)
+{
+    // Most avatars support none: their visit is a component of their own, made at once while the
+    // stack has room for them.
+    const AvatarBody& body = m_Pd.m_pBodyArray[v];
+    const uint32_t uEnd = PartnerEnd(body);
+    if ((body.m_nFirstPartner < 0 || static_cast<uint32_t>(body.m_nFirstPartner) >= uEnd) &&
+        m_nStackTop + 1 < static_cast<int32_t>(AVATARS_MAX)) {
+        MakeLeafComponent(v);
+    } else {
+        VisitComponent(v);
+    }
+}
+
 void PhysicsMan::BuildCollisionGraph()
 {
     m_pPairResponse = &RecordCollisionEdges;
@@ -104,7 +140,7 @@ void PhysicsMan::FindContactComponents()
     m_uSCCContentTop = 0;
     const uint32_t uCount = GetUpdateListCount();
     for (uint32_t i = 0; i < uCount; ++i) {
-        if (m_pUpdateList[i]->m_nLevel == -1) VisitComponent(m_uUpdateIdents[i]);
+        if (m_pUpdateList[i]->m_nLevel == -1) Visit(m_uUpdateIdents[i]);
     }
 }
 
@@ -125,7 +161,7 @@ void PhysicsMan::VisitComponent(uint16_t v)
         if (w >= AVATARS_MAX) continue;
         const PhysicsAvatar& aw = m_Pd.m_pAvatarArray[w];
         if (aw.m_nLevel == -1) {
-            VisitComponent(w);
+            Visit(w);
             av.m_nLowLink = std::min(av.m_nLowLink, aw.m_nLowLink);
         } else if (aw.m_uFlags & kAF_OnStack) {
             av.m_nLowLink = std::min(av.m_nLowLink, aw.m_nLevel);
@@ -179,11 +215,24 @@ void PhysicsMan::BuildComponentGraph()
     }
 }
 
+void PhysicsMan::ComputeDepth(uint16_t q)
+{
+    if (m_uNodeChildCount[q] != 0) {
+        ComputeComponentDepth(q);
+        return;
+    }
+    // ComputeComponentDepth's work for a component that lies on none: depth 1.
+    if (m_uComponentMarks[q] != 0) return;
+    m_uComponentMarks[q] = 1;
+    m_nComponentDepth[q] = 1;
+    m_nLevelCount = std::max(m_nLevelCount, 1);
+}
+
 void PhysicsMan::AssignContactLevels()
 {
     m_nLevelCount = 1;
     for (uint16_t& uMark : m_uComponentMarks) uMark = 0;
-    for (uint16_t q = 0; q < m_uComponentCount; ++q) ComputeComponentDepth(q);
+    for (uint16_t q = 0; q < m_uComponentCount; ++q) ComputeDepth(q);
     m_nLevelCount += 1;
     const uint32_t uCount = GetUpdateListCount();
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -204,7 +253,7 @@ void PhysicsMan::ComputeComponentDepth(uint16_t q)
     const uint32_t uFirst = m_uNodeFirstChild[q];
     for (uint32_t c = uFirst; c < uFirst + m_uNodeChildCount[q]; ++c) {
         const uint16_t d = m_uSCCChildren[c];
-        ComputeComponentDepth(d);
+        ComputeDepth(d);
         nDepth = std::max(nDepth, m_nComponentDepth[d] + 1);
     }
     m_nComponentDepth[q] = nDepth;
