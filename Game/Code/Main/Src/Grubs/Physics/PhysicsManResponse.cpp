@@ -291,6 +291,23 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     return nCount > 0;
 }
 
+float PhysicsMan::PairRestitution(const ImpulseBodies& bodies) const
+{
+    return m_nStepMode < kStepMode_LowerLevel ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1]) : m_fRestitution;
+}
+
+float PhysicsMan::FrictionImpulse(float vt, float Dt, float j, float mu)
+{
+    // Within the cone of the normal impulse (j is negative).
+    float jt = Dt != 0.0f ? vt / Dt : 0.0f;
+    if (jt < 0.0f) {
+        if (jt < j * mu) jt = j * mu;
+    } else if (jt > -j * mu) {
+        jt = -j * mu;
+    }
+    return jt;
+}
+
 bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
                                   const XVector2f& rA, const XVector2f& rB, const XVector2f& rel)
 {
@@ -307,9 +324,7 @@ bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
     const float kB = ResponseCross(rB, n);
     const float D = imA + imB + kA * kA * iiA + kB * kB * iiB;
     if (D == 0.0f) return false;
-    const float e = m_nStepMode < kStepMode_LowerLevel
-                        ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1])
-                        : m_fRestitution;
+    const float e = PairRestitution(bodies);
     const float j = vn * (e + 1.0f) / D;
     a.AddVelocity({imA * j * n.x, imA * j * n.y});
     a.m_fSpin += j * kA * iiA;
@@ -320,13 +335,7 @@ bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
     const float lA = ResponseCross(rA, t);
     const float lB = ResponseCross(rB, t);
     const float Dt = imA + imB + lA * lA * iiA + lB * lB * iiB;
-    float jt = Dt != 0.0f ? vt / Dt : 0.0f;
-    const float mu = bodies.fFriction[0] * bodies.fFriction[1];
-    if (jt < 0.0f) {
-        if (jt < j * mu) jt = j * mu;
-    } else if (jt > -j * mu) {
-        jt = -j * mu;
-    }
+    const float jt = FrictionImpulse(vt, Dt, j, bodies.fFriction[0] * bodies.fFriction[1]);
     a.AddVelocity({imA * jt * t.x, imA * jt * t.y});
     a.m_fSpin += jt * lA * iiA;
     b.SubVelocity({imB * jt * t.x, imB * jt * t.y});
@@ -350,22 +359,14 @@ bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const X
     const float kA = ResponseCross(rA, n);
     const float D = imA + kA * kA * iiA;
     if (D == 0.0f) return false;
-    const float e = m_nStepMode < kStepMode_LowerLevel
-                        ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1])
-                        : m_fRestitution;
+    const float e = PairRestitution(bodies);
     const float j = vn * (e + 1.0f) / D;
     a.AddVelocity({imA * j * n.x, imA * j * n.y});
     a.m_fSpin += j * kA * iiA;
 
     const float lA = ResponseCross(rA, t);
     const float Dt = imA + lA * lA * iiA;
-    float jt = Dt != 0.0f ? vt / Dt : 0.0f;
-    const float mu = bodies.fFriction[0] * bodies.fFriction[1];
-    if (jt < 0.0f) {
-        if (jt < j * mu) jt = j * mu;
-    } else if (jt > -j * mu) {
-        jt = -j * mu;
-    }
+    const float jt = FrictionImpulse(vt, Dt, j, bodies.fFriction[0] * bodies.fFriction[1]);
     a.AddVelocity({imA * jt * t.x, imA * jt * t.y});
     a.m_fSpin += jt * lA * iiA;
 
