@@ -368,13 +368,6 @@ void PhysicsMan::CollectOwnChecks(uint32_t uSlot)
     CollectChecksOf(uSlot, true);
 }
 
-bool PhysicsMan::HasCheckRoom() const
-{
-    if (m_nNextCollisionCheck < m_nNextIntersectionCheck) return true;
-    QelAssertFailed(__FILE__, __LINE__, "m_nNextCollisionCheck <= m_nNextIntersectionCheck");
-    return false;
-}
-
 PhysicsMan::CheckSide PhysicsMan::SideOf(const AvatarBody& subject) const
 {
     const uint32_t uSelectorSensor = c_uShapeShifterSensor;
@@ -417,37 +410,52 @@ void PhysicsMan::CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly)
     m_PairMemo.Forget();
     AvatarBody& bodyA = m_Pd.m_pBodyArray[uSlot];
     pA->m_uFlags &= ~kAF_SensorSet;
-    pA->m_nFirstCheck = static_cast<int32_t>(m_nNextCollisionCheck);
-    bodyA.m_nEndIntersect = static_cast<int32_t>(m_nNextIntersectionCheck);
+    // The buffer's ends, the bodies and the subject's masks in locals: the checks written below
+    // hold pointers the compiler would take to alias them, reloading each after every write.
+    uint32_t uNextCollision = m_nNextCollisionCheck;
+    uint32_t uNextIntersection = m_nNextIntersectionCheck;
+    pA->m_nFirstCheck = static_cast<int32_t>(uNextCollision);
+    bodyA.m_nEndIntersect = static_cast<int32_t>(uNextIntersection);
     // What the subject brings to each of its checks, read once for all of them.
     const CheckSide side = SideOf(bodyA);
+    const AvatarBody* pBodies = m_Pd.m_pBodyArray;
+    const uint32_t uCollideA = bodyA.m_uCollideMask;
+    const uint32_t uIntersectA = bodyA.m_uIntersectMask;
+    const auto hasRoom = [&] {
+        if (uNextCollision < uNextIntersection) return true;
+        QelAssertFailed(__FILE__, __LINE__, "m_nNextCollisionCheck <= m_nNextIntersectionCheck");
+        return false;
+    };
+    const auto write = [this](uint32_t uCheck, int32_t nB, CollisionCheck check) __attribute__((always_inline)) {
+        check.uMemo = uCheck;
+        m_uCheckPartners[uCheck] = static_cast<uint16_t>(nB);
+        m_Checks[uCheck] = check;
+    };
 
     m_Spans.ForEachOverlap(static_cast<int32_t>(uSlot), [&](int32_t nB) __attribute__((always_inline)) {
         if (nB < 0 || static_cast<uint32_t>(nB) >= AVATARS_MAX) return;
-        const AvatarBody& bodyB = m_Pd.m_pBodyArray[nB];
+        const AvatarBody& bodyB = pBodies[nB];
         const int32_t rA = bodyA.GetResponse(bodyB.m_uSensor);
         const int32_t rB = bodyB.GetResponse(side.uSensor);
 
-        const bool bCollide = (bodyA.m_uCollideMask & AvatarBody::ResponseBit(rB)) != 0 ||
+        const bool bCollide = (uCollideA & AvatarBody::ResponseBit(rB)) != 0 ||
                               (!bOwnMasksOnly && (bodyB.m_uCollideMask & AvatarBody::ResponseBit(rA)) != 0);
-        if (bCollide && HasCheckRoom()) {
-            m_uCheckPartners[m_nNextCollisionCheck] = static_cast<uint16_t>(nB);
+        if (bCollide && hasRoom()) {
             // An explorer query lists what the subject alone senses: its own handler.
-            m_Checks[m_nNextCollisionCheck] = bOwnMasksOnly ? MakeOwnCheck(side, bodyB, rB) : MakePairCheck(side, bodyB, rA, rB);
-            m_Checks[m_nNextCollisionCheck].uMemo = m_nNextCollisionCheck;
-            ++m_nNextCollisionCheck;
+            write(uNextCollision, nB, bOwnMasksOnly ? MakeOwnCheck(side, bodyB, rB) : MakePairCheck(side, bodyB, rA, rB));
+            ++uNextCollision;
         }
         // Sensing is one-sided: the partner senses the subject only through checks of its own.
-        if ((bodyA.m_uIntersectMask & AvatarBody::ResponseBit(rB)) != 0 && HasCheckRoom()) {
-            --m_nNextIntersectionCheck;
-            m_uCheckPartners[m_nNextIntersectionCheck] = static_cast<uint16_t>(nB);
-            m_Checks[m_nNextIntersectionCheck] = MakeOwnCheck(side, bodyB, rB);
-            m_Checks[m_nNextIntersectionCheck].uMemo = m_nNextIntersectionCheck;
+        if ((uIntersectA & AvatarBody::ResponseBit(rB)) != 0 && hasRoom()) {
+            --uNextIntersection;
+            write(uNextIntersection, nB, MakeOwnCheck(side, bodyB, rB));
         }
     });
 
-    pA->m_nEndCheck = static_cast<int32_t>(m_nNextCollisionCheck);
-    bodyA.m_nFirstIntersect = static_cast<int32_t>(m_nNextIntersectionCheck);
+    m_nNextCollisionCheck = uNextCollision;
+    m_nNextIntersectionCheck = uNextIntersection;
+    pA->m_nEndCheck = static_cast<int32_t>(uNextCollision);
+    bodyA.m_nFirstIntersect = static_cast<int32_t>(uNextIntersection);
 }
 
 uint32_t PhysicsMan::QueryBox(const XVector2f& vMin, const XVector2f& vMax, uint32_t* pBuffer, uint32_t nBufferSize)

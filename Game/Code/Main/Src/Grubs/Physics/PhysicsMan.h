@@ -640,8 +640,6 @@ private:
     inline CollisionCheck MakeOwnCheck(const CheckSide& side, const AvatarBody& partner, int32_t rB) const;
     inline CollisionCheck MakePairCheck(const CheckSide& side, const AvatarBody& partner, int32_t rA, int32_t rB) const;
     void CollectChecksOf(uint32_t uSlot, bool bOwnMasksOnly);
-    // Room for one more check; a full buffer is reported.
-    bool HasCheckRoom() const;
     static void ComputeInversePair(float fA, float fB, float& fInverseA, float& fInverseB)
     {
         // Two choices a value in place of six writes in turn: its own inverse, then the partner's
