@@ -290,6 +290,11 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
     // The land's highest rows, for the step's check that a body meets no land (LandscapeSkyline.h).
     LandscapeSkyline& GetLandscapeSkyline() { return *m_pLandscapeSkyline; }
+    // Whether a body's test against the land, as a check's sweep of one step runs it, is sure to
+    // miss (IsClearOfLandWhereHeaded), for the body in slot uSlot. The answer is kept for the
+    // predicted position in the step: the land and the shapes change between steps or through a
+    // handler, which both start a new epoch of the pair memo.
+    bool IsClearOfLandInOneStep(const PhysicsAvatar& subject, uint16_t uSlot, const PhysicsAvatar& land);
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {
@@ -849,9 +854,9 @@ private:
     // sweep of one step (which tests the predictions alone and writes no pose). False for every
     // other pair of shapes.
     static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
-    // Whether a body's test against the land, as a check's sweep of one step runs it, is sure to
-    // miss (IsClearOfLandWhereHeaded).
-    bool IsClearOfLandInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& land);
+    struct LandGateAnswer;
+    // The answer asked for anew, kept; out of line, so that the gate keeps no frame.
+    [[gnu::noinline]] bool AnswerLandGate(LandGateAnswer& answer, uint64_t uAt, const PhysicsAvatar& subject);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
     // check's sweep hands in its check, whose response may take a circle's landscape records owed,
     // and whether the check's memo entry takes its bodies' motions before their first placement.
@@ -1175,6 +1180,16 @@ private:
     // Of each slot, whether its last land check tested missed: only such a body is asked whether
     // it is clear of the land (one resting on it would pay for the question in vain).
     bool m_bMissedLand[AVATARS_MAX] = {};
+    // Of each slot, the last answer of IsClearOfLandWhereHeaded the land gate asked for, with the
+    // predicted position's bits and the epoch it holds for: the rounds ask a body again at a
+    // position its prediction left as it was (two asks in five).
+    struct LandGateAnswer
+    {
+        uint64_t uEpoch;
+        uint64_t uAt;
+        bool bClear;
+    };
+    LandGateAnswer m_LandGateAnswers[AVATARS_MAX] = {};
     uint16_t m_uOwedRotations[AVATARS_MAX] = {};
     uint32_t m_uOwedRotationCount = 0;
 

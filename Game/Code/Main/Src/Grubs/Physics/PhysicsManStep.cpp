@@ -859,7 +859,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, Che
     // the miss, writing and reporting nothing.
     if (bKept && (check.uTraits & kCheck_ShapesAsHeld) && pPartner->GetShapeKind() == kAS_Landscape && m_PairMemo.HasEntry(check.uMemo)) {
         bool& bMissed = m_bMissedLand[m_Pair.m_uA[0]];
-        if (bMissed && IsClearOfLandInOneStep(*pSubject, *pPartner)) return kSweep_QuietMiss;
+        if (bMissed && IsClearOfLandInOneStep(*pSubject, m_Pair.m_uA[0], *pPartner)) return kSweep_QuietMiss;
         start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
         const SweepOutcome eOutcome = SweepTested(check, bKept, start.uFailures);
         bMissed = eOutcome == kSweep_QuietMiss;
@@ -1076,7 +1076,7 @@ bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAva
     return IsOneStepSweep(fInnerSize, d.x * d.x + d.y * d.y);
 }
 
-bool PhysicsMan::IsClearOfLandInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& land)
+bool PhysicsMan::IsClearOfLandInOneStep(const PhysicsAvatar& subject, uint16_t uSlot, const PhysicsAvatar& land)
 {
     // A sweep of one step tests the predicted pose alone. GetInnerSize of the only kinds asked, a
     // circle and a box, beside the land's 1000.
@@ -1085,7 +1085,21 @@ bool PhysicsMan::IsClearOfLandInOneStep(const PhysicsAvatar& subject, const Phys
     const float fInner = eKind == kAS_Circle ? subject.m_fRadius * 0.5f : std::min(subject.m_vHalfSize.x, subject.m_vHalfSize.y);
     const XVector2f d = RelativeMotion(subject, land);
     if (!IsOneStepSweep(std::min(fInner, 1000.0f), d.x * d.x + d.y * d.y)) return false;
-    return IsClearOfLandWhereHeaded(*this, subject);
+    // The footprint answers for the predicted position's bits while the shapes and the land stay
+    // as they are (the memo's epoch); a turning box takes the test's report.
+    if (eKind == kAS_Box && (subject.m_fWorkI > 0.0f || subject.m_fNewAngle != 0.0f)) return false;
+    if (uSlot >= AVATARS_MAX) return IsClearOfLandWhereHeaded(*this, subject);
+    uint64_t uAt = 0;
+    std::memcpy(&uAt, &subject.m_vNewPos, sizeof uAt);
+    LandGateAnswer& answer = m_LandGateAnswers[uSlot];
+    if (answer.uEpoch == m_PairMemo.Epoch() && answer.uAt == uAt) return answer.bClear;
+    return AnswerLandGate(answer, uAt, subject);
+}
+
+bool PhysicsMan::AnswerLandGate(LandGateAnswer& answer, uint64_t uAt, const PhysicsAvatar& subject)
+{
+    answer = {m_PairMemo.Epoch(), uAt, IsClearOfLandWhereHeaded(*this, subject)};
+    return answer.bClear;
 }
 
 bool PhysicsMan::CollideAvatar(PhysicsAvatar& a, uint16_t uIdent)

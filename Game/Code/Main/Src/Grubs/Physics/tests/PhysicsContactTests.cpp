@@ -467,6 +467,30 @@ TEST_F(PhysicsContactTest, ABodyClearOfTheLandIsOneItsTestFindsNoContactFor)
     }
 }
 
+// The step's land gate keeps its answer for a body's predicted position within a step: at another
+// position it asks again, and at the same position in a later step it meets the land as it is then.
+TEST_F(PhysicsContactTest, TheLandGateAsksAgainAtAnotherPositionOrInALaterStep)
+{
+    for (const int32_t shape : {kAS_Circle, kAS_Box}) {
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, GroundFrom(100));
+        AvatarHandle body = MakeBody(shape, {40.0f, 40.0f}, 2.0f);
+        const auto isClear = [&] {
+            (void)SelectPair(*man, body.GetIdent(), Land().GetIdent());
+            const PairTestState& pair = man->GetPairState();
+            return man->IsClearOfLandInOneStep(*pair.m_pA[0], pair.m_uA[0], *pair.m_pA[1]);
+        };
+        man->Update();
+        EXPECT_TRUE(isClear()) << shape;
+        // Land from row 48 (y 39.75) down, under the body's lower half.
+        LandscapeTest::BuildPixels(landscape().GetSpanArray(), 256, 128, GroundFrom(48));
+        man->Update();
+        EXPECT_FALSE(isClear()) << shape << ": in the land";
+        body.SetPosition({40.0f, 46.0f});
+        EXPECT_TRUE(isClear()) << shape << ": above it";
+        body.Release();
+    }
+}
+
 // A box's hook keeps the land's normals at its samples while the landscape stays as it was: land
 // raised beside the box between two tests turns the normal the next test gives.
 TEST_F(PhysicsContactTest, ABoxsKeptLandNormalsHoldOnlyWhileTheLandStaysAsItWas)
