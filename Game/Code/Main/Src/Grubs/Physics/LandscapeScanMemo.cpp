@@ -1,38 +1,58 @@
 #include "Grubs/Physics/LandscapeScanMemo.h"
 
+#include <algorithm>
+
+namespace {
+
+// Every integer within 2^24 is a float.
+constexpr int64_t kScanMemoExactFloats = int64_t{1} << 24;
+
+// The values [fFrom, fTo) whose floors lie in [nFrom, nTo], for the floors within +-2^24 (a value
+// beyond them is answered by no range); where none of those lie in it, a range that holds nothing.
+void ScanMemoValueRange(int64_t nFrom, int64_t nTo, float& fFrom, float& fTo)
+{
+    const int64_t nLow = std::max(nFrom, -kScanMemoExactFloats);
+    const int64_t nHigh = std::min(nTo, kScanMemoExactFloats - 1);
+    fFrom = nLow <= nHigh ? static_cast<float>(nLow) : std::numeric_limits<float>::infinity();
+    fTo = nLow <= nHigh ? static_cast<float>(nHigh + 1) : -std::numeric_limits<float>::infinity();
+}
+
+}  // namespace
+
 LandscapeScanMemo::LandscapeScanMemo()
-    : m_pEntries(std::make_unique<Entry[]>(AVATARS_MAX * kScansPerSlot)),
-      m_pLastKept(std::make_unique<uint8_t[]>(AVATARS_MAX)),
+    : m_pScans(std::make_unique<SlotScans[]>(kKinds * AVATARS_MAX)),
+      m_pSamples(std::make_unique<KeptSamples[]>(kKinds * AVATARS_MAX * kScansPerSlot)),
+      m_pLastKept(std::make_unique<uint8_t[]>(kKinds * AVATARS_MAX)),
       m_pNormals(std::make_unique<NormalEntry[]>(AVATARS_MAX * kNormalsPerSlot))
 {
 }
 
-void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const RowReach& reach,
-                             const PairTestState& pair)
+void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const FloorRanges& ranges, const PairTestState& pair)
 {
-    if (!m_bOpen || uSlot >= AVATARS_MAX) return;
-    Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
-    // The place of one that answers for the footprint, else of one of another revision, else of the
-    // one not kept last.
-    uint32_t uPlace = (m_pLastKept[uSlot] + 1) % kScansPerSlot;
-    for (uint32_t i = kScansPerSlot; i-- > 0;) {
-        if (pEntries[i].uRevision != uRevision) uPlace = i;
+    const uint32_t uIndex = IndexOf(uSlot, nKind);
+    if (!m_bOpen || uIndex >= kKinds * AVATARS_MAX) return;
+    ValueRanges kept;
+    for (uint32_t i = 0; i < 4; ++i) ScanMemoValueRange(ranges.nFrom[i], ranges.nTo[i], kept.fFrom[i], kept.fTo[i]);
+    SlotScans& scans = m_pScans[uIndex];
+    // The place of one kept for the same floors, else of the one not kept last; a new revision's
+    // first takes the first place.
+    uint32_t uPlace = (m_pLastKept[uIndex] + 1) % kScansPerSlot;
+    if (scans.uRevision != uRevision) {
+        scans = SlotScans();
+        scans.uRevision = uRevision;
+        uPlace = 0;
     }
     for (uint32_t i = 0; i < kScansPerSlot; ++i) {
-        if (pEntries[i].uRevision == uRevision && pEntries[i].Answers(footprint)) uPlace = i;
+        if (scans.ranges[i].IsSame(kept)) uPlace = i;
     }
-    m_pLastKept[uSlot] = static_cast<uint8_t>(uPlace);
-    Entry& entry = pEntries[uPlace];
-    entry.uRevision = uRevision;
-    entry.nKind = footprint.nKind;
-    entry.nLeft = footprint.nLeft;
-    entry.nRight = footprint.nRight;
-    entry.reach = reach;
-    entry.uWritten = pair.m_nSamplesWritten;
-    if (entry.uWritten == 0) return;
+    m_pLastKept[uIndex] = static_cast<uint8_t>(uPlace);
+    scans.ranges[uPlace] = kept;
+    scans.uWritten[uPlace] = pair.m_nSamplesWritten;
+    if (pair.m_nSamplesWritten == 0) return;
     uint32_t indices[3];
-    ChosenSamples(entry.uWritten, indices);
-    for (uint32_t i = 0; i < 3; ++i) entry.samples[i] = pair.m_Samples[indices[i]];
+    ChosenSamples(pair.m_nSamplesWritten, indices);
+    PenetrationSample* pSamples = m_pSamples[uIndex * kScansPerSlot + uPlace].samples;
+    for (uint32_t i = 0; i < 3; ++i) pSamples[i] = pair.m_Samples[indices[i]];
 }
 
 void LandscapeScanMemo::KeepNormal(uint64_t uRevision, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample,

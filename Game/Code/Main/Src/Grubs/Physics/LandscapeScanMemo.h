@@ -7,6 +7,13 @@
 // reads (the first, the last and the middle one kept). A scan holds for the spans' revision it was
 // made at (SpanArray::GetRevision), which every change to the spans replaces by one no spans had.
 //
+// A footprint is the floors of four values a test works out from the body's pose (PairTests.cpp:
+// columns, heights and a circle's pixel radius). A kept scan answers for every footprint whose
+// floors lie in its four ranges, and is asked with the values themselves: the floor of v lies in
+// [a, b] exactly where a <= v < b + 1 for a and b + 1 that a float holds, so a recall takes no
+// conversion. Ranges are kept within +-2^24, where every integer is a float: a value beyond them
+// is never answered, and its test scans.
+//
 // A box's hook asks the landscape for its normal at the first and the last of its samples; a
 // normal the land alone gives (one that is not degenerate, which would take the box's velocity)
 // depends only on the sample's pixel and the landscape (its spans and its pixels' size, which
@@ -19,37 +26,24 @@
 
 #include "XMath/XVector2.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 class LandscapeScanMemo
 {
 public:
-    // A body's pixel footprint: its shape kind, first and last column, and two row numbers (a
-    // circle's centre row and pixel radius, a box's first and last rows).
-    struct Footprint
+    // The floors a kept scan answers for: value i's floor from nFrom[i] to nTo[i].
+    struct FloorRanges
     {
-        int32_t nKind;
-        int64_t nLeft;
-        int64_t nRight;
-        int64_t nRowA;
-        int64_t nRowB;
+        int64_t nFrom[4];
+        int64_t nTo[4];
     };
-    // The row numbers a scan answers for: a scan that met land answers for its footprint's own
-    // rows only (OwnRows); one that met none, for every footprint of its kind and columns whose
-    // rows lie in ranges that keep each column as clear of the spans it passed (the scans in
-    // PairTests.cpp work them out).
-    struct RowReach
-    {
-        int64_t nRowAFrom;
-        int64_t nRowATo;
-        int64_t nRowBFrom;
-        int64_t nRowBTo;
-    };
-    static RowReach OwnRows(const Footprint& footprint)
-    {
-        return {footprint.nRowA, footprint.nRowA, footprint.nRowB, footprint.nRowB};
-    }
 
     LandscapeScanMemo();
 
@@ -57,30 +51,31 @@ public:
     void Open() { m_bOpen = true; }
     void Close() { m_bOpen = false; }
 
-    // Puts the slot's scan at this revision of the spans that answers for the footprint into the
-    // pair's samples (the count written and the samples the hooks read); false when there is none.
-    // Inline, as RecallNormal: every landscape test of a circle or a box asks, and most find
-    // what they ask for.
-    bool Recall(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, PairTestState& pair) const
+    // Puts the slot's scan of the kind (kAS_Circle, kAS_Box) at this revision of the spans that
+    // answers for the values' floors into the pair's samples (the count written and the samples
+    // the hooks read); false when there is none. Inline, as RecallNormal: every landscape test of
+    // a circle or a box asks, and most find what they ask for.
+    bool Recall(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const float (&values)[4], PairTestState& pair) const
     {
-        if (!m_bOpen || uSlot >= AVATARS_MAX) return false;
-        const Entry* pEntries = &m_pEntries[uSlot * kScansPerSlot];
-        const Entry* pFound = nullptr;
-        for (uint32_t i = 0; i < kScansPerSlot && !pFound; ++i) {
-            if (pEntries[i].uRevision == uRevision && pEntries[i].Answers(footprint)) pFound = &pEntries[i];
-        }
-        if (!pFound) return false;
-        const Entry& entry = *pFound;
-        pair.m_nSamplesWritten = entry.uWritten;
-        if (entry.uWritten == 0) return true;
+        const uint32_t uIndex = IndexOf(uSlot, nKind);
+        if (!m_bOpen || uIndex >= kKinds * AVATARS_MAX) return false;
+        const SlotScans& scans = m_pScans[uIndex];
+        if (scans.uRevision != uRevision) return false;
+        uint32_t uFound = 0;
+        while (uFound < kScansPerSlot && !scans.ranges[uFound].Answers(values)) ++uFound;
+        if (uFound == kScansPerSlot) return false;
+        const uint32_t uWritten = scans.uWritten[uFound];
+        pair.m_nSamplesWritten = uWritten;
+        if (uWritten == 0) return true;
         uint32_t indices[3];
-        ChosenSamples(entry.uWritten, indices);
-        for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = entry.samples[i];
+        ChosenSamples(uWritten, indices);
+        const PenetrationSample* pSamples = m_pSamples[uIndex * kScansPerSlot + uFound].samples;
+        for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = pSamples[i];
         return true;
     }
-    // Keeps the pair's samples as the slot's scan of the footprint at this revision, answering for
-    // the rows of the reach.
-    void Keep(uint64_t uRevision, uint32_t uSlot, const Footprint& footprint, const RowReach& reach, const PairTestState& pair);
+    // Keeps the pair's samples as the slot's scan of the kind at this revision, answering for the
+    // floors of the ranges.
+    void Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const FloorRanges& ranges, const PairTestState& pair);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
     // uWhich (0 or 1) at this revision; false when there is none.
@@ -96,29 +91,58 @@ public:
     void KeepNormal(uint64_t uRevision, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample, const XVector2f& vNormal);
 
 private:
-    struct Entry
+    // A slot keeps its circle's and its box's scans apart, so that a scan needs no kind; any other
+    // kind is past the end.
+    static constexpr uint32_t kKinds = 2;
+    static uint32_t IndexOf(uint32_t uSlot, int32_t nKind)
     {
-        // Revision 0: never made (the spans' revisions start at 1).
-        uint64_t uRevision = 0;
-        int32_t nKind = 0;
-        uint32_t uWritten = 0;
-        int64_t nLeft = 0;
-        int64_t nRight = 0;
-        RowReach reach = {};
-        // Samples [0], [n - 1] and [n / 2] of the n kept.
-        PenetrationSample samples[3] = {};
+        const uint32_t uKind = static_cast<uint32_t>(nKind - kAS_Circle);
+        return uKind < kKinds && uSlot < AVATARS_MAX ? uKind * AVATARS_MAX + uSlot : kKinds * AVATARS_MAX;
+    }
 
-        bool Answers(const Footprint& footprint) const
+    // A kept scan's ranges as the values they take in: v answers where fFrom <= v < fTo, lane by
+    // lane. Not a number is answered by none; a scan that holds nothing, from +inf to -inf.
+    struct ValueRanges
+    {
+        alignas(16) float fFrom[4] = {kNever, kNever, kNever, kNever};
+        alignas(16) float fTo[4] = {-kNever, -kNever, -kNever, -kNever};
+
+        bool Answers(const float (&values)[4]) const
         {
-            return nKind == footprint.nKind && nLeft == footprint.nLeft && nRight == footprint.nRight &&
-                   reach.nRowAFrom <= footprint.nRowA && footprint.nRowA <= reach.nRowATo && reach.nRowBFrom <= footprint.nRowB &&
-                   footprint.nRowB <= reach.nRowBTo;
+#if defined(__SSE2__)
+            const __m128 v = _mm_loadu_ps(values);
+            const __m128 in = _mm_and_ps(_mm_cmple_ps(_mm_load_ps(fFrom), v), _mm_cmplt_ps(v, _mm_load_ps(fTo)));
+            return _mm_movemask_ps(in) == 0xF;
+#else
+            for (uint32_t i = 0; i < 4; ++i) {
+                if (!(fFrom[i] <= values[i] && values[i] < fTo[i])) return false;
+            }
+            return true;
+#endif
+        }
+        bool IsSame(const ValueRanges& other) const
+        {
+            return std::equal(fFrom, fFrom + 4, other.fFrom) && std::equal(fTo, fTo + 4, other.fTo);
         }
     };
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
 
-    // A slot's scans: a new one takes the place of one that answers for its footprint, else of one
-    // of another revision, else of the one not kept last.
+    // A slot's last two scans of one kind, of one revision of the spans (0: none; the spans'
+    // revisions start at 1): what Recall compares. A new one takes the place of one kept for the
+    // same floors, else of the one not kept last; a new revision's first scan takes the first place
+    // and leaves the second holding nothing.
     static constexpr uint32_t kScansPerSlot = 2;
+    struct alignas(64) SlotScans
+    {
+        ValueRanges ranges[kScansPerSlot];
+        uint64_t uRevision = 0;
+        uint32_t uWritten[kScansPerSlot] = {};
+    };
+    // Samples [0], [n - 1] and [n / 2] of the n kept, apart from what Recall compares.
+    struct KeptSamples
+    {
+        PenetrationSample samples[3] = {};
+    };
     struct NormalEntry
     {
         uint64_t uRevision = 0;
@@ -138,7 +162,8 @@ private:
     }
 
     bool m_bOpen = false;
-    std::unique_ptr<Entry[]> m_pEntries;
+    std::unique_ptr<SlotScans[]> m_pScans;
+    std::unique_ptr<KeptSamples[]> m_pSamples;
     std::unique_ptr<uint8_t[]> m_pLastKept;
     std::unique_ptr<NormalEntry[]> m_pNormals;
 };

@@ -67,19 +67,34 @@ struct PairBoxRect
     PixelRows rows;
 };
 
-// Inline in each of its tests (g++ keeps one copy out of line): its four conversions, as
-// WorldToPixelX and WorldToPixelY make them but floored at once, are most of the work, and a box's
-// landscape test asks it every time.
-[[gnu::always_inline]] inline PairBoxRect PairBoxRectOf(const BaseLandscape& landscape, const PhysicsAvatar& box, const XVector2f& vHalf)
+// The values a box's rectangle floors: its first and last columns and the heights of its first and
+// last rows, as WorldToPixelX and WorldToPixelY make them before their floors.
+[[gnu::always_inline]] inline void PairBoxEdgesOf(const BaseLandscape& landscape, const PhysicsAvatar& box, const XVector2f& vHalf,
+                                                  float (&edges)[4])
 {
     const XVector2f& p = box.m_vNewPos;
     const float fScaleX = landscape.GetPixelsPerUnitX();
     const float fScaleY = landscape.GetPixelsPerUnitY();
-    const float edges[4] = {(p.x - vHalf.x) * fScaleX + 0.5f, (p.x + vHalf.x) * fScaleX + 0.5f, (p.y + vHalf.y) * fScaleY + 0.5f,
-                            (p.y - vHalf.y) * fScaleY + 0.5f};
+    edges[0] = (p.x - vHalf.x) * fScaleX + 0.5f;
+    edges[1] = (p.x + vHalf.x) * fScaleX + 0.5f;
+    edges[2] = (p.y + vHalf.y) * fScaleY + 0.5f;
+    edges[3] = (p.y - vHalf.y) * fScaleY + 0.5f;
+}
+
+// Inline in each of its tests (g++ keeps one copy out of line): its four conversions, floored at
+// once, are most of the work, and a box's landscape test asks it every time.
+[[gnu::always_inline]] inline PairBoxRect PairBoxRectOfEdges(const BaseLandscape& landscape, const float (&edges)[4])
+{
     int32_t pixels[4];
     PhysicsFloorToInt32x4(edges, pixels);
     return {pixels[0], pixels[1], {landscape.PixelRowOfHeight(pixels[2]), landscape.PixelRowOfHeight(pixels[3])}};
+}
+
+[[gnu::always_inline]] inline PairBoxRect PairBoxRectOf(const BaseLandscape& landscape, const PhysicsAvatar& box, const XVector2f& vHalf)
+{
+    float edges[4];
+    PairBoxEdgesOf(landscape, box, vHalf, edges);
+    return PairBoxRectOfEdges(landscape, edges);
 }
 
 // A circle's pixel disc at its predicted position: its first and last columns, the height of its
@@ -93,15 +108,29 @@ struct PairDiscPixels
     int32_t nRadius;
 };
 
-[[gnu::always_inline]] inline PairDiscPixels PairDiscPixelsOf(const BaseLandscape& landscape, const PhysicsAvatar& circle, float fRadius)
+// The values the disc floors, in that order.
+[[gnu::always_inline]] inline void PairDiscEdgesOf(const BaseLandscape& landscape, const PhysicsAvatar& circle, float fRadius, float (&edges)[4])
 {
     const float fScaleX = landscape.GetPixelsPerUnitX();
     const XVector2f& p = circle.m_vNewPos;
-    const float edges[4] = {(p.x - fRadius) * fScaleX + 0.5f, (p.x + fRadius) * fScaleX + 0.5f,
-                            p.y * landscape.GetPixelsPerUnitY() + 0.5f, fRadius * fScaleX + 0.5f};
+    edges[0] = (p.x - fRadius) * fScaleX + 0.5f;
+    edges[1] = (p.x + fRadius) * fScaleX + 0.5f;
+    edges[2] = p.y * landscape.GetPixelsPerUnitY() + 0.5f;
+    edges[3] = fRadius * fScaleX + 0.5f;
+}
+
+[[gnu::always_inline]] inline PairDiscPixels PairDiscPixelsOfEdges(const float (&edges)[4])
+{
     int32_t pixels[4];
     PhysicsFloorToInt32x4(edges, pixels);
     return {pixels[0], pixels[1], pixels[2], pixels[3]};
+}
+
+[[gnu::always_inline]] inline PairDiscPixels PairDiscPixelsOf(const BaseLandscape& landscape, const PhysicsAvatar& circle, float fRadius)
+{
+    float edges[4];
+    PairDiscEdgesOf(landscape, circle, fRadius, edges);
+    return PairDiscPixelsOfEdges(edges);
 }
 
 // Boxes other than the circle test's must not rotate.
@@ -542,6 +571,54 @@ bool TestCompiledCircle(PhysicsMan& man)
 
 namespace {
 
+// A body's pixel footprint: first and last column, and two row numbers (a circle's centre row and
+// pixel radius, a box's first and last rows).
+struct PairFootprint
+{
+    int64_t nLeft;
+    int64_t nRight;
+    int64_t nRowA;
+    int64_t nRowB;
+};
+
+// The row numbers a scan answers for: a scan that met land answers for its footprint's own rows
+// only (OwnRows); one that met none, for every footprint of its kind and columns whose rows lie in
+// ranges that keep each column as clear of the spans it passed.
+struct PairRowReach
+{
+    int64_t nRowAFrom;
+    int64_t nRowATo;
+    int64_t nRowBFrom;
+    int64_t nRowBTo;
+
+    static PairRowReach OwnRows(const PairFootprint& footprint)
+    {
+        return {footprint.nRowA, footprint.nRowA, footprint.nRowB, footprint.nRowB};
+    }
+};
+
+// The heights [nFrom, nTo] whose rows lie in [nRowFrom, nRowTo]: a row is the landscape's last row
+// less its height (SetSize, which moves the last row, revises the spans). Rows beyond 2^40 are
+// taken as 2^40: every height a scan memo answers for (within 2^24) has its row nearer.
+void PairHeightsOfRows(const BaseLandscape& landscape, int64_t nRowFrom, int64_t nRowTo, int64_t& nFrom, int64_t& nTo)
+{
+    constexpr int64_t kFar = int64_t{1} << 40;
+    nFrom = landscape.GetMaxRow() - std::clamp(nRowTo, -kFar, kFar);
+    nTo = landscape.GetMaxRow() - std::clamp(nRowFrom, -kFar, kFar);
+}
+
+// The floors a scan answers for: its own columns, its rows' reach as heights, and a circle's own
+// pixel radius or a box's last rows' reach as heights.
+LandscapeScanMemo::FloorRanges PairFloorRangesOf(const BaseLandscape& landscape, const PairFootprint& footprint, const PairRowReach& reach,
+                                                 bool bRowBIsRow)
+{
+    LandscapeScanMemo::FloorRanges ranges = {{footprint.nLeft, footprint.nRight, 0, reach.nRowBFrom},
+                                             {footprint.nLeft, footprint.nRight, 0, reach.nRowBTo}};
+    PairHeightsOfRows(landscape, reach.nRowAFrom, reach.nRowATo, ranges.nFrom[2], ranges.nTo[2]);
+    if (bRowBIsRow) PairHeightsOfRows(landscape, reach.nRowBFrom, reach.nRowBTo, ranges.nFrom[3], ranges.nTo[3]);
+    return ranges;
+}
+
 // A span is clear of rows it shares no more than an end row with (PixelRowsOverlap): it stays clear
 // of rows moved up to its first row from below, or down to its last row from above. A scan that
 // meets no span answers for the rows that keep every span it passed clear: from the lowest bound
@@ -556,11 +633,10 @@ struct PairClearRows
 };
 
 // The samples of a circle's pixel disc: per column, the middle row of each span it meets. (The
-// disc: kind, first and last column, centre row and pixel radius.) A disc that meets none answers
+// disc: first and last column, centre row and pixel radius.) A disc that meets none answers
 // for the centre rows that keep each column's rows, its centre row less and plus the column's
 // half-height, clear of the column's spans.
-LandscapeScanMemo::RowReach PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape,
-                                                    const LandscapeScanMemo::Footprint& disc, PairTestState& pair)
+PairRowReach PairScanCircleLandscape(const PhysicsMan& man, const BaseLandscape& landscape, const PairFootprint& disc, PairTestState& pair)
 {
     // Only columns inside the landscape hold spans, and the circle table ends the columns of the
     // largest radii: the walk reads just the columns both allow.
@@ -585,7 +661,7 @@ LandscapeScanMemo::RowReach PairScanCircleLandscape(const PhysicsMan& man, const
             }
         }
     }
-    if (pair.m_nSamplesWritten != 0) return LandscapeScanMemo::OwnRows(disc);
+    if (pair.m_nSamplesWritten != 0) return PairRowReach::OwnRows(disc);
     return {centres.nFrom, centres.nTo, disc.nRowB, disc.nRowB};
 }
 
@@ -593,8 +669,7 @@ LandscapeScanMemo::RowReach PairScanCircleLandscape(const PhysicsMan& man, const
 // rectangle that meets none answers for first rows from the last rows of the spans it passed above
 // and for last rows up to the first rows of those it passed below. Rows upside down meet nothing,
 // and answer for their own only; a span upside down gives no sample to any rows, and no bound.
-LandscapeScanMemo::RowReach PairScanBoxLandscape(const BaseLandscape& landscape, const PairBoxRect& rect,
-                                                 const LandscapeScanMemo::Footprint& footprint, PairTestState& pair)
+PairRowReach PairScanBoxLandscape(const BaseLandscape& landscape, const PairBoxRect& rect, const PairFootprint& footprint, PairTestState& pair)
 {
     const SpanArray& spans = landscape.GetSpanArray();
     const int64_t nFirst = std::max<int64_t>(rect.nLeft, 0);
@@ -613,7 +688,7 @@ LandscapeScanMemo::RowReach PairScanBoxLandscape(const BaseLandscape& landscape,
             }
         }
     }
-    if (pair.m_nSamplesWritten != 0 || rect.rows.nFirst > rect.rows.nLast) return LandscapeScanMemo::OwnRows(footprint);
+    if (pair.m_nSamplesWritten != 0 || rect.rows.nFirst > rect.rows.nLast) return PairRowReach::OwnRows(footprint);
     return {clear.nFrom, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), clear.nTo};
 }
 
@@ -626,32 +701,36 @@ bool TestCircleLandscape(PhysicsMan& man)
     if (!PairHasAvatars(pair) || !pLandscape) return false;
     const uint32_t iCircle = PairFirst(pair);
     const PhysicsAvatar& circle = *pair.m_pA[iCircle];
-    const PairDiscPixels pixels = PairDiscPixelsOf(*pLandscape, circle, pair.m_Shapes[iCircle].fRadius);
-    int32_t r = pixels.nRadius;
-    pair.StartSamples();
-
-    if (r == 0) {
-        // A point touches only where it lies in land; the record points up, whoever is first.
-        if (!pLandscape->IsPointInLand(circle.m_vNewPos.x, circle.m_vNewPos.y)) return false;
-        man.SetPenetrationCount(0);
-        man.AddPenetration(circle.m_vNewPos, {0.0f, 1.0f});
-        pair.m_pPenetrationHook = nullptr;
-        ++pair.m_nPendingHookCount;
-        return true;
-    }
-    if (r < 0) return false;
-    if (r >= kMaxAvatarRadius) {
-        QelAssertFailed(__FILE__, __LINE__, "nRadius < kMaxAvatarRadius");
-        r = kMaxAvatarRadius - 1;
-    }
-
-    const LandscapeScanMemo::Footprint disc = {kAS_Circle, pixels.nLeft, pixels.nRight, pLandscape->PixelRowOfHeight(pixels.nHeight), r};
+    float edges[4];
+    PairDiscEdgesOf(*pLandscape, circle, pair.m_Shapes[iCircle].fRadius, edges);
     // A resting circle scans the same disc round after round and step after step: the slot keeps
-    // its last scans for as long as the spans stay as they were.
+    // its last scans for as long as the spans stay as they were, and answers from the disc's
+    // values before their floors.
     LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iCircle];
-    if (!scans.Recall(uRevision, uSlot, disc, pair)) scans.Keep(uRevision, uSlot, disc, PairScanCircleLandscape(man, *pLandscape, disc, pair), pair);
+    if (!scans.Recall(uRevision, uSlot, kAS_Circle, edges, pair)) {
+        const PairDiscPixels pixels = PairDiscPixelsOfEdges(edges);
+        int32_t r = pixels.nRadius;
+        pair.StartSamples();
+        if (r == 0) {
+            // A point touches only where it lies in land; the record points up, whoever is first.
+            if (!pLandscape->IsPointInLand(circle.m_vNewPos.x, circle.m_vNewPos.y)) return false;
+            man.SetPenetrationCount(0);
+            man.AddPenetration(circle.m_vNewPos, {0.0f, 1.0f});
+            pair.m_pPenetrationHook = nullptr;
+            ++pair.m_nPendingHookCount;
+            return true;
+        }
+        if (r < 0) return false;
+        if (r >= kMaxAvatarRadius) {
+            QelAssertFailed(__FILE__, __LINE__, "nRadius < kMaxAvatarRadius");
+            r = kMaxAvatarRadius - 1;
+        }
+        const PairFootprint disc = {pixels.nLeft, pixels.nRight, pLandscape->PixelRowOfHeight(pixels.nHeight), r};
+        const PairRowReach reach = PairScanCircleLandscape(man, *pLandscape, disc, pair);
+        scans.Keep(uRevision, uSlot, kAS_Circle, PairFloorRangesOf(*pLandscape, disc, reach, false), pair);
+    }
     if (pair.m_nSamplesWritten == 0) return false;
     pair.KeepSamples();
     pair.m_vCircleCentre = circle.m_vNewPos;
@@ -668,17 +747,20 @@ bool TestBoxLandscape(PhysicsMan& man)
     const uint32_t iBox = PairFirst(pair);
     const PhysicsAvatar& box = *pair.m_pA[iBox];
     PairCheckUnrotatedBox(box);
-    const PairBoxRect rect = PairBoxRectOf(*pLandscape, box, pair.m_Shapes[iBox].vHalfSize);
+    float edges[4];
+    PairBoxEdgesOf(*pLandscape, box, pair.m_Shapes[iBox].vHalfSize, edges);
 
     // A resting box scans the same rectangle round after round and step after step, as a circle
     // its disc.
-    const LandscapeScanMemo::Footprint footprint = {kAS_Box, rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
     LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iBox];
-    if (!scans.Recall(uRevision, uSlot, footprint, pair)) {
+    if (!scans.Recall(uRevision, uSlot, kAS_Box, edges, pair)) {
+        const PairBoxRect rect = PairBoxRectOfEdges(*pLandscape, edges);
+        const PairFootprint footprint = {rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
         pair.StartSamples();
-        scans.Keep(uRevision, uSlot, footprint, PairScanBoxLandscape(*pLandscape, rect, footprint, pair), pair);
+        const PairRowReach reach = PairScanBoxLandscape(*pLandscape, rect, footprint, pair);
+        scans.Keep(uRevision, uSlot, kAS_Box, PairFloorRangesOf(*pLandscape, footprint, reach, true), pair);
     }
     if (pair.m_nSamplesWritten == 0) return false;
     PairCacheVelocity(pair, box);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -16,7 +17,10 @@ std::unique_ptr<PairTestState> ScannedPair(uint32_t count)
     return pair;
 }
 
-constexpr LandscapeScanMemo::Footprint kDisc = {kAS_Circle, 10, 20, 50, 5};
+// A disc's values (first and last column, centre height, pixel radius) and the floors a scan of it
+// that met land answers for: its own.
+constexpr float kDisc[4] = {10.5f, 20.5f, 50.5f, 5.5f};
+constexpr LandscapeScanMemo::FloorRanges kDiscFloors = {{10, 20, 50, 5}, {10, 20, 50, 5}};
 
 }  // namespace
 
@@ -28,10 +32,10 @@ TEST(LandscapeScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
     memo.Open();
     for (uint32_t count : {0u, 1u, 2u, 3u, 255u, 300u}) {
         const std::unique_ptr<PairTestState> scanned = ScannedPair(count);
-        memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *scanned);
+        memo.Keep(7, 3, kAS_Circle, kDiscFloors, *scanned);
         auto recalled = std::make_unique<PairTestState>();
         recalled->m_nSamplesWritten = 99;
-        ASSERT_TRUE(memo.Recall(7, 3, kDisc, *recalled)) << count;
+        ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kDisc, *recalled)) << count;
         EXPECT_EQ(recalled->m_nSamplesWritten, count);
         if (count == 0) continue;
         scanned->KeepSamples();
@@ -45,86 +49,97 @@ TEST(LandscapeScanMemoTest, ARecalledScanGivesTheHookWhatTheScanGaveIt)
     }
 }
 
-// A scan holds only for its slot, its footprint and the spans' revision, and only while the memo
+// A scan holds only for its slot, its body's kind and the spans' revision, and only while the memo
 // is open.
-TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotFootprintAndRevisionWhileOpen)
+TEST(LandscapeScanMemoTest, AScanHoldsOnlyForItsSlotKindAndRevisionWhileOpen)
 {
     struct Case
     {
         const char* what;
         uint64_t revision;
         uint32_t slot;
-        LandscapeScanMemo::Footprint footprint;
+        int32_t kind;
         bool open;
         bool recalled;
     } cases[] = {
-        {"the same", 7, 3, kDisc, true, true},
-        {"another revision", 8, 3, kDisc, true, false},
-        {"another slot", 7, 4, kDisc, true, false},
-        {"another kind", 7, 3, {kAS_Box, 10, 20, 50, 5}, true, false},
-        {"another first column", 7, 3, {kAS_Circle, 11, 20, 50, 5}, true, false},
-        {"another last column", 7, 3, {kAS_Circle, 10, 21, 50, 5}, true, false},
-        {"another first row number", 7, 3, {kAS_Circle, 10, 20, 51, 5}, true, false},
-        {"another second row number", 7, 3, {kAS_Circle, 10, 20, 50, 6}, true, false},
-        {"closed", 7, 3, kDisc, false, false},
-        {"a slot outside the pool", 7, AVATARS_MAX, kDisc, true, false},
+        {"the same", 7, 3, kAS_Circle, true, true},
+        {"another revision", 8, 3, kAS_Circle, true, false},
+        {"another slot", 7, 4, kAS_Circle, true, false},
+        {"a box", 7, 3, kAS_Box, true, false},
+        {"another kind", 7, 3, kAS_None, true, false},
+        {"closed", 7, 3, kAS_Circle, false, false},
+        {"a slot outside the pool", 7, AVATARS_MAX, kAS_Circle, true, false},
     };
     for (const Case& c : cases) {
         LandscapeScanMemo memo;
         memo.Open();
-        memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
-        memo.Keep(7, AVATARS_MAX, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
+        memo.Keep(7, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
+        memo.Keep(7, AVATARS_MAX, kAS_Circle, kDiscFloors, *ScannedPair(4));
+        memo.Keep(7, 3, kAS_None, kDiscFloors, *ScannedPair(4));
         if (!c.open) memo.Close();
         auto pair = std::make_unique<PairTestState>();
-        EXPECT_EQ(memo.Recall(c.revision, c.slot, c.footprint, *pair), c.recalled) << c.what;
+        EXPECT_EQ(memo.Recall(c.revision, c.slot, c.kind, kDisc, *pair), c.recalled) << c.what;
     }
     // Nothing is kept while closed.
     LandscapeScanMemo memo;
-    memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
+    memo.Keep(7, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
     memo.Open();
     auto pair = std::make_unique<PairTestState>();
-    EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair));
+    EXPECT_FALSE(memo.Recall(7, 3, kAS_Circle, kDisc, *pair));
 }
 
-// A scan that met no land answers, at its revision, for every footprint of its kind and columns
-// whose row numbers lie in its reach: a circle's centre rows, a box's first rows from a bound and
-// last rows up to one.
-TEST(LandscapeScanMemoTest, AMissAnswersForTheRowsOfItsReach)
+// A scan answers for exactly the values whose floors lie in its ranges, lane by lane: from the
+// first floor's own value to just below the value past the last floor, for floors within 2^24
+// (beyond them every integer is no longer a float); not a number and infinities never.
+TEST(LandscapeScanMemoTest, AScanAnswersForTheValuesWhoseFloorsLieInItsRanges)
 {
-    constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kBig = std::numeric_limits<int64_t>::max();
+    constexpr float kTop = 16777216.0f;  // 2^24
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const float kInf = std::numeric_limits<float>::infinity();
     LandscapeScanMemo memo;
     memo.Open();
-    memo.Keep(7, 3, kDisc, {45, 55, 5, 5}, *ScannedPair(0));
-    memo.Keep(7, 4, {kAS_Box, 10, 20, 40, 60}, {30, kNone, -kNone - 1, 70}, *ScannedPair(0));
+    memo.Keep(7, 3, kAS_Box, {{10, -3, 45, -kBig - 1}, {10, -1, 55, kBig}}, *ScannedPair(0));
+    // Ranges wholly beyond 2^24 answer for nothing.
+    memo.Keep(7, 4, kAS_Box, {{10, 16777220, 45, 0}, {10, 16777230, 55, 0}}, *ScannedPair(0));
+    const float kIn[4] = {10.5f, -2.0f, 50.0f, 0.0f};
     struct Case
     {
         const char* what;
-        uint32_t slot;
-        LandscapeScanMemo::Footprint footprint;
+        uint32_t lane;
+        float value;
         bool recalled;
     } cases[] = {
-        {"its own", 3, kDisc, true},
-        {"the first centre row", 3, {kAS_Circle, 10, 20, 45, 5}, true},
-        {"the last centre row", 3, {kAS_Circle, 10, 20, 55, 5}, true},
-        {"a centre row above", 3, {kAS_Circle, 10, 20, 44, 5}, false},
-        {"a centre row below", 3, {kAS_Circle, 10, 20, 56, 5}, false},
-        {"another radius", 3, {kAS_Circle, 10, 20, 50, 6}, false},
-        {"another first column", 3, {kAS_Circle, 11, 20, 50, 5}, false},
-        {"another last column", 3, {kAS_Circle, 10, 21, 50, 5}, false},
-        {"another kind", 3, {kAS_Box, 10, 20, 50, 5}, false},
-        {"a box's rows to both bounds", 4, {kAS_Box, 10, 20, 30, 70}, true},
-        {"a box's rows within", 4, {kAS_Box, 10, 20, 50, 51}, true},
-        {"a box's first row above", 4, {kAS_Box, 10, 20, 29, 60}, false},
-        {"a box's last row below", 4, {kAS_Box, 10, 20, 40, 71}, false},
+        {"a lone floor's own value", 0, 10.0f, true},
+        {"just below the next floor", 0, std::nextafter(11.0f, 0.0f), true},
+        {"the next floor", 0, 11.0f, false},
+        {"just below the floor", 0, std::nextafter(10.0f, 0.0f), false},
+        {"a negative first floor", 1, -3.0f, true},
+        {"just below a negative last floor's next", 1, std::nextafter(0.0f, -1.0f), true},
+        {"zero past negative floors", 1, 0.0f, false},
+        {"just below a negative first floor", 1, std::nextafter(-3.0f, -4.0f), false},
+        {"a range's first floor", 2, 45.0f, true},
+        {"a range's last floor", 2, 55.75f, true},
+        {"past a range", 2, 56.0f, false},
+        {"not a number", 2, kNaN, false},
+        {"infinity", 2, kInf, false},
+        {"the last float floor below 2^24", 3, std::nextafter(kTop, 0.0f), true},
+        {"2^24 below zero", 3, -kTop, true},
+        {"2^24", 3, kTop, false},
+        {"below 2^24 below zero", 3, std::nextafter(-kTop, -kInf), false},
+        {"minus infinity", 3, -kInf, false},
     };
     for (const Case& c : cases) {
+        float values[4] = {kIn[0], kIn[1], kIn[2], kIn[3]};
+        values[c.lane] = c.value;
         auto pair = std::make_unique<PairTestState>();
-        pair->m_nSamplesWritten = 99;
-        const bool recalled = memo.Recall(7, c.slot, c.footprint, *pair);
-        EXPECT_EQ(recalled, c.recalled) << c.what;
-        if (recalled) {
-            EXPECT_EQ(pair->m_nSamplesWritten, 0u) << c.what;
-        }
+        EXPECT_EQ(memo.Recall(7, 3, kAS_Box, values, *pair), c.recalled) << c.what;
+    }
+    auto pair = std::make_unique<PairTestState>();
+    EXPECT_TRUE(memo.Recall(7, 3, kAS_Box, kIn, *pair));
+    for (const float value : {16777216.0f, 16777222.0f, 16777224.0f}) {
+        const float values[4] = {10.5f, value, 50.0f, 0.0f};
+        EXPECT_FALSE(memo.Recall(7, 4, kAS_Box, values, *pair)) << value;
     }
 }
 
@@ -133,32 +148,41 @@ TEST(LandscapeScanMemoTest, AMissAnswersForTheRowsOfItsReach)
 // new revision's first scan takes the place of one of the old revision.
 TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
 {
-    constexpr LandscapeScanMemo::Footprint kHeaded = {kAS_Circle, 11, 21, 50, 5};
-    constexpr LandscapeScanMemo::Footprint kFurther = {kAS_Circle, 12, 22, 50, 5};
+    constexpr float kHeaded[4] = {11.5f, 21.5f, 50.5f, 5.5f};
+    constexpr LandscapeScanMemo::FloorRanges kHeadedFloors = {{11, 21, 50, 5}, {11, 21, 50, 5}};
+    constexpr float kFurther[4] = {12.5f, 22.5f, 50.5f, 5.5f};
+    constexpr LandscapeScanMemo::FloorRanges kFurtherFloors = {{12, 22, 50, 5}, {12, 22, 50, 5}};
     LandscapeScanMemo memo;
     memo.Open();
     auto pair = std::make_unique<PairTestState>();
-    memo.Keep(7, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(4));
-    memo.Keep(7, 3, kHeaded, LandscapeScanMemo::OwnRows(kHeaded), *ScannedPair(5));
-    ASSERT_TRUE(memo.Recall(7, 3, kDisc, *pair));
+    memo.Keep(7, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
+    memo.Keep(7, 3, kAS_Circle, kHeadedFloors, *ScannedPair(5));
+    ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kDisc, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 4u);
-    ASSERT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
+    ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kHeaded, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 5u);
 
-    memo.Keep(7, 3, kFurther, LandscapeScanMemo::OwnRows(kFurther), *ScannedPair(6));
-    EXPECT_FALSE(memo.Recall(7, 3, kDisc, *pair)) << "the scan kept first";
-    EXPECT_TRUE(memo.Recall(7, 3, kHeaded, *pair));
-    ASSERT_TRUE(memo.Recall(7, 3, kFurther, *pair));
+    memo.Keep(7, 3, kAS_Circle, kFurtherFloors, *ScannedPair(6));
+    EXPECT_FALSE(memo.Recall(7, 3, kAS_Circle, kDisc, *pair)) << "the scan kept first";
+    EXPECT_TRUE(memo.Recall(7, 3, kAS_Circle, kHeaded, *pair));
+    ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kFurther, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 6u);
+
+    // The slot's box keeps its own scans beside its circle's.
+    memo.Keep(7, 3, kAS_Box, kDiscFloors, *ScannedPair(7));
+    ASSERT_TRUE(memo.Recall(7, 3, kAS_Box, kDisc, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 7u);
+    EXPECT_TRUE(memo.Recall(7, 3, kAS_Circle, kHeaded, *pair));
 
     // At the next revision the old scans hold nothing and the first new one keeps its place while
     // the second is made.
-    memo.Keep(8, 3, kDisc, LandscapeScanMemo::OwnRows(kDisc), *ScannedPair(1));
-    memo.Keep(8, 3, kHeaded, LandscapeScanMemo::OwnRows(kHeaded), *ScannedPair(2));
-    EXPECT_FALSE(memo.Recall(7, 3, kFurther, *pair));
-    ASSERT_TRUE(memo.Recall(8, 3, kDisc, *pair));
+    memo.Keep(8, 3, kAS_Circle, kDiscFloors, *ScannedPair(1));
+    EXPECT_FALSE(memo.Recall(8, 3, kAS_Circle, kFurther, *pair));
+    memo.Keep(8, 3, kAS_Circle, kHeadedFloors, *ScannedPair(2));
+    EXPECT_FALSE(memo.Recall(7, 3, kAS_Circle, kFurther, *pair));
+    ASSERT_TRUE(memo.Recall(8, 3, kAS_Circle, kDisc, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 1u);
-    ASSERT_TRUE(memo.Recall(8, 3, kHeaded, *pair));
+    ASSERT_TRUE(memo.Recall(8, 3, kAS_Circle, kHeaded, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 2u);
 }
 
