@@ -26,8 +26,8 @@
 
 #include "XMath/XVector2.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -120,10 +120,8 @@ private:
             return true;
 #endif
         }
-        bool IsSame(const ValueRanges& other) const
-        {
-            return std::equal(fFrom, fFrom + 4, other.fFrom) && std::equal(fTo, fTo + 4, other.fTo);
-        }
+        // Bit for bit: a range holds neither not-a-number nor -0.
+        bool IsSame(const ValueRanges& other) const { return std::memcmp(this, &other, sizeof(ValueRanges)) == 0; }
     };
     static constexpr float kNever = std::numeric_limits<float>::infinity();
 

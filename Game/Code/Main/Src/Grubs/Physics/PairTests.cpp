@@ -692,6 +692,73 @@ PairRowReach PairScanBoxLandscape(const BaseLandscape& landscape, const PairBoxR
     return {clear.nFrom, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), clear.nTo};
 }
 
+// A circle's land test ends with the samples written: without one it misses; with some its hook
+// owes records.
+bool PairCircleLandscapeTouches(PairTestState& pair, const PhysicsAvatar& circle)
+{
+    if (pair.m_nSamplesWritten == 0) return false;
+    pair.KeepSamples();
+    pair.m_vCircleCentre = circle.m_vNewPos;
+    pair.m_pPenetrationHook = HookCircleLandscape;
+    ++pair.m_nPendingHookCount;
+    return true;
+}
+
+// A circle's land test where no kept scan answers for the disc's values: their floors, a point's
+// record, or the disc's scan, kept. Out of line: most tests recall, and their path then keeps
+// fewer registers.
+[[gnu::noinline]] bool PairScanCircleLandscapeAt(PhysicsMan& man, const BaseLandscape& landscape, const PhysicsAvatar& circle,
+                                                 const float (&edges)[4], uint64_t uRevision, uint32_t uSlot)
+{
+    PairTestState& pair = man.GetPairState();
+    const PairDiscPixels pixels = PairDiscPixelsOfEdges(edges);
+    int32_t r = pixels.nRadius;
+    pair.StartSamples();
+    if (r == 0) {
+        // A point touches only where it lies in land; the record points up, whoever is first.
+        if (!landscape.IsPointInLand(circle.m_vNewPos.x, circle.m_vNewPos.y)) return false;
+        man.SetPenetrationCount(0);
+        man.AddPenetration(circle.m_vNewPos, {0.0f, 1.0f});
+        pair.m_pPenetrationHook = nullptr;
+        ++pair.m_nPendingHookCount;
+        return true;
+    }
+    if (r < 0) return false;
+    if (r >= kMaxAvatarRadius) {
+        QelAssertFailed(__FILE__, __LINE__, "nRadius < kMaxAvatarRadius");
+        r = kMaxAvatarRadius - 1;
+    }
+    const PairFootprint disc = {pixels.nLeft, pixels.nRight, landscape.PixelRowOfHeight(pixels.nHeight), r};
+    const PairRowReach reach = PairScanCircleLandscape(man, landscape, disc, pair);
+    man.GetLandscapeScans().Keep(uRevision, uSlot, kAS_Circle, PairFloorRangesOf(landscape, disc, reach, false), pair);
+    return PairCircleLandscapeTouches(pair, circle);
+}
+
+// A box's land test ends as a circle's, its hook taking the box's velocity.
+bool PairBoxLandscapeTouches(PairTestState& pair, const PhysicsAvatar& box)
+{
+    if (pair.m_nSamplesWritten == 0) return false;
+    PairCacheVelocity(pair, box);
+    pair.KeepSamples();
+    pair.m_pPenetrationHook = HookBoxLandscape;
+    ++pair.m_nPendingHookCount;
+    return true;
+}
+
+// A box's land test where no kept scan answers for the rectangle's values: the scan, kept, out of
+// line as a circle's.
+[[gnu::noinline]] bool PairScanBoxLandscapeAt(PhysicsMan& man, const BaseLandscape& landscape, const PhysicsAvatar& box,
+                                              const float (&edges)[4], uint64_t uRevision, uint32_t uSlot)
+{
+    PairTestState& pair = man.GetPairState();
+    const PairBoxRect rect = PairBoxRectOfEdges(landscape, edges);
+    const PairFootprint footprint = {rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
+    pair.StartSamples();
+    const PairRowReach reach = PairScanBoxLandscape(landscape, rect, footprint, pair);
+    man.GetLandscapeScans().Keep(uRevision, uSlot, kAS_Box, PairFloorRangesOf(landscape, footprint, reach, true), pair);
+    return PairBoxLandscapeTouches(pair, box);
+}
+
 }  // namespace
 
 bool TestCircleLandscape(PhysicsMan& man)
@@ -706,37 +773,12 @@ bool TestCircleLandscape(PhysicsMan& man)
     // A resting circle scans the same disc round after round and step after step: the slot keeps
     // its last scans for as long as the spans stay as they were, and answers from the disc's
     // values before their floors.
-    LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iCircle];
-    if (!scans.Recall(uRevision, uSlot, kAS_Circle, edges, pair)) {
-        const PairDiscPixels pixels = PairDiscPixelsOfEdges(edges);
-        int32_t r = pixels.nRadius;
-        pair.StartSamples();
-        if (r == 0) {
-            // A point touches only where it lies in land; the record points up, whoever is first.
-            if (!pLandscape->IsPointInLand(circle.m_vNewPos.x, circle.m_vNewPos.y)) return false;
-            man.SetPenetrationCount(0);
-            man.AddPenetration(circle.m_vNewPos, {0.0f, 1.0f});
-            pair.m_pPenetrationHook = nullptr;
-            ++pair.m_nPendingHookCount;
-            return true;
-        }
-        if (r < 0) return false;
-        if (r >= kMaxAvatarRadius) {
-            QelAssertFailed(__FILE__, __LINE__, "nRadius < kMaxAvatarRadius");
-            r = kMaxAvatarRadius - 1;
-        }
-        const PairFootprint disc = {pixels.nLeft, pixels.nRight, pLandscape->PixelRowOfHeight(pixels.nHeight), r};
-        const PairRowReach reach = PairScanCircleLandscape(man, *pLandscape, disc, pair);
-        scans.Keep(uRevision, uSlot, kAS_Circle, PairFloorRangesOf(*pLandscape, disc, reach, false), pair);
+    if (!man.GetLandscapeScans().Recall(uRevision, uSlot, kAS_Circle, edges, pair)) {
+        return PairScanCircleLandscapeAt(man, *pLandscape, circle, edges, uRevision, uSlot);
     }
-    if (pair.m_nSamplesWritten == 0) return false;
-    pair.KeepSamples();
-    pair.m_vCircleCentre = circle.m_vNewPos;
-    pair.m_pPenetrationHook = HookCircleLandscape;
-    ++pair.m_nPendingHookCount;
-    return true;
+    return PairCircleLandscapeTouches(pair, circle);
 }
 
 bool TestBoxLandscape(PhysicsMan& man)
@@ -749,25 +791,14 @@ bool TestBoxLandscape(PhysicsMan& man)
     PairCheckUnrotatedBox(box);
     float edges[4];
     PairBoxEdgesOf(*pLandscape, box, pair.m_Shapes[iBox].vHalfSize, edges);
-
     // A resting box scans the same rectangle round after round and step after step, as a circle
     // its disc.
-    LandscapeScanMemo& scans = man.GetLandscapeScans();
     const uint64_t uRevision = pLandscape->GetSpanArray().GetRevision();
     const uint32_t uSlot = pair.m_uA[iBox];
-    if (!scans.Recall(uRevision, uSlot, kAS_Box, edges, pair)) {
-        const PairBoxRect rect = PairBoxRectOfEdges(*pLandscape, edges);
-        const PairFootprint footprint = {rect.nLeft, rect.nRight, rect.rows.nFirst, rect.rows.nLast};
-        pair.StartSamples();
-        const PairRowReach reach = PairScanBoxLandscape(*pLandscape, rect, footprint, pair);
-        scans.Keep(uRevision, uSlot, kAS_Box, PairFloorRangesOf(*pLandscape, footprint, reach, true), pair);
+    if (!man.GetLandscapeScans().Recall(uRevision, uSlot, kAS_Box, edges, pair)) {
+        return PairScanBoxLandscapeAt(man, *pLandscape, box, edges, uRevision, uSlot);
     }
-    if (pair.m_nSamplesWritten == 0) return false;
-    PairCacheVelocity(pair, box);
-    pair.KeepSamples();
-    pair.m_pPenetrationHook = HookBoxLandscape;
-    ++pair.m_nPendingHookCount;
-    return true;
+    return PairBoxLandscapeTouches(pair, box);
 }
 
 bool IsClearOfLandWhereHeaded(PhysicsMan& man, const PhysicsAvatar& body)
