@@ -21,6 +21,35 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
+namespace {
+
+// x > 0 ? x : +0 and x > 0 ? +0 : x (NaN: +0, NaN), without a branch on the sign: maxss and minss
+// are these selects exactly (each answers its second operand unless the first is the greater or
+// the lesser), and g++ makes branches of the plain conditionals.
+float PartAbove0(float x)
+{
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()));
+#else
+    return x > 0.0f ? x : 0.0f;
+#endif
+}
+
+float PartNotAbove0(float x)
+{
+#if defined(__SSE__)
+    return _mm_cvtss_f32(_mm_min_ss(_mm_setzero_ps(), _mm_set_ss(x)));
+#else
+    return x > 0.0f ? 0.0f : x;
+#endif
+}
+
+}  // namespace
+
 uint8_t g_SimulationMode = 0;
 
 GRUBS_IMPLEMENT_TASK_CLASS(PhysicsMan, BaseManager, XEntityClass, &CLSID_PhysicsMan);
@@ -318,23 +347,16 @@ void PhysicsMan::ListForStep(uint32_t uSlot)
         m_pUpdateList[n] = &avatar;
         m_uUpdateIdents[n] = static_cast<uint16_t>(uSlot);
 
-        // The box swept over the step: one edge moves with each velocity component.
+        // The box swept over the step: one edge moves with each velocity component. The other
+        // edge adds +0, which changes no truncation (a sign of zero at most), so no branch on the
+        // velocity's sign is mispredicted.
         const float fExtentX = avatar.m_vHalfSize.x + m_vBoundsMargin.x;
         const float fExtentY = avatar.m_vHalfSize.y + m_vBoundsMargin.y;
-        float fLeft = avatar.m_vPos.x - fExtentX;
-        float fRight = avatar.m_vPos.x + fExtentX;
-        float fBottom = avatar.m_vPos.y - fExtentY;
-        float fTop = avatar.m_vPos.y + fExtentY;
-        if (avatar.m_vVel.x > 0.0f) {
-            fRight += avatar.m_vVel.x;
-        } else {
-            fLeft += avatar.m_vVel.x;
-        }
-        if (avatar.m_vVel.y > 0.0f) {
-            fTop += avatar.m_vVel.y;
-        } else {
-            fBottom += avatar.m_vVel.y;
-        }
+        const XVector2f& v = avatar.m_vVel;
+        const float fLeft = avatar.m_vPos.x - fExtentX + PartNotAbove0(v.x);
+        const float fRight = avatar.m_vPos.x + fExtentX + PartAbove0(v.x);
+        const float fBottom = avatar.m_vPos.y - fExtentY + PartNotAbove0(v.y);
+        const float fTop = avatar.m_vPos.y + fExtentY + PartAbove0(v.y);
         m_Spans.Update(static_cast<int32_t>(uSlot), QelTruncToInt32(fLeft), QelTruncToInt32(fRight), QelTruncToInt32(fBottom),
                        QelTruncToInt32(fTop));
     } else if (!(avatar.m_uFlags & (kAF_Update | kAF_Update_Sim))) {

@@ -150,11 +150,11 @@ void PhysicsMan::PredictElastic()
             bLinks |= a.m_Links[0] >= 0;
             const float fInverseMass = a.GetInverseMass();
             const float fInverseInertia = a.GetInverseInertia();
-            // The prediction tells whether it wrote the pose, as PredictInStep does.
+            // The prediction tells whether it wrote the pose, as PredictInStep does: both words in one
+            // compare, where a branch on each was often mispredicted.
             const XVector2f vNewPos = {a.m_vPos.x + a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass,
                                        a.m_vPos.y + a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
-            const bool bMoved = std::bit_cast<uint32_t>(vNewPos.x) != std::bit_cast<uint32_t>(a.m_vNewPos.x) ||
-                                std::bit_cast<uint32_t>(vNewPos.y) != std::bit_cast<uint32_t>(a.m_vNewPos.y);
+            const bool bMoved = std::bit_cast<uint64_t>(vNewPos) != std::bit_cast<uint64_t>(a.m_vNewPos);
             a.m_vNewPos = vNewPos;
             const bool bTurned = SetAngleInStep(a, m_uUpdateIdents[i], a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
             if (bMoved || bTurned) m_PairMemo.Touch(m_uUpdateIdents[i]);

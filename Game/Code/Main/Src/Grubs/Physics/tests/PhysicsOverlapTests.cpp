@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -87,6 +88,35 @@ TEST_F(PhysicsOverlapTest, AvatarsMovedInNeitherModeLeaveTheSpansAndTheOtherMode
     const PhysicsSpanBox emptied = PhysicsSpanBoxOf(*man, resting.GetIdent());
     EXPECT_LT(emptied.y1, emptied.y0);
     EXPECT_EQ(ListedPhysicsSlots(*man), (std::vector<uint16_t>{moving.GetIdent(), 0}));
+}
+
+// The edge a velocity component moves is named by its sign alone: above zero the right or top,
+// anything else (either zero, a denormal, not a number) the left or bottom, which a velocity that
+// is not a number sends to the truncation's INT32_MIN.
+TEST_F(PhysicsOverlapTest, AVelocityWithoutSizeOrNumberMovesOnlyTheEdgeItsSignNames)
+{
+    constexpr int32_t kNone = std::numeric_limits<int32_t>::min();
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fDenormal = std::numeric_limits<float>::denorm_min();
+    struct Case
+    {
+        XVector2f vVelocity;
+        PhysicsSpanBox box;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, {96, 104, 36, 44}},
+        {{-0.0f, -0.0f}, {96, 104, 36, 44}},
+        {{fDenormal, -fDenormal}, {96, 104, 36, 44}},
+        {{0.5f, -0.5f}, {96, 104, 35, 44}},
+        {{-0.5f, 0.5f}, {95, 104, 36, 44}},
+        {{fNaN, fNaN}, {kNone, 104, kNone, 44}},
+    };
+    AvatarHandle a = MakeBody(kAS_Circle, {100.0f, 40.0f}, 2.0f);
+    for (const Case& c : cases) {
+        a.SetVelocity(c.vVelocity);
+        man->RebuildOverlapSpans();
+        EXPECT_EQ(PhysicsSpanBoxOf(*man, a.GetIdent()), c.box) << c.vVelocity.x << ", " << c.vVelocity.y;
+    }
 }
 
 // The pair rule: a collision check when either side's collide mask holds the bit of the other's

@@ -252,3 +252,40 @@ TEST_F(PhysicsStepTest, ASweptContactThatChangesNothingCountsItsPendingHooksAsTh
     body.Release();
     neighbour.Release();
 }
+
+// Boxes dropped straight down in stacks: neither they nor the contacts between them turn or push
+// sideways, so a prediction pass moves a box struck from below along y alone. Its checks with
+// the box above must be asked again in the next pass as the reference asks them, paused (the
+// passes alone) and running, in seeded stacks of two to four boxes.
+TEST_F(PhysicsStepTest, StacksMovedAlongOneAxisAloneMatchTheReference)
+{
+    QelAssertCapture capture;
+    PhysicsStepReference reference(*man);
+    std::mt19937 random{11};
+    std::uniform_real_distribution<float> gap{0.0f, 0.6f};
+    std::uniform_real_distribution<float> fall{-0.8f, 0.0f};
+    std::uniform_int_distribution<int> height{2, 4};
+    for (int nStack = 0; nStack < 8; ++nStack) {
+        std::vector<AvatarHandle> boxes;
+        float y = 14.75f + gap(random);
+        for (int n = height(random); n > 0; --n) {
+            boxes.push_back(MakeMover(kAS_Box, {64.0f, y}, 1.0f, {0.0f, fall(random)}, 0.3f * static_cast<float>(n % 3)));
+            y += 2.0f + gap(random);
+        }
+        std::vector<AvatarHandle*> pushed;
+        for (AvatarHandle& box : boxes) pushed.push_back(&box);
+        for (int nStep = 0; nStep < 40; ++nStep) {
+            AddGravity(pushed);
+            const std::vector<uint8_t> before = SaveBlock(*man);
+            man->SetPhysicsPaused(nStep % 2 == 0);
+            man->Update();
+            const std::vector<uint8_t> stepped = SaveBlock(*man);
+            ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
+            man->OnPostRestore();
+            reference.Update();
+            ASSERT_TRUE(stepped == SaveBlock(*man)) << "stack " << nStack << ", step " << nStep;
+        }
+        for (AvatarHandle& box : boxes) box.Release();
+    }
+    EXPECT_EQ(capture.Count(), 0u);
+}
