@@ -707,8 +707,6 @@ private:
     // The restitution of an impulse between the pair: the step's, scaled by the lower elasticity
     // in the passes before the lower-level one.
     [[gnu::always_inline]] inline float PairRestitution(const ImpulseBodies& bodies) const;
-    // The tangential impulse vt / Dt (0 without Dt) held within mu times the normal impulse j.
-    [[gnu::always_inline]] static inline float FrictionImpulse(float vt, float Dt, float j, float mu);
     // A record's impulses along its normal, given its point's offsets from both reference points
     // and the partner's point velocity relative to the subject's there, as the bodies are now;
     // false when there are none (both bodies immovable along the normal). What the impulses

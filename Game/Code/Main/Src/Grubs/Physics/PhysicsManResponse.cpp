@@ -4,6 +4,7 @@
 
 #include "Grubs/Physics/PhysicsMan.h"
 
+#include "Grubs/Physics/FrictionImpulse.h"
 #include "Grubs/Physics/MotionPart.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
@@ -294,18 +295,6 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
 float PhysicsMan::PairRestitution(const ImpulseBodies& bodies) const
 {
     return m_nStepMode < kStepMode_LowerLevel ? m_fRestitution * std::min(bodies.fElasticity[0], bodies.fElasticity[1]) : m_fRestitution;
-}
-
-float PhysicsMan::FrictionImpulse(float vt, float Dt, float j, float mu)
-{
-    // Within the cone of the normal impulse (j is negative).
-    float jt = Dt != 0.0f ? vt / Dt : 0.0f;
-    if (jt < 0.0f) {
-        if (jt < j * mu) jt = j * mu;
-    } else if (jt > -j * mu) {
-        jt = -j * mu;
-    }
-    return jt;
 }
 
 bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,

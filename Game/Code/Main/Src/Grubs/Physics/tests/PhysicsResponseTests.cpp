@@ -1,11 +1,14 @@
 #include "CompiledShapeSupport.h"
 #include "PhysicsStepSupport.h"
 
+#include "Grubs/Physics/FrictionImpulse.h"
+
 #include "XBase/QelAssertCapture.h"
 #include "XBase/QelAssertCount.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -133,6 +136,41 @@ TEST_F(PhysicsResponseTest, FrictionNeedsBothSides)
         Respond({0, -1}, {20, 39});
         EXPECT_FLOAT_EQ(a.GetVelocity().y, 1.0f);
         EXPECT_FLOAT_EQ(a.GetVelocity().x, fFriction == 0.0f ? 1.0f : 0.0f) << fFriction;
+    }
+}
+
+TEST(FrictionImpulseTest, TheQuotientIsHeldWithinTheConeBitForBit)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        float vt, Dt, j, mu, want;
+    } cases[] = {
+        {"inside the cone", -1.0f, 4.0f, -2.0f, 0.5f, -0.25f},
+        {"below it", -8.0f, 4.0f, -2.0f, 0.5f, -1.0f},
+        {"above it", 8.0f, 4.0f, -2.0f, 0.5f, 1.0f},
+        {"on its edge", -4.0f, 4.0f, -2.0f, 0.5f, -1.0f},
+        {"no Dt", 3.0f, 0.0f, -2.0f, 0.5f, 0.0f},
+        {"-0 is not below 0", -0.0f, 1.0f, -2.0f, 0.5f, -0.0f},
+        {"-0 within a cone of zeros", -0.0f, 1.0f, -0.0f, 1.0f, -0.0f},
+        {"+0 above a bound of -0", 0.0f, 1.0f, 0.0f, 1.0f, 0.0f},
+        {"a reversed cone lifts a negative quotient", -1.0f, 2.0f, 2.0f, 0.5f, 1.0f},
+        {"a reversed cone lowers a positive one", 1.0f, 2.0f, 2.0f, 0.5f, -1.0f},
+        {"a negative friction", -1.0f, 1.0f, -2.0f, -0.25f, 0.5f},
+        {"an infinite quotient", kInf, 1.0f, -2.0f, 0.5f, 1.0f},
+        {"bounds that are not numbers", 3.0f, 1.0f, -kInf, 0.0f, 3.0f},
+        {"a friction that is not a number", -3.0f, 1.0f, -2.0f, kNaN, -3.0f},
+        {"a quotient that is not a number", kNaN, 1.0f, -2.0f, 0.5f, kNaN},
+    };
+    for (const Case& c : cases) {
+        const float jt = FrictionImpulse(c.vt, c.Dt, c.j, c.mu);
+        if (std::isnan(c.want)) {
+            EXPECT_TRUE(std::isnan(jt)) << c.name;
+        } else {
+            EXPECT_EQ(std::bit_cast<uint32_t>(jt), std::bit_cast<uint32_t>(c.want)) << c.name << ": " << jt;
+        }
     }
 }
 
