@@ -367,8 +367,9 @@ void PhysicsMan::ApplyCachedImpulses()
     for (uint32_t i = 0; i < uCount; ++i) {
         PhysicsAvatar& a = *m_pUpdateList[i];
         const float fInverseMass = a.GetInverseMass();
-        a.m_vVel.x += m_vCachedImpulse[i].x * fInverseMass;
-        a.m_vVel.y += m_vCachedImpulse[i].y * fInverseMass;
+        // The velocity stored whole: the prediction reads it back as one word, which two stores
+        // of its halves would make wait for both.
+        a.m_vVel = {a.m_vVel.x + m_vCachedImpulse[i].x * fInverseMass, a.m_vVel.y + m_vCachedImpulse[i].y * fInverseMass};
         a.m_fSpin += m_fCachedAngularImpulse[i] * a.GetInverseInertia();
         m_vCachedImpulse[i] = {0.0f, 0.0f};
         m_fCachedAngularImpulse[i] = 0.0f;
