@@ -133,6 +133,17 @@ struct PairDiscPixels
     return PairDiscPixelsOfEdges(edges);
 }
 
+// XVector2f::Normalize's arithmetic and check, inline in the two tests that make most of the step's
+// normals (a contact of two circles or of a circle and a box): their normal ends the longest chain
+// of the test (a square root, then a reciprocal), and the call's round trip through memory added
+// to it.
+[[gnu::always_inline]] inline XVector2f PairNormalized(const XVector2f& v)
+{
+    QELASSERT(v.x * v.x + v.y * v.y != 0.0f);
+    const float scale = 1.0f / QelSqrt(v.x * v.x + v.y * v.y);
+    return {v.x * scale, v.y * scale};
+}
+
 // Boxes other than the circle test's must not rotate.
 void PairCheckUnrotatedBox(const PhysicsAvatar& box)
 {
@@ -365,27 +376,21 @@ bool TestCircleCircle(PhysicsMan& man)
     if (!PairHasAvatars(pair)) return false;
     const PhysicsAvatar& a = *pair.m_pA[0];
     const PhysicsAvatar& b = *pair.m_pA[1];
-    float fInverseA = 0.0f;
-    float fInverseB = 0.0f;
-    PhysicsMan::InverseMasses(a, b, fInverseA, fInverseB);
-    if (fInverseA == 0.0f && fInverseB == 0.0f) return false;
-    if (man.GetStepMode() == PhysicsMan::kStepMode_CollisionGraph && fInverseB == 0.0f) return false;
+    // Of the inverse masses only their zeros are asked: no division.
+    const bool bImmovableB = PhysicsMan::IsInverseZero(b.m_fMass, a.m_fMass);
+    if (bImmovableB && PhysicsMan::IsInverseZero(a.m_fMass, b.m_fMass)) return false;
+    if (man.GetStepMode() == PhysicsMan::kStepMode_CollisionGraph && bImmovableB) return false;
 
     const float fRadiusA = pair.m_Shapes[0].fRadius;
     if (AreCirclesApartWhereHeaded(a, fRadiusA, b, pair.m_Shapes[1].fRadius)) return false;
     const float R = fRadiusA + pair.m_Shapes[1].fRadius;
 
     // The record lies between the current positions.
-    XVector2f d = {b.m_vPos.x - a.m_vPos.x, b.m_vPos.y - a.m_vPos.y};
+    const XVector2f d = {b.m_vPos.x - a.m_vPos.x, b.m_vPos.y - a.m_vPos.y};
     const float f = fRadiusA / R;
     const XVector2f vPoint = {a.m_vPos.x + d.x * f, a.m_vPos.y + d.y * f};
-    if (d.x == 0.0f && d.y == 0.0f) {
-        d = {0.0f, 1.0f};
-    } else {
-        d.Normalize();
-    }
     man.SetPenetrationCount(0);
-    man.AddPenetration(vPoint, d);
+    man.AddPenetration(vPoint, d.x == 0.0f && d.y == 0.0f ? XVector2f{0.0f, 1.0f} : PairNormalized(d));
     pair.m_pPenetrationHook = nullptr;
     return true;
 }
@@ -429,9 +434,8 @@ bool TestCircleBox(PhysicsMan& man)
         if (vNormal.x * vNormal.x + vNormal.y * vNormal.y < 1e-10f) vNormal = {so * X.x + st * Y.x, so * X.y + st * Y.y};
     }
     if (pair.m_bSwap) vNormal = {-vNormal.x, -vNormal.y};
-    vNormal.Normalize();
     man.SetPenetrationCount(0);
-    man.AddPenetration(vPoint, vNormal);
+    man.AddPenetration(vPoint, PairNormalized(vNormal));
     pair.m_pPenetrationHook = nullptr;
     return true;
 }

@@ -34,6 +34,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -178,6 +179,13 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     static void InverseInertias(const PhysicsAvatar& a, const PhysicsAvatar& b, float& fInverseA, float& fInverseB)
     {
         ComputeInversePair(a.m_fWorkI, b.m_fWorkI, fInverseA, fInverseB);
+    }
+    // Whether the first of such a pair of inverses, of these values, is zero, asked without the
+    // division: the partner's value is zero, or its own is negative or infinite (the reciprocal of
+    // any other positive float is no smaller than 2^-128, and nothing here flushes it to zero).
+    static bool IsInverseZero(float fOwn, float fPartner)
+    {
+        return fPartner == 0.0f || fOwn < 0.0f || fOwn == std::numeric_limits<float>::infinity();
     }
     // The skip mark on or off; answer the avatar (null for a slot beyond the pool).
     PhysicsAvatar* SkipAvatar(uint32_t uSlot);

@@ -176,14 +176,16 @@ TEST(PhysicsManInverses, MassesAndInertiasPairUp)
         float a, b, inverseA, inverseB;
     };
     // Bit for bit, zeros positive: a negative zero counts as zero, a value that is not a number
-    // keeps 1, an infinite one gives 0 and the least positive one the infinite quotient.
+    // keeps 1, an infinite one gives 0, the least positive one the infinite quotient and the
+    // largest one a quotient below the normal floats, not zero. IsInverseZero answers each zero.
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInf = std::numeric_limits<float>::infinity();
     constexpr float kLeast = std::numeric_limits<float>::denorm_min();
+    constexpr float kMax = std::numeric_limits<float>::max();
     for (const Case& c : {Case{2.0f, -1.0f, 0.5f, 0.0f}, Case{0.0f, 4.0f, 1.0f, 0.0f}, Case{0.0f, 0.0f, 0.0f, 0.0f},
                           Case{4.0f, 0.5f, 0.25f, 2.0f}, Case{-1.0f, -1.0f, 0.0f, 0.0f}, Case{-1.0f, 0.0f, 0.0f, 1.0f},
                           Case{-0.0f, 4.0f, 1.0f, 0.0f}, Case{kNaN, 2.0f, 1.0f, 0.5f}, Case{-kNaN, -0.0f, 0.0f, 1.0f},
-                          Case{kInf, -kInf, 0.0f, 0.0f}, Case{kLeast, 1.0f, kInf, 1.0f}}) {
+                          Case{kInf, -kInf, 0.0f, 0.0f}, Case{kLeast, 1.0f, kInf, 1.0f}, Case{kMax, 1.0f, 1.0f / kMax, 1.0f}}) {
         PhysicsAvatar a, b;
         a.m_fMass = c.a;
         b.m_fMass = c.b;
@@ -193,6 +195,8 @@ TEST(PhysicsManInverses, MassesAndInertiasPairUp)
         PhysicsMan::InverseMasses(a, b, inverseA, inverseB);
         EXPECT_EQ(std::bit_cast<uint32_t>(inverseA), std::bit_cast<uint32_t>(c.inverseA)) << c.a << ", " << c.b;
         EXPECT_EQ(std::bit_cast<uint32_t>(inverseB), std::bit_cast<uint32_t>(c.inverseB)) << c.a << ", " << c.b;
+        EXPECT_EQ(PhysicsMan::IsInverseZero(c.a, c.b), c.inverseA == 0.0f) << c.a << ", " << c.b;
+        EXPECT_EQ(PhysicsMan::IsInverseZero(c.b, c.a), c.inverseB == 0.0f) << c.a << ", " << c.b;
         inverseA = inverseB = -7.0f;
         PhysicsMan::InverseInertias(a, b, inverseA, inverseB);
         EXPECT_EQ(std::bit_cast<uint32_t>(inverseA), std::bit_cast<uint32_t>(c.inverseA)) << c.a << ", " << c.b;
