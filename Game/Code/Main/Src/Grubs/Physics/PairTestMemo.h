@@ -93,12 +93,15 @@ public:
         m_bListed[uSlot] = true;
         m_uListed[m_uListedCount++] = static_cast<uint16_t>(uSlot);
     }
-    // A touch by a writer that takes a stamp of its own right after it: the slot is not listed.
-    void TouchStamped(uint32_t uSlot)
+    // A touch by a writer that takes a stamp of its own right after it, where bChanged (else
+    // nothing): the slot is not listed. bChanged is not branched on: the rounds' predictions
+    // change a pose or leave it in no order a branch could learn.
+    void TouchStamped(uint32_t uSlot, bool bChanged)
     {
         if (uSlot >= AVATARS_MAX) return;
-        m_uTouchedAt[uSlot] = ++m_uClock;
-        if (m_bArmed[uSlot]) MarkWatchers(uSlot);
+        m_uClock += bChanged;
+        m_uTouchedAt[uSlot] = bChanged ? m_uClock : m_uTouchedAt[uSlot];
+        if (m_bArmed[uSlot] && bChanged) MarkWatchers(uSlot);
     }
     // Walks watched in the current run (the contact rounds'): a walk (an id below kWatchedWalks)
     // reads some slots; it is marked from the start and whenever one of them is touched after it

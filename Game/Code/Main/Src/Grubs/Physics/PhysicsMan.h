@@ -773,6 +773,30 @@ private:
         const bool bTurned = SetAngleInStep(avatar, uSlot, avatar.m_fAngle + avatar.m_fSpin);
         return bMoved || bTurned;
     }
+    // PredictInStep for the rounds, which predict poses that change and poses that stay in no
+    // order a branch could learn: the position's bits are one compare, the answers are joined
+    // for TouchStamped, and an owing circle's angle is selected as bits (g++ branches on a
+    // float's select). "Turned but owing nothing" (a > b of bools) is SetAngleInStep's own case.
+    bool PredictUnbranched(PhysicsAvatar& avatar, uint32_t uSlot)
+    {
+        const XVector2f vNewPos = {avatar.m_vPos.x + avatar.m_vVel.x, avatar.m_vPos.y + avatar.m_vVel.y};
+        const bool bMoved = std::bit_cast<uint64_t>(vNewPos) != std::bit_cast<uint64_t>(avatar.m_vNewPos);
+        avatar.m_vNewPos = vNewPos;
+        const float fAngle = avatar.m_fAngle + avatar.m_fSpin;
+        const bool bTurned = !(fAngle == avatar.m_fNewAngle);
+        const bool bOwes = m_bDeferRotations & (avatar.GetShapeKind() == kAS_Circle) & (avatar.m_Links[0] < 0);
+        if (bTurned > bOwes) {
+            avatar.SetAngle(fAngle);
+            return true;
+        }
+        const uint32_t uHeld = std::bit_cast<uint32_t>(avatar.m_fNewAngle);
+        avatar.m_fNewAngle = std::bit_cast<float>(bTurned ? std::bit_cast<uint32_t>(fAngle) : uHeld);
+        if (bTurned > m_bRotationOwed[uSlot]) {
+            m_bRotationOwed[uSlot] = true;
+            m_uOwedRotations[m_uOwedRotationCount++] = static_cast<uint16_t>(uSlot);
+        }
+        return bMoved | bTurned;
+    }
     // Every owed rotation computed from the angle its avatar holds.
     void SettleRotations();
     // The rounds' prediction of the listed position, left out when it would write what the avatar

@@ -721,9 +721,10 @@ void PhysicsMan::PredictRound(int32_t nLevel, uint32_t uOrderEnd)
         } else if (k >= m_uStaleEnd) {
             // PredictInRound without its stamp's test, which fails here: a position past the
             // stale range took its stamp in an earlier round, before the list was last taken.
-            const uint32_t i = m_uLevelOrder[k];
-            if (PredictInStep(*m_pUpdateList[i], uSlot)) m_PairMemo.TouchStamped(uSlot);
-            m_Predictions[i] = m_PairMemo.Now();
+            // The slot's avatar is the pool's (the listed avatars are): the level order is left
+            // out of the loads the prediction waits for.
+            m_PairMemo.TouchStamped(uSlot, PredictUnbranched(m_Pd.m_pAvatarArray[uSlot], uSlot));
+            m_Predictions[m_uLevelOrder[k]] = m_PairMemo.Now();
         }
     });
     // The positions touched while a higher level was predicted: their level's turn has come.
@@ -757,7 +758,7 @@ void PhysicsMan::PredictInRound(uint32_t uPosition)
     MotionStamp& stamp = m_Predictions[uPosition];
     if (m_PairMemo.IsUntouchedSince(uIdent, stamp)) return;
     // The stamp taken next holds the touch: the slot needs no place in the touched list.
-    if (PredictInStep(*m_pUpdateList[uPosition], uIdent)) m_PairMemo.TouchStamped(uIdent);
+    m_PairMemo.TouchStamped(uIdent, PredictUnbranched(*m_pUpdateList[uPosition], uIdent));
     stamp = m_PairMemo.Now();
 }
 

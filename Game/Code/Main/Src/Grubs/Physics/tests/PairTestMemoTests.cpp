@@ -18,6 +18,7 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         kTouchLastPartner,
         kTouchOther,
         kStampTheSubject,
+        kStampTheSubjectUnchanged,
         kNewEpoch,
         kNewRun,
         kStopped,
@@ -37,6 +38,7 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         {"the last partner touched", kTouchLastPartner, 4, false},
         {"a body outside the walk touched", kTouchOther, 4, true},
         {"the subject's prediction stamped", kStampTheSubject, 4, false},
+        {"the subject's prediction stamped, having changed nothing", kStampTheSubjectUnchanged, 4, true},
         {"a new epoch", kNewEpoch, 4, false},
         {"a new run", kNewRun, 4, false},
         {"touches stopped", kStopped, 4, false},
@@ -57,7 +59,8 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
         case kTouchFirstPartner: memo->Touch(9); break;
         case kTouchLastPartner: memo->Touch(17); break;
         case kTouchOther: memo->Touch(30); break;
-        case kStampTheSubject: memo->TouchStamped(4); break;
+        case kStampTheSubject: memo->TouchStamped(4, true); break;
+        case kStampTheSubjectUnchanged: memo->TouchStamped(4, false); break;
         case kNewEpoch: memo->Forget(); break;
         case kNewRun: memo->StartTouches(); break;
         case kStopped: memo->StopTouches(); break;
@@ -72,6 +75,10 @@ TEST(PairTestMemoTest, AWalkIsUntouchedOnlyWhileNoneOfItsSlotsIsTouchedInItsRunA
             break;
         }
         EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, std::size(partners), stamp), c.untouched) << c.what;
+        // A touch of nothing takes no tick: a check around it would still be quiet.
+        if (c.change == kNothing || c.change == kStampTheSubjectUnchanged) {
+            EXPECT_TRUE(memo->Now() == stamp) << c.what;
+        }
         // A walk of no partners answers for its subject alone.
         if (c.change != kTouchFirstPartner && c.change != kTouchLastPartner) {
             EXPECT_EQ(memo->AreUntouchedSince(c.subject, partners, 0, stamp), c.untouched) << c.what;
@@ -214,6 +221,7 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         kTouchLastPartner,
         kTouchOther,
         kStampTheSubject,
+        kStampTheSubjectUnchanged,
         kNeverQuiet,
         kNewEpoch,
         kNewRun,
@@ -234,6 +242,7 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         {"the last partner touched", kTouchLastPartner, true, true},
         {"a slot of another walk touched", kTouchOther, true, false},
         {"the subject's prediction stamped", kStampTheSubject, true, true},
+        {"the subject's prediction stamped, having changed nothing", kStampTheSubjectUnchanged, true, false},
         {"never left quiet", kNeverQuiet, true, true},
         {"a new epoch", kNewEpoch, false, true},
         {"a new run", kNewRun, false, true},
@@ -261,7 +270,8 @@ TEST(PairTestMemoTest, AQuietWalkIsMarkedAgainOnlyByATouchOfASlotItReads)
         case kTouchFirstPartner: memo->Touch(9); break;
         case kTouchLastPartner: memo->Touch(17); break;
         case kTouchOther: memo->Touch(30); break;
-        case kStampTheSubject: memo->TouchStamped(4); break;
+        case kStampTheSubject: memo->TouchStamped(4, true); break;
+        case kStampTheSubjectUnchanged: memo->TouchStamped(4, false); break;
         case kNewEpoch: memo->Forget(); break;
         case kNewRun: memo->StartTouches(); break;
         case kStopped:
