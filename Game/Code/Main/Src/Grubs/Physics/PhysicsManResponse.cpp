@@ -286,7 +286,8 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
             EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
         } else {
             a.CheckVelocity();
-            if (!beforeA.IsSame(a)) TouchAvatar(a);
+            // The subject's slot as the pair holds it (a is the pair's first avatar).
+            if (!beforeA.IsSame(a)) m_PairMemo.Touch(m_Pair.m_uA[0]);
         }
     }
     return nCount > 0;

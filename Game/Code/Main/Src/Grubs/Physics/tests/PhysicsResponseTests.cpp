@@ -94,29 +94,35 @@ TEST_F(PhysicsResponseTest, ImpulsesFollowMassesElasticityAndRestitution)
 TEST_F(PhysicsResponseTest, AnImpulseThatLeavesAVelocityNotFiniteIsReported)
 {
     // Restitution 3 at speeds near the largest float: a quarter of the approach more than
-    // exchanged overflows the one body's velocity and leaves the other's finite.
+    // exchanged overflows the one body's velocity and leaves the other's finite, along either
+    // axis (the normal's).
     constexpr float M = std::numeric_limits<float>::max();
     struct Case
     {
         const char* name;
         float velA, velB;
         bool infiniteA;
+        bool alongY;
     } cases[] = {
-        {"the subject's", -0.9f * M, -M, true},
-        {"the partner's", M, 0.9f * M, false},
+        {"the subject's", -0.9f * M, -M, true, false},
+        {"the partner's", M, 0.9f * M, false, false},
+        {"the subject's along y", -0.9f * M, -M, true, true},
+        {"the partner's along y", M, 0.9f * M, false, true},
     };
     a.SetElasticity(1.0f);
     b.SetElasticity(1.0f);
     man->SetRestitution(3.0f);
     man->SetStepMode(0);
     for (const Case& c : cases) {
-        a.SetVelocity({c.velA, 0.0f});
-        b.SetVelocity({c.velB, 0.0f});
+        const auto along = [&c](float v) { return c.alongY ? XVector2f{0.0f, v} : XVector2f{v, 0.0f}; };
+        const auto component = [&c](const XVector2f& v) { return c.alongY ? v.y : v.x; };
+        a.SetVelocity(along(c.velA));
+        b.SetVelocity(along(c.velB));
         QelAssertCapture capture;
-        Respond({1, 0}, {21, 40});
+        Respond(along(1.0f), {21, 40});
         EXPECT_TRUE(capture.Saw("QelFinite(m_vVel.x) && QelFinite(m_vVel.y)")) << c.name;
-        EXPECT_EQ(std::isinf(a.GetVelocity().x), c.infiniteA) << c.name;
-        EXPECT_EQ(std::isinf(b.GetVelocity().x), !c.infiniteA) << c.name;
+        EXPECT_EQ(std::isinf(component(a.GetVelocity())), c.infiniteA) << c.name;
+        EXPECT_EQ(std::isinf(component(b.GetVelocity())), !c.infiniteA) << c.name;
     }
 }
 
