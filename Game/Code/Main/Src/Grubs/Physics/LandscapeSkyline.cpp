@@ -1,12 +1,9 @@
 #include "Grubs/Physics/LandscapeSkyline.h"
 
-#include "Landscape/SpanArray.h"
-
 #include <algorithm>
 
-void LandscapeSkyline::Refresh(const SpanArray& spans)
+void LandscapeSkyline::Rebuild(const SpanArray& spans)
 {
-    if (spans.GetRevision() == m_uRevision) return;
     m_uRevision = spans.GetRevision();
     m_uColumns = spans.GetNumLines();
     uint32_t uLevels = 1;

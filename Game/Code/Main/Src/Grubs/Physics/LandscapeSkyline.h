@@ -6,19 +6,23 @@
 // order) and answers the least over a run of columns in two reads (a table of minima over runs of
 // 2^k columns), for the spans' revision it was made at (SpanArray::GetRevision).
 
+#include "Landscape/SpanArray.h"
+
 #include <cstdint>
 #include <vector>
-
-class SpanArray;
 
 class LandscapeSkyline
 {
 public:
+    // Whether the table was made for the spans as they are (their revision).
+    bool IsMadeFor(const SpanArray& spans) const { return spans.GetRevision() == m_uRevision; }
+    // The table made for the spans as they are.
+    void Rebuild(const SpanArray& spans);
     // Whether no span of columns first .. last (both included; columns outside the spans' lines
-    // hold none) starts above row nLast, that is, whether rows ending at nLast meet none of them.
-    bool IsClearDownTo(const SpanArray& spans, int64_t nFirst, int64_t nLast, int64_t nRow)
+    // hold none) starts above row nLast, that is, whether rows ending at nLast meet none of them,
+    // in the spans the table was made for.
+    bool IsClearDownTo(int64_t nFirst, int64_t nLast, int64_t nRow) const
     {
-        Refresh(spans);
         const int64_t nColumns = static_cast<int64_t>(m_uColumns);
         const int64_t a = nFirst < 0 ? 0 : nFirst;
         const int64_t b = nLast >= nColumns ? nColumns - 1 : nLast;
@@ -29,7 +33,6 @@ public:
 private:
     static constexpr int32_t kNoSpan = INT32_MAX;
 
-    void Refresh(const SpanArray& spans);
     // The least first row of columns a .. b, a <= b < m_uColumns.
     int64_t LeastFirstRow(uint32_t a, uint32_t b) const
     {

@@ -805,13 +805,15 @@ bool TestBoxLandscape(PhysicsMan& man)
     return PairBoxLandscapeTouches(pair, box);
 }
 
-bool IsClearOfLandWhereHeaded(PhysicsMan& man, const PhysicsAvatar& body)
+namespace {
+
+// IsClearOfLandWhereHeaded's answer from a skyline made for the landscape's spans: without a call,
+// it keeps no frame.
+[[gnu::noinline]] bool IsClearOfLandOnSkyline(const PhysicsMan& man, const BaseLandscape& landscape, const LandscapeSkyline& skyline,
+                                              const PhysicsAvatar& body)
 {
-    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
-    if (!pLandscape) return false;
-    const SpanArray& spans = pLandscape->GetSpanArray();
     if (body.GetShapeKind() == kAS_Circle) {
-        const PairDiscPixels disc = PairDiscPixelsOf(*pLandscape, body, body.m_fRadius);
+        const PairDiscPixels disc = PairDiscPixelsOf(landscape, body, body.m_fRadius);
         // A point and an over-large radius take the test's other roads.
         if (disc.nRadius <= 0 || disc.nRadius >= kMaxAvatarRadius) return false;
         // A column's rows reach half its height below the centre row: at most the radius in the
@@ -822,15 +824,35 @@ bool IsClearOfLandWhereHeaded(PhysicsMan& man, const PhysicsAvatar& body)
         const int64_t nWalked = std::min<int64_t>(static_cast<int64_t>(disc.nRight) - disc.nLeft + 1, nHeights);
         int64_t nReach = disc.nRadius;
         for (int64_t k = 2 * static_cast<int64_t>(disc.nRadius) + 1; k < nWalked; ++k) nReach = std::max<int64_t>(nReach, pHalfHeights[k]);
-        return man.GetLandscapeSkyline().IsClearDownTo(spans, disc.nLeft, disc.nRight, pLandscape->PixelRowOfHeight(disc.nHeight) + nReach);
+        return skyline.IsClearDownTo(disc.nLeft, disc.nRight, landscape.PixelRowOfHeight(disc.nHeight) + nReach);
     }
     if (body.GetShapeKind() == kAS_Box) {
         // The test reports a box that turns.
         if (body.m_fWorkI > 0.0f || body.m_fNewAngle != 0.0f) return false;
-        const PairBoxRect rect = PairBoxRectOf(*pLandscape, body, body.m_vHalfSize);
-        return man.GetLandscapeSkyline().IsClearDownTo(spans, rect.nLeft, rect.nRight, rect.rows.nLast);
+        const PairBoxRect rect = PairBoxRectOf(landscape, body, body.m_vHalfSize);
+        return skyline.IsClearDownTo(rect.nLeft, rect.nRight, rect.rows.nLast);
     }
     return false;
+}
+
+// The same after the skyline is made for new spans.
+[[gnu::noinline]] bool IsClearOfLandOnNewSkyline(const PhysicsMan& man, const BaseLandscape& landscape, LandscapeSkyline& skyline,
+                                                 const PhysicsAvatar& body)
+{
+    skyline.Rebuild(landscape.GetSpanArray());
+    return IsClearOfLandOnSkyline(man, landscape, skyline, body);
+}
+
+}  // namespace
+
+bool IsClearOfLandWhereHeaded(PhysicsMan& man, const PhysicsAvatar& body)
+{
+    // Both roads end in a call and nothing after it, so that this keeps no frame either.
+    const BaseLandscape* pLandscape = BaseLandscape::GetInstance();
+    if (!pLandscape) return false;
+    LandscapeSkyline& skyline = man.GetLandscapeSkyline();
+    if (!skyline.IsMadeFor(pLandscape->GetSpanArray())) return IsClearOfLandOnNewSkyline(man, *pLandscape, skyline, body);
+    return IsClearOfLandOnSkyline(man, *pLandscape, skyline, body);
 }
 
 bool TestCompiledBox(PhysicsMan& man)

@@ -884,9 +884,15 @@ private:
     // sweep of one step (which tests the predictions alone and writes no pose). False for every
     // other pair of shapes.
     static inline bool IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAvatar& partner);
+    // Whether a body's land test, as a check's sweep runs it, tests the predicted pose alone (one
+    // step, a circle or an unturned box).
+    static inline bool IsOneStepLandTest(const PhysicsAvatar& body, const PhysicsAvatar& land);
     struct LandGateAnswer;
     // The answer asked for anew, kept; out of line, so that the gate keeps no frame.
     [[gnu::noinline]] bool AnswerLandGate(LandGateAnswer& answer, uint64_t uAt, const PhysicsAvatar& subject);
+    // A land test of the body in the slot, of the shapes as held, missed: the gate answers for its
+    // predicted position from now on in the epoch.
+    void KeepLandTestMiss(const PhysicsAvatar& body, uint16_t uSlot, const PhysicsAvatar& land);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
     // check's sweep hands in its check, whose response may take a circle's landscape records owed,
     // and whether the check's memo entry takes its bodies' motions before their first placement.
@@ -1210,9 +1216,10 @@ private:
     // Of each slot, whether its last land check tested missed: only such a body is asked whether
     // it is clear of the land (one resting on it would pay for the question in vain).
     bool m_bMissedLand[AVATARS_MAX] = {};
-    // Of each slot, the last answer of IsClearOfLandWhereHeaded the land gate asked for, with the
-    // predicted position's bits and the epoch it holds for: the rounds ask a body again at a
-    // position its prediction left as it was (two asks in five).
+    // Of each slot, the last answer of IsClearOfLandWhereHeaded the land gate asked for, or a
+    // one-step land test's miss, with the predicted position's bits and the epoch it holds for:
+    // the rounds ask a body again at a position its prediction left as it was (two asks in five),
+    // or at which the prediction passes' land walk tested it.
     struct LandGateAnswer
     {
         uint64_t uEpoch;

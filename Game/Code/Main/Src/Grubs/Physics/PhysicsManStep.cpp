@@ -329,6 +329,8 @@ void PhysicsMan::NoteLandMiss(uint32_t uCheck)
     miss.uEpoch = m_PairMemo.Epoch();
     miss.stamp = m_PairMemo.Now();
     miss.uCheck = uCheck;
+    // The rounds then ask the land gate of the body, often at the position this miss was of.
+    KeepLandTestMiss(*m_Pair.m_pA[1], uBody, *m_Pair.m_pA[0]);
 }
 
 void PhysicsMan::HoldLandMisses()
@@ -865,6 +867,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, Che
         start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
         const SweepOutcome eOutcome = SweepTested(check, bKept, start.uFailures);
         bMissed = eOutcome == kSweep_QuietMiss;
+        if (bMissed) KeepLandTestMiss(*pSubject, m_Pair.m_uA[0], *pPartner);
         return eOutcome;
     }
     start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
@@ -1078,24 +1081,37 @@ bool PhysicsMan::IsApartInOneStep(const PhysicsAvatar& subject, const PhysicsAva
     return IsOneStepSweep(fInnerSize, d.x * d.x + d.y * d.y);
 }
 
+bool PhysicsMan::IsOneStepLandTest(const PhysicsAvatar& body, const PhysicsAvatar& land)
+{
+    // GetInnerSize of the only kinds asked, a circle and a box, beside the land's 1000.
+    const int32_t eKind = body.GetShapeKind();
+    if (eKind != kAS_Circle && eKind != kAS_Box) return false;
+    const float fInner = eKind == kAS_Circle ? body.m_fRadius * 0.5f : std::min(body.m_vHalfSize.x, body.m_vHalfSize.y);
+    const XVector2f d = RelativeMotion(body, land);
+    if (!IsOneStepSweep(std::min(fInner, 1000.0f), d.x * d.x + d.y * d.y)) return false;
+    // The test reports a box that turns.
+    return eKind == kAS_Circle || (body.m_fWorkI <= 0.0f && body.m_fNewAngle == 0.0f);
+}
+
 bool PhysicsMan::IsClearOfLandInOneStep(const PhysicsAvatar& subject, uint16_t uSlot, const PhysicsAvatar& land)
 {
-    // A sweep of one step tests the predicted pose alone. GetInnerSize of the only kinds asked, a
-    // circle and a box, beside the land's 1000.
-    const int32_t eKind = subject.GetShapeKind();
-    if (eKind != kAS_Circle && eKind != kAS_Box) return false;
-    const float fInner = eKind == kAS_Circle ? subject.m_fRadius * 0.5f : std::min(subject.m_vHalfSize.x, subject.m_vHalfSize.y);
-    const XVector2f d = RelativeMotion(subject, land);
-    if (!IsOneStepSweep(std::min(fInner, 1000.0f), d.x * d.x + d.y * d.y)) return false;
-    // The footprint answers for the predicted position's bits while the shapes and the land stay
-    // as they are (the memo's epoch); a turning box takes the test's report.
-    if (eKind == kAS_Box && (subject.m_fWorkI > 0.0f || subject.m_fNewAngle != 0.0f)) return false;
+    if (!IsOneStepLandTest(subject, land)) return false;
     if (uSlot >= AVATARS_MAX) return IsClearOfLandWhereHeaded(*this, subject);
+    // The test reads the predicted position, the shape and the land: a miss known for the
+    // position's bits holds while the shapes and the land stay as they are (the memo's epoch).
     uint64_t uAt = 0;
     std::memcpy(&uAt, &subject.m_vNewPos, sizeof uAt);
     LandGateAnswer& answer = m_LandGateAnswers[uSlot];
     if (answer.uEpoch == m_PairMemo.Epoch() && answer.uAt == uAt) return answer.bClear;
     return AnswerLandGate(answer, uAt, subject);
+}
+
+void PhysicsMan::KeepLandTestMiss(const PhysicsAvatar& body, uint16_t uSlot, const PhysicsAvatar& land)
+{
+    if (uSlot >= AVATARS_MAX || !IsOneStepLandTest(body, land)) return;
+    uint64_t uAt = 0;
+    std::memcpy(&uAt, &body.m_vNewPos, sizeof uAt);
+    m_LandGateAnswers[uSlot] = {m_PairMemo.Epoch(), uAt, true};
 }
 
 bool PhysicsMan::AnswerLandGate(LandGateAnswer& answer, uint64_t uAt, const PhysicsAvatar& subject)
