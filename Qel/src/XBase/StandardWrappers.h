@@ -13,6 +13,7 @@
 
 #include "XBase/QelAssert.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -186,10 +187,12 @@ inline int32_t QelAtoi(const char* pszSource)
     return static_cast<int32_t>(n);
 }
 
-// Neither infinite nor NaN.
+// Neither infinite nor NaN: the exponent's bits are not all ones. Tested on the float's word, not
+// widened to double: the physics step asks it of every velocity it changes.
 inline bool QelFinite(float f)
 {
-    return std::isfinite(static_cast<double>(f));
+    constexpr uint32_t kExponent = 0x7f800000u;
+    return (std::bit_cast<uint32_t>(f) & kExponent) != kExponent;
 }
 
 // Truncation toward zero as x86's conversion does it: NaN and values outside the 32-bit range

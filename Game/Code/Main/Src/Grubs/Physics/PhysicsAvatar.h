@@ -13,7 +13,6 @@
 #include "XBase/StandardWrappers.h"
 #include "XMath/XVector2.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -157,14 +156,8 @@ struct PhysicsAvatar
         m_vVel.x -= v.x;
         m_vVel.y -= v.y;
     }
-    // A velocity that is not finite is reported and kept. A float is finite unless its exponent's
-    // bits are all ones: the words are tested as they are, not widened to double as QelFinite does.
-    void CheckVelocity() const
-    {
-        constexpr uint32_t kExponent = 0x7f800000u;
-        if ((std::bit_cast<uint32_t>(m_vVel.x) & kExponent) == kExponent || (std::bit_cast<uint32_t>(m_vVel.y) & kExponent) == kExponent)
-            QelAssertFailed(__FILE__, __LINE__, "QelFinite(m_vVel.x) && QelFinite(m_vVel.y)");
-    }
+    // A velocity that is not finite is reported and kept.
+    void CheckVelocity() const { QELASSERT(QelFinite(m_vVel.x) && QelFinite(m_vVel.y)); }
 
     // A link index into the first free entry ("!\"Too many links added to avatar!\"" when all ten
     // are used); removal moves the last used entry into the gap.
