@@ -289,3 +289,35 @@ TEST_F(PhysicsStepTest, StacksMovedAlongOneAxisAloneMatchTheReference)
     }
     EXPECT_EQ(capture.Count(), 0u);
 }
+
+// A body rising from just over the land meets a faster one falling onto it from above: the
+// rounds' contacts turn it back along y alone, and its land check, which missed where it was headed
+// before, or the walk that held it, must be asked again where each new prediction takes it, as
+// the reference asks them, for circles and boxes.
+TEST_F(PhysicsStepTest, ABodyTurnedBackAlongOneAxisMeetsTheLandAsTheReferenceDoes)
+{
+    struct Case
+    {
+        int32_t shape;
+        float gap;
+    } cases[] = {{kAS_Circle, 0.25f}, {kAS_Box, 0.0f}, {kAS_Box, 0.1f}, {kAS_Box, 0.25f}};
+    QelAssertCapture capture;
+    PhysicsStepReference reference(*man);
+    for (const Case& c : cases) {
+        AvatarHandle low = MakeMover(c.shape, {64.0f, 14.75f + c.gap}, 1.0f, {0.0f, 0.3f});
+        AvatarHandle high = MakeMover(c.shape, {64.0f, 16.95f + c.gap}, 1.0f, {0.0f, -2.0f});
+        const std::vector<uint8_t> before = SaveBlock(*man);
+        man->Update();
+        const std::vector<uint8_t> stepped = SaveBlock(*man);
+        const float fTurned = low.GetVelocity().y;
+        ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
+        man->OnPostRestore();
+        reference.Update();
+        EXPECT_LT(fTurned, 0.0f) << "shape " << c.shape << ", gap " << c.gap;
+        EXPECT_TRUE(stepped == SaveBlock(*man)) << "shape " << c.shape << ", gap " << c.gap << ": " << fTurned << " against "
+                                                << low.GetVelocity().y;
+        low.Release();
+        high.Release();
+    }
+    EXPECT_EQ(capture.Count(), 0u);
+}
