@@ -303,6 +303,9 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     // predicted position in the step: the land and the shapes change between steps or through a
     // handler, which both start a new epoch of the pair memo.
     bool IsClearOfLandInOneStep(const PhysicsAvatar& subject, uint16_t uSlot, const PhysicsAvatar& land);
+    // A land test of the body in the slot, of the shapes as held, missed (with either as the
+    // subject): the gate answers for its predicted position from now on in the epoch.
+    void KeepLandTestMiss(const PhysicsAvatar& body, uint16_t uSlot, const PhysicsAvatar& land);
     // The current pair's subject and partner; a slot beyond the pool leaves none.
     void SetSubject(uint32_t uSlot)
     {
@@ -890,9 +893,6 @@ private:
     struct LandGateAnswer;
     // The answer asked for anew, kept; out of line, so that the gate keeps no frame.
     [[gnu::noinline]] bool AnswerLandGate(LandGateAnswer& answer, uint64_t uAt, const PhysicsAvatar& subject);
-    // A land test of the body in the slot, of the shapes as held, missed: the gate answers for its
-    // predicted position from now on in the epoch.
-    void KeepLandTestMiss(const PhysicsAvatar& body, uint16_t uSlot, const PhysicsAvatar& land);
     // SweepPair's work, folded into the check's sweep (SweepPair calls it for everyone else); the
     // check's sweep hands in its check, whose response may take a circle's landscape records owed,
     // and whether the check's memo entry takes its bodies' motions before their first placement.

@@ -467,6 +467,91 @@ TEST_F(PhysicsContactTest, ABodyClearOfTheLandIsOneItsTestFindsNoContactFor)
     }
 }
 
+// The prediction passes test the land against each body, and the land gate keeps such a miss for
+// the rounds' test of the body against the land: the two must be one test. Over seeded land,
+// poses, motions (some longer than a step) and sizes, boxes turned or not, the land's test of a
+// body finds what the body's test of the land finds, and every clear answer of the gate after it,
+// kept or asked, at the pose tested or at one sharing its position or its prediction, is one the
+// body's test confirms: no contact, no sample, no report.
+TEST_F(PhysicsContactTest, TheLandsMissOfABodyIsTheBodysMissOfTheLandForTheGate)
+{
+    std::mt19937 random(37);
+    const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+    BuildSeededLand(random, 100);
+    LandscapeScanMemo& scans = man->GetLandscapeScans();
+    const PhysicsAvatar& land = *man->GetAvatar(Land().GetIdent());
+    struct Found
+    {
+        bool bContact;
+        uint32_t uWritten;
+        size_t uReports;
+    };
+    const auto sweep = [&](const AvatarHandle& subject, const AvatarHandle& partner) {
+        QelAssertCapture capture;
+        const bool bContact = Sweep(subject, partner);
+        return Found{bContact, man->GetPairState().m_nSamplesWritten, capture.Count()};
+    };
+    int nKeptOnly = 0;
+    int nMissesKept = 0;
+    for (const int32_t shape : {kAS_Circle, kAS_Box}) {
+        for (int trial = 0; trial < 700; ++trial) {
+            const float fSize = uniform(0.3f, 4.0f);
+            const float fStep = shape == kAS_Circle ? fSize * 0.5f : fSize;
+            const auto within = [&](float fReach) {
+                const float fAngle = uniform(0.0f, 6.2831853f);
+                const float fLength = uniform(0.0f, fReach);
+                return XVector2f{fLength * std::cos(fAngle), fLength * std::sin(fAngle)};
+            };
+            const XVector2f vPos = {uniform(-2.0f, 130.0f), uniform(-2.0f, 66.0f)};
+            const XVector2f vMotion = within(fStep * 1.2f);
+            AvatarHandle body = MakeBody(shape, vPos, fSize);
+            body.SetNewPosition({vPos.x + vMotion.x, vPos.y + vMotion.y});
+            if (shape == kAS_Box && count(0, 4) == 0) body.SetNewAngle(0.25f);
+            if (shape == kAS_Box && count(0, 4) == 0) body.SetWorkInertia(3.0f);
+            const PhysicsAvatar& avatar = *man->GetAvatar(body.GetIdent());
+            const uint16_t uSlot = static_cast<uint16_t>(body.GetIdent());
+
+            // The passes' land walk, its scans kept as the step keeps them.
+            scans.Open();
+            const Found byLand = sweep(Land(), body);
+            scans.Close();
+            const bool bLandMiss = !byLand.bContact && byLand.uReports == 0;
+            if (bLandMiss) man->KeepLandTestMiss(avatar, uSlot, land);
+            nMissesKept += bLandMiss;
+            const Found byBody = sweep(body, Land());
+            ASSERT_EQ(byLand.bContact, byBody.bContact) << shape << " " << trial;
+            ASSERT_EQ(byLand.uReports, byBody.uReports) << shape << " " << trial;
+
+            const auto expectGateConfirmed = [&](const char* pszPose) {
+                const bool bClear = man->IsClearOfLandInOneStep(avatar, uSlot, land);
+                const Found found = sweep(body, Land());
+                if (!bClear) return;
+                nKeptOnly += !IsClearOfLandWhereHeaded(*man, avatar);
+                ASSERT_FALSE(found.bContact) << shape << " " << trial << " " << pszPose;
+                ASSERT_EQ(found.uWritten, 0u) << shape << " " << trial << " " << pszPose;
+                ASSERT_EQ(found.uReports, 0u) << shape << " " << trial << " " << pszPose;
+            };
+            expectGateConfirmed("as tested");
+            // Another position, the same prediction.
+            const XVector2f vNewPos = avatar.m_vNewPos;
+            const XVector2f vMoved = within(fStep * 0.5f);
+            body.SetPosition({vPos.x + vMoved.x, vPos.y + vMoved.y});
+            body.SetNewPosition(vNewPos);
+            expectGateConfirmed("moved");
+            // The tested position, another prediction.
+            const XVector2f vHeaded = within(fStep);
+            body.SetPosition(vPos);
+            body.SetNewPosition({vPos.x + vHeaded.x, vPos.y + vHeaded.y});
+            expectGateConfirmed("headed elsewhere");
+            body.Release();
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(nMissesKept, 400) << "misses the land's tests kept";
+    EXPECT_GT(nKeptOnly, 400) << "clear answers the land's skyline does not give";
+}
+
 // The step's land gate keeps its answer for a body's predicted position within a step: at another
 // position it asks again, and at the same position in a later step it meets the land as it is then.
 TEST_F(PhysicsContactTest, TheLandGateAsksAgainAtAnotherPositionOrInALaterStep)
