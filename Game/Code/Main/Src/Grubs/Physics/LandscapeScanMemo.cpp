@@ -33,15 +33,11 @@ void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, 
     if (!m_bOpen || uIndex >= kKinds * AVATARS_MAX) return;
     ValueRanges kept;
     for (uint32_t i = 0; i < 4; ++i) ScanMemoValueRange(ranges.nFrom[i], ranges.nTo[i], kept.fFrom[i], kept.fTo[i]);
-    SlotScans& scans = m_pScans[uIndex];
     // The place of one kept for the same floors, else of the one not kept last; a new revision's
     // first takes the first place.
-    uint32_t uPlace = (m_pLastKept[uIndex] + 1) % kScansPerSlot;
-    if (scans.uRevision != uRevision) {
-        scans = SlotScans();
-        scans.uRevision = uRevision;
-        uPlace = 0;
-    }
+    const bool bNewRevision = m_pScans[uIndex].uRevision != uRevision;
+    SlotScans& scans = ScansAt(uIndex, uRevision);
+    uint32_t uPlace = bNewRevision ? 0 : (m_pLastKept[uIndex] + 1) % kScansPerSlot;
     for (uint32_t i = 0; i < kScansPerSlot; ++i) {
         if (scans.ranges[i].IsSame(kept)) uPlace = i;
     }
@@ -53,6 +49,29 @@ void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, 
     ChosenSamples(pair.m_nSamplesWritten, indices);
     PenetrationSample* pSamples = m_pSamples[uIndex * kScansPerSlot + uPlace].samples;
     for (uint32_t i = 0; i < 3; ++i) pSamples[i] = pair.m_Samples[indices[i]];
+}
+
+void LandscapeScanMemo::KeepClear(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const int32_t (&floors)[4])
+{
+    const uint32_t uIndex = IndexOf(uSlot, nKind);
+    if (!m_bOpen || uIndex >= kKinds * AVATARS_MAX) return;
+    ValueRanges& clear = ScansAt(uIndex, uRevision).clear;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const bool bExact = floors[i] >= -kScanMemoExactFloats && floors[i] < kScanMemoExactFloats;
+        const float fFloor = static_cast<float>(floors[i]);
+        clear.fFrom[i] = bExact ? fFloor : kNever;
+        clear.fTo[i] = bExact ? fFloor + 1.0f : -kNever;
+    }
+}
+
+LandscapeScanMemo::SlotScans& LandscapeScanMemo::ScansAt(uint32_t uIndex, uint64_t uRevision)
+{
+    SlotScans& scans = m_pScans[uIndex];
+    if (scans.uRevision != uRevision) {
+        scans = SlotScans();
+        scans.uRevision = uRevision;
+    }
+    return scans;
 }
 
 void LandscapeScanMemo::KeepNormal(uint64_t uRevision, uint32_t uSlot, uint32_t uWhich, const PenetrationSample& sample,

@@ -14,6 +14,10 @@
 // conversion. Ranges are kept within +-2^24, where every integer is a float: a value beyond them
 // is never answered, and its test scans.
 //
+// A circle found clear of the land without a scan (its rows end above every span of its columns)
+// has no reach of its own: the slot keeps the last such footprint apart from its two scans, which
+// it leaves in place, and answers for its own floors.
+//
 // A box's hook asks the landscape for its normal at the first and the last of its samples; a
 // normal the land alone gives (one that is not degenerate, which would take the box's velocity)
 // depends only on the sample's pixel and the landscape (its spans and its pixels' size, which
@@ -50,6 +54,7 @@ public:
     // Entries are made and recalled only from Open until Close (the step).
     void Open() { m_bOpen = true; }
     void Close() { m_bOpen = false; }
+    bool IsOpen() const { return m_bOpen; }
 
     // Puts the slot's scan of the kind (kAS_Circle, kAS_Box) at this revision of the spans that
     // answers for the values' floors into the pair's samples (the count written and the samples
@@ -63,7 +68,11 @@ public:
         if (scans.uRevision != uRevision) return false;
         uint32_t uFound = 0;
         while (uFound < kScansPerSlot && !scans.ranges[uFound].Answers(values)) ++uFound;
-        if (uFound == kScansPerSlot) return false;
+        if (uFound == kScansPerSlot) {
+            if (!scans.clear.Answers(values)) return false;
+            pair.m_nSamplesWritten = 0;
+            return true;
+        }
         const uint32_t uWritten = scans.uWritten[uFound];
         pair.m_nSamplesWritten = uWritten;
         if (uWritten == 0) return true;
@@ -76,6 +85,9 @@ public:
     // Keeps the pair's samples as the slot's scan of the kind at this revision, answering for the
     // floors of the ranges.
     void Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const FloorRanges& ranges, const PairTestState& pair);
+    // Keeps the four floors of a footprint found clear of the land at this revision without a scan
+    // as the slot's clear footprint of the kind.
+    void KeepClear(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const int32_t (&floors)[4]);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
     // uWhich (0 or 1) at this revision; false when there is none.
@@ -125,17 +137,20 @@ private:
     };
     static constexpr float kNever = std::numeric_limits<float>::infinity();
 
-    // A slot's last two scans of one kind, of one revision of the spans (0: none; the spans'
-    // revisions start at 1): what Recall compares. A new one takes the place of one kept for the
-    // same floors, else of the one not kept last; a new revision's first scan takes the first place
-    // and leaves the second holding nothing.
+    // A slot's last two scans of one kind and its last clear footprint, of one revision of the
+    // spans (0: none; the spans' revisions start at 1): what Recall compares. A new scan takes the
+    // place of one kept for the same floors, else of the one not kept last; a new revision's first
+    // scan or clear footprint leaves the rest holding nothing.
     static constexpr uint32_t kScansPerSlot = 2;
     struct alignas(64) SlotScans
     {
         ValueRanges ranges[kScansPerSlot];
         uint64_t uRevision = 0;
         uint32_t uWritten[kScansPerSlot] = {};
+        ValueRanges clear;
     };
+    // The slot's scans, emptied for a revision they were not made at.
+    SlotScans& ScansAt(uint32_t uIndex, uint64_t uRevision);
     // Samples [0], [n - 1] and [n / 2] of the n kept, apart from what Recall compares.
     struct KeptSamples
     {

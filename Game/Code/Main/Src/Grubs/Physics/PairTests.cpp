@@ -133,6 +133,19 @@ struct PairDiscPixels
     return PairDiscPixelsOfEdges(edges);
 }
 
+// How far below its centre row a disc's scan reads rows: a column's rows reach half its height
+// below the centre row, at most the radius r (1 .. kMaxAvatarRadius - 1) in the disc's own 2 r + 1
+// columns, but the walk may go a column or two further, into the next radius's half-heights.
+[[gnu::always_inline]] inline int64_t PairDiscRowReach(const PhysicsMan& man, int64_t nLeft, int64_t nRight, int32_t r)
+{
+    int32_t nHeights = 0;
+    const int32_t* pHalfHeights = man.GetCircleHalfHeights(r, nHeights);
+    const int64_t nWalked = std::min<int64_t>(nRight - nLeft + 1, nHeights);
+    int64_t nReach = r;
+    for (int64_t k = 2 * static_cast<int64_t>(r) + 1; k < nWalked; ++k) nReach = std::max<int64_t>(nReach, pHalfHeights[k]);
+    return nReach;
+}
+
 // XVector2f::Normalize's arithmetic and check, inline in the two tests that make most of the step's
 // normals (a contact of two circles or of a circle and a box): their normal ends the longest chain
 // of the test (a square root, then a reciprocal), and the call's round trip through memory added
@@ -708,9 +721,21 @@ bool PairCircleLandscapeTouches(PairTestState& pair, const PhysicsAvatar& circle
     return true;
 }
 
+// Whether a disc's rows end at or above every span of its columns, so that its scan would meet
+// none, by the skyline made for the spans as they are (none made: no answer).
+bool PairDiscEndsAboveTheLand(PhysicsMan& man, const BaseLandscape& landscape, const PairFootprint& disc)
+{
+    const LandscapeSkyline& skyline = man.GetLandscapeSkyline();
+    if (!skyline.IsMadeFor(landscape.GetSpanArray())) return false;
+    const int64_t nReach = PairDiscRowReach(man, disc.nLeft, disc.nRight, static_cast<int32_t>(disc.nRowB));
+    return skyline.IsClearDownTo(disc.nLeft, disc.nRight, disc.nRowA + nReach);
+}
+
 // A circle's land test where no kept scan answers for the disc's values: their floors, a point's
-// record, or the disc's scan, kept. Out of line: most tests recall, and their path then keeps
-// fewer registers.
+// record, a disc the skyline finds clear (kept as clear, so that the scans stay: a rolling circle
+// tests where it stands and where it is headed, and one in the air between them), or the disc's
+// scan, kept. Only while the scans are kept (the step): elsewhere the test scans. Out of line:
+// most tests recall, and their path then keeps fewer registers.
 [[gnu::noinline]] bool PairScanCircleLandscapeAt(PhysicsMan& man, const BaseLandscape& landscape, const PhysicsAvatar& circle,
                                                  const float (&edges)[4], uint64_t uRevision, uint32_t uSlot)
 {
@@ -733,8 +758,13 @@ bool PairCircleLandscapeTouches(PairTestState& pair, const PhysicsAvatar& circle
         r = kMaxAvatarRadius - 1;
     }
     const PairFootprint disc = {pixels.nLeft, pixels.nRight, landscape.PixelRowOfHeight(pixels.nHeight), r};
+    LandscapeScanMemo& scans = man.GetLandscapeScans();
+    if (scans.IsOpen() && PairDiscEndsAboveTheLand(man, landscape, disc)) {
+        scans.KeepClear(uRevision, uSlot, kAS_Circle, {pixels.nLeft, pixels.nRight, pixels.nHeight, r});
+        return false;
+    }
     const PairRowReach reach = PairScanCircleLandscape(man, landscape, disc, pair);
-    man.GetLandscapeScans().Keep(uRevision, uSlot, kAS_Circle, PairFloorRangesOf(landscape, disc, reach, false), pair);
+    scans.Keep(uRevision, uSlot, kAS_Circle, PairFloorRangesOf(landscape, disc, reach, false), pair);
     return PairCircleLandscapeTouches(pair, circle);
 }
 
@@ -816,14 +846,7 @@ namespace {
         const PairDiscPixels disc = PairDiscPixelsOf(landscape, body, body.m_fRadius);
         // A point and an over-large radius take the test's other roads.
         if (disc.nRadius <= 0 || disc.nRadius >= kMaxAvatarRadius) return false;
-        // A column's rows reach half its height below the centre row: at most the radius in the
-        // disc's own 2 r + 1 columns, but the walk may go a column or two further, into the next
-        // radius's half-heights.
-        int32_t nHeights = 0;
-        const int32_t* pHalfHeights = man.GetCircleHalfHeights(disc.nRadius, nHeights);
-        const int64_t nWalked = std::min<int64_t>(static_cast<int64_t>(disc.nRight) - disc.nLeft + 1, nHeights);
-        int64_t nReach = disc.nRadius;
-        for (int64_t k = 2 * static_cast<int64_t>(disc.nRadius) + 1; k < nWalked; ++k) nReach = std::max<int64_t>(nReach, pHalfHeights[k]);
+        const int64_t nReach = PairDiscRowReach(man, disc.nLeft, disc.nRight, disc.nRadius);
         return skyline.IsClearDownTo(disc.nLeft, disc.nRight, landscape.PixelRowOfHeight(disc.nHeight) + nReach);
     }
     if (body.GetShapeKind() == kAS_Box) {

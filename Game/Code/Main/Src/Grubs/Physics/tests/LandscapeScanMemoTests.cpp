@@ -186,6 +186,57 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
     EXPECT_EQ(pair->m_nSamplesWritten, 2u);
 }
 
+// A footprint found clear of the land without a scan answers, with no sample, for its own floors
+// (within 2^24) at its revision, beside the slot's two scans, which it leaves in place.
+TEST(LandscapeScanMemoTest, AClearFootprintAnswersForItsOwnFloorsBesideTheScans)
+{
+    constexpr LandscapeScanMemo::FloorRanges kHeadedFloors = {{11, 21, 50, 5}, {11, 21, 50, 5}};
+    constexpr int32_t kTop = 16777216;  // 2^24
+    LandscapeScanMemo memo;
+    memo.Open();
+    memo.Keep(7, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
+    memo.Keep(7, 3, kAS_Circle, kHeadedFloors, *ScannedPair(5));
+    memo.KeepClear(7, 3, kAS_Circle, {12, 22, 40, 5});
+    memo.KeepClear(7, 4, kAS_Circle, {-kTop, kTop - 1, 40, 5});
+    memo.KeepClear(7, 5, kAS_Circle, {-kTop - 1, kTop, 40, 5});
+    struct Case
+    {
+        const char* what;
+        uint64_t revision;
+        uint32_t slot;
+        float values[4];
+        bool recalled;
+        uint32_t written;
+    } cases[] = {
+        {"the clear footprint", 7, 3, {12.0f, 22.75f, 40.5f, 5.0f}, true, 0},
+        {"the first scan beside it", 7, 3, {10.5f, 20.5f, 50.5f, 5.5f}, true, 4},
+        {"the second scan beside it", 7, 3, {11.5f, 21.5f, 50.5f, 5.5f}, true, 5},
+        {"the next first column", 7, 3, {13.0f, 22.5f, 40.5f, 5.5f}, false, 99},
+        {"the next last column", 7, 3, {12.5f, 23.0f, 40.5f, 5.5f}, false, 99},
+        {"the next height", 7, 3, {12.5f, 22.5f, 41.0f, 5.5f}, false, 99},
+        {"a height below", 7, 3, {12.5f, 22.5f, std::nextafter(40.0f, 0.0f), 5.5f}, false, 99},
+        {"another radius", 7, 3, {12.5f, 22.5f, 40.5f, 6.0f}, false, 99},
+        {"another revision", 8, 3, {12.5f, 22.5f, 40.5f, 5.5f}, false, 99},
+        {"the floors at 2^24 on either side", 7, 4, {-16777216.0f, 16777215.0f, 40.5f, 5.5f}, true, 0},
+        {"floors beyond them", 7, 5, {-16777216.0f, 16777216.0f, 40.5f, 5.5f}, false, 99},
+    };
+    for (const Case& c : cases) {
+        auto pair = std::make_unique<PairTestState>();
+        pair->m_nSamplesWritten = 99;
+        EXPECT_EQ(memo.Recall(c.revision, c.slot, kAS_Circle, c.values, *pair), c.recalled) << c.what;
+        EXPECT_EQ(pair->m_nSamplesWritten, c.written) << c.what;
+    }
+    // A new revision's scan leaves no clear footprint of the old one; none is kept while closed.
+    constexpr float kClear[4] = {12.5f, 22.5f, 40.5f, 5.5f};
+    auto pair = std::make_unique<PairTestState>();
+    memo.Keep(8, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
+    EXPECT_FALSE(memo.Recall(8, 3, kAS_Circle, kClear, *pair));
+    memo.Close();
+    memo.KeepClear(8, 3, kAS_Circle, {12, 22, 40, 5});
+    memo.Open();
+    EXPECT_FALSE(memo.Recall(8, 3, kAS_Circle, kClear, *pair));
+}
+
 // A box's normal of the land holds only for its slot, its place among the two the hook reads,
 // the sample's pixel and the landscape's revision, and only while the memo is open.
 TEST(LandscapeScanMemoTest, ANormalHoldsOnlyForItsSlotPlacePixelAndRevisionWhileOpen)

@@ -2,6 +2,7 @@
 #include "Grubs/tests/SensorTestCatalogue.h"
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
+#include "Grubs/Physics/LandscapeSkyline.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 
@@ -63,12 +64,12 @@ protected:
     const AvatarHandle& Land() { return man->GetLandscapeHandle(); }
 
     // Seeded land of up to three spans a column, the first starting at most nFirstRowMost rows down.
-    void BuildSeededLand(std::mt19937& random, int nFirstRowMost)
+    void BuildSeededLand(std::mt19937& random, int nFirstRowMost, int nFirstRowLeast = 0)
     {
         const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
         std::vector<std::vector<bool>> land(256, std::vector<bool>(128, false));
         for (std::vector<bool>& column : land) {
-            int row = count(0, nFirstRowMost);
+            int row = count(nFirstRowLeast, nFirstRowMost);
             for (int k = count(0, 3); k > 0 && row < 128; --k) {
                 const int last = std::min(127, row + count(0, 12));
                 for (int r = row; r <= last; ++r) column[r] = true;
@@ -379,14 +380,15 @@ TEST_F(PhysicsContactTest, ABoxSamplesEveryLandPixelItCoversAndKeepsTheLast256)
 }
 
 // The step keeps a body's landscape scans, and a scan that met no land answers for its footprint
-// moved up or down as far as the spans it passed allow. Over seeded land of up to three spans a
-// column, what a kept scan answers for a moved circle or box is what scanning it finds.
+// moved up or down as far as the spans it passed allow; with the land's skyline made, a circle
+// whose rows end above its columns' land misses unscanned. Over seeded land of up to three spans a
+// column, what a kept scan or the skyline answers for a moved circle or box is what scanning it
+// finds.
 TEST_F(PhysicsContactTest, AKeptScanAnswersForAMovedBodyAsScanningItWould)
 {
     std::mt19937 random(23);
     const auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
     const auto count = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
-    BuildSeededLand(random, 60);
     struct Outcome
     {
         bool bTouch;
@@ -402,31 +404,49 @@ TEST_F(PhysicsContactTest, AKeptScanAnswersForAMovedBodyAsScanningItWould)
         }
         return o;
     };
+    const auto isClear = [&](const AvatarHandle& body) {
+        (void)SelectPair(*man, body.GetIdent(), Land().GetIdent());
+        return IsClearOfLandWhereHeaded(*man, *man->GetPairState().m_pA[0]);
+    };
     LandscapeScanMemo& scans = man->GetLandscapeScans();
     int nMovedMisses = 0;
-    for (const int32_t shape : {kAS_Circle, kAS_Box}) {
-        for (int trial = 0; trial < 600; ++trial) {
-            const XVector2f vFrom = {uniform(2.0f, 126.0f), uniform(1.0f, 63.0f)};
-            AvatarHandle body = MakeBody(shape, vFrom, uniform(0.3f, 4.0f));
-            scans.Open();
-            const bool bFirstMiss = !outcome(body).bTouch;
-            const XVector2f vTo = {vFrom.x + (count(0, 3) == 0 ? uniform(-0.6f, 0.6f) : 0.0f), vFrom.y + uniform(-8.0f, 8.0f)};
-            body.SetPosition(vTo);
-            const Outcome kept = outcome(body);
-            scans.Close();
-            const Outcome scanned = outcome(body);
-            ASSERT_EQ(kept.bTouch, scanned.bTouch) << shape << " " << trial;
-            ASSERT_EQ(kept.uWritten, scanned.uWritten) << shape << " " << trial;
-            for (const uint32_t i : {0u, 1u, 2u}) {
-                ASSERT_EQ(kept.kept[i].nColumn, scanned.kept[i].nColumn) << shape << " " << trial << " " << i;
-                ASSERT_EQ(kept.kept[i].nRow, scanned.kept[i].nRow) << shape << " " << trial << " " << i;
-                ASSERT_EQ(kept.kept[i].nSecondRow, scanned.kept[i].nSecondRow) << shape << " " << trial << " " << i;
+    int nClearCircles = 0;
+    // Without the skyline, and with it over land from row 40 down, that many circles are clear of.
+    const struct
+    {
+        bool bSkyline;
+        int nFirstRowMost;
+        int nFirstRowLeast;
+    } runs[] = {{false, 60, 0}, {true, 100, 40}};
+    for (const auto& [bSkyline, nFirstRowMost, nFirstRowLeast] : runs) {
+        BuildSeededLand(random, nFirstRowMost, nFirstRowLeast);
+        if (bSkyline) man->GetLandscapeSkyline().Rebuild(landscape().GetSpanArray());
+        for (const int32_t shape : {kAS_Circle, kAS_Box}) {
+            for (int trial = 0; trial < 600; ++trial) {
+                const XVector2f vFrom = {uniform(2.0f, 126.0f), uniform(1.0f, 63.0f)};
+                AvatarHandle body = MakeBody(shape, vFrom, uniform(0.3f, 4.0f));
+                scans.Open();
+                const bool bFirstMiss = !outcome(body).bTouch;
+                const XVector2f vTo = {vFrom.x + (count(0, 3) == 0 ? uniform(-0.6f, 0.6f) : 0.0f), vFrom.y + uniform(-8.0f, 8.0f)};
+                body.SetPosition(vTo);
+                const Outcome kept = outcome(body);
+                scans.Close();
+                const Outcome scanned = outcome(body);
+                ASSERT_EQ(kept.bTouch, scanned.bTouch) << bSkyline << " " << shape << " " << trial;
+                ASSERT_EQ(kept.uWritten, scanned.uWritten) << bSkyline << " " << shape << " " << trial;
+                for (const uint32_t i : {0u, 1u, 2u}) {
+                    ASSERT_EQ(kept.kept[i].nColumn, scanned.kept[i].nColumn) << bSkyline << " " << shape << " " << trial << " " << i;
+                    ASSERT_EQ(kept.kept[i].nRow, scanned.kept[i].nRow) << bSkyline << " " << shape << " " << trial << " " << i;
+                    ASSERT_EQ(kept.kept[i].nSecondRow, scanned.kept[i].nSecondRow) << bSkyline << " " << shape << " " << trial << " " << i;
+                }
+                nMovedMisses += bFirstMiss && !scanned.bTouch && vTo.y != vFrom.y;
+                nClearCircles += bSkyline && shape == kAS_Circle && isClear(body);
+                body.Release();
             }
-            nMovedMisses += bFirstMiss && !scanned.bTouch && vTo.y != vFrom.y;
-            body.Release();
         }
     }
-    EXPECT_GT(nMovedMisses, 300) << "misses moved to misses";
+    EXPECT_GT(nMovedMisses, 600) << "misses moved to misses";
+    EXPECT_GT(nClearCircles, 150) << "circles the skyline finds clear";
 }
 
 // A circle or an unturned box that the step finds clear of the land at its predicted pose is one
