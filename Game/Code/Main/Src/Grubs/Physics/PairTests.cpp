@@ -2,6 +2,7 @@
 
 #include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/LandscapeSkyline.h"
+#include "Grubs/Physics/PairRecordMemo.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PenetrationHooks.h"
 #include "Grubs/Physics/PhysicsMan.h"
@@ -10,6 +11,7 @@
 #include "Landscape/BaseLandscape.h"
 #include "Landscape/SpanArray.h"
 #include "XBase/QelAssert.h"
+#include "XBase/QelAssertCount.h"
 #include "XBase/StandardWrappers.h"
 #include "XMath/QelMath.h"
 
@@ -383,48 +385,47 @@ bool ShapeShifter::SelectPairTest(PhysicsMan& man, PairTestFn& test)
 
 // ---- Record-writing tests ----------------------------------------------------------------------
 
-bool TestCircleCircle(PhysicsMan& man)
+namespace {
+
+// What a circle's record is made of (PairRecordMemo.h). Made again where the record is kept, so
+// that the test's key stays in registers: stored for the call, its words were read back two at a
+// time.
+PairRecordMemo::CircleCircleKey CircleCircleKeyOf(const PhysicsAvatar& a, float fRadiusA, const PhysicsAvatar& b, float fRadiusB)
 {
-    PairTestState& pair = man.GetPairState();
-    if (!PairHasAvatars(pair)) return false;
-    const PhysicsAvatar& a = *pair.m_pA[0];
-    const PhysicsAvatar& b = *pair.m_pA[1];
-    // Of the inverse masses only their zeros are asked: no division.
-    const bool bImmovableB = PhysicsMan::IsInverseZero(b.m_fMass, a.m_fMass);
-    if (bImmovableB && PhysicsMan::IsInverseZero(a.m_fMass, b.m_fMass)) return false;
-    if (man.GetStepMode() == PhysicsMan::kStepMode_CollisionGraph && bImmovableB) return false;
-
-    const float fRadiusA = pair.m_Shapes[0].fRadius;
-    if (AreCirclesApartWhereHeaded(a, fRadiusA, b, pair.m_Shapes[1].fRadius)) return false;
-    const float R = fRadiusA + pair.m_Shapes[1].fRadius;
-
-    // The record lies between the current positions.
-    const XVector2f d = {b.m_vPos.x - a.m_vPos.x, b.m_vPos.y - a.m_vPos.y};
-    const float f = fRadiusA / R;
-    const XVector2f vPoint = {a.m_vPos.x + d.x * f, a.m_vPos.y + d.y * f};
-    man.SetPenetrationCount(0);
-    man.AddPenetration(vPoint, d.x == 0.0f && d.y == 0.0f ? XVector2f{0.0f, 1.0f} : PairNormalized(d));
-    pair.m_pPenetrationHook = nullptr;
-    return true;
+    return {PairRecordMemo::Bits(a.m_vPos), PairRecordMemo::Bits(b.m_vPos), PairRecordMemo::Bits(fRadiusA, fRadiusB)};
 }
 
-bool TestCircleBox(PhysicsMan& man)
+PairRecordMemo::CircleBoxKey CircleBoxKeyOf(const PhysicsAvatar& circle, const PhysicsAvatar& box, float hx, float hy)
 {
-    PairTestState& pair = man.GetPairState();
-    if (!PairHasAvatars(pair)) return false;
-    const uint32_t iCircle = PairFirst(pair);
-    const PhysicsAvatar& circle = *pair.m_pA[iCircle];
-    const PhysicsAvatar& box = *pair.m_pA[1 - iCircle];
-    const float r = pair.m_Shapes[iCircle].fRadius;
-    const float hx = pair.m_Shapes[1 - iCircle].vHalfSize.x;
-    const float hy = pair.m_Shapes[1 - iCircle].vHalfSize.y;
-    if (IsCircleApartFromBoxWhereHeaded(circle, r, box, hx, hy)) return false;
+    return {PairRecordMemo::Bits(circle.m_vPos), PairRecordMemo::Bits(box.m_vPos), PairRecordMemo::Bits(box.m_vRot.x, box.m_vRot.y),
+            PairRecordMemo::Bits(hx, hy)};
+}
+
+// A circle/circle record: the point between the current centres at the first radius's share of
+// both, the normal from the first centre to the second ((0, 1) from one spot). Out of line: nine
+// tests in ten find it kept.
+[[gnu::noinline]] void MakeCircleCircleRecord(PairRecordMemo::CircleCircleEntry& entry, const PhysicsAvatar& a, float fRadiusA,
+                                              const PhysicsAvatar& b, float fRadiusB)
+{
+    const uint64_t uFailures = QelAssertFailureCount();
+    const float R = fRadiusA + fRadiusB;
+    const XVector2f d = {b.m_vPos.x - a.m_vPos.x, b.m_vPos.y - a.m_vPos.y};
+    const float f = fRadiusA / R;
+    entry.record = {{a.m_vPos.x + d.x * f, a.m_vPos.y + d.y * f}, d.x == 0.0f && d.y == 0.0f ? XVector2f{0.0f, 1.0f} : PairNormalized(d)};
+    entry.Keep(CircleCircleKeyOf(a, fRadiusA, b, fRadiusB), QelAssertFailureCount() == uFailures);
+}
+
+// A circle/box record, built on the current centres: inside the box, the nearer face's; over a
+// face, on it; beyond a corner, at it; the normal from the subject towards the partner.
+[[gnu::noinline]] void MakeCircleBoxRecord(PairRecordMemo::CircleBoxEntry& entry, const PhysicsAvatar& circle, const PhysicsAvatar& box,
+                                           float hx, float hy, bool bSwap)
+{
+    const uint64_t uFailures = QelAssertFailureCount();
     const PairBoxAxes axes = PairBoxAxesOf(box);
     const XVector2f& X = axes.X;
     const XVector2f& Y = axes.Y;
     const auto cornerOf = [&](const XVector2f& vBox, float o, float t) { return PairBoxCorner(axes, vBox, hx, hy, o, t); };
 
-    // The record is built on the current centres.
     float o = 0.0f;
     float t = 0.0f;
     PairInBoxAxes(axes, circle.m_vPos, box.m_vPos, o, t);
@@ -446,9 +447,52 @@ bool TestCircleBox(PhysicsMan& man)
         vNormal = {vPoint.x - circle.m_vPos.x, vPoint.y - circle.m_vPos.y};
         if (vNormal.x * vNormal.x + vNormal.y * vNormal.y < 1e-10f) vNormal = {so * X.x + st * Y.x, so * X.y + st * Y.y};
     }
-    if (pair.m_bSwap) vNormal = {-vNormal.x, -vNormal.y};
+    if (bSwap) vNormal = {-vNormal.x, -vNormal.y};
+    entry.record = {vPoint, PairNormalized(vNormal)};
+    entry.Keep(CircleBoxKeyOf(circle, box, hx, hy), QelAssertFailureCount() == uFailures);
+}
+
+}  // namespace
+
+bool TestCircleCircle(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    if (!PairHasAvatars(pair)) return false;
+    const PhysicsAvatar& a = *pair.m_pA[0];
+    const PhysicsAvatar& b = *pair.m_pA[1];
+    // Of the inverse masses only their zeros are asked: no division.
+    const bool bImmovableB = PhysicsMan::IsInverseZero(b.m_fMass, a.m_fMass);
+    if (bImmovableB && PhysicsMan::IsInverseZero(a.m_fMass, b.m_fMass)) return false;
+    if (man.GetStepMode() == PhysicsMan::kStepMode_CollisionGraph && bImmovableB) return false;
+
+    const float fRadiusA = pair.m_Shapes[0].fRadius;
+    const float fRadiusB = pair.m_Shapes[1].fRadius;
+    if (AreCirclesApartWhereHeaded(a, fRadiusA, b, fRadiusB)) return false;
+
+    PairRecordMemo::CircleCircleEntry& entry = man.GetPairRecords().CircleCircleAt(pair.m_uA[0], pair.m_uA[1]);
+    if (!entry.Holds(CircleCircleKeyOf(a, fRadiusA, b, fRadiusB))) MakeCircleCircleRecord(entry, a, fRadiusA, b, fRadiusB);
     man.SetPenetrationCount(0);
-    man.AddPenetration(vPoint, PairNormalized(vNormal));
+    man.AddPenetration(entry.record.vPoint, entry.record.vNormal);
+    pair.m_pPenetrationHook = nullptr;
+    return true;
+}
+
+bool TestCircleBox(PhysicsMan& man)
+{
+    PairTestState& pair = man.GetPairState();
+    if (!PairHasAvatars(pair)) return false;
+    const uint32_t iCircle = PairFirst(pair);
+    const PhysicsAvatar& circle = *pair.m_pA[iCircle];
+    const PhysicsAvatar& box = *pair.m_pA[1 - iCircle];
+    const float r = pair.m_Shapes[iCircle].fRadius;
+    const float hx = pair.m_Shapes[1 - iCircle].vHalfSize.x;
+    const float hy = pair.m_Shapes[1 - iCircle].vHalfSize.y;
+    if (IsCircleApartFromBoxWhereHeaded(circle, r, box, hx, hy)) return false;
+
+    PairRecordMemo::CircleBoxEntry& entry = man.GetPairRecords().CircleBoxAt(pair.m_uA[0], pair.m_uA[1], pair.m_bSwap);
+    if (!entry.Holds(CircleBoxKeyOf(circle, box, hx, hy))) MakeCircleBoxRecord(entry, circle, box, hx, hy, pair.m_bSwap);
+    man.SetPenetrationCount(0);
+    man.AddPenetration(entry.record.vPoint, entry.record.vNormal);
     pair.m_pPenetrationHook = nullptr;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "Grubs/Physics/CollisionResponseTables.h"
 #include "Grubs/Physics/LandscapeScanMemo.h"
 #include "Grubs/Physics/LandscapeSkyline.h"
+#include "Grubs/Physics/PairRecordMemo.h"
 #include "Grubs/Physics/PairTestMemo.h"
 #include "Grubs/Physics/PairTests.h"
 #include "Grubs/Physics/Postmaster.h"
@@ -73,6 +74,7 @@ PhysicsMan::PhysicsMan()
     }
     for (uint16_t& uPartner : m_uCheckPartners) uPartner = 0;
     m_pLandscapeScans = std::make_unique<LandscapeScanMemo>();
+    m_pPairRecords = std::make_unique<PairRecordMemo>();
     m_pLandscapeSkyline = std::make_unique<LandscapeSkyline>();
     for (LandscapeSpanRecord& record : m_LandscapeRecords) record = {0, 0, 0};
 

@@ -40,6 +40,7 @@
 
 class XCustomInstance;
 class LandscapeScanMemo;
+class PairRecordMemo;
 class LandscapeSkyline;
 class PhysicsStepReference;
 
@@ -296,6 +297,8 @@ class PhysicsMan : public QelLiveLevel<BaseManager, PhysicsLiveData, 263424>
     const PairTestState& GetPairState() const { return m_Pair; }
     // The circles' and boxes' landscape scans and the box hook's normals (LandscapeScanMemo.h).
     LandscapeScanMemo& GetLandscapeScans() { return *m_pLandscapeScans; }
+    // The circle tests' records, kept by what they are made of (PairRecordMemo.h).
+    PairRecordMemo& GetPairRecords() { return *m_pPairRecords; }
     // The land's highest rows, for the step's check that a body meets no land (LandscapeSkyline.h).
     LandscapeSkyline& GetLandscapeSkyline() { return *m_pLandscapeSkyline; }
     // Whether a body's test against the land, as a check's sweep of one step runs it, is sure to
@@ -1139,6 +1142,7 @@ private:
     // The pair tests of this step known to find no contact (PairTestMemo.h), one entry per check.
     PairTestMemo m_PairMemo{kCheckBufferSize};
     std::unique_ptr<LandscapeScanMemo> m_pLandscapeScans;
+    std::unique_ptr<PairRecordMemo> m_pPairRecords;
     std::unique_ptr<LandscapeSkyline> m_pLandscapeSkyline;
     // The contact rounds' candidates (FindRoundCandidates), those of the prediction passes after
     // the first (CollideListing, as walk 0), and the handler calls they hold for.

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -226,6 +228,76 @@ TEST_F(PhysicsContactTest, PairsApartWhereHeadedAreThoseTheirTestsFindApart)
         EXPECT_EQ(fInnerSize, c.innerSize) << c.what;
         EXPECT_EQ(Touch(*c.subject, partner), c.contact) << c.what;
     }
+}
+
+TEST_F(PhysicsContactTest, ACircleContactsRecordIsWhatItsArithmeticGivesWhateverThePairsLastTestLeft)
+{
+    // Two circles and a box overlapping where headed, their current poses and shapes changed one
+    // value at a time (or not at all): each record must be the one made after a decoy test of the
+    // same pair, at another centre, has taken the pair's place in the kept records.
+    AvatarHandle ball = MakeBody(kAS_Circle, {20.0f, 30.0f}, 2.0f);
+    AvatarHandle pebble = MakeBody(kAS_Circle, {22.0f, 30.0f}, 1.5f);
+    AvatarHandle box = MakeBody(kAS_Box, {18.0f, 31.0f}, 2.0f);
+    for (AvatarHandle* body : {&ball, &pebble, &box}) body->SetMass(1.0f);
+    PhysicsAvatar& b = *man->GetAvatar(ball.GetIdent());
+    PhysicsAvatar& p = *man->GetAvatar(pebble.GetIdent());
+    PhysicsAvatar& x = *man->GetAvatar(box.GetIdent());
+    float* const values[] = {&b.m_vPos.x, &b.m_vPos.y,  &p.m_vPos.x,  &p.m_vPos.y,       &b.m_fRadius,      &p.m_fRadius,
+                             &x.m_vPos.x, &x.m_vPos.y,  &x.m_vRot.x,  &x.m_vRot.y,       &x.m_vHalfSize.x,  &x.m_vHalfSize.y};
+    float bases[std::size(values)];
+    for (size_t i = 0; i < std::size(values); ++i) bases[i] = *values[i];
+    const std::pair<AvatarHandle*, AvatarHandle*> pairs[] = {{&ball, &pebble}, {&pebble, &ball}, {&ball, &box}, {&box, &ball}};
+    std::mt19937 random(111);
+    const auto pick = [&](int a, int z) { return std::uniform_int_distribution<int>(a, z)(random); };
+    int contacts = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const auto& [subject, partner] = pairs[pick(0, 3)];
+        if (pick(0, 2) > 0) {
+            const size_t k = static_cast<size_t>(pick(0, static_cast<int>(std::size(values)) - 1));
+            *values[k] = bases[k] + std::uniform_real_distribution<float>(-0.5f, 0.5f)(random);
+        }
+        const bool contact = Touch(*subject, *partner);
+        const Penetration answered = contact ? man->GetPenetration(0) : Penetration{};
+        PhysicsAvatar& decoy = *man->GetAvatar(subject->GetIdent());
+        const XVector2f at = decoy.m_vPos;
+        decoy.m_vPos.x += 0.125f;
+        Touch(*subject, *partner);
+        decoy.m_vPos = at;
+        ASSERT_EQ(Touch(*subject, *partner), contact) << i;
+        if (!contact) continue;
+        ++contacts;
+        const Penetration& made = man->GetPenetration(0);
+        ASSERT_EQ(std::memcmp(&answered.m_vPoint, &made.m_vPoint, sizeof(XVector2f)), 0) << i;
+        ASSERT_EQ(std::memcmp(&answered.m_vNormal, &made.m_vNormal, sizeof(XVector2f)), 0) << i;
+    }
+    EXPECT_GT(contacts, 2000);
+
+    // A record whose making reports (a normal of no length) is made, and reported, again.
+    QelAssertCapture capture;
+    b.m_vPos = {0.0f, 0.0f};
+    p.m_vPos = {1e-30f, 0.0f};
+    EXPECT_TRUE(Touch(ball, pebble));
+    EXPECT_TRUE(Touch(ball, pebble));
+    EXPECT_EQ(capture.Count(), 2u);
+}
+
+TEST_F(PhysicsContactTest, ACircleAndABoxKeepTheRecordsOfEachOrderApartWhereBothShareAPlace)
+{
+    // Slots 512 apart share a place in the kept records in either order.
+    AvatarHandle ball = MakeBody(kAS_Circle, {20.0f, 30.0f}, 2.0f);
+    AvatarHandle box;
+    for (uint32_t made = 0; made < AVATARS_MAX && box.GetIdent() != ball.GetIdent() + 512; ++made) box = MakeBody(kAS_Box, {18.0f, 31.0f}, 2.0f);
+    ASSERT_EQ(box.GetIdent(), ball.GetIdent() + 512);
+    ball.SetMass(1.0f);
+    box.SetMass(1.0f);
+    ASSERT_TRUE(Touch(ball, box));
+    const Penetration ballFirst = man->GetPenetration(0);
+    ASSERT_TRUE(Touch(box, ball));
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.x, -ballFirst.m_vNormal.x);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.y, -ballFirst.m_vNormal.y);
+    ASSERT_TRUE(Touch(ball, box));
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.x, ballFirst.m_vNormal.x);
+    EXPECT_EQ(man->GetPenetration(0).m_vNormal.y, ballFirst.m_vNormal.y);
 }
 
 TEST_F(PhysicsContactTest, BoxesMeetOnTheFaceThatOverlappedLast)
