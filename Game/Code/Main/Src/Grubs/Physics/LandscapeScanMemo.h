@@ -34,6 +34,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,26 +60,29 @@ public:
     // Puts the slot's scan of the kind (kAS_Circle, kAS_Box) at this revision of the spans that
     // answers for the values' floors into the pair's samples (the count written and the samples
     // the hooks read); false when there is none. Inline, as RecallNormal: every landscape test of
-    // a circle or a box asks, and most find what they ask for.
-    bool Recall(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const float (&values)[4], PairTestState& pair) const
+    // a circle or a box asks, and most find what they ask for. The scan found is asked first next
+    // time: a slot's tests find the same scan in runs, and a first compare that fails in no
+    // pattern the processor learns held the test up.
+    bool Recall(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const float (&values)[4], PairTestState& pair)
     {
         const uint32_t uIndex = IndexOf(uSlot, nKind);
         if (!m_bOpen || uIndex >= kKinds * AVATARS_MAX) return false;
-        const SlotScans& scans = m_pScans[uIndex];
+        SlotScans& scans = m_pScans[uIndex];
         if (scans.uRevision != uRevision) return false;
-        uint32_t uFound = 0;
-        while (uFound < kScansPerSlot && !scans.ranges[uFound].Answers(values)) ++uFound;
-        if (uFound == kScansPerSlot) {
-            if (!scans.clear.Answers(values)) return false;
-            pair.m_nSamplesWritten = 0;
-            return true;
+        if (!scans.ranges[0].Answers(values)) {
+            if (!scans.ranges[1].Answers(values)) {
+                if (!scans.clear.Answers(values)) return false;
+                pair.m_nSamplesWritten = 0;
+                return true;
+            }
+            MoveToFirstPlace(uIndex);
         }
-        const uint32_t uWritten = scans.uWritten[uFound];
+        const uint32_t uWritten = scans.uWritten[0];
         pair.m_nSamplesWritten = uWritten;
         if (uWritten == 0) return true;
         uint32_t indices[3];
         ChosenSamples(uWritten, indices);
-        const PenetrationSample* pSamples = m_pSamples[uIndex * kScansPerSlot + uFound].samples;
+        const PenetrationSample* pSamples = m_pSamples[uIndex * kScansPerSlot].samples;
         for (uint32_t i = 0; i < 3; ++i) pair.m_Samples[indices[i]] = pSamples[i];
         return true;
     }
@@ -138,9 +142,9 @@ private:
     static constexpr float kNever = std::numeric_limits<float>::infinity();
 
     // A slot's last two scans of one kind and its last clear footprint, of one revision of the
-    // spans (0: none; the spans' revisions start at 1): what Recall compares. A new scan takes the
-    // place of one kept for the same floors, else of the one not kept last; a new revision's first
-    // scan or clear footprint leaves the rest holding nothing.
+    // spans (0: none; the spans' revisions start at 1): what Recall compares, the first place
+    // first. A new scan takes the place of one kept for the same floors, else of the one not kept
+    // last; a new revision's first scan or clear footprint leaves the rest holding nothing.
     static constexpr uint32_t kScansPerSlot = 2;
     struct alignas(64) SlotScans
     {
@@ -164,6 +168,17 @@ private:
         XVector2f vNormal = {0.0f, 0.0f};
     };
     static constexpr uint32_t kNormalsPerSlot = 2;
+
+    // Exchanges the slot's two scans (ranges, counts, samples and which was kept last), so that
+    // the second is asked first.
+    void MoveToFirstPlace(uint32_t uIndex)
+    {
+        SlotScans& scans = m_pScans[uIndex];
+        std::swap(scans.ranges[0], scans.ranges[1]);
+        std::swap(scans.uWritten[0], scans.uWritten[1]);
+        std::swap(m_pSamples[uIndex * kScansPerSlot], m_pSamples[uIndex * kScansPerSlot + 1]);
+        m_pLastKept[uIndex] ^= 1;
+    }
 
     // The samples the hooks read of n kept: [0], [n - 1] and [n / 2].
     static void ChosenSamples(uint32_t uWritten, uint32_t (&indices)[3])

@@ -144,8 +144,9 @@ TEST(LandscapeScanMemoTest, AScanAnswersForTheValuesWhoseFloorsLieInItsRanges)
 }
 
 // A slot keeps its last two scans of the revision (the contact graph tests a body where it stands,
-// the passes around it where it is headed): a third takes the place of the one kept first, and a
-// new revision's first scan takes the place of one of the old revision.
+// the passes around it where it is headed): a third takes the place of the one kept first, however
+// they were recalled between, each giving its own samples, and a new revision's first scan takes
+// the place of one of the old revision.
 TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
 {
     constexpr float kHeaded[4] = {11.5f, 21.5f, 50.5f, 5.5f};
@@ -161,6 +162,11 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
     EXPECT_EQ(pair->m_nSamplesWritten, 4u);
     ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kHeaded, *pair));
     EXPECT_EQ(pair->m_nSamplesWritten, 5u);
+    EXPECT_EQ(pair->m_Samples[4].nColumn, 4);
+    ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kDisc, *pair));
+    EXPECT_EQ(pair->m_nSamplesWritten, 4u);
+    EXPECT_EQ(pair->m_Samples[3].nColumn, 3);
+    ASSERT_TRUE(memo.Recall(7, 3, kAS_Circle, kHeaded, *pair));
 
     memo.Keep(7, 3, kAS_Circle, kFurtherFloors, *ScannedPair(6));
     EXPECT_FALSE(memo.Recall(7, 3, kAS_Circle, kDisc, *pair)) << "the scan kept first";
