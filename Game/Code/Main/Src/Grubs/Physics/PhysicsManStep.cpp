@@ -141,6 +141,7 @@ void PhysicsMan::PredictElastic()
     m_bCandidatesValid = true;
     uint32_t uListed = 0;
     const uint32_t uCount = GetUpdateListCount();
+    MotionStamp predicted = {};
     for (int32_t nPass = 0; nPass < kStepPredictionPasses; ++nPass) {
         const uint64_t uChangesBefore = m_uStepChanges;
         const WalkCounts passStart = CountsNow();
@@ -148,6 +149,10 @@ void PhysicsMan::PredictElastic()
         for (uint32_t i = 0; i < uCount; ++i) {
             PhysicsAvatar& a = *m_pUpdateList[i];
             bLinks |= a.m_Links[0] >= 0;
+            // The prediction reads none of what it writes: an avatar untouched since the last
+            // pass predicted it would write the pose it holds again, and touch nothing, but for
+            // an angle that is not a number (never equal to itself, so written and touched).
+            if (nPass > 0 && m_PairMemo.IsUntouchedSince(m_uUpdateIdents[i], predicted) && a.m_fNewAngle == a.m_fNewAngle) continue;
             const float fInverseMass = a.GetInverseMass();
             const float fInverseInertia = a.GetInverseInertia();
             // The prediction tells whether it wrote the pose, as PredictInStep does: both words in one
@@ -159,6 +164,8 @@ void PhysicsMan::PredictElastic()
             const bool bTurned = SetAngleInStep(a, m_uUpdateIdents[i], a.m_fAngle + a.m_fSpin + m_fCachedAngularImpulse[i] * fInverseInertia);
             if (bMoved || bTurned) m_PairMemo.Touch(m_uUpdateIdents[i]);
         }
+        // Nothing but its own prediction has written an avatar since the loop reached it.
+        predicted = m_PairMemo.Now();
         // An avatar without links has nothing to solve: the prediction above found whether any
         // listed avatar has one.
         for (uint32_t i = 0; i < uCount && bLinks; ++i) {
