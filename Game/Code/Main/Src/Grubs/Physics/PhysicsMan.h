@@ -1132,6 +1132,10 @@ private:
     uint16_t m_uSCCContent[AVATARS_MAX] = {};
     uint32_t m_uSCCContentTop = 0;
     uint16_t m_uComponentCount = 0;
+    // The components VisitComponent made, in order: the others are single avatars without
+    // partners, whose node has no child and depth 1 from the start.
+    uint16_t m_uBranchComponents[AVATARS_MAX] = {};
+    uint16_t m_uBranchComponentCount = 0;
     uint16_t m_uNodeFirstChild[AVATARS_MAX] = {};
     uint16_t m_uNodeChildCount[AVATARS_MAX] = {};
     uint16_t m_uSCCChildren[COLLISIONS_MAX] = {};

@@ -34,6 +34,10 @@ void PhysicsMan::MakeLeafComponent(uint16_t v)
     }
     av.m_uFlags &= ~kAF_OnStack;
     av.m_uComponent = q;
+    // Its node in the component graph: no child, depth 1 (BuildComponentGraph and
+    // AssignContactLevels walk the other components only).
+    m_uNodeChildCount[q] = 0;
+    m_nComponentDepth[q] = 1;
     QELASSERT(m_uSCCContentTop< AVATARS_MAX);
     ++m_uComponentCount;
 }
@@ -137,6 +141,7 @@ void PhysicsMan::FindContactComponents()
     m_nNextIndex = 0;
     m_nStackTop = 0;
     m_uComponentCount = 0;
+    m_uBranchComponentCount = 0;
     m_uSCCContentTop = 0;
     const uint32_t uCount = GetUpdateListCount();
     for (uint32_t i = 0; i < uCount; ++i) {
@@ -170,6 +175,7 @@ void PhysicsMan::VisitComponent(uint16_t v)
 
     if (av.m_nLowLink != av.m_nLevel) return;
     const uint16_t q = m_uComponentCount;
+    m_uBranchComponents[m_uBranchComponentCount++] = q;
     m_uComponentFirst[q] = static_cast<uint16_t>(m_uSCCContentTop);
     m_uComponentSize[q] = 0;
     while (m_nStackTop > 0) {
@@ -191,7 +197,8 @@ void PhysicsMan::BuildComponentGraph()
 {
     for (uint16_t& uMark : m_uComponentMarks) uMark = 0xFFFF;
     m_uSCCGraphTop = 0;
-    for (uint16_t q = 0; q < m_uComponentCount; ++q) {
+    for (uint16_t b = 0; b < m_uBranchComponentCount; ++b) {
+        const uint16_t q = m_uBranchComponents[b];
         m_uNodeFirstChild[q] = static_cast<uint16_t>(m_uSCCGraphTop);
         m_uNodeChildCount[q] = 0;
         for (uint32_t m = m_uComponentFirst[q]; m < static_cast<uint32_t>(m_uComponentFirst[q]) + m_uComponentSize[q]; ++m) {
@@ -232,7 +239,8 @@ void PhysicsMan::AssignContactLevels()
 {
     m_nLevelCount = 1;
     for (uint16_t& uMark : m_uComponentMarks) uMark = 0;
-    for (uint16_t q = 0; q < m_uComponentCount; ++q) ComputeDepth(q);
+    // A component without children that is no one's child keeps the depth 1 it was made with.
+    for (uint16_t b = 0; b < m_uBranchComponentCount; ++b) ComputeDepth(m_uBranchComponents[b]);
     m_nLevelCount += 1;
     const uint32_t uCount = GetUpdateListCount();
     for (uint32_t i = 0; i < uCount; ++i) {
