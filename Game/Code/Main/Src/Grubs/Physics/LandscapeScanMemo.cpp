@@ -51,17 +51,12 @@ void LandscapeScanMemo::Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, 
     for (uint32_t i = 0; i < 3; ++i) pSamples[i] = pair.m_Samples[indices[i]];
 }
 
-void LandscapeScanMemo::KeepClear(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const int32_t (&floors)[4])
+void LandscapeScanMemo::KeepClear(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const FloorRanges& ranges)
 {
     const uint32_t uIndex = IndexOf(uSlot, nKind);
     if (!m_bOpen || uIndex >= kKinds * AVATARS_MAX) return;
     ValueRanges& clear = ScansAt(uIndex, uRevision).clear;
-    for (uint32_t i = 0; i < 4; ++i) {
-        const bool bExact = floors[i] >= -kScanMemoExactFloats && floors[i] < kScanMemoExactFloats;
-        const float fFloor = static_cast<float>(floors[i]);
-        clear.fFrom[i] = bExact ? fFloor : kNever;
-        clear.fTo[i] = bExact ? fFloor + 1.0f : -kNever;
-    }
+    for (uint32_t i = 0; i < 4; ++i) ScanMemoValueRange(ranges.nFrom[i], ranges.nTo[i], clear.fFrom[i], clear.fTo[i]);
 }
 
 LandscapeScanMemo::SlotScans& LandscapeScanMemo::ScansAt(uint32_t uIndex, uint64_t uRevision)

@@ -15,8 +15,8 @@
 // is never answered, and its test scans.
 //
 // A circle found clear of the land without a scan (its rows end above every span of its columns)
-// has no reach of its own: the slot keeps the last such footprint apart from its two scans, which
-// it leaves in place, and answers for its own floors.
+// is kept apart from the slot's two scans, which it leaves in place, as the last such footprint,
+// for the floors it answers for (its columns and radius, the centre heights the skyline allows).
 //
 // A box's hook asks the landscape for its normal at the first and the last of its samples; a
 // normal the land alone gives (one that is not degenerate, which would take the box's velocity)
@@ -89,9 +89,9 @@ public:
     // Keeps the pair's samples as the slot's scan of the kind at this revision, answering for the
     // floors of the ranges.
     void Keep(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const FloorRanges& ranges, const PairTestState& pair);
-    // Keeps the four floors of a footprint found clear of the land at this revision without a scan
-    // as the slot's clear footprint of the kind.
-    void KeepClear(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const int32_t (&floors)[4]);
+    // Keeps a footprint found clear of the land at this revision without a scan as the slot's
+    // clear footprint of the kind, answering for the floors of the ranges.
+    void KeepClear(uint64_t uRevision, uint32_t uSlot, int32_t nKind, const FloorRanges& ranges);
 
     // The landscape's normal at the sample's pixel that the slot's hook keeps as its normal
     // uWhich (0 or 1) at this revision; false when there is none.

@@ -9,6 +9,7 @@
 #include "Landscape/SpanArray.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class LandscapeSkyline
@@ -21,13 +22,16 @@ public:
     // Whether no span of columns first .. last (both included; columns outside the spans' lines
     // hold none) starts above row nLast, that is, whether rows ending at nLast meet none of them,
     // in the spans the table was made for.
-    bool IsClearDownTo(int64_t nFirst, int64_t nLast, int64_t nRow) const
+    bool IsClearDownTo(int64_t nFirst, int64_t nLast, int64_t nRow) const { return nRow <= LastClearRow(nFirst, nLast); }
+    // The last row that rows of columns first .. last may end at and meet none of their spans
+    // (IsClearDownTo): the least first row, INT64_MAX where the columns hold none.
+    int64_t LastClearRow(int64_t nFirst, int64_t nLast) const
     {
         const int64_t nColumns = static_cast<int64_t>(m_uColumns);
         const int64_t a = nFirst < 0 ? 0 : nFirst;
         const int64_t b = nLast >= nColumns ? nColumns - 1 : nLast;
-        if (a > b) return true;
-        return nRow <= LeastFirstRow(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
+        if (a > b) return std::numeric_limits<int64_t>::max();
+        return LeastFirstRow(static_cast<uint32_t>(a), static_cast<uint32_t>(b));
     }
 
 private:

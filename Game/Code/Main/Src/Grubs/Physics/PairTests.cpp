@@ -765,20 +765,20 @@ bool PairCircleLandscapeTouches(PairTestState& pair, const PhysicsAvatar& circle
     return true;
 }
 
-// Whether a disc's rows end at or above every span of its columns, so that its scan would meet
-// none, by the skyline made for the spans as they are (none made: no answer).
-bool PairDiscEndsAboveTheLand(PhysicsMan& man, const BaseLandscape& landscape, const PairFootprint& disc)
+// The last centre row at which a disc of these columns and radius ends at or above every span of
+// its columns, so that its scan would meet none, by the skyline made for the spans as they are
+// (none made: INT64_MIN, no row).
+int64_t PairDiscLastClearRow(PhysicsMan& man, const BaseLandscape& landscape, const PairFootprint& disc)
 {
     const LandscapeSkyline& skyline = man.GetLandscapeSkyline();
-    if (!skyline.IsMadeFor(landscape.GetSpanArray())) return false;
-    const int64_t nReach = PairDiscRowReach(man, disc.nLeft, disc.nRight, static_cast<int32_t>(disc.nRowB));
-    return skyline.IsClearDownTo(disc.nLeft, disc.nRight, disc.nRowA + nReach);
+    if (!skyline.IsMadeFor(landscape.GetSpanArray())) return std::numeric_limits<int64_t>::min();
+    return skyline.LastClearRow(disc.nLeft, disc.nRight) - PairDiscRowReach(man, disc.nLeft, disc.nRight, static_cast<int32_t>(disc.nRowB));
 }
 
 // A circle's land test where no kept scan answers for the disc's values: their floors, a point's
-// record, a disc the skyline finds clear (kept as clear, so that the scans stay: a rolling circle
-// tests where it stands and where it is headed, and one in the air between them), or the disc's
-// scan, kept. Only while the scans are kept (the step): elsewhere the test scans. Out of line:
+// record, a disc the skyline finds clear (kept as clear with every centre row up to the last the
+// skyline allows, so that the scans stay: a rolling circle tests where it stands and where it is
+// headed, and one in the air between them), or the disc's scan, kept. Only while the scans are kept (the step): elsewhere the test scans. Out of line:
 // most tests recall, and their path then keeps fewer registers.
 [[gnu::noinline]] bool PairScanCircleLandscapeAt(PhysicsMan& man, const BaseLandscape& landscape, const PhysicsAvatar& circle,
                                                  const float (&edges)[4], uint64_t uRevision, uint32_t uSlot)
@@ -803,8 +803,10 @@ bool PairDiscEndsAboveTheLand(PhysicsMan& man, const BaseLandscape& landscape, c
     }
     const PairFootprint disc = {pixels.nLeft, pixels.nRight, landscape.PixelRowOfHeight(pixels.nHeight), r};
     LandscapeScanMemo& scans = man.GetLandscapeScans();
-    if (scans.IsOpen() && PairDiscEndsAboveTheLand(man, landscape, disc)) {
-        scans.KeepClear(uRevision, uSlot, kAS_Circle, {pixels.nLeft, pixels.nRight, pixels.nHeight, r});
+    const int64_t nClearTo = scans.IsOpen() ? PairDiscLastClearRow(man, landscape, disc) : std::numeric_limits<int64_t>::min();
+    if (disc.nRowA <= nClearTo) {
+        const PairRowReach reach = {std::numeric_limits<int64_t>::min(), nClearTo, r, r};
+        scans.KeepClear(uRevision, uSlot, kAS_Circle, PairFloorRangesOf(landscape, disc, reach, false));
         return false;
     }
     const PairRowReach reach = PairScanCircleLandscape(man, landscape, disc, pair);

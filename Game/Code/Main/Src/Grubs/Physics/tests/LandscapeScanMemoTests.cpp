@@ -192,19 +192,19 @@ TEST(LandscapeScanMemoTest, ASlotKeepsItsLastTwoScans)
     EXPECT_EQ(pair->m_nSamplesWritten, 2u);
 }
 
-// A footprint found clear of the land without a scan answers, with no sample, for its own floors
-// (within 2^24) at its revision, beside the slot's two scans, which it leaves in place.
-TEST(LandscapeScanMemoTest, AClearFootprintAnswersForItsOwnFloorsBesideTheScans)
+// A footprint found clear of the land without a scan answers, with no sample, for the floors of
+// its ranges (within 2^24) at its revision, beside the slot's two scans, which it leaves in place.
+TEST(LandscapeScanMemoTest, AClearFootprintAnswersForItsFloorsBesideTheScans)
 {
     constexpr LandscapeScanMemo::FloorRanges kHeadedFloors = {{11, 21, 50, 5}, {11, 21, 50, 5}};
-    constexpr int32_t kTop = 16777216;  // 2^24
+    constexpr int64_t kTop = 16777216;  // 2^24
     LandscapeScanMemo memo;
     memo.Open();
     memo.Keep(7, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
     memo.Keep(7, 3, kAS_Circle, kHeadedFloors, *ScannedPair(5));
-    memo.KeepClear(7, 3, kAS_Circle, {12, 22, 40, 5});
-    memo.KeepClear(7, 4, kAS_Circle, {-kTop, kTop - 1, 40, 5});
-    memo.KeepClear(7, 5, kAS_Circle, {-kTop - 1, kTop, 40, 5});
+    memo.KeepClear(7, 3, kAS_Circle, {{12, 22, 40, 5}, {12, 22, 45, 5}});
+    memo.KeepClear(7, 4, kAS_Circle, {{-kTop, kTop - 1, 40, 5}, {-kTop, kTop - 1, 40, 5}});
+    memo.KeepClear(7, 5, kAS_Circle, {{-kTop - 1, kTop, 40, 5}, {-kTop - 1, kTop, 40, 5}});
     struct Case
     {
         const char* what;
@@ -214,12 +214,13 @@ TEST(LandscapeScanMemoTest, AClearFootprintAnswersForItsOwnFloorsBesideTheScans)
         bool recalled;
         uint32_t written;
     } cases[] = {
-        {"the clear footprint", 7, 3, {12.0f, 22.75f, 40.5f, 5.0f}, true, 0},
+        {"the clear footprint", 7, 3, {12.0f, 22.75f, 40.0f, 5.0f}, true, 0},
+        {"its last height", 7, 3, {12.5f, 22.5f, 45.75f, 5.5f}, true, 0},
         {"the first scan beside it", 7, 3, {10.5f, 20.5f, 50.5f, 5.5f}, true, 4},
         {"the second scan beside it", 7, 3, {11.5f, 21.5f, 50.5f, 5.5f}, true, 5},
         {"the next first column", 7, 3, {13.0f, 22.5f, 40.5f, 5.5f}, false, 99},
         {"the next last column", 7, 3, {12.5f, 23.0f, 40.5f, 5.5f}, false, 99},
-        {"the next height", 7, 3, {12.5f, 22.5f, 41.0f, 5.5f}, false, 99},
+        {"the next height", 7, 3, {12.5f, 22.5f, 46.0f, 5.5f}, false, 99},
         {"a height below", 7, 3, {12.5f, 22.5f, std::nextafter(40.0f, 0.0f), 5.5f}, false, 99},
         {"another radius", 7, 3, {12.5f, 22.5f, 40.5f, 6.0f}, false, 99},
         {"another revision", 8, 3, {12.5f, 22.5f, 40.5f, 5.5f}, false, 99},
@@ -238,7 +239,7 @@ TEST(LandscapeScanMemoTest, AClearFootprintAnswersForItsOwnFloorsBesideTheScans)
     memo.Keep(8, 3, kAS_Circle, kDiscFloors, *ScannedPair(4));
     EXPECT_FALSE(memo.Recall(8, 3, kAS_Circle, kClear, *pair));
     memo.Close();
-    memo.KeepClear(8, 3, kAS_Circle, {12, 22, 40, 5});
+    memo.KeepClear(8, 3, kAS_Circle, {{12, 22, 40, 5}, {12, 22, 45, 5}});
     memo.Open();
     EXPECT_FALSE(memo.Recall(8, 3, kAS_Circle, kClear, *pair));
 }
