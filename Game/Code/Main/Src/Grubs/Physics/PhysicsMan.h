@@ -729,13 +729,25 @@ private:
     [[gnu::always_inline]] inline bool ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal,
                                                         const ImpulseBodies& bodies, const XVector2f& rA, const XVector2f& rB,
                                                         const XVector2f& rel);
+    // What an impulse writes of a subject, held apart from its avatar while records follow.
+    struct SubjectMotion
+    {
+        XVector2f vVel;
+        float fSpin;
+        void StoreTo(PhysicsAvatar& avatar) const
+        {
+            avatar.m_vVel = vVel;
+            avatar.m_fSpin = fSpin;
+        }
+    };
     // ApplyImpulsePair against a still partner b (inverse mass and inertia +0, velocity and spin
     // +0) with rB and the normal within kStillBound: the partner's terms are zeros that leave its
     // bits as they are, so only the subject's are computed, unless j or jt is beyond
     // kStillImpulseBound, where b takes its terms as ApplyImpulsePair gives them and the still
     // records' reference of b becomes not a number (b is no longer known still).
-    [[gnu::always_inline]] inline bool ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal,
-                                                           const ImpulseBodies& bodies, const XVector2f& rA, const XVector2f& rB,
+    [[gnu::always_inline]] inline bool ApplyImpulseOnStill(SubjectMotion& a, PhysicsAvatar& b, const XVector2f& vNormal,
+                                                           const ImpulseBodies& bodies, float fOnePlusE, float fMu,
+                                                           const XVector2f& rA, const XVector2f& rB,
                                                            const XVector2f& rel, XVector2f& vStillReference);
     // After impulses between a and b: a velocity that is not finite is reported, and the memo
     // hears of each body whose motion changed (bChangedA, bChangedB).

@@ -16,7 +16,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+
+#include <xmmintrin.h>
 
 namespace {
 
@@ -60,6 +63,24 @@ inline ResponseContact ResponseContactOf(const PhysicsAvatar& a, const PhysicsAv
     return ResponseContactAt(a, b, record.m_vPoint, record.m_vSubjectReference, record.m_vPartnerReference);
 }
 
+// A record's point and normal, as every pair test and hook writes them: one 16-byte store, which
+// forwards to a load of the same 16 bytes alone; a narrower load of a part of it waited for the
+// store to reach the cache, just after the test had written it.
+struct PointAndNormal
+{
+    XVector2f vPoint;
+    XVector2f vNormal;
+};
+
+inline PointAndNormal LoadPointAndNormal(const Penetration& record)
+{
+    static_assert(offsetof(Penetration, m_vNormal) == offsetof(Penetration, m_vPoint) + sizeof(XVector2f), "point, then normal");
+    const __m128 v = _mm_loadu_ps(&record.m_vPoint.x);
+    const __m128 high = _mm_movehl_ps(v, v);
+    return {{_mm_cvtss_f32(v), _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))},
+            {_mm_cvtss_f32(high), _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(1, 1, 1, 1)))}};
+}
+
 // A partner whose impulse terms are all zeros: immovable for the pair (inverse mass and inertia
 // +0, as ComputeInversePair gives them: never -0) and still (velocity and spin +0, which a zero
 // subtracted keeps whatever its sign).
@@ -95,11 +116,11 @@ bool AreWithinStillImpulseBound(float j, float jt)
 // ResponseContactAt against a still partner, rB within kStillBound: the partner's point velocity
 // is (+0, +0), and the relative velocity +0 minus the subject's (not its negation, which differs
 // at +0).
-inline ResponseContact ResponseContactOnStill(const PhysicsAvatar& a, const XVector2f& vPoint, const XVector2f& vSubjectReference,
-                                              const XVector2f& rB)
+inline ResponseContact ResponseContactOnStill(const XVector2f& vVel, float fSpin, const XVector2f& vPoint,
+                                              const XVector2f& vSubjectReference, const XVector2f& rB)
 {
     const XVector2f rA = {vPoint.x - vSubjectReference.x, vPoint.y - vSubjectReference.y};
-    const XVector2f vA = ResponsePointVelocity(a, rA);
+    const XVector2f vA = {vVel.x + fSpin * -rA.y, vVel.y + fSpin * rA.x};
     return {rA, rB, {0.0f - vA.x, 0.0f - vA.y}};
 }
 
@@ -152,28 +173,20 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
     const bool bAny = m_nPenetrationCount > 0;
     if (!bSim) m_nContactsProcessed += static_cast<int32_t>(m_nPenetrationCount);
 
-    // A pair's records share their inverse masses and inertias: the impulses change velocities and
-    // spins only, so only a handler, which may change anything, or another partner needs them anew.
-    uint16_t uInversesOf = kPAI_Invalid;
-    float fInverseMass[2] = {0.0f, 0.0f};
-    float fInverseInertia[2] = {0.0f, 0.0f};
     while (m_nPenetrationCount > 0) {
         Penetration& record = m_Penetrations[--m_nPenetrationCount];
         const uint16_t uB = record.m_Partner.GetIdent();
         if (uB >= AVATARS_MAX) continue;
         PhysicsAvatar& b = m_Pd.m_pAvatarArray[uB];
-        if (uB != uInversesOf) {
-            InverseMasses(a, b, fInverseMass[0], fInverseMass[1]);
-            InverseInertias(a, b, fInverseInertia[0], fInverseInertia[1]);
-            uInversesOf = uB;
-        }
 
-        ResponseContact contact = ResponseContactOf(a, b, record);
-        const float vn = ResponseDot(record.m_vNormal, contact.rel);
-        ImpulseBodies bodies = {{fInverseMass[0], fInverseMass[1]},
-                                {fInverseInertia[0], fInverseInertia[1]},
-                                {a.m_fElasticity, b.m_fElasticity},
-                                {a.m_fCurFriction, b.m_fCurFriction}};
+        PointAndNormal front = LoadPointAndNormal(record);
+        ResponseContact contact = ResponseContactAt(a, b, front.vPoint, record.m_vSubjectReference, record.m_vPartnerReference);
+        const float vn = ResponseDot(front.vNormal, contact.rel);
+        // The inverses are the record's own: kept from record to record (almost every response
+        // here has one), they lived on the stack, and a record's impulse waited for them there.
+        ImpulseBodies bodies = {{0.0f, 0.0f}, {0.0f, 0.0f}, {a.m_fElasticity, b.m_fElasticity}, {a.m_fCurFriction, b.m_fCurFriction}};
+        InverseMasses(a, b, bodies.fInverseMass[0], bodies.fInverseMass[1]);
+        InverseInertias(a, b, bodies.fInverseInertia[0], bodies.fInverseInertia[1]);
         if (check.pHandler) {
             // A handler is offered the record filled in; nothing else reads these fields, so a
             // record without one keeps them in the impulses' own values.
@@ -182,11 +195,11 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
             if (check.uSwap) SwapPenetration(*this, record);
             record.m_nStepMode = m_nStepMode;
             if (OfferToHandler(check.pHandler, record)) return true;
-            uInversesOf = kPAI_Invalid;
             if (check.uSwap) SwapPenetration(*this, record);
             // The handler may have changed the bodies and the record: the impulses take them as
             // they are now (the approach above still decides whether there are any).
             contact = ResponseContactOf(a, b, record);
+            front.vNormal = record.m_vNormal;
             bodies = RecordBodies(record);
         }
         if (bSim) {
@@ -197,7 +210,7 @@ bool PhysicsMan::RespondToRecords(PhysicsAvatar& a, const CollisionCheck& check,
         if (m_nStepMode == kStepMode_Intersect || !(vn < 0.0f)) continue;
         const ImpulsePart beforeA(a);
         const ImpulsePart beforeB(b);
-        if (ApplyImpulsePair(a, b, record.m_vNormal, bodies, contact.rA, contact.rB, contact.rel))
+        if (ApplyImpulsePair(a, b, front.vNormal, bodies, contact.rA, contact.rB, contact.rel))
             EndImpulses(a, !beforeA.IsSame(a), b, !beforeB.IsSame(b));
     }
     return bAny;
@@ -240,36 +253,47 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     // left to the full terms.
     XVector2f vStillReference = vPartnerReference;
     bool bImpulse = false;
+    // The still records' impulses carry the subject's velocity and spin from record to record in
+    // locals, stored once after the last (the full terms read and write the avatar). Written to
+    // the avatar, they held the compiler to loading every float the records read again after
+    // each store: the restitution and friction of the pair, taken here once for all of them.
+    SubjectMotion motion = {a.m_vVel, a.m_fSpin};
+    const float fOnePlusE = PairRestitution(bodies) + 1.0f;
+    const float fMu = bodies.fFriction[0] * bodies.fFriction[1];
     const auto respond = [&](const XVector2f& vPoint, const XVector2f& vNormal) __attribute__((always_inline)) {
-        if (!bImpulses) return;
         const ResponseContact contact = ResponseContactAt(a, b, vPoint, vSubjectReference, vPartnerReference);
         if (ResponseDot(vNormal, contact.rel) < 0.0f)
             bImpulse |= ApplyImpulsePair(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel);
     };
     const auto respondOnStill = [&](const XVector2f& vPoint, const XVector2f& vNormal) __attribute__((always_inline)) {
-        if (!bImpulses) return;
         const XVector2f rB = {vPoint.x - vStillReference.x, vPoint.y - vStillReference.y};
         if (!IsWithinStillBound(rB, vNormal)) {
             vStillReference = kNoStillReference;
+            motion.StoreTo(a);
             respond(vPoint, vNormal);
+            motion = {a.m_vVel, a.m_fSpin};
             return;
         }
-        const ResponseContact contact = ResponseContactOnStill(a, vPoint, vSubjectReference, rB);
+        const ResponseContact contact = ResponseContactOnStill(motion.vVel, motion.fSpin, vPoint, vSubjectReference, rB);
         if (ResponseDot(vNormal, contact.rel) < 0.0f)
-            bImpulse |= ApplyImpulseOnStill(a, b, vNormal, bodies, contact.rA, contact.rB, contact.rel, vStillReference);
+            bImpulse |= ApplyImpulseOnStill(motion, b, vNormal, bodies, fOnePlusE, fMu, contact.rA, contact.rB, contact.rel, vStillReference);
     };
     // A loop for each hook's records and each kind of partner, all inline: one kind's record does
-    // not hold the other's registers.
+    // not hold the other's registers. Each loop has its own point and normal: the box's point goes
+    // to the landscape's answer out of line, and shared, it was stored for every circle record as
+    // well. A circle's records change nothing but through their impulses; a box's keep normals.
     const auto takeRecords = [&](const auto& respondTo) __attribute__((always_inline)) {
-        XVector2f vPoint;
-        XVector2f vNormal;
         if (bBox) {
             for (uint32_t k = nCount; k-- > 0;) {
+                XVector2f vPoint;
+                XVector2f vNormal;
                 BoxLandscapeRecord(*m_pLandscapeScans, uRevision, landscape, m_Pair, k, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
-                respondTo(vPoint, vNormal);
+                if (bImpulses) respondTo(vPoint, vNormal);
             }
-        } else {
+        } else if (bImpulses) {
             for (uint32_t k = nCount; k-- > 0;) {
+                XVector2f vPoint;
+                XVector2f vNormal;
                 CircleLandscapeRecord(landscape, m_Pair, m_Pair.m_Samples[HookSampleIndex(n, k)], vPoint, vNormal);
                 respondTo(vPoint, vNormal);
             }
@@ -277,6 +301,7 @@ bool PhysicsMan::RespondToOwedRecords(PhysicsAvatar& a, bool bSim)
     };
     if (bStill) {
         takeRecords(respondOnStill);
+        motion.StoreTo(a);
     } else {
         takeRecords(respond);
     }
@@ -333,7 +358,8 @@ bool PhysicsMan::ApplyImpulsePair(PhysicsAvatar& a, PhysicsAvatar& b, const XVec
     return true;
 }
 
-bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
+bool PhysicsMan::ApplyImpulseOnStill(SubjectMotion& a, PhysicsAvatar& b, const XVector2f& vNormal, const ImpulseBodies& bodies,
+                                     float fOnePlusE, float fMu,
                                      const XVector2f& rA, const XVector2f& rB, const XVector2f& rel,
                                      XVector2f& vStillReference)
 {
@@ -349,16 +375,17 @@ bool PhysicsMan::ApplyImpulseOnStill(PhysicsAvatar& a, PhysicsAvatar& b, const X
     const float kA = ResponseCross(rA, n);
     const float D = imA + kA * kA * iiA;
     if (D == 0.0f) return false;
-    const float e = PairRestitution(bodies);
-    const float j = vn * (e + 1.0f) / D;
-    a.AddVelocity({imA * j * n.x, imA * j * n.y});
-    a.m_fSpin += j * kA * iiA;
+    const float j = vn * fOnePlusE / D;
+    a.vVel.x += imA * j * n.x;
+    a.vVel.y += imA * j * n.y;
+    a.fSpin += j * kA * iiA;
 
     const float lA = ResponseCross(rA, t);
     const float Dt = imA + lA * lA * iiA;
-    const float jt = FrictionImpulse(vt, Dt, j, bodies.fFriction[0] * bodies.fFriction[1]);
-    a.AddVelocity({imA * jt * t.x, imA * jt * t.y});
-    a.m_fSpin += jt * lA * iiA;
+    const float jt = FrictionImpulse(vt, Dt, j, fMu);
+    a.vVel.x += imA * jt * t.x;
+    a.vVel.y += imA * jt * t.y;
+    a.fSpin += jt * lA * iiA;
 
     if (!AreWithinStillImpulseBound(j, jt)) {
         // The partner's writes in ApplyImpulsePair's order; it reads nothing of the subject's.
