@@ -897,6 +897,13 @@ private:
     [[gnu::always_inline]] inline SweepOutcome SweepCheck(const CollisionCheck& check, CheckStart& start);
     // The sweep of a check the memo did not know to miss (bKept: one it keeps when it misses).
     SweepOutcome SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore);
+    // SweepTested for a check of shapes loaded as held, of kinds the memo keeps, against the land:
+    // most tested checks, and the ones that keep their misses.
+    SweepOutcome SweepKeptLandTested(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // What a sweep of shapes the memo keeps leaves: a miss that wrote and reported nothing kept (or
+    // confirmed, after a placement), the poses a placement changed touched.
+    [[gnu::always_inline]] inline SweepOutcome EndKeptSweep(const CollisionCheck& check, bool bContact, bool bPlaced,
+                                                            uint64_t uFailuresBefore, uint16_t uSubject, uint16_t uPartner);
     // Whether a test of two circles or a circle and a box, loaded as the avatars hold them
     // (kCheck_ShapesAsHeld), is sure to miss without being run: apart where they are headed, in a
     // sweep of one step (which tests the predictions alone and writes no pose). False for every

@@ -872,7 +872,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, Che
         bool& bMissed = m_bMissedLand[m_Pair.m_uA[0]];
         if (bMissed && IsClearOfLandInOneStep(*pSubject, m_Pair.m_uA[0], *pPartner)) return kSweep_QuietMiss;
         start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
-        const SweepOutcome eOutcome = SweepTested(check, bKept, start.uFailures);
+        const SweepOutcome eOutcome = SweepKeptLandTested(check, start.uFailures);
         bMissed = eOutcome == kSweep_QuietMiss;
         if (bMissed) KeepLandTestMiss(*pSubject, m_Pair.m_uA[0], *pPartner);
         return eOutcome;
@@ -911,23 +911,47 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
         bContact = (check.uTraits & kCheck_PlainSelector) ? SweepPlainInStep(test, bPlaced, check, bKept)
                                                           : SweepCheckInSteps(test, bPlaced, check, bKept, false);
     }
-    // The physics' own selectors and tests write no body: a sweep that placed no pose left both
-    // as the entry found them.
-    if (bKept && !bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
-        (bPlaced ? m_PairMemo.ConfirmMiss(check.uMemo, *pSubject, *pPartner)
-                 : m_PairMemo.KeepMiss(check.uMemo, m_nStepMode, uSubject, uPartner, *pSubject, *pPartner)))
-        return kSweep_QuietMiss;
-    // What the sweep left changed is touched (a sweep that placed no pose changed nothing); a
-    // selector of someone else's may have changed any body, so the rest of the rounds compare
+    if (bKept) return EndKeptSweep(check, bContact, bPlaced, uFailuresBefore, uSubject, uPartner);
+    // A selector of someone else's may have changed any body, so the rest of the rounds compare
     // bytes.
-    if (bKept) {
-        if (bPlaced) m_PairMemo.TouchChanged(check.uMemo, *pSubject, *pPartner);
-    } else if (check.uTraits & kCheck_PlainSelector) {
+    if (check.uTraits & kCheck_PlainSelector) {
         m_PairMemo.Touch(uSubject);
         m_PairMemo.Touch(uPartner);
     } else {
         m_PairMemo.StopTouches();
     }
+    return kSweep_Tested;
+}
+
+PhysicsMan::SweepOutcome PhysicsMan::SweepKeptLandTested(const CollisionCheck& check, uint64_t uFailuresBefore)
+{
+    const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
+    const uint16_t uSubject = m_Pair.m_uA[0];
+    const uint16_t uLand = m_Pair.m_uA[1];
+    // SweepTested's work for such a check, without its questions: a plain selector settles no
+    // rotation, and the land's inner size is GetInnerSize's 1000.
+    m_Pair.m_Shapes[0] = ShapeOf(*pSubject);
+    m_Pair.m_Shapes[1] = ShapeOf(*m_Pair.m_pA[1]);
+    const PairTestFn test = PickPairTest(m_Pair);
+    const float U = std::min(GetInnerSize(pSubject->GetShapeKind(), pSubject->m_fRadius, pSubject->m_vHalfSize), 1000.0f);
+    bool bPlaced = false;
+    const bool bContact = SweepPlainInStep(test, bPlaced, check, true, U);
+    return EndKeptSweep(check, bContact, bPlaced, uFailuresBefore, uSubject, uLand);
+}
+
+PhysicsMan::SweepOutcome PhysicsMan::EndKeptSweep(const CollisionCheck& check, bool bContact, bool bPlaced, uint64_t uFailuresBefore,
+                                                  uint16_t uSubject, uint16_t uPartner)
+{
+    const PhysicsAvatar& subject = *m_Pair.m_pA[0];
+    const PhysicsAvatar& partner = *m_Pair.m_pA[1];
+    // The physics' own selectors and tests write no body: a sweep that placed no pose left both
+    // as the entry found them.
+    if (!bContact && m_nPenetrationCount == 0 && QelAssertFailureCount() == uFailuresBefore &&
+        (bPlaced ? m_PairMemo.ConfirmMiss(check.uMemo, subject, partner)
+                 : m_PairMemo.KeepMiss(check.uMemo, m_nStepMode, uSubject, uPartner, subject, partner)))
+        return kSweep_QuietMiss;
+    // What the sweep left changed is touched (a sweep that placed no pose changed nothing).
+    if (bPlaced) m_PairMemo.TouchChanged(check.uMemo, subject, partner);
     return kSweep_Tested;
 }
 
