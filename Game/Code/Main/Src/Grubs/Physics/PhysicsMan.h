@@ -897,9 +897,10 @@ private:
     [[gnu::always_inline]] inline SweepOutcome SweepCheck(const CollisionCheck& check, CheckStart& start);
     // The sweep of a check the memo did not know to miss (bKept: one it keeps when it misses).
     SweepOutcome SweepTested(const CollisionCheck& check, bool bKept, uint64_t uFailuresBefore);
-    // SweepTested for a check of shapes loaded as held, of kinds the memo keeps, against the land:
-    // most tested checks, and the ones that keep their misses.
-    SweepOutcome SweepKeptLandTested(const CollisionCheck& check, uint64_t uFailuresBefore);
+    // SweepTested for a check of shapes loaded as held (kCheck_ShapesAsHeld) of kinds the memo
+    // keeps: nearly every tested check. bLand: the partner is the land.
+    template <bool bLand>
+    SweepOutcome SweepKeptHeldTested(const CollisionCheck& check, uint64_t uFailuresBefore);
     // What a sweep of shapes the memo keeps leaves: a miss that wrote and reported nothing kept (or
     // confirmed, after a placement), the poses a placement changed touched.
     [[gnu::always_inline]] inline SweepOutcome EndKeptSweep(const CollisionCheck& check, bool bContact, bool bPlaced,

@@ -872,12 +872,13 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepCheck(const CollisionCheck& check, Che
         bool& bMissed = m_bMissedLand[m_Pair.m_uA[0]];
         if (bMissed && IsClearOfLandInOneStep(*pSubject, m_Pair.m_uA[0], *pPartner)) return kSweep_QuietMiss;
         start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
-        const SweepOutcome eOutcome = SweepKeptLandTested(check, start.uFailures);
+        const SweepOutcome eOutcome = SweepKeptHeldTested<true>(check, start.uFailures);
         bMissed = eOutcome == kSweep_QuietMiss;
         if (bMissed) KeepLandTestMiss(*pSubject, m_Pair.m_uA[0], *pPartner);
         return eOutcome;
     }
     start = {m_PairMemo.Now(), m_uHandlerCalls, QelAssertFailureCount()};
+    if (bKept && (check.uTraits & kCheck_ShapesAsHeld)) return SweepKeptHeldTested<false>(check, start.uFailures);
     return SweepTested(check, bKept, start.uFailures);
 }
 
@@ -923,20 +924,23 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepTested(const CollisionCheck& check, bo
     return kSweep_Tested;
 }
 
-PhysicsMan::SweepOutcome PhysicsMan::SweepKeptLandTested(const CollisionCheck& check, uint64_t uFailuresBefore)
+template <bool bLand>
+PhysicsMan::SweepOutcome PhysicsMan::SweepKeptHeldTested(const CollisionCheck& check, uint64_t uFailuresBefore)
 {
     const PhysicsAvatar* pSubject = m_Pair.m_pA[0];
+    const PhysicsAvatar* pPartner = m_Pair.m_pA[1];
     const uint16_t uSubject = m_Pair.m_uA[0];
-    const uint16_t uLand = m_Pair.m_uA[1];
+    const uint16_t uPartner = m_Pair.m_uA[1];
     // SweepTested's work for such a check, without its questions: a plain selector settles no
     // rotation, and the land's inner size is GetInnerSize's 1000.
     m_Pair.m_Shapes[0] = ShapeOf(*pSubject);
-    m_Pair.m_Shapes[1] = ShapeOf(*m_Pair.m_pA[1]);
+    m_Pair.m_Shapes[1] = ShapeOf(*pPartner);
     const PairTestFn test = PickPairTest(m_Pair);
-    const float U = std::min(GetInnerSize(pSubject->GetShapeKind(), pSubject->m_fRadius, pSubject->m_vHalfSize), 1000.0f);
+    const float U = std::min(GetInnerSize(pSubject->GetShapeKind(), pSubject->m_fRadius, pSubject->m_vHalfSize),
+                             bLand ? 1000.0f : GetInnerSize(pPartner->GetShapeKind(), pPartner->m_fRadius, pPartner->m_vHalfSize));
     bool bPlaced = false;
     const bool bContact = SweepPlainInStep(test, bPlaced, check, true, U);
-    return EndKeptSweep(check, bContact, bPlaced, uFailuresBefore, uSubject, uLand);
+    return EndKeptSweep(check, bContact, bPlaced, uFailuresBefore, uSubject, uPartner);
 }
 
 PhysicsMan::SweepOutcome PhysicsMan::EndKeptSweep(const CollisionCheck& check, bool bContact, bool bPlaced, uint64_t uFailuresBefore,
