@@ -171,6 +171,15 @@ inline constexpr PairTestTable kPairTestTable = {
 
 }  // namespace PairTestsDetail
 
+// PickPairTest for shapes of the kinds the pair memo keeps (PairTestMemo::IsKeptShape: a circle,
+// a box, a compiled shape, the land), which the table always has.
+inline PairTestFn PickKeptPairTest(PairTestState& pair)
+{
+    const PairTestEntry& entry = PairTestsDetail::kPairTestTable[pair.m_Shapes[0].eKind][pair.m_Shapes[1].eKind];
+    pair.m_bSwap = entry.bSwap;
+    return entry.pTest;
+}
+
 inline PairTestFn PickPairTest(PairTestState& pair)
 {
     const int32_t eSubject = pair.m_Shapes[0].eKind;

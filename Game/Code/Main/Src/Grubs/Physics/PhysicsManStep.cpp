@@ -935,7 +935,7 @@ PhysicsMan::SweepOutcome PhysicsMan::SweepKeptHeldTested(const CollisionCheck& c
     // rotation, and the land's inner size is GetInnerSize's 1000.
     m_Pair.m_Shapes[0] = ShapeOf(*pSubject);
     m_Pair.m_Shapes[1] = ShapeOf(*pPartner);
-    const PairTestFn test = PickPairTest(m_Pair);
+    const PairTestFn test = PickKeptPairTest(m_Pair);
     const float U = std::min(GetInnerSize(pSubject->GetShapeKind(), pSubject->m_fRadius, pSubject->m_vHalfSize),
                              bLand ? 1000.0f : GetInnerSize(pPartner->GetShapeKind(), pPartner->m_fRadius, pPartner->m_vHalfSize));
     bool bPlaced = false;
