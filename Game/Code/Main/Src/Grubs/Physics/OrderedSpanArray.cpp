@@ -2,6 +2,9 @@
 
 #include "XBase/QelAssert.h"
 
+#include <cstddef>
+#include <cstring>
+
 OrderedSpanArray::Statistics& OrderedSpanArray::GetStatistics()
 {
     static Statistics s_statistics;
@@ -60,8 +63,8 @@ void OrderedSpanArray::Move(int32_t nRef, int32_t x0, int32_t x1, int32_t y0, in
         return;
     }
     if (IsReversed(nRef)) --m_nReversedSpans;
-    m_EndPoints[span.start].nValue = x0;
-    m_EndPoints[span.end].nValue = x1;
+    StoreWhole(span.start, {nRef, x0});
+    StoreWhole(span.end, {nRef + kSpanCount, x1});
     // Each settle is an insertion among entries that are in order, except the span's other
     // entry; repeating until neither moves leaves the whole list in order.
     bool bMoved = true;
@@ -155,6 +158,13 @@ void OrderedSpanArray::SetEntry(int32_t i, const EndPoint& entry)
     } else {
         m_Positions[entry.nRef - kSpanCount].end = i;
     }
+}
+
+void OrderedSpanArray::StoreWhole(int32_t i, const EndPoint& entry)
+{
+    static_assert(sizeof(EndPoint) == sizeof(uint64_t) && offsetof(EndPoint, nValue) == sizeof(int32_t), "an entry is one word");
+    const uint64_t uWord = static_cast<uint32_t>(entry.nRef) | static_cast<uint64_t>(static_cast<uint32_t>(entry.nValue)) << 32;
+    std::memcpy(&m_EndPoints[i], &uWord, sizeof uWord);
 }
 
 bool OrderedSpanArray::SettleEntry(int32_t i)

@@ -153,6 +153,9 @@ private:
     // Moves the entry at i to its place among the others; true when it moved.
     bool SettleEntry(int32_t i);
     void SetEntry(int32_t i, const EndPoint& entry);
+    // The entry in one store: a settle reads it back as one word, which would wait for a store of
+    // its value alone to drain.
+    void StoreWhole(int32_t i, const EndPoint& entry);
     // Appends the partner to the list the head writes, opening the next free chunk when the
     // current one is full. Without a free chunk the list ends there and the head's chunk becomes
     // kOverlapChunks_Max, which writes nothing more.

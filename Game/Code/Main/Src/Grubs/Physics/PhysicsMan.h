@@ -1146,7 +1146,6 @@ private:
     uint32_t m_nCollisionCounter = 0;
     uint16_t m_uTarjanStack[AVATARS_MAX] = {};
     int32_t m_nStackTop = 0;
-    int32_t m_nNextIndex = 0;
     uint16_t m_uComponentFirst[AVATARS_MAX] = {};
     uint16_t m_uComponentSize[AVATARS_MAX] = {};
     uint16_t m_uSCCContent[AVATARS_MAX] = {};
@@ -1160,6 +1159,9 @@ private:
     uint16_t m_uNodeChildCount[AVATARS_MAX] = {};
     uint16_t m_uSCCChildren[COLLISIONS_MAX] = {};
     uint32_t m_uSCCGraphTop = 0;
+    // Apart from m_nStackTop: a visit reads both just after the last one stored the index, and g++
+    // loads neighbours as one word, which waits for the narrower store.
+    int32_t m_nNextIndex = 0;
     uint16_t m_uComponentMarks[AVATARS_MAX] = {};
     int32_t m_nComponentDepth[AVATARS_MAX] = {};
 
