@@ -834,13 +834,10 @@ private:
     // walk id pass * kWalksPerPass + w (a walk the memo cannot watch leaves them all unwatched).
     static constexpr uint32_t kWalksPerPass = PairTestMemo::kWatchedWalks / 2;
     void WatchRoundWalks();
-    // Of the walk ids [w, uWalkEnd), the first one to look at: one marked (while the memo watches
-    // them, a slot it reads was touched since it was last left quiet; otherwise every walk is) or
-    // a quiet walk with contacts, which counts them; an id at or past uWalkEnd for none.
-    inline uint32_t NextWalkToVisit(uint32_t w, uint32_t uWalkEnd) const;
-    // Of the walk ids [w, uWalkEnd), the first one to walk (a marked one): the quiet walks with
-    // contacts before it count theirs.
-    inline uint32_t NextWalkToEnter(uint32_t w, uint32_t uWalkEnd);
+    // Of the walk ids [w, uWalkEnd), the first one to walk: a marked one (while the memo watches
+    // them, a slot it reads was touched since it was last left quiet; otherwise every walk is); an
+    // id at or past uWalkEnd for none.
+    inline uint32_t NextWalkToEnter(uint32_t w, uint32_t uWalkEnd) const;
     // What a walk's contacts add to the step's counts: the contacts processed and the pending hooks
     // (a contact found through placements tests more often than its hook runs). A walk or check
     // left out adds what it added when it was last run.
@@ -960,7 +957,8 @@ private:
         uint16_t uEnd;
     };
     static_assert(2 * kCheckBufferSize <= UINT16_MAX, "a walk's candidate range fits its record");
-    [[gnu::always_inline]] inline void CollideCandidates(uint32_t uPass, uint32_t uWalk);
+    // sums: the contact walks' counts of the walk's pass and level.
+    [[gnu::always_inline]] inline void CollideCandidates(uint32_t uPass, uint32_t uWalk, WalkCounts& sums);
     // The first prediction pass's walk of a listed position (CollideAvatar's), which lists the
     // checks it passes the filter with as the position's candidates of walk 0, from uNext on; the
     // list's end. A position the pass does not walk lists none.
@@ -1177,7 +1175,7 @@ private:
     uint16_t m_uCandidatePartners[2 * kCheckBufferSize] = {};
     // Of each rounds' walk, what its contacts added to the step's counts when it was last left
     // quiet (every check a known miss or a contact that touched no body, ran no handler and
-    // reported nothing).
+    // reported nothing); none for a walk that is not a contact walk (below).
     WalkCounts m_QuietWalkCounts[2 * kWalksPerPass] = {};
     // The counts when the current walk began.
     WalkCounts m_WalkCountsFrom;
@@ -1186,6 +1184,10 @@ private:
     uint64_t m_uContactWalkSet[2 * kWalksPerPass / 64] = {};
     uint16_t m_uContactWalks[2 * kWalksPerPass] = {};
     uint32_t m_uContactWalkCount = 0;
+    // Of each pass and level-order bucket, the counts of its contact walks, summed: a level pass
+    // adds those of the contact walks it passes by (not marked) as all of them less those it
+    // enters.
+    WalkCounts m_ContactWalkSums[2][AVATARS_MAX + 4] = {};
     // When the rounds last predicted each listed position (a stamp of a past run holds nothing).
     MotionStamp m_Predictions[AVATARS_MAX] = {};
     // Of each slot, its index in the level order (kNotInLevelOrder for none); level-order

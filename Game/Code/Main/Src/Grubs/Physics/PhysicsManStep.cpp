@@ -422,15 +422,28 @@ void PhysicsMan::ResolveLevelPass(int32_t nLevel, bool bInUseOnly)
         const uint32_t uPass = bInUseOnly ? 1 : 0;
         k = uEnd;
         const uint32_t uWalkEnd = m_uWalkStart[uPass][nLevel + 1];
+        // The contact walks left unmarked are passed by, each adding its counts: the pass adds
+        // them all but those it enters (only contact walks hold counts), however often marks
+        // change the mix, without a branch on each.
+        WalkCounts& sums = m_ContactWalkSums[uPass][nLevel];
+        WalkCounts passed = sums;
         for (uint32_t uWalk = NextWalkToEnter(m_uWalkStart[uPass][nLevel], uWalkEnd); uWalk < uWalkEnd;
              uWalk = NextWalkToEnter(uWalk + 1, uWalkEnd)) {
-            CollideCandidates(uPass, uWalk);
-            // A handler ran: the positions after this one walk their checks through the filter.
+            passed.nContacts -= m_QuietWalkCounts[uWalk].nContacts;
+            passed.nPendingHooks -= m_QuietWalkCounts[uWalk].nPendingHooks;
+            CollideCandidates(uPass, uWalk, sums);
+            // A handler ran: the positions after this one walk their checks through the filter,
+            // and are not passed by.
             if (!m_bCandidatesValid) {
+                for (uint32_t w = uWalk + 1; w < uWalkEnd; ++w) {
+                    passed.nContacts -= m_QuietWalkCounts[w].nContacts;
+                    passed.nPendingHooks -= m_QuietWalkCounts[w].nPendingHooks;
+                }
                 k = m_RoundWalks[uWalk].uOrder + 1u;
                 break;
             }
         }
+        AddCounts(passed);
     }
     for (; k < uEnd; ++k) {
         const uint32_t i = m_uLevelOrder[k];
@@ -526,26 +539,18 @@ void PhysicsMan::WatchRoundWalks()
     }
 }
 
-uint32_t PhysicsMan::NextWalkToVisit(uint32_t w, uint32_t uWalkEnd) const
+uint32_t PhysicsMan::NextWalkToEnter(uint32_t w, uint32_t uWalkEnd) const
 {
     // Unwatched, every walk is marked: the first is w.
     if (w >= uWalkEnd) return w;
     uint32_t n = w / 64;
-    uint64_t uWord = (m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n]) & (~uint64_t{0} << (w % 64));
+    uint64_t uWord = m_PairMemo.MarkedWord(n) & (~uint64_t{0} << (w % 64));
     const uint32_t uLastWord = (uWalkEnd - 1) / 64;
     while (uWord == 0) {
         if (++n > uLastWord) return uWalkEnd;
-        uWord = m_PairMemo.MarkedWord(n) | m_uContactWalkSet[n];
+        uWord = m_PairMemo.MarkedWord(n);
     }
     return n * 64 + static_cast<uint32_t>(std::countr_zero(uWord));
-}
-
-uint32_t PhysicsMan::NextWalkToEnter(uint32_t w, uint32_t uWalkEnd)
-{
-    // Unwatched, every walk is marked.
-    for (w = NextWalkToVisit(w, uWalkEnd); w < uWalkEnd && !m_PairMemo.IsMarked(w); w = NextWalkToVisit(w + 1, uWalkEnd))
-        AddCounts(m_QuietWalkCounts[w]);
-    return w;
 }
 
 void PhysicsMan::ForgetContactWalks()
@@ -554,11 +559,14 @@ void PhysicsMan::ForgetContactWalks()
         const uint16_t uWalk = m_uContactWalks[n];
         m_PairMemo.Mark(uWalk);
         m_uContactWalkSet[uWalk / 64] &= ~(uint64_t{1} << (uWalk % 64));
+        m_QuietWalkCounts[uWalk] = {};
     }
     m_uContactWalkCount = 0;
+    // The buckets ListRoundWalks fills.
+    for (auto& passSums : m_ContactWalkSums) std::fill(passSums, passSums + LevelOrderTop(m_nLevelCount) + 1, WalkCounts{});
 }
 
-void PhysicsMan::CollideCandidates(uint32_t uPass, uint32_t uWalk)
+void PhysicsMan::CollideCandidates(uint32_t uPass, uint32_t uWalk, WalkCounts& sums)
 {
     const RoundWalk& walk = m_RoundWalks[uWalk];
     PhysicsAvatar& a = *m_pUpdateList[walk.uPosition];
@@ -586,10 +594,16 @@ void PhysicsMan::CollideCandidates(uint32_t uPass, uint32_t uWalk)
     // Every check was a known miss, one the memo now knows or a contact that changed nothing.
     if (!m_bCandidatesValid || m_uStepChanges != uChangesBefore) return;
     if (!m_PairMemo.Quiet(uWalk, uIdent, m_uCandidatePartners + uFirst, uEnd - uFirst)) return;
-    WalkCounts& counts = m_QuietWalkCounts[uWalk];
-    counts = CountsSince(m_WalkCountsFrom);
+    const WalkCounts now = CountsSince(m_WalkCountsFrom);
     const uint64_t uBit = uint64_t{1} << (uWalk % 64);
-    if ((m_uQuietContacts == 0 && counts.nContacts == 0 && counts.nPendingHooks == 0) || (m_uContactWalkSet[uWalk / 64] & uBit)) return;
+    const bool bContactWalk = (m_uContactWalkSet[uWalk / 64] & uBit) != 0;
+    // A walk that is not a contact walk holds no counts, and these are none.
+    if (!bContactWalk && m_uQuietContacts == 0 && now.nContacts == 0 && now.nPendingHooks == 0) return;
+    WalkCounts& counts = m_QuietWalkCounts[uWalk];
+    sums.nContacts += now.nContacts - counts.nContacts;
+    sums.nPendingHooks += now.nPendingHooks - counts.nPendingHooks;
+    counts = now;
+    if (bContactWalk) return;
     m_uContactWalkSet[uWalk / 64] |= uBit;
     m_uContactWalks[m_uContactWalkCount++] = static_cast<uint16_t>(uWalk);
 }

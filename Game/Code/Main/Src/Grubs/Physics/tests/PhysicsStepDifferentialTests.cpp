@@ -321,3 +321,36 @@ TEST_F(PhysicsStepTest, ABodyTurnedBackAlongOneAxisMeetsTheLandAsTheReferenceDoe
     }
     EXPECT_EQ(capture.Count(), 0u);
 }
+
+// A sensor pushed into the land by the rounds' contacts, as above, is offered its land contact in
+// a later round, while a body leaving the land fast further on in the walk order has left its walk
+// quiet, its hooks pending: the handler's call ends the rounds' walks of candidates, and what the
+// walks count before and after it is the reference's.
+TEST_F(PhysicsStepTest, AHandlerBeforeAQuietContactWalkLeavesTheCountsOfTheReference)
+{
+    QelAssertCapture capture;
+    PhysicsStepReference reference(*man);
+    Body(man->GetLandscapeHandle().GetIdent()).m_Responses[SensorTest::g_uBallSensor] = kTestBall_Swallow;
+    AvatarHandle sensor = MakeMover(kAS_Circle, {64.0f, 15.0f}, 1.0f, {0.0f, 0.3f});
+    sensor.SetSensor(SensorTest::g_uBallSensor);
+    sensor.SetCollideBits(AvatarBody::ResponseBit(-1) | AvatarBody::ResponseBit(kTestBall_Swallow));
+    AvatarHandle falling = MakeMover(kAS_Circle, {64.0f, 17.2f}, 1.0f, {0.0f, -2.0f});
+    AvatarHandle leaving = MakeMover(kAS_Circle, {100.0f, 13.25f}, 1.0f, {0.0f, 3.0f}, 0.5f);
+    const std::vector<uint8_t> before = SaveBlock(*man);
+    man->Update();
+    const std::vector<uint8_t> stepped = SaveBlock(*man);
+    const size_t uOffered = SensorTest::g_Offered.size();
+    const int32_t nContacts = man->GetContactsProcessed();
+    const int32_t nPendingHooks = man->GetPairState().m_nPendingHookCount;
+    ASSERT_EQ(man->RestoreLiveData(before.data()), before.size());
+    man->OnPostRestore();
+    SensorTest::g_Offered.clear();
+    reference.Update();
+    EXPECT_GT(uOffered, 0u);
+    EXPECT_EQ(uOffered, SensorTest::g_Offered.size());
+    EXPECT_EQ(nContacts, man->GetContactsProcessed());
+    EXPECT_EQ(nPendingHooks, man->GetPairState().m_nPendingHookCount);
+    EXPECT_TRUE(stepped == SaveBlock(*man));
+    EXPECT_EQ(capture.Count(), 0u);
+    for (AvatarHandle* body : {&sensor, &falling, &leaving}) body->Release();
+}
