@@ -159,6 +159,15 @@ struct PairDiscPixels
     return {v.x * scale, v.y * scale};
 }
 
+// A test's contact of one record, which no hook follows: true.
+[[gnu::always_inline]] inline bool TakeOnlyRecord(PhysicsMan& man, PairTestState& pair, const XVector2f& vPoint, const XVector2f& vNormal)
+{
+    man.SetPenetrationCount(0);
+    man.AddPenetration(vPoint, vNormal);
+    pair.m_pPenetrationHook = nullptr;
+    return true;
+}
+
 // Boxes other than the circle test's must not rotate.
 void PairCheckUnrotatedBox(const PhysicsAvatar& box)
 {
@@ -471,10 +480,7 @@ bool TestCircleCircle(PhysicsMan& man)
 
     PairRecordMemo::CircleCircleEntry& entry = man.GetPairRecords().CircleCircleAt(pair.m_uA[0], pair.m_uA[1]);
     if (!entry.Holds(CircleCircleKeyOf(a, fRadiusA, b, fRadiusB))) MakeCircleCircleRecord(entry, a, fRadiusA, b, fRadiusB);
-    man.SetPenetrationCount(0);
-    man.AddPenetration(entry.record.vPoint, entry.record.vNormal);
-    pair.m_pPenetrationHook = nullptr;
-    return true;
+    return TakeOnlyRecord(man, pair, entry.record.vPoint, entry.record.vNormal);
 }
 
 bool TestCircleBox(PhysicsMan& man)
@@ -491,10 +497,7 @@ bool TestCircleBox(PhysicsMan& man)
 
     PairRecordMemo::CircleBoxEntry& entry = man.GetPairRecords().CircleBoxAt(pair.m_uA[0], pair.m_uA[1], pair.m_bSwap);
     if (!entry.Holds(CircleBoxKeyOf(circle, box, hx, hy))) MakeCircleBoxRecord(entry, circle, box, hx, hy, pair.m_bSwap);
-    man.SetPenetrationCount(0);
-    man.AddPenetration(entry.record.vPoint, entry.record.vNormal);
-    pair.m_pPenetrationHook = nullptr;
-    return true;
+    return TakeOnlyRecord(man, pair, entry.record.vPoint, entry.record.vNormal);
 }
 
 bool TestBoxBox(PhysicsMan& man)
@@ -565,10 +568,7 @@ bool TestBoxBox(PhysicsMan& man)
         vNormal = {0.0f, ny};
         vPoint = {overlapMiddle(a.m_vNewPos.x, m.x, ha.x, b.m_vNewPos.x, hb.x), b.m_vNewPos.y - hb.y * ny};
     }
-    man.SetPenetrationCount(0);
-    man.AddPenetration(vPoint, vNormal);
-    pair.m_pPenetrationHook = nullptr;
-    return true;
+    return TakeOnlyRecord(man, pair, vPoint, vNormal);
 }
 
 bool TestCompiledCircle(PhysicsMan& man)
@@ -622,10 +622,7 @@ bool TestCompiledCircle(PhysicsMan& man)
     const float fPhi = shape.GetPose().GetNormalAngle(fColumn, fRow);
     XVector2f vNormal = {static_cast<float>(std::cos(static_cast<double>(fPhi))), static_cast<float>(std::sin(static_cast<double>(fPhi)))};
     if (pair.m_bSwap) vNormal = {-vNormal.x, -vNormal.y};
-    man.SetPenetrationCount(0);
-    man.AddPenetration(PhysicsPixelPoint(*pLandscape, fColumn, fRow), vNormal);
-    pair.m_pPenetrationHook = nullptr;
-    return true;
+    return TakeOnlyRecord(man, pair, PhysicsPixelPoint(*pLandscape, fColumn, fRow), vNormal);
 }
 
 // ---- Pixel tests with hooks --------------------------------------------------------------------
@@ -778,8 +775,9 @@ int64_t PairDiscLastClearRow(PhysicsMan& man, const BaseLandscape& landscape, co
 // A circle's land test where no kept scan answers for the disc's values: their floors, a point's
 // record, a disc the skyline finds clear (kept as clear with every centre row up to the last the
 // skyline allows, so that the scans stay: a rolling circle tests where it stands and where it is
-// headed, and one in the air between them), or the disc's scan, kept. Only while the scans are kept (the step): elsewhere the test scans. Out of line:
-// most tests recall, and their path then keeps fewer registers.
+// headed, and one in the air between them), or the disc's scan, kept. Only while the scans are
+// kept (the step): elsewhere the test scans. Out of line: most tests recall, and their path then
+// keeps fewer registers.
 [[gnu::noinline]] bool PairScanCircleLandscapeAt(PhysicsMan& man, const BaseLandscape& landscape, const PhysicsAvatar& circle,
                                                  const float (&edges)[4], uint64_t uRevision, uint32_t uSlot)
 {
